@@ -1,0 +1,26 @@
+# Helpers shared by every folder of the tree.
+
+# tavex_add_library(<name> SOURCES ... [LIBS ...])
+# A static library whose headers are reached from the repository root
+# (<platform/win/CString.h>, <utility/QVXXmlString.h>).
+function(tavex_add_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  if(ARG_LIBS)
+    target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+  endif()
+endfunction()
+
+# tavex_add_tests(<name> SOURCES ... [LIBS ...])
+# One GoogleTest program per folder. The shared main gives every test a
+# fresh TAVEX_HOME and the offscreen Qt platform.
+function(tavex_add_tests name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE tavex_testmain ${ARG_LIBS} GTest::gtest GTest::gmock)
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TAVEX_SOURCE_DIR=${PROJECT_SOURCE_DIR};TAVEX_BUILD_DIR=${PROJECT_BINARY_DIR}"
+    DISCOVERY_TIMEOUT 60)
+endfunction()
