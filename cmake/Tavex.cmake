@@ -5,6 +5,14 @@
 # (<platform/win/CString.h>, <utility/QVXXmlString.h>).
 function(tavex_add_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  list(FILTER ARG_SOURCES INCLUDE REGEX "\\.cpp$")
+  if(NOT ARG_SOURCES)
+    # A folder whose first sources have not arrived yet.
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${ARG_LIBS})
+    return()
+  endif()
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   if(ARG_LIBS)

@@ -5,6 +5,7 @@
 
 #include <platform/win/WinTypes.h>
 
+#include <QHashFunctions>
 #include <QString>
 
 #include <cstdarg>
@@ -122,6 +123,8 @@ public:
     friend bool operator==(const CString& a, LPCWSTR b) { return a.Compare(b) == 0; }
     friend bool operator!=(const CString& a, const CString& b) { return !(a == b); }
     friend bool operator!=(const CString& a, LPCWSTR b) { return !(a == b); }
+    friend bool operator==(LPCWSTR a, const CString& b) { return b.Compare(a) == 0; }
+    friend bool operator!=(LPCWSTR a, const CString& b) { return b.Compare(a) != 0; }
     friend bool operator<(const CString& a, const CString& b) { return a.Compare(b.GetString()) < 0; }
     friend bool operator>(const CString& a, const CString& b) { return a.Compare(b.GetString()) > 0; }
     friend bool operator<=(const CString& a, const CString& b) { return a.Compare(b.GetString()) <= 0; }

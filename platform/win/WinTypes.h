@@ -98,7 +98,7 @@ using HMODULE = HINSTANCE;
 using HGDIOBJ = void*;
 using HCURSOR = HICON;
 using HGLOBAL = HANDLE;
-constexpr HANDLE INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-1));
+inline const HANDLE INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-1));
 
 constexpr int MAX_PATH = 260;
 constexpr int LF_FACESIZE = 32;
