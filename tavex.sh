@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Tavex set-up, build, run and test.
+#   ./tavex.sh run            install what is missing, build, start TavexManager
+#   ./tavex.sh test           install what is missing, build, run every test
+#   ./tavex.sh test --asan    the same in the sanitizer build (ASan + UBSan)
+set -euo pipefail
+
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+cd "$top"
+
+usage() {
+    sed -n '2,5p' "$0" | sed 's/^# \{0,1\}//'
+    exit 2
+}
+
+jobs=$(getconf _NPROCESSORS_ONLN 2>/dev/null || echo 4)
+
+install_packages() {
+    local missing=()
+    local pkg
+    while read -r pkg; do
+        [[ -z "$pkg" || "$pkg" == \#* ]] && continue
+        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$pkg")
+        fi
+    done < "$top/tools/debian-packages.txt"
+    [[ ${#missing[@]} -eq 0 ]] && return 0
+
+    local sudo=()
+    if [[ $(id -u) -ne 0 ]]; then
+        if ! command -v sudo >/dev/null 2>&1; then
+            echo "tavex: these packages are missing and sudo is not available: ${missing[*]}" >&2
+            echo "tavex: install them as root (apt-get install ${missing[*]}) and run again." >&2
+            exit 1
+        fi
+        sudo=(sudo)
+    fi
+    echo "tavex: installing ${missing[*]}"
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+# configure_and_build <build dir> <build type> [targets...]
+configure_and_build() {
+    local dir=$1 type=$2
+    shift 2
+    if [[ ! -f "$dir/build.ninja" ]]; then
+        cmake -S "$top" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type"
+    fi
+    if [[ $# -gt 0 ]]; then
+        cmake --build "$dir" -j "$jobs" --target "$@"
+    else
+        cmake --build "$dir" -j "$jobs"
+    fi
+}
+
+cmd=${1:-}
+[[ -n "$cmd" ]] || usage
+shift
+
+case "$cmd" in
+test)
+    dir=build type=RelWithDebInfo
+    if [[ "${1:-}" == "--asan" ]]; then
+        dir=build-asan type=Asan
+        export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+        export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
+    fi
+    install_packages
+    configure_and_build "$dir" "$type"
+    ctest --test-dir "$dir" -j "$jobs" --output-on-failure --no-tests=error
+    ;;
+run)
+    install_packages
+    configure_and_build build RelWithDebInfo
+    program=build/shell/TavexManager
+    if [[ ! -x "$program" ]]; then
+        echo "tavex: TavexManager is not built yet: the program does not exist in this version." >&2
+        echo "tavex: './tavex.sh test' builds and tests the libraries that do." >&2
+        exit 1
+    fi
+    exec "$program" "$@"
+    ;;
+*)
+    usage
+    ;;
+esac
