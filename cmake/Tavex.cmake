@@ -20,13 +20,17 @@ function(tavex_add_library name)
   endif()
 endfunction()
 
-# tavex_add_tests(<name> SOURCES ... [LIBS ...])
+# tavex_add_tests(<name> [GUI] SOURCES ... [LIBS ...])
 # One GoogleTest program per folder. The shared main gives every test a
-# fresh TAVEX_HOME and the offscreen Qt platform.
+# fresh TAVEX_HOME and the offscreen Qt platform; GUI gives it a QApplication.
 function(tavex_add_tests name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE tavex_testmain ${ARG_LIBS} GTest::gtest GTest::gmock)
+  set(main tavex_testmain)
+  if(ARG_GUI)
+    set(main tavex_testmain_gui)
+  endif()
+  target_link_libraries(${name} PRIVATE ${main} ${ARG_LIBS} GTest::gtest GTest::gmock)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TAVEX_SOURCE_DIR=${PROJECT_SOURCE_DIR};TAVEX_BUILD_DIR=${PROJECT_BINARY_DIR}"
