@@ -5,7 +5,7 @@
 // nothing (QVXXmlString::CheckValidation does).
 #pragma once
 
-class CArchive;
+#include <platform/win/Archive.h>
 #include <utility/QVXXmlString.h>
 
 // Saves with a fresh Validation element; the document in memory is left
@@ -13,6 +13,6 @@ class CArchive;
 CArchive& operator<<(CArchive& archive, QVXXmlString& document);
 
 // Replaces the document by a fresh one holding the archive's text: UTF-16
-// after a leading FF FE, else ANSI code page text. Throws std::bad_alloc
+// after a leading FF FE, else ANSI code page text. Throws CMemoryException*
 // when memory runs out.
 CArchive& operator>>(CArchive& archive, QVXXmlString& document);
