@@ -63,8 +63,9 @@ TEST(XmlEscape, NamedEntityTable)
     QSet<int> chars;
     QSet<QString> names;
     for (std::size_t i = 0; i < table.size(); ++i) {
-        if (i >= 25)
+        if (i >= 25) {
             EXPECT_EQ(table[i].ch, 0xA0 + (i - 25));
+        }
         chars.insert(table[i].ch);
         names.insert(QString::fromUtf16(table[i].name));
     }
