@@ -171,7 +171,7 @@ TEST(CStringText, EmbeddedZeroKeepsItsLength)
 TEST(CStringAnsi, Windows1252WithQuestionMarkDefault)
 {
     const CString text(u"\u00e9\u20ac\u0416\U0001F600!");
-    EXPECT_EQ(text.ToAnsi(), std::string("\xE9\x80??!"));
+    EXPECT_EQ(text.ToAnsi(), std::string("\xE9\x80?" "?!"));
     EXPECT_EQ(CString::FromAnsi("\xE9\x80\x81", 3), CString(u"\u00e9\u20ac\u0081"));
     EXPECT_EQ(CString("caf\xE9"), CString(u"caf\u00e9")) << "char* text is ANSI";
 }
