@@ -8,6 +8,7 @@
 #include <clocale>
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -55,6 +56,11 @@ struct Row {
     HRESULT hr;
     CComVariant expected; // compared only on success
 };
+
+void PrintTo(const Row& row, std::ostream* os)
+{
+    *os << row.name;
+}
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr LONGLONG kI64Min = std::numeric_limits<LONGLONG>::min();
