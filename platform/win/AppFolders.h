@@ -1,0 +1,27 @@
+// Where this system keeps its state on disk. TAVEX_HOME relocates every
+// per-user folder (and the machine store, unless TAVEX_MACHINE_REGISTRY names
+// one), so tests and portable runs never touch the real home folder.
+// Tests: tests/test_registry.cpp (AppFolders*).
+#pragma once
+
+#include <QString>
+
+namespace tavex {
+
+// The per-user registry store: $TAVEX_HOME/config/Plindorex/Tavex/registry.json,
+// else $XDG_CONFIG_HOME (~/.config)/Plindorex/Tavex/registry.json.
+QString UserRegistryPath();
+// The machine store (HKEY_LOCAL_MACHINE, HKEY_CLASSES_ROOT):
+// $TAVEX_MACHINE_REGISTRY, else $TAVEX_HOME/machine/tavex-machine.json, else
+// beside the installed program (<prefix>/share/tavex/ when it sits in a bin folder).
+QString MachineRegistryPath();
+// Per-user application data ("AppData"): $TAVEX_HOME/data, else $XDG_DATA_HOME (~/.local/share).
+QString AppDataFolder();
+// The user's documents: $TAVEX_HOME/documents, else the desktop's documents folder.
+QString DocumentsFolder();
+// Temporary files: $TAVEX_HOME/temp, else the system's; created when missing.
+QString TempFolder();
+// The folder of the running executable.
+QString ProgramFolder();
+
+} // namespace tavex
