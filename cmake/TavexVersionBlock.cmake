@@ -4,8 +4,6 @@
 # the version (PROJECT_VERSION unless given) and the named texts, which
 # CFileVersionInfo reads back from the built file. The internal name defaults
 # to the target's name, the original file name to the file it builds.
-set(TAVEX_VERSION_BLOCK_TEMPLATE ${CMAKE_CURRENT_LIST_DIR}/VersionBlock.cpp.in)
-
 function(tavex_add_version_block target)
   cmake_parse_arguments(VB "" "FILE_DESCRIPTION;INTERNAL_NAME;ORIGINAL_FILENAME;PRODUCT_NAME;VERSION" "" ${ARGN})
   if(NOT VB_VERSION)
@@ -56,7 +54,7 @@ function(tavex_add_version_block target)
   string(APPEND VB_TEXTS "u\"\"")
 
   set(VB_TARGET ${target})
-  configure_file(${TAVEX_VERSION_BLOCK_TEMPLATE} ${CMAKE_CURRENT_BINARY_DIR}/${target}_version_block.cpp.gen @ONLY)
+  configure_file(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/VersionBlock.cpp.in ${CMAKE_CURRENT_BINARY_DIR}/${target}_version_block.cpp.gen @ONLY)
   # The original file name may be a generator expression.
   file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${target}_version_block.cpp
        INPUT ${CMAKE_CURRENT_BINARY_DIR}/${target}_version_block.cpp.gen)
