@@ -1,0 +1,142 @@
+#include <platform/win/MessageBox.h>
+
+#include <platform/win/CString.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QMutex>
+#include <QPushButton>
+
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+namespace tavex {
+namespace {
+
+QMutex g_handlerLock;
+MessageBoxHandler g_handler;
+
+struct Button {
+    QMessageBox::StandardButton button;
+    int answer;
+};
+
+std::vector<Button> ButtonsOf(UINT type)
+{
+    switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+        return {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
+    case MB_ABORTRETRYIGNORE:
+        return {{QMessageBox::Abort, IDABORT}, {QMessageBox::Retry, IDRETRY}, {QMessageBox::Ignore, IDIGNORE}};
+    case MB_YESNOCANCEL:
+        return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
+    case MB_YESNO:
+        return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
+    case MB_RETRYCANCEL:
+        return {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}};
+    default:
+        return {{QMessageBox::Ok, IDOK}};
+    }
+}
+
+QMessageBox::Icon IconOf(UINT type)
+{
+    switch (type & MB_ICONMASK) {
+    case MB_ICONHAND:
+        return QMessageBox::Critical;
+    case MB_ICONQUESTION:
+        return QMessageBox::Question;
+    case MB_ICONEXCLAMATION:
+        return QMessageBox::Warning;
+    case MB_ICONASTERISK:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+int ShowBox(const MessageBoxCall& call)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        std::fprintf(stderr, "%s: %s\n", call.caption.toLocal8Bit().constData(), call.text.toLocal8Bit().constData());
+        return DefaultMessageBoxAnswer(call.type);
+    }
+    QMessageBox box(IconOf(call.type), call.caption, call.text, QMessageBox::NoButton, call.parent);
+    const std::vector<Button> buttons = ButtonsOf(call.type);
+    for (const Button& b : buttons)
+        box.addButton(b.button);
+    const std::size_t defaultIndex = ((call.type & MB_DEFMASK) >> 8);
+    if (defaultIndex < buttons.size())
+        box.setDefaultButton(buttons[defaultIndex].button);
+    if (call.type & MB_TOPMOST)
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.exec();
+    for (const Button& b : buttons) {
+        if (box.clickedButton() == box.button(b.button))
+            return b.answer;
+    }
+    // Closed without a button: Escape answers Cancel (or No, or the only button).
+    return DefaultMessageBoxAnswer(call.type);
+}
+
+} // namespace
+
+QString MessageBoxAppName()
+{
+    const QString name = QCoreApplication::applicationName();
+    return name.isEmpty() ? QStringLiteral("Tavex") : name;
+}
+
+MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler)
+{
+    QMutexLocker lock(&g_handlerLock);
+    return std::exchange(g_handler, std::move(handler));
+}
+
+int DefaultMessageBoxAnswer(UINT type)
+{
+    switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+    case MB_YESNOCANCEL:
+    case MB_RETRYCANCEL:
+        return IDCANCEL;
+    case MB_YESNO:
+        return IDNO;
+    case MB_ABORTRETRYIGNORE:
+        return IDABORT;
+    default:
+        return IDOK;
+    }
+}
+
+} // namespace tavex
+
+int MessageBoxW(QWidget* parent, LPCWSTR text, LPCWSTR caption, UINT type)
+{
+    tavex::MessageBoxCall call;
+    call.parent = parent;
+    call.text = text ? QString::fromUtf16(text) : QString();
+    call.caption = caption ? QString::fromUtf16(caption) : QStringLiteral("Error");
+    call.type = type;
+    tavex::MessageBoxHandler handler;
+    {
+        QMutexLocker lock(&tavex::g_handlerLock);
+        handler = tavex::g_handler;
+    }
+    return handler ? handler(call) : tavex::ShowBox(call);
+}
+
+int AfxMessageBox(LPCWSTR text, UINT type, UINT)
+{
+    QWidget* owner = qobject_cast<QApplication*>(QCoreApplication::instance()) ? QApplication::activeWindow() : nullptr;
+    const std::u16string caption = tavex::MessageBoxAppName().toStdU16String();
+    return MessageBoxW(owner, text, caption.c_str(), type);
+}
+
+int AfxMessageBox(UINT textId, UINT type, UINT helpId)
+{
+    CString text;
+    text.LoadString(textId);
+    return AfxMessageBox(text.GetString(), type, helpId);
+}
