@@ -244,13 +244,9 @@ TEST(ArchiveStrings, ThatAreCutShortThrowEndOfFileAtEveryCut)
     for (std::size_t cut = 0; cut < whole.size(); ++cut) {
         SCOPED_TRACE(cut);
         const Bytes part(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut));
-        EXPECT_EQ(ArchiveCause([&] {
-                      Loaded(part, [](CArchive& ar) {
-                          CString text;
-                          ar >> text;
-                      });
-                  }),
-                  CArchiveException::endOfFile);
+        CString text(u"old");
+        EXPECT_EQ(ArchiveCause([&] { Loaded(part, [&](CArchive& ar) { ar >> text; }); }), CArchiveException::endOfFile);
+        EXPECT_TRUE(text == CString(u"old"));
     }
 }
 

@@ -162,6 +162,16 @@ TEST(OleDateTest, ConvertsBothWays)
         SYSTEMTIME back{};
         ASSERT_TRUE(VariantTimeToSystemTime(c.date, &back));
         ExpectSame(back, c.time);
+        // And through a FILETIME where one can hold the date.
+        FILETIME ft{};
+        if (c.time.wYear >= 1601) {
+            ASSERT_TRUE(SystemTimeToFileTime(&back, &ft));
+            ASSERT_TRUE(FileTimeToSystemTime(&ft, &back));
+            ASSERT_TRUE(SystemTimeToVariantTime(&back, &date));
+            EXPECT_DOUBLE_EQ(date, c.date);
+        } else {
+            EXPECT_FALSE(SystemTimeToFileTime(&back, &ft));
+        }
     }
 }
 
