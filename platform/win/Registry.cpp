@@ -593,8 +593,8 @@ LONG DeleteKey(HKEY hKey, const QStringList& parts, bool whole)
         auto target = Walk(base, parts);
         if (!target)
             return ERROR_FILE_NOT_FOUND;
-        if (!target->parent)
-            return ERROR_ACCESS_DENIED; // a root stays
+        if (!target->parent || (parts.isEmpty() && !ref.node))
+            return ERROR_ACCESS_DENIED; // roots and predefined keys stay
         if (!whole && !target->children.empty())
             return ERROR_ACCESS_DENIED;
         target->parent->removeChild(target->name);
