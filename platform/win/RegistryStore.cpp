@@ -5,16 +5,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QLoggingCategory>
 #include <QSaveFile>
 
 #include <algorithm>
-#include <optional>
+#include <cerrno>
 #include <unordered_set>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -90,7 +91,9 @@ void Sync(Node& live, Node& fresh)
     live.children = std::move(merged);
 }
 
-// Holds the store's lock file for one change, unless this process holds it already.
+// Holds the store's lock file for one change, unless this process holds it
+// already. flock() rather than a lock file with a process id in it: the
+// kernel lets go of a killed process's lock, so none is ever left stale.
 class LockScope
 {
 public:
@@ -100,29 +103,41 @@ public:
             m_ok = true;
             return;
         }
-        m_lock.emplace(path + QStringLiteral(".lock"));
-        m_ok = m_lock->tryLock(10000);
-        if (m_ok)
-            m_locked = m_owner = true;
+        const QByteArray lockPath = QFile::encodeName(path + QStringLiteral(".lock"));
+        m_fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (m_fd < 0) {
+            m_error = errno == EACCES || errno == EROFS || errno == EPERM ? ERROR_ACCESS_DENIED : ERROR_WRITE_FAULT;
+            return;
+        }
+        QElapsedTimer waited;
+        waited.start();
+        while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+            if ((errno != EWOULDBLOCK && errno != EINTR) || waited.elapsed() > 10000) {
+                m_error = ERROR_SHARING_VIOLATION;
+                return;
+            }
+            ::usleep(1000);
+        }
+        m_ok = m_locked = m_owner = true;
     }
     ~LockScope()
     {
-        if (m_owner) {
-            m_lock->unlock();
+        if (m_owner)
             m_locked = false;
-        }
+        if (m_fd >= 0)
+            ::close(m_fd); // releases the lock
     }
+    LockScope(const LockScope&) = delete;
+    LockScope& operator=(const LockScope&) = delete;
     bool ok() const { return m_ok; }
-    LONG error() const
-    {
-        return m_lock && m_lock->error() == QLockFile::PermissionError ? ERROR_ACCESS_DENIED : ERROR_SHARING_VIOLATION;
-    }
+    LONG error() const { return m_error; }
 
 private:
     bool& m_locked;
-    std::optional<QLockFile> m_lock;
+    int m_fd = -1;
     bool m_ok = false;
     bool m_owner = false;
+    LONG m_error = ERROR_SUCCESS;
 };
 
 bool CanWriteFolderOf(const QString& path)
