@@ -7,6 +7,8 @@
 #include <QJsonObject>
 #include <QtEndian>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 
 namespace tavex::registry {
@@ -222,7 +224,10 @@ bool ParseStore(const QByteArray& bytes, Roots& roots, QString& reason)
         node->name = it.key();
         if (!it.value().isObject() || !DecodeKey(it.value().toObject(), *node, reason))
             return false;
-        roots[it.key().toUpper()] = node;
+        if (!roots.emplace(it.key().toUpper(), node).second) {
+            reason = QStringLiteral("root \"%1\" appears twice").arg(it.key());
+            return false;
+        }
     }
     return true;
 }

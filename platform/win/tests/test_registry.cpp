@@ -692,6 +692,7 @@ TEST_F(Registry, StoreFilesOfTheWrongShapeCountAsDamaged)
         R"({"format": "tavex-registry", "version": 1, "roots": {"HKEY_CURRENT_USER": {"values": [{"name": "x", "type": 4, "hex": "zz"}], "keys": []}}})",
         R"({"format": "tavex-registry", "version": 1, "roots": {"HKEY_CURRENT_USER": {"values": [], "keys": [{"name": "a", "values": [], "keys": []}, {"name": "A", "values": [], "keys": []}]}}})",
         R"({"format": "tavex-registry", "version": 1, "roots": {"HKEY_CURRENT_USER": {"values": [{"name": "n", "type": 4, "dword": 4294967296}], "keys": []}}})",
+        R"({"format": "tavex-registry", "version": 1, "roots": {"HKEY_CURRENT_USER": {"values": [], "keys": []}, "hkey_current_user": {"values": [], "keys": []}}})",
     };
     for (const char* text : cases) {
         tavex::ResetRegistryForTesting();
