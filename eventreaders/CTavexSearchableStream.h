@@ -1,0 +1,58 @@
+// The stream of the five raw record kinds (keystrokes, mouse, screen text,
+// window/dialog events, web page changes): each capture file read adds one
+// block of records; the records of all blocks count and walk as one
+// sequence. Tests: tests/test_searchable_stream.cpp.
+#pragma once
+
+#include <eventreaders/CTavexEventStream.h>
+
+#include <memory>
+#include <vector>
+
+class CTavexSearchableStream : public CTavexEventStream
+{
+public:
+    explicit CTavexSearchableStream(DWORD kindMask);
+
+    STDMETHOD(GetEventCount)(ULONG* pCount) override;
+    STDMETHOD(ReadEventFile)(BSTR bstrPath) override;
+    STDMETHOD(GetItemAttributeCount)(int* pCount) override;
+
+    DWORD GetAdjustedStartTick(DATE* pStartDate, bool accessibilityText) const override;
+
+    // One step of the record walk. The cursor (block, offset in block,
+    // records taken from it) belongs to the caller and starts at zeros; false
+    // past the last record.
+    bool NextRecord(const BYTE** ppBody, UINT* pLength, int* pBlock, UINT* pOffset, int* pTaken) const;
+
+    // The keystroke stream's searchable keys, ascending; empty for other kinds.
+    std::vector<int> GetDefaultKeyList() const;
+
+    // The kind's capture delay as read from the settings.
+    DWORD GetTimeOffset() const { return m_timeOffset; }
+    bool IsOffsetAsTime() const { return m_offsetAsTime; }
+    DWORD GetAccessibilityTextOffset() const { return m_aaTextOffset; }
+    bool IsAccessibilityTextOffsetAsTime() const { return m_aaTextOffsetAsTime; }
+
+protected:
+    ~CTavexSearchableStream() override;
+
+private:
+    struct Block {
+        std::unique_ptr<BYTE[]> data;
+        UINT size = 0;
+        int records = 0;
+    };
+
+    HRESULT AddEventBlock(DWORD mask, DWORD version, Block&& block);
+    void LoadTimeOffsets();
+    void BuildDefaultKeyList();
+    DWORD AdjustedStart(DWORD offset, bool asTime) const;
+
+    std::vector<Block> m_blocks;
+    std::vector<int> m_defaultKeys;
+    DWORD m_timeOffset = 0;
+    bool m_offsetAsTime = true;
+    DWORD m_aaTextOffset = 0;
+    bool m_aaTextOffsetAsTime = true;
+};
