@@ -119,19 +119,20 @@ struct InprocServerLoader {
 
 const InprocServer* LoadInprocServer(const QString& path, HRESULT* pError)
 {
-    const QString key = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    // A relative name would depend on the working folder or the loader's
+    // search path; registrations name their library in full.
+    if (!QDir::isAbsolutePath(path)) {
+        qCWarning(lcComRuntime).noquote() << "component library" << path << "not used: not an absolute path";
+        if (pError)
+            *pError = CO_E_DLLNOTFOUND;
+        return nullptr;
+    }
+    const QString key = QDir::cleanPath(path);
     InprocServerLoader& loader = InprocServerLoader::Instance();
     std::lock_guard guard(loader.lock);
     auto it = loader.loaded.find(key);
-    if (it == loader.loaded.end()) {
-        if (!QDir::isAbsolutePath(path)) {
-            qCWarning(lcComRuntime).noquote() << "component library" << path << "not used: not an absolute path";
-            if (pError)
-                *pError = CO_E_DLLNOTFOUND;
-            return nullptr;
-        }
+    if (it == loader.loaded.end())
         it = loader.loaded.emplace(key, InprocServerLoader::Load(key)).first;
-    }
     if (pError)
         *pError = it->second.server ? S_OK : it->second.error;
     return it->second.server.get();
