@@ -4,12 +4,12 @@
 #include <config/ConfigText_p.h>
 #include <resources/manager/config_ids.h>
 
+#include <utility/PathUtils.h>
+
 #include <platform/vfw/Compressors.h>
 #include <platform/vfw/Vfw.h>
 #include <platform/win/AppFolders.h>
 #include <platform/win/Registry.h>
-
-#include <QDir>
 
 using namespace tavex::config;
 
@@ -56,13 +56,6 @@ TextValue QueryText(CRegKey& key, LPCWSTR name, CString& text)
         return TextValue::Unreadable;
     text = read;
     return TextValue::Read;
-}
-
-// The folder recordings go to by default: the user's documents folder and
-// the product's folder name.
-CString DefaultProjectFolder()
-{
-    return CString(QDir(tavex::DocumentsFolder()).filePath(QStringLiteral("Tavex")));
 }
 
 CString TemporaryFolder()
@@ -407,7 +400,7 @@ void QVXSorvaHWConfig::RefreshDefaults()
     m_screen.SetDefaults();
     m_camera.SetDefaults();
     m_tempDir = TemporaryFolder();
-    m_defOutDir = DefaultProjectFolder();
+    m_defOutDir = GetDefaultProjectFolder();
     m_audio.SetDefaults();
 }
 
