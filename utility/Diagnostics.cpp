@@ -23,7 +23,10 @@ CString g_logPath;
 
 constexpr int kMaxSymbolLength = 255;
 
-bool IsResourceId(const void* text) { return reinterpret_cast<std::uintptr_t>(text) < 0x10000; }
+bool IsResourceId(const void* text)
+{
+    return reinterpret_cast<std::uintptr_t>(text) < 0x10000;
+}
 
 CString LoadText(std::uintptr_t id)
 {
@@ -104,7 +107,10 @@ void WriteLogEntry(const VerifyImplBase& record, const CString& report)
 
 } // namespace
 
-int VerifyImplBase::Report(LPCWSTR) { return 0; }
+int VerifyImplBase::Report(LPCWSTR)
+{
+    return 0;
+}
 
 int VerifyImplBase::Trace(VerifyImplBase& record, LPCWSTR message)
 {
@@ -167,9 +173,15 @@ __attribute__((noinline)) CString DoDumpStack(int frameCount, int skipCount)
     return text;
 }
 
-void SetVerifyLogEnabled(bool enabled) { g_logEnabled = enabled; }
+void SetVerifyLogEnabled(bool enabled)
+{
+    g_logEnabled = enabled;
+}
 
-bool IsVerifyLogEnabled() { return g_logEnabled; }
+bool IsVerifyLogEnabled()
+{
+    return g_logEnabled;
+}
 
 void VerifyLogWrite(LPCWSTR format, ...)
 {

@@ -18,13 +18,28 @@ struct VerifyExpression {
 };
 
 // The value unchanged.
-inline int VerifyPassThrough(int value, VerifyExpression = {}) { return value; }
+inline int VerifyPassThrough(int value, VerifyExpression = {})
+{
+    return value;
+}
 // The low byte, for calls that return a boolean.
-inline int VerifyIsTrue(int value, VerifyExpression = {}) { return value & 0xFF; }
-inline int VerifyIsNonZero(int value, VerifyExpression = {}) { return value != 0 ? 1 : 0; }
+inline int VerifyIsTrue(int value, VerifyExpression = {})
+{
+    return value & 0xFF;
+}
+inline int VerifyIsNonZero(int value, VerifyExpression = {})
+{
+    return value != 0 ? 1 : 0;
+}
 // The value read as an HRESULT.
-inline int VerifySucceeded(int value, VerifyExpression = {}) { return value >= 0 ? 1 : 0; }
-inline int VerifyIsZero(int value, VerifyExpression = {}) { return value == 0 ? 1 : 0; }
+inline int VerifySucceeded(int value, VerifyExpression = {})
+{
+    return value >= 0 ? 1 : 0;
+}
+inline int VerifyIsZero(int value, VerifyExpression = {})
+{
+    return value == 0 ? 1 : 0;
+}
 
 class VerifyImplBase
 {

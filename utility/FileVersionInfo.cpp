@@ -19,6 +19,8 @@ bool CFileVersionInfo::Create(LPCWSTR filePath)
     }
     WORD pair[2];
     std::memcpy(pair, value, sizeof(pair));
+    // A block loaded before is replaced, not leaked.
+    delete[] m_pBlock;
     m_pBlock = block;
     m_translation = (static_cast<DWORD>(pair[0]) << 16) | pair[1];
     return true;
@@ -120,7 +122,10 @@ void CVersionNumber::Parse(LPCWSTR text)
     }
 }
 
-CString CVersionNumber::ToString() const { return TFormat(u"%d.%d.%d", m_major, m_minor, m_build); }
+CString CVersionNumber::ToString() const
+{
+    return TFormat(u"%d.%d.%d", m_major, m_minor, m_build);
+}
 
 bool CVersionNumber::IsEqual(const CVersionNumber& other) const
 {

@@ -16,8 +16,8 @@ public:
     CFileVersionInfo(const CFileVersionInfo&) = delete;
     CFileVersionInfo& operator=(const CFileVersionInfo&) = delete;
 
-    // Loads the file's version block; false when it has none. Use one object
-    // per file: a block loaded before is not freed here.
+    // Loads the file's version block; false when it has none (a block loaded
+    // before then stays).
     bool Create(LPCWSTR filePath);
     void Close();
 

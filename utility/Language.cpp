@@ -27,9 +27,15 @@ Table& LanguageTable()
 
 } // namespace
 
-QVXLanguage::QVXLanguage(eLanguage language) { SetLanguage(language); }
+QVXLanguage::QVXLanguage(eLanguage language)
+{
+    SetLanguage(language);
+}
 
-QVXLanguage::QVXLanguage(const QVXLanguage& other) { SetLanguage(other.m_language); }
+QVXLanguage::QVXLanguage(const QVXLanguage& other)
+{
+    SetLanguage(other.m_language);
+}
 
 QVXLanguage& QVXLanguage::operator=(const QVXLanguage& other)
 {

@@ -72,7 +72,10 @@ void CDisplayAcceleration::DisableAcceleration() {}
 
 void CDisplayAcceleration::RestoreAcceleration() {}
 
-CNamedMutex::CNamedMutex(LPCWSTR name) { m_hMutex = tavex::OpenNamedMutex(name, &m_dwLastError); }
+CNamedMutex::CNamedMutex(LPCWSTR name)
+{
+    m_hMutex = tavex::OpenNamedMutex(name, &m_dwLastError);
+}
 
 bool CNamedMutex::AlreadyExists() const
 {

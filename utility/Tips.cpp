@@ -13,9 +13,15 @@ constexpr const char16_t* kAllDisabled = u"All Tips Disabled";
 QMutex g_factoryLock;
 TipDialogFactory g_factory;
 
-CString SectionKey() { return CString(kProfileKey) + u"\\" + GetTipsSection(); }
+CString SectionKey()
+{
+    return CString(kProfileKey) + u"\\" + GetTipsSection();
+}
 
-CString MessageValue(UINT number) { return TFormat(u"Message #%d", static_cast<int>(number)); }
+CString MessageValue(UINT number)
+{
+    return TFormat(u"Message #%d", static_cast<int>(number));
+}
 
 DWORD ReadTipValue(LPCWSTR name, DWORD fallback)
 {
@@ -42,7 +48,10 @@ void SetTipDialogFactory(TipDialogFactory factory)
     g_factory = std::move(factory);
 }
 
-CString GetTipsSection() { return TFormat(u"1.0\\%s\\Settings\\Tips", u"Tavex Manager"); }
+CString GetTipsSection()
+{
+    return TFormat(u"1.0\\%s\\Settings\\Tips", u"Tavex Manager");
+}
 
 void ShowTipMessage(UINT number, TipRequest request)
 {
@@ -91,7 +100,10 @@ int AreTipsEnabled()
     return 1;
 }
 
-void DisableAllTips() { WriteTipValue(kAllDisabled, 1); }
+void DisableAllTips()
+{
+    WriteTipValue(kAllDisabled, 1);
+}
 
 void ResetTips()
 {

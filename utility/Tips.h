@@ -18,11 +18,11 @@
 class QWidget;
 
 struct TipRequest {
-    CString text;             // the body, may be HTML ("<html>...")
-    BYTE alwaysShow = 0;      // shown even with tips off, as an error
+    CString text;        // the body, may be HTML ("<html>...")
+    BYTE alwaysShow = 0; // shown even with tips off, as an error
     QWidget* parent = nullptr;
-    UINT captionId = 0;       // string-table caption; 0 for the dialog's own
-    DWORD noCheckBox = 0;     // an ordinary tip without the show-again box
+    UINT captionId = 0;   // string-table caption; 0 for the dialog's own
+    DWORD noCheckBox = 0; // an ordinary tip without the show-again box
 };
 
 // What ShowTipMessage asks of the tip dialog.

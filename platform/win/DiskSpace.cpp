@@ -28,13 +28,17 @@ bool Query(LPCWSTR path, struct statvfs* info)
     return true;
 }
 
-DWORD Cap(unsigned long long value) { return value > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<DWORD>(value); }
+DWORD Cap(unsigned long long value)
+{
+    return value > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<DWORD>(value);
+}
 
 } // namespace
 
 BOOL GetDiskFreeSpaceExW(LPCWSTR path, ULONGLONG* freeBytesForCaller, ULONGLONG* totalBytes, ULONGLONG* totalFreeBytes)
 {
-    struct statvfs info {};
+    struct statvfs info {
+    };
     if (!Query(path, &info))
         return FALSE;
     const ULONGLONG unit = info.f_frsize ? info.f_frsize : info.f_bsize;
@@ -50,7 +54,8 @@ BOOL GetDiskFreeSpaceExW(LPCWSTR path, ULONGLONG* freeBytesForCaller, ULONGLONG*
 BOOL GetDiskFreeSpaceW(LPCWSTR path, LPDWORD sectorsPerCluster, LPDWORD bytesPerSector, LPDWORD freeClusters,
                        LPDWORD totalClusters)
 {
-    struct statvfs info {};
+    struct statvfs info {
+    };
     if (!Query(path, &info))
         return FALSE;
     if (sectorsPerCluster)
@@ -71,13 +76,15 @@ BOOL GetVolumePathNameW(LPCWSTR fileName, LPWSTR volumePathName, DWORD bufferLen
         return FALSE;
     }
     QString path = QDir::cleanPath(QFileInfo(NativePath(fileName)).absoluteFilePath());
-    struct stat st {};
+    struct stat st {
+    };
     while (::stat(QFile::encodeName(path).constData(), &st) != 0 && path != QLatin1String("/"))
         path = QFileInfo(path).path();
     // Walk up while the parent is on the same device.
     while (path != QLatin1String("/")) {
         const QString parent = QFileInfo(path).path();
-        struct stat up {};
+        struct stat up {
+        };
         if (::stat(QFile::encodeName(parent).constData(), &up) != 0 || up.st_dev != st.st_dev)
             break;
         path = parent;

@@ -8,8 +8,7 @@
 // Any existing path of the file system will do, not only its root. The
 // outputs (each may be null) are the bytes free for the caller, the total
 // bytes and the total free bytes.
-BOOL GetDiskFreeSpaceExW(LPCWSTR path, ULONGLONG* freeBytesForCaller, ULONGLONG* totalBytes,
-                         ULONGLONG* totalFreeBytes);
+BOOL GetDiskFreeSpaceExW(LPCWSTR path, ULONGLONG* freeBytesForCaller, ULONGLONG* totalBytes, ULONGLONG* totalFreeBytes);
 // The basic query: clusters of one sector of the file system's fragment
 // size; counts above 32 bits are capped as the original capped them.
 BOOL GetDiskFreeSpaceW(LPCWSTR path, LPDWORD sectorsPerCluster, LPDWORD bytesPerSector, LPDWORD freeClusters,

@@ -48,8 +48,8 @@ struct CopyFiles {
 
 } // namespace
 
-BOOL CopyFileExW(LPCWSTR existingFileName, LPCWSTR newFileName, LPPROGRESS_ROUTINE progress, LPVOID data,
-                 BOOL* cancel, DWORD copyFlags)
+BOOL CopyFileExW(LPCWSTR existingFileName, LPCWSTR newFileName, LPPROGRESS_ROUTINE progress, LPVOID data, BOOL* cancel,
+                 DWORD copyFlags)
 {
     if (!existingFileName || !*existingFileName || !newFileName || !*newFileName)
         return Fail(ERROR_INVALID_PARAMETER);
@@ -60,11 +60,13 @@ BOOL CopyFileExW(LPCWSTR existingFileName, LPCWSTR newFileName, LPPROGRESS_ROUTI
     files.in = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
     if (files.in < 0)
         return Fail(tavex::Win32ErrorFromErrno(errno));
-    struct stat source {};
+    struct stat source {
+    };
     if (::fstat(files.in, &source) != 0 || S_ISDIR(source.st_mode))
         return Fail(ERROR_ACCESS_DENIED);
 
-    struct stat existing {};
+    struct stat existing {
+    };
     bool replacing = false;
     if (::stat(to.constData(), &existing) == 0) {
         if (copyFlags & COPY_FILE_FAIL_IF_EXISTS)

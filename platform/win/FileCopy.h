@@ -29,8 +29,8 @@ using LPPROGRESS_ROUTINE = DWORD (*)(LONGLONG totalFileSize, LONGLONG totalBytes
 // copy with ERROR_REQUEST_ABORTED and removes the partial target.
 // PROGRESS_QUIET stops the calls. With COPY_FILE_FAIL_IF_EXISTS an existing
 // target fails with ERROR_FILE_EXISTS; a read-only target is never replaced.
-BOOL CopyFileExW(LPCWSTR existingFileName, LPCWSTR newFileName, LPPROGRESS_ROUTINE progress, LPVOID data,
-                 BOOL* cancel, DWORD copyFlags);
+BOOL CopyFileExW(LPCWSTR existingFileName, LPCWSTR newFileName, LPPROGRESS_ROUTINE progress, LPVOID data, BOOL* cancel,
+                 DWORD copyFlags);
 inline BOOL CopyFileEx(LPCWSTR existingFileName, LPCWSTR newFileName, LPPROGRESS_ROUTINE progress, LPVOID data,
                        BOOL* cancel, DWORD copyFlags)
 {

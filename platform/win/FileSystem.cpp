@@ -66,7 +66,10 @@ DWORD Win32ErrorFromErrno(int error)
 
 namespace {
 
-QByteArray Encoded(LPCWSTR path) { return QFile::encodeName(NativePath(path)); }
+QByteArray Encoded(LPCWSTR path)
+{
+    return QFile::encodeName(NativePath(path));
+}
 
 bool Fail(int error)
 {
@@ -78,7 +81,8 @@ bool Fail(int error)
 DWORD NotFoundError(const QByteArray& path)
 {
     const QByteArray parent = QFile::encodeName(QFileInfo(QFile::decodeName(path)).absolutePath());
-    struct stat st {};
+    struct stat st {
+    };
     if (::stat(parent.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
         return ERROR_PATH_NOT_FOUND;
     return ERROR_FILE_NOT_FOUND;
@@ -99,8 +103,8 @@ DWORD AttributesOf(const struct stat& st)
 FILETIME ToFileTime(const struct timespec& t)
 {
     // 100-ns units since 1601-01-01.
-    const ULONGLONG value = (static_cast<ULONGLONG>(t.tv_sec) + 11644473600ULL) * 10000000ULL +
-                            static_cast<ULONGLONG>(t.tv_nsec) / 100;
+    const ULONGLONG value =
+        (static_cast<ULONGLONG>(t.tv_sec) + 11644473600ULL) * 10000000ULL + static_cast<ULONGLONG>(t.tv_nsec) / 100;
     return FILETIME{static_cast<DWORD>(value & 0xFFFFFFFFu), static_cast<DWORD>(value >> 32)};
 }
 
@@ -141,7 +145,8 @@ bool NextEntry(FindState* state, WIN32_FIND_DATAW* data)
     while (state->next < state->names.size()) {
         const QString name = state->names.at(state->next++);
         const QByteArray path = QFile::encodeName(state->folder + QLatin1Char('/') + name);
-        struct stat st {};
+        struct stat st {
+        };
         if (::stat(path.constData(), &st) == 0 || ::lstat(path.constData(), &st) == 0) {
             Fill(data, name, st);
             return true;
@@ -165,7 +170,8 @@ DWORD GetFileAttributesW(LPCWSTR path)
         return INVALID_FILE_ATTRIBUTES;
     }
     const QByteArray native = Encoded(path);
-    struct stat st {};
+    struct stat st {
+    };
     if (::stat(native.constData(), &st) != 0) {
         SetLastError(errno == ENOENT ? NotFoundError(native) : tavex::Win32ErrorFromErrno(errno));
         return INVALID_FILE_ATTRIBUTES;
@@ -178,7 +184,8 @@ BOOL SetFileAttributesW(LPCWSTR path, DWORD attributes)
     if (!path || !*path)
         return Fail(ENOENT);
     const QByteArray native = Encoded(path);
-    struct stat st {};
+    struct stat st {
+    };
     if (::stat(native.constData(), &st) != 0)
         return Fail(errno);
     mode_t mode = st.st_mode & 07777;
@@ -220,7 +227,8 @@ BOOL DeleteFileW(LPCWSTR path)
     if (!path || !*path)
         return Fail(ENOENT);
     const QByteArray native = Encoded(path);
-    struct stat st {};
+    struct stat st {
+    };
     if (::lstat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode))
         return Fail(EACCES);
     // A read-only file cannot be deleted there, so it cannot here either.
@@ -243,12 +251,14 @@ BOOL MoveFileExW(LPCWSTR existing, LPCWSTR target, DWORD flags)
         return Fail(ENOENT);
     const QByteArray from = Encoded(existing);
     const QByteArray to = Encoded(target);
-    struct stat source {};
+    struct stat source {
+    };
     if (::lstat(from.constData(), &source) != 0) {
         SetLastError(errno == ENOENT ? NotFoundError(from) : tavex::Win32ErrorFromErrno(errno));
         return FALSE;
     }
-    struct stat existingTarget {};
+    struct stat existingTarget {
+    };
     const bool targetExists = ::lstat(to.constData(), &existingTarget) == 0;
     if (targetExists && !(flags & MOVEFILE_REPLACE_EXISTING))
         return Fail(EEXIST);
@@ -326,8 +336,8 @@ HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data)
                     state->names << dot;
             }
         }
-        const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                                  QDir::NoSort);
+        const QStringList entries =
+            dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
         for (const QString& name : entries) {
             if (all || match.match(name).hasMatch())
                 state->names << name;

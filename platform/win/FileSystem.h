@@ -40,7 +40,10 @@ constexpr DWORD MOVEFILE_WRITE_THROUGH = 0x8;
 // ERROR_ALREADY_EXISTS. With MOVEFILE_COPY_ALLOWED a file moves to another
 // file system by copy and delete.
 BOOL MoveFileExW(LPCWSTR existing, LPCWSTR target, DWORD flags);
-inline BOOL MoveFileW(LPCWSTR existing, LPCWSTR target) { return MoveFileExW(existing, target, 0); }
+inline BOOL MoveFileW(LPCWSTR existing, LPCWSTR target)
+{
+    return MoveFileExW(existing, target, 0);
+}
 
 // Creates an empty file that did not exist (CreateFile with CREATE_NEW, then
 // closed); ERROR_FILE_EXISTS when the name is taken.

@@ -142,6 +142,9 @@ StackFrameInfo ResolveStackFrame(std::uintptr_t returnAddress)
     return frame;
 }
 
-void SetStackSymbolsMissingForTesting(bool missing) { g_symbolsMissing = missing; }
+void SetStackSymbolsMissingForTesting(bool missing)
+{
+    g_symbolsMissing = missing;
+}
 
 } // namespace tavex

@@ -14,10 +14,10 @@
 namespace tavex {
 
 struct StackFrameInfo {
-    QString modulePath;     // the file of the executable or library; empty when unknown
-    QString symbol;         // demangled name; empty when unknown
+    QString modulePath;        // the file of the executable or library; empty when unknown
+    QString symbol;            // demangled name; empty when unknown
     std::uintptr_t offset = 0; // bytes from the symbol's start to the address
-    QString sourceFile;     // empty when the debug information has no line
+    QString sourceFile;        // empty when the debug information has no line
     int line = 0;
 };
 

@@ -31,7 +31,10 @@ DWORD ReadDword(const unsigned char* p)
            (static_cast<DWORD>(p[3]) << 24);
 }
 
-WORD ReadWord(const unsigned char* p) { return static_cast<WORD>(p[0] | (p[1] << 8)); }
+WORD ReadWord(const unsigned char* p)
+{
+    return static_cast<WORD>(p[0] | (p[1] << 8));
+}
 
 // The marker is compared in two pieces, so that this file's own constants
 // never spell it out and a scan of this binary does not stop here.
@@ -176,8 +179,8 @@ BOOL VerQueryValueW(LPCVOID block, LPCWSTR subBlock, LPVOID* buffer, UINT* len)
         return FALSE;
     bool ok = false;
     const DWORD translation = parts.at(1).toUInt(&ok, 16);
-    const DWORD ours = (static_cast<DWORD>(ReadWord(base + kTranslationOffset)) << 16) |
-                       ReadWord(base + kTranslationOffset + 2);
+    const DWORD ours =
+        (static_cast<DWORD>(ReadWord(base + kTranslationOffset)) << 16) | ReadWord(base + kTranslationOffset + 2);
     if (!ok || translation != ours)
         return FALSE;
 
@@ -205,7 +208,10 @@ constexpr DWORD kMinor = 1;
 constexpr DWORD kBuild = 7601;
 } // namespace
 
-DWORD GetVersion() { return kMajor | (kMinor << 8) | (kBuild << 16); }
+DWORD GetVersion()
+{
+    return kMajor | (kMinor << 8) | (kBuild << 16);
+}
 
 BOOL GetVersionExW(OSVERSIONINFOW* info)
 {

@@ -77,7 +77,10 @@ using OSVERSIONINFO = OSVERSIONINFOW;
 DWORD GetVersion();
 // FALSE (ERROR_INVALID_PARAMETER) when the size field is not that of the record.
 BOOL GetVersionExW(OSVERSIONINFOW* info);
-inline BOOL GetVersionEx(OSVERSIONINFOW* info) { return GetVersionExW(info); }
+inline BOOL GetVersionEx(OSVERSIONINFOW* info)
+{
+    return GetVersionExW(info);
+}
 
 // The version record of a library's DllGetVersion export.
 struct DLLVERSIONINFO {

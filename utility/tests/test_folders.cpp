@@ -108,8 +108,11 @@ TEST_F(Folders, TestsOfFilesAndFolders)
         bool exists, directory, emptyFolder;
     };
     const Case cases[] = {
-        {file, true, false, false},   {empty, true, true, true},      {full, true, true, false},
-        {missing, false, false, false}, {CString(), false, false, false},
+        {file, true, false, false},
+        {empty, true, true, true},
+        {full, true, true, false},
+        {missing, false, false, false},
+        {CString(), false, false, false},
         {CString(QString(empty.qt()).replace(QLatin1Char('/'), QLatin1Char('\\'))), true, true, true},
     };
     for (const Case& c : cases) {
@@ -288,7 +291,8 @@ TEST_F(Folders, Utf8TextFilesWithAndWithoutByteOrderMark)
 {
     const CString path = Path(QStringLiteral("out.csv"));
     EXPECT_TRUE(WriteUtf8TextFile(path, u"a;\u00e9\n", TRUE));
-    EXPECT_EQ(ReadAll(path), QByteArray("\xEF\xBB\xBF" "a;\xC3\xA9\n"));
+    EXPECT_EQ(ReadAll(path), QByteArray("\xEF\xBB\xBF"
+                                        "a;\xC3\xA9\n"));
     EXPECT_TRUE(WriteUtf8TextFile(path, u"b", FALSE));
     EXPECT_EQ(ReadAll(path), QByteArray("b"));
 
@@ -466,8 +470,7 @@ TEST_F(Folders, CancelAfterTheFirstFileCopiesNothingMore)
         const std::size_t n = copied.size();
         return n >= 2 && copied[n - 1] == 5 && copied[n - 2] == 5;
     };
-    EXPECT_EQ(CopyFolderWithProgress(source, destination, TRUE, WatchProgress, &watch, nullptr),
-              COPYFOLDER_CANCELLED);
+    EXPECT_EQ(CopyFolderWithProgress(source, destination, TRUE, WatchProgress, &watch, nullptr), COPYFOLDER_CANCELLED);
     const auto copied = Tree(destination);
     ASSERT_EQ(copied.size(), 1u);
     EXPECT_EQ(copied.begin()->second, QByteArray("12345"));
@@ -480,8 +483,7 @@ TEST_F(Folders, CancelDuringAFileRemovesItsPartAndStops)
     const CString destination = MakeDir(QStringLiteral("dst"));
     CopyWatch watch;
     watch.cancelWhen = [](const std::vector<ULONGLONG>& copied) { return copied.back() > 0; };
-    EXPECT_EQ(CopyFolderWithProgress(source, destination, TRUE, WatchProgress, &watch, nullptr),
-              COPYFOLDER_CANCELLED);
+    EXPECT_EQ(CopyFolderWithProgress(source, destination, TRUE, WatchProgress, &watch, nullptr), COPYFOLDER_CANCELLED);
     EXPECT_TRUE(Tree(destination).empty());
     EXPECT_LT(watch.copied.back(), 2u * 1024 * 1024);
 }

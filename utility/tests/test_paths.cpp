@@ -10,9 +10,15 @@
 
 namespace {
 
-std::string U8(const CString& text) { return text.toUtf8(); }
+std::string U8(const CString& text)
+{
+    return text.toUtf8();
+}
 
-CString Repeat(WCHAR ch, int count) { return CString(ch, count); }
+CString Repeat(WCHAR ch, int count)
+{
+    return CString(ch, count);
+}
 
 // The number and size texts follow the user's locale; each test fixes one.
 class FixedLocale
@@ -76,8 +82,8 @@ TEST(PathText, AppendPathDropsLeadingSeparatorsOfThePart)
         const char16_t* result;
     };
     const Case cases[] = {
-        {u"/a", u"b", u"/a/b"},          {u"/a/", u"/b", u"/a/b"},       {u"/a", u"\\\\b/c", u"/a/b/c"},
-        {u"C:\\x", u"y", u"C:\\x\\y"},   {u"C:\\x\\", u"\\y", u"C:\\x\\y"}, {u"/a", u"", u"/a/"},
+        {u"/a", u"b", u"/a/b"},        {u"/a/", u"/b", u"/a/b"},          {u"/a", u"\\\\b/c", u"/a/b/c"},
+        {u"C:\\x", u"y", u"C:\\x\\y"}, {u"C:\\x\\", u"\\y", u"C:\\x\\y"}, {u"/a", u"", u"/a/"},
     };
     for (const Case& c : cases) {
         CString path(c.path);
@@ -167,9 +173,15 @@ TEST(PathText, ParentFolderStepsOverOneTrailingSeparator)
         const char16_t* parent;
     };
     const Case cases[] = {
-        {u"C:\\a\\b\\c", u"C:\\a\\b"}, {u"C:\\a\\b\\", u"C:\\a"}, {u"C:\\", u"C"},
-        {u"/home/user/x", u"/home/user"}, {u"/home/user/", u"/home"}, {u"/top", u""},
-        {u"C:x", u"C"},                 {u"name", u"name"},       {u"/a/b  ", u"/a"},
+        {u"C:\\a\\b\\c", u"C:\\a\\b"},
+        {u"C:\\a\\b\\", u"C:\\a"},
+        {u"C:\\", u"C"},
+        {u"/home/user/x", u"/home/user"},
+        {u"/home/user/", u"/home"},
+        {u"/top", u""},
+        {u"C:x", u"C"},
+        {u"name", u"name"},
+        {u"/a/b  ", u"/a"},
         {u"/a/b/  ", u"/a"},
     };
     for (const Case& c : cases)
@@ -275,9 +287,9 @@ TEST(PathText, InsideFolderMeansBelowItNotJustContainingItsText)
         bool inside;
     };
     const Case cases[] = {
-        {u"/a/b/c", u"/a/b", true},   {u"/a/b", u"/a/b/", true},      {u"/a/bc", u"/a/b", false},
-        {u"/x/a/b", u"/a/b", false},  {u"/A/b/c", u"/a/b", false},    {u"C:\\a\\b", u"C:\\a", true},
-        {u"C:\\a\\b", u"C:/a", true}, {u"", u"/a", false},            {u"/a", u"", false},
+        {u"/a/b/c", u"/a/b", true},   {u"/a/b", u"/a/b/", true},   {u"/a/bc", u"/a/b", false},
+        {u"/x/a/b", u"/a/b", false},  {u"/A/b/c", u"/a/b", false}, {u"C:\\a\\b", u"C:\\a", true},
+        {u"C:\\a\\b", u"C:/a", true}, {u"", u"/a", false},         {u"/a", u"", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsPathInsideFolder(c.candidate, c.folder), c.inside)
@@ -286,7 +298,8 @@ TEST(PathText, InsideFolderMeansBelowItNotJustContainingItsText)
 
 TEST(PathText, WideToUtf8)
 {
-    EXPECT_EQ(WideToUtf8(u"Gr\u00fc\u00dfe \u20ac"), std::string("Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC"));
+    EXPECT_EQ(WideToUtf8(u"Gr\u00fc\u00dfe \u20ac"), std::string("Gr\xC3\xBC\xC3\x9F"
+                                                                 "e \xE2\x82\xAC"));
     EXPECT_EQ(WideToUtf8(nullptr), std::string());
 }
 
@@ -361,15 +374,11 @@ TEST(TextFormat, ByteSizesUnderAFixedLocale)
     };
     const ULONGLONG GB = 1024ULL * 1024 * 1024;
     const Case cases[] = {
-        {0, FALSE, u"0 bytes"},
-        {512, TRUE, u"512 bytes"}, // no exact count in bytes
-        {1023, FALSE, u"1023 bytes"},
-        {1024, FALSE, u"1.00 KB"},
+        {0, FALSE, u"0 bytes"},       {512, TRUE, u"512 bytes"}, // no exact count in bytes
+        {1023, FALSE, u"1023 bytes"}, {1024, FALSE, u"1.00 KB"},
         {1535, FALSE, u"1.49 KB"}, // hundredths are cut, not rounded
-        {1572864, FALSE, u"1.50 MB"},
-        {1572864, TRUE, u"1.50 MB (1,572,864 bytes)"},
-        {GB, FALSE, u"1.00 GB"},
-        {2048 * GB, FALSE, u"2048.00 GB"}, // GB is the largest unit
+        {1572864, FALSE, u"1.50 MB"}, {1572864, TRUE, u"1.50 MB (1,572,864 bytes)"},
+        {GB, FALSE, u"1.00 GB"},      {2048 * GB, FALSE, u"2048.00 GB"}, // GB is the largest unit
     };
     for (const Case& c : cases)
         EXPECT_EQ(FormatByteSize(c.size, c.exact), CString(c.text)) << c.size;

@@ -138,8 +138,8 @@ class NamedMutexTest : public ::testing::Test
 {
 protected:
     void TearDown() override { QFile::remove(tavex::NamedMutexLockPath(name.c_str())); }
-    std::u16string name = (QStringLiteral("TavexTest.") + QUuid::createUuid().toString(QUuid::WithoutBraces))
-                              .toStdU16String();
+    std::u16string name =
+        (QStringLiteral("TavexTest.") + QUuid::createUuid().toString(QUuid::WithoutBraces)).toStdU16String();
 
     // Runs body in a child process (as another user when given) and keeps
     // the child, holding what body opened, until Release.
@@ -333,8 +333,8 @@ TEST_F(RegistryStrings, StringValuesOfEachTextType)
         const char16_t* text;
     };
     const Case cases[] = {
-        {u"Sz", ERROR_SUCCESS, u"text"},        {u"Expand", ERROR_SUCCESS, u"%TEMP%\\x"},
-        {u"Multi", ERROR_SUCCESS, u"first"},    {u"Unterminated", ERROR_SUCCESS, u"abc"},
+        {u"Sz", ERROR_SUCCESS, u"text"},          {u"Expand", ERROR_SUCCESS, u"%TEMP%\\x"},
+        {u"Multi", ERROR_SUCCESS, u"first"},      {u"Unterminated", ERROR_SUCCESS, u"abc"},
         {u"Number", ERROR_SUCCESS, u"unchanged"}, {u"Missing", static_cast<LONG>(ERROR_FILE_NOT_FOUND), u"unchanged"},
     };
     for (const Case& c : cases) {

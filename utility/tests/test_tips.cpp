@@ -184,7 +184,8 @@ TEST_F(Tips, AreTipsEnabledGivesZeroOneOrTwo)
              key.SetDWORDValue(u"All Tips Disabled", 0);
          },
          2},
-        {"the preferences' unchecked box", [] {
+        {"the preferences' unchecked box",
+         [] {
              ResetTips();
              DisableAllTips();
          },

@@ -11,7 +11,10 @@
 
 namespace {
 
-CString OwnExecutable() { return CString(QCoreApplication::applicationFilePath()); }
+CString OwnExecutable()
+{
+    return CString(QCoreApplication::applicationFilePath());
+}
 
 } // namespace
 
@@ -76,9 +79,8 @@ TEST(VersionNumber, ParsesLikeTheUpgradeManifestNeeds)
         int major, minor, build;
     };
     const Case cases[] = {
-        {u"3", 3, 0, 0},         {u"2.0.1beta", 2, 0, 1}, {u"2..1", 2, 1, 0}, {u"1.2.3.4", 1, 2, 3},
-        {u"x.5", 0, 5, 0},       {u"", 0, 0, 0},          {u"-1.2", -1, 2, 0}, {u" 7.8", 7, 8, 0},
-        {u".4.", 4, 0, 0},       {u"10.20.30", 10, 20, 30},
+        {u"3", 3, 0, 0}, {u"2.0.1beta", 2, 0, 1}, {u"2..1", 2, 1, 0}, {u"1.2.3.4", 1, 2, 3}, {u"x.5", 0, 5, 0},
+        {u"", 0, 0, 0},  {u"-1.2", -1, 2, 0},     {u" 7.8", 7, 8, 0}, {u".4.", 4, 0, 0},     {u"10.20.30", 10, 20, 30},
     };
     for (const Case& c : cases) {
         CVersionNumber version(9, 9, 9);
@@ -98,12 +100,13 @@ TEST(VersionNumber, ComparesMajorThenMinorThenBuild)
         bool sameOrNewer, newer;
     };
     const Case cases[] = {
-        {{2, 0, 1}, {2, 0, 1}, true, false},  {{2, 0, 0}, {2, 0, 1}, false, false},
-        {{3, 0, 0}, {2, 9, 9}, true, true},   {{2, 1, 0}, {2, 0, 9}, true, true},
+        {{2, 0, 1}, {2, 0, 1}, true, false},   {{2, 0, 0}, {2, 0, 1}, false, false},
+        {{3, 0, 0}, {2, 9, 9}, true, true},    {{2, 1, 0}, {2, 0, 9}, true, true},
         {{2, 0, 2}, {2, 0, 10}, false, false}, {{1, 9, 9}, {2, 0, 0}, false, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(c.a.IsSameOrNewer(c.b), c.sameOrNewer) << c.a.ToString().toUtf8() << " vs " << c.b.ToString().toUtf8();
+        EXPECT_EQ(c.a.IsSameOrNewer(c.b), c.sameOrNewer)
+            << c.a.ToString().toUtf8() << " vs " << c.b.ToString().toUtf8();
         EXPECT_EQ(c.a.IsNewerThan(c.b), c.newer) << c.a.ToString().toUtf8() << " vs " << c.b.ToString().toUtf8();
     }
 }
@@ -130,8 +133,8 @@ TEST(WindowsVersion, SortsEachSystemIntoItsCode)
         int code;
     };
     const Case cases[] = {
-        {false, 3, 10, 1}, {true, 3, 51, 2}, {false, 4, 0, 3}, {false, 5, 0, 3}, {false, 4, 10, 4},
-        {false, 4, 90, 5}, {true, 4, 0, 6},  {true, 5, 0, 7},  {true, 5, 1, 8},  {true, 5, 2, 9},
+        {false, 3, 10, 1}, {true, 3, 51, 2}, {false, 4, 0, 3},  {false, 5, 0, 3}, {false, 4, 10, 4},
+        {false, 4, 90, 5}, {true, 4, 0, 6},  {true, 5, 0, 7},   {true, 5, 1, 8},  {true, 5, 2, 9},
         {true, 6, 0, 10},  {true, 6, 1, 10}, {true, 10, 0, 10},
     };
     for (const Case& c : cases)

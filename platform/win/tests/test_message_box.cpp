@@ -43,8 +43,12 @@ TEST(MessageBox, WithoutWidgetsABoxGivesItsDefaultAnswer)
         UINT type;
         int answer;
     };
-    const Case cases[] = {{MB_OK, IDOK},         {MB_OKCANCEL, IDCANCEL}, {MB_YESNO | MB_ICONQUESTION, IDNO},
-                          {MB_YESNOCANCEL, IDCANCEL}, {MB_RETRYCANCEL, IDCANCEL}, {MB_ABORTRETRYIGNORE, IDABORT}};
+    const Case cases[] = {{MB_OK, IDOK},
+                          {MB_OKCANCEL, IDCANCEL},
+                          {MB_YESNO | MB_ICONQUESTION, IDNO},
+                          {MB_YESNOCANCEL, IDCANCEL},
+                          {MB_RETRYCANCEL, IDCANCEL},
+                          {MB_ABORTRETRYIGNORE, IDABORT}};
     // This test program runs no widget application.
     for (const Case& c : cases)
         EXPECT_EQ(MessageBoxW(nullptr, u"text", u"caption", c.type), c.answer) << c.type;

@@ -66,9 +66,15 @@ QString WriteFile(const QString& name, const QByteArray& content)
     return path;
 }
 
-std::u16string Wide(const QString& text) { return text.toStdU16String(); }
+std::u16string Wide(const QString& text)
+{
+    return text.toStdU16String();
+}
 
-QByteArray Junk(int size) { return QByteArray(size, '\x7F'); }
+QByteArray Junk(int size)
+{
+    return QByteArray(size, '\x7F');
+}
 
 } // namespace
 
@@ -111,8 +117,9 @@ TEST(VersionBlock, QueriesThatMatchNothingFail)
     const QByteArray block = MakeBlock();
     LPVOID value = nullptr;
     UINT length = 0;
-    for (const char16_t* query : {u"\\StringFileInfo\\040904b0\\CompanyName", u"\\StringFileInfo\\040704b0\\InternalName",
-                                  u"\\StringFileInfo\\0409\\InternalName", u"\\VarFileInfo", u"\\Other"}) {
+    for (const char16_t* query :
+         {u"\\StringFileInfo\\040904b0\\CompanyName", u"\\StringFileInfo\\040704b0\\InternalName",
+          u"\\StringFileInfo\\0409\\InternalName", u"\\VarFileInfo", u"\\Other"}) {
         EXPECT_FALSE(VerQueryValueW(block.constData(), query, &value, &length))
             << QString::fromUtf16(query).toStdString();
     }
@@ -131,7 +138,8 @@ TEST(VersionBlock, DamagedBlocksAreNotTaken)
         {"no signature", [](QByteArray& b) { b[24] = 0; }},
         {"marker differs", [](QByteArray& b) { b[14] = 2; }},
         {"texts not closed", [](QByteArray& b) { b[b.size() - 2] = 'x'; }},
-        {"a name without a value", [](QByteArray& b) {
+        {"a name without a value",
+         [](QByteArray& b) {
              b.chop(2);
              b.append("X\0\0\0", 4);
              b[16] = static_cast<char>(b.size());
