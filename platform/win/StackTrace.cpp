@@ -81,11 +81,20 @@ __attribute__((noinline)) std::vector<std::uintptr_t> CaptureStack(int maxFrames
 {
     if (maxFrames <= 0)
         return {};
-    std::vector<void*> buffer(static_cast<std::size_t>(maxFrames) + 1);
+    // Our caller's return address marks where its frames begin; what lies
+    // before it (this function, a sanitizer's wrapper of backtrace) is ours.
+    void* const caller = __builtin_return_address(0);
+    std::vector<void*> buffer(static_cast<std::size_t>(maxFrames) + 8);
     const int count = backtrace(buffer.data(), static_cast<int>(buffer.size()));
+    int first = 1;
+    for (int i = 0; i < count; ++i) {
+        if (buffer[static_cast<std::size_t>(i)] == caller) {
+            first = i;
+            break;
+        }
+    }
     std::vector<std::uintptr_t> frames;
-    // buffer[0] is the return address inside this function.
-    for (int i = 1; i < count; ++i)
+    for (int i = first; i < count && static_cast<int>(frames.size()) < maxFrames; ++i)
         frames.push_back(reinterpret_cast<std::uintptr_t>(buffer[static_cast<std::size_t>(i)]));
     return frames;
 }
