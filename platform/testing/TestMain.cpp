@@ -54,6 +54,8 @@ QString BuildDir() { return EnvPath("TAVEX_BUILD_DIR"); }
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("TAVEX_SOURCE_DIR", TAVEX_TEST_SOURCE_DIR, 0);
+    setenv("TAVEX_BUILD_DIR", TAVEX_TEST_BUILD_DIR, 0);
     setenv("LC_ALL", "C.UTF-8", 0);
     FreshHome();
     TestApplication app(argc, argv);
