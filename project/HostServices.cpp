@@ -1,0 +1,7 @@
+#include <project/HostServices.h>
+
+ProjectHostServices& GetProjectHost()
+{
+    static ProjectHostServices services;
+    return services;
+}

@@ -1,0 +1,65 @@
+// What the project model asks of the program around it: the shell's main
+// window, recent list and preferences, the active player view, media lengths
+// and new video clips. The shell, player, media and presenter folders
+// implement these and plug them in at start-up; tests plug in fakes. A service
+// that is not plugged in answers as a program without that part would: no
+// main window, no recent projects, no player, unknown lengths, no clips.
+#pragma once
+
+#include <project/ProjectClip.h>
+
+#include <platform/com/Guid.h>
+#include <platform/win/CString.h>
+#include <platform/win/WinTypes.h>
+
+#include <memory>
+
+class IProjectShell
+{
+public:
+    virtual ~IProjectShell() = default;
+    // The program's main window exists and has its window.
+    virtual bool MainWindowExists() const = 0;
+    // An entry of the recent-projects list, 0 the most recent; empty past the end.
+    virtual CString GetRecentProject(int index) const = 0;
+    // The program preferences: where new projects go, where Save As starts.
+    virtual CString GetBaseProjectPath() const = 0;
+    virtual CString GetPreferencesSavedPath() const = 0;
+};
+
+// The player view of the work mode shown.
+class IProjectPlayer
+{
+public:
+    virtual ~IProjectPlayer() = default;
+    // Pauses and remembers position, task and clip before the files move.
+    virtual void SaveViewState() = 0;
+    // Re-creates the player and restores what SaveViewState remembered.
+    virtual void InitPlayer() = 0;
+};
+
+class IProjectMedia
+{
+public:
+    virtual ~IProjectMedia() = default;
+    // Length of a media file in 100-ns units; 0 when it cannot be read.
+    virtual LONGLONG GetStreamLength(LPCWSTR path) = 0;
+};
+
+class IProjectClipFactory
+{
+public:
+    virtual ~IProjectClipFactory() = default;
+    // A new video clip of the recording (null: of none).
+    virtual std::shared_ptr<IProjectMovieClip> CreateMovieClip(const GUID* recording) = 0;
+};
+
+struct ProjectHostServices {
+    IProjectShell* shell = nullptr;
+    IProjectPlayer* player = nullptr;
+    IProjectMedia* media = nullptr;
+    IProjectClipFactory* clips = nullptr;
+};
+
+// The services in use (UI thread only); assign to plug them in.
+ProjectHostServices& GetProjectHost();

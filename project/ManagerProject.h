@@ -1,0 +1,238 @@
+// The project document: the one open project of the process with its studies,
+// title clips, storyboards and settings, the listeners that every change is
+// announced to, the data folders and files kept beside the recordings, the
+// alias file, and the provisional folder changes that closing without saving
+// rolls back. Reached through GetInstance; tests reset it with
+// DestroyInstance. UI thread only.
+// Tests: tests/test_change_notification.cpp, tests/test_project_document.cpp,
+// tests/test_data_folders.cpp, tests/test_settings.cpp, tests/test_alias_file.cpp,
+// tests/test_pending_folders.cpp.
+#pragma once
+
+#include <project/PendingFolder.h>
+#include <project/ProjectChangeInfo.h>
+#include <project/ProjectClip.h>
+#include <project/Storyboard.h>
+#include <project/TavexStudy.h>
+
+#include <platform/com/ComPtr.h>
+#include <platform/com/Guid.h>
+#include <platform/win/Archive.h>
+#include <platform/win/CString.h>
+#include <platform/win/Time.h>
+
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+class IProjectListener;
+class QVXSorvaSession;
+
+// File versions: major in the high 16 bits, minor in bits 8-15, patch in 0-7.
+constexpr DWORD kProjectFileVersion = 0x20001;
+// From this version on the data folders live in "MOD_Project_Data".
+constexpr DWORD kProjectDataFolderVersion = 0x20000;
+
+class CManagerProject
+{
+public:
+    // Results of RecoverAfterCrash.
+    enum RecoveryResult { RecoveryDone = 1, RecoveryFailed = 2, RecoveryNothing = 3 };
+
+    // Creates the document on first use (then Init), under a process-wide lock.
+    static CManagerProject* GetInstance();
+    // The document when it exists, else null; never creates it.
+    static CManagerProject* GetExistingInstance();
+    // Writes the settings and destroys the document; the next GetInstance
+    // makes a fresh one.
+    static void DestroyInstance();
+
+    // Fills the installed compressor lists.
+    void Init();
+
+    // ---- change notification ----
+    // Notify-first listeners go to the front; others are appended.
+    BOOL AddListener(IProjectListener* listener);
+    // FALSE when the listener is not in the list.
+    BOOL RemoveListener(IProjectListener* listener);
+    // Merged into the pending record while a batch is open; dropped while the
+    // main window does not exist; else handed to every listener in list
+    // order. The last listener's answer, TRUE without listeners.
+    BOOL NotifyListeners(ProjectChangeInfo info);
+    void BeginUpdate();
+    // The outermost end sends the merged record once, unless it is empty.
+    void EndUpdate();
+    bool IsUpdating() const { return m_updateCount > 0; }
+
+    // ---- content ----
+    // Sets the study's graph files aside for deletion and drops the study.
+    void DeleteStudy(CTavexStudy* study);
+    // FALSE when no study held the recording.
+    BOOL RemoveSessionFromProject(const std::shared_ptr<QVXSorvaSession>& session, BOOL deleteFolder);
+    // Appends a study; the list takes its own reference.
+    void AppendStudy(CTavexStudy* study);
+
+    bool IsModified() const;
+    void SetModified(bool modified = true) { m_modified = modified; }
+    std::vector<CComPtr<CTavexStudy>> GetStudies() const { return m_studies; }
+    std::vector<std::shared_ptr<QVXSorvaSession>> GetAllSessions() const;
+    std::vector<std::shared_ptr<IProjectClip>> GetAllGraphs() const;
+    std::shared_ptr<QVXSorvaSession> FindSession(const GUID& guid) const;
+    CTavexStudy* FindStudyOfSession(const GUID& guid) const;
+    CTavexStudy* FindStudy(const GUID& studyGuid) const;
+    CTavexStudy* FindStudyOfGraph(const IProjectClip* graph) const;
+    // The project-level study that owns the project's own tree items.
+    CTavexStudy* GetProjectStudy() const { return m_projectStudy; }
+
+    // The file name without a ".tpr" extension.
+    CString GetProjectName() const;
+    const CString& GetProjectFolder() const { return m_projectFolder; }
+    const CString& GetFileName() const { return m_fileName; }
+    const CString& GetFilePath() const { return m_filePath; }
+    bool IsOpen() const { return m_open; }
+    bool IsNeverSaved() const { return m_neverSaved; }
+    DWORD GetFileVersion() const { return m_fileVersion; }
+
+    // For the lifecycle: the project file (empty: none), its version read,
+    // and whether it was never saved.
+    void SetProjectFile(LPCWSTR filePath);
+    void SetFileVersion(DWORD version) { m_fileVersion = version; }
+    void SetNeverSaved(bool neverSaved) { m_neverSaved = neverSaved; }
+    // The creation time of a project folder the program made itself.
+    void SetCreatedFolderTime(const FILETIME& time) { m_createdFolderTime = time; }
+    const FILETIME& GetCreatedFolderTime() const { return m_createdFolderTime; }
+
+    // The storyboards (never empty) and title clips, for the operations on them.
+    std::vector<CStoryboard>& Storyboards() { return m_storyboards; }
+    int GetCurrentStoryboardIndex() const { return m_currentStoryboard; }
+    std::vector<std::shared_ptr<IProjectClip>>& TitleClips() { return m_titleClips; }
+    // One empty storyboard, current.
+    void ResetStoryboards();
+
+    // ---- data folders ----
+    // Full path, created when missing; empty without a project folder.
+    CString GetImagesFolder();
+    // Relative to the project folder ("MOD_Project_Data\AudioNotes" from
+    // version 2.0, created when missing; else "AudioNotes").
+    CString GetAudioNotesFolder();
+    // Empties the three sets of files in use.
+    void ClearFilesInUse();
+    void AddAudioNoteInUse(LPCWSTR path);
+    void AddTitleImageInUse(LPCWSTR path);
+    void AddGraphImageInUse(LPCWSTR path);
+    bool IsGraphImageInUse(LPCWSTR path) const;
+    void CollectAudioNotesInUse();
+    void CollectImagesInUse();
+    // Deletes the notes that nothing in the project names.
+    void PurgeUnusedAudioNotes();
+    void PurgeUnusedImages();
+    // Moves a 1.x project's data folders into "MOD_Project_Data".
+    BOOL UpgradeDataFolders();
+
+    // ---- folder helpers ----
+    // Everything below the path and the folder itself; links are removed,
+    // never followed.
+    static BOOL DeleteFolderTree(LPCWSTR path);
+    // Only the folder the program created (or any, with force).
+    BOOL DeleteCreatedFolder(LPCWSTR path, BOOL force);
+    static BOOL IsProjectFolderItem(LPCWSTR name);
+    static BOOL IsValidSaveAsTarget(LPCWSTR path);
+    // The Save As copy filter; userData is the old project folder (LPCWSTR).
+    static void SaveAsCopyFilter(LPCWSTR path, BOOL isFolder, LPVOID userData, BOOL* include);
+
+    // ---- settings and registry ----
+    CString GetOpenFolder();
+    void LoadSettings();
+    void SaveSettings();
+    LONGLONG GetTransitionDuration() const { return m_transitionDuration; }
+    LONGLONG GetBlackVideoDurationDuringFade() const { return m_blackVideoDuration; }
+    // The folder of the last import, shared with the import dialog.
+    static CString& LastImportPath();
+
+    BOOL WriteRecoveryState();
+    void ClearRecoveryState();
+    // FALSE when there is no recovery key; the outputs are emptied first.
+    BOOL ReadRecoveryState(CString& projectName, CPendingFolderList& newFolders, CPendingFolderList& removedFolders,
+                           CPendingFolder* projectFolder = nullptr);
+
+    // ---- alias file ----
+    // "TavexAlias.xml" in the program's folder.
+    BOOL LoadAliasFile();
+    // The same from another path.
+    BOOL LoadAliasFileFrom(LPCWSTR path);
+    const CStringArray& GetDialogClassNames() const { return m_dialogClasses; }
+    const CStringArray& GetMenuClassNames() const { return m_menuClasses; }
+    BOOL AppNameToAlias(CString& name) const;
+    BOOL AliasToAppName(CString& name) const;
+
+    // ---- provisional folder changes ----
+    bool AddPendingNewFolder(LPCWSTR path);
+    bool SchedulePendingRemoval(LPCWSTR path);
+    bool CommitPendingFolderChanges();
+    bool DiscardPendingFolderChanges();
+    // Deletes what the new list names and moves the removed items back;
+    // empties both lists. False when a folder deletion or a move failed.
+    static bool UndoPendingFolderChanges(CPendingFolderList& newFolders, CPendingFolderList& removedFolders);
+    const CPendingFolderList& GetPendingNewFolders() const { return m_newFolders; }
+    const CPendingFolderList& GetPendingRemovals() const { return m_removedFolders; }
+    // Undoes what an interrupted run left; see RecoveryResult.
+    int RecoverAfterCrash(CString* projectName);
+
+private:
+    CManagerProject();
+    ~CManagerProject();
+    CManagerProject(const CManagerProject&) = delete;
+    CManagerProject& operator=(const CManagerProject&) = delete;
+
+    // Every clip whose audio note or picture the project keeps.
+    std::vector<std::shared_ptr<IProjectClip>> GetProjectLevelClips() const;
+    // The presenter's default title picture, which every purge keeps.
+    static CString GetDefaultTitlePicture();
+    // Files of the folder that are not in use.
+    static void DeleteUnusedFiles(LPCWSTR folder, const std::unordered_set<CString>& keep);
+
+    bool m_open = false;
+    bool m_modified = false;
+    bool m_neverSaved = false;
+    CString m_projectFolder;
+    CString m_fileName;
+    CString m_filePath;
+
+    std::vector<IProjectListener*> m_listeners;
+
+    CPendingFolderList m_newFolders;
+    CPendingFolderList m_removedFolders;
+
+    CStringArray m_dialogClasses;
+    CStringArray m_menuClasses;
+    CStringArray m_appNames;
+    CStringArray m_appAliases;
+    bool m_aliasCaseSensitive = false;
+
+    // Canonical full paths of the files the saved project refers to.
+    std::unordered_set<CString> m_audioNotesInUse;
+    std::unordered_set<CString> m_titleImagesInUse;
+    std::unordered_set<CString> m_graphImagesInUse;
+
+    std::vector<CComPtr<CTavexStudy>> m_studies;
+    std::vector<CStoryboard> m_storyboards;
+    int m_currentStoryboard = 0;
+
+    LONGLONG m_blackVideoDuration = 5000000;
+    LONGLONG m_transitionDuration = 30000000;
+
+    std::vector<std::shared_ptr<IProjectClip>> m_titleClips;
+
+    DWORD m_fileVersion = 0;
+
+    int m_updateCount = 0;
+    ProjectChangeInfo m_pending;
+
+    CComPtr<CTavexStudy> m_projectStudy;
+    FILETIME m_createdFolderTime{0, 0};
+    CString m_openFolder;
+};
+
+// The example project and study installed with the program (machine values).
+BOOL GetExampleProjectPath(CString& path);
+BOOL GetExampleStudyPath(CString& path);

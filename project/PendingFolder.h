@@ -1,0 +1,20 @@
+// One provisional change of the project folder: the path of a folder (or
+// file) added since the last save, or the ".del" name that an item set aside
+// for deletion was moved to, with the item's creation time. The time tells
+// whether the item at the path is still the one the entry names.
+#pragma once
+
+#include <platform/win/CString.h>
+#include <platform/win/Collections.h>
+#include <platform/win/Time.h>
+
+struct CPendingFolder {
+    CString path;
+    // The birth time of the item; zero on file systems that keep none.
+    FILETIME created{0, 0};
+    // False for an entry read back without its time: such an item is never
+    // deleted or moved.
+    bool timeKnown = false;
+};
+
+using CPendingFolderList = CArray<CPendingFolder>;
