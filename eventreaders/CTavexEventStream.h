@@ -30,8 +30,9 @@ public:
     STDMETHOD(SetTempDirectory)(BSTR bstrFolder) override;
     STDMETHOD(SetStartTime)(VARIANT varTickCount, VARIANT varSysTime) override;
 
-    // ITavexSearchableStream: searching and its set-up arrive with the
-    // searches; until then these answer E_NOTIMPL.
+    // ITavexSearchableStream. The time and application scopes and the column
+    // map are common to every kind; each stream class searches and words its
+    // own criteria (until it does, those calls answer E_NOTIMPL).
     STDMETHOD(ShowSearchSetupDialog)(ULONG localeID, VARIANT varWndParent) override;
     STDMETHOD(SetSearchCriteria)(SAFEARRAY* pCriteria) override;
     STDMETHOD(SetDefaultCriteria)() override;
@@ -58,6 +59,21 @@ public:
     // Index of the first result column shown as the host's column nColID, or -1.
     int FindDisplayColumn(int nColID) const;
 
+    // The search scopes. A time range is held in milliseconds from the
+    // adjusted start, so a tick count that wraps between the start and an
+    // event still lands in its range.
+    struct TimeRange {
+        LONGLONG startMs;
+        LONGLONG endMs;
+    };
+    bool IsAllTimes() const { return m_allTimes; }
+    const std::vector<TimeRange>& GetTimeRanges() const { return m_timeRanges; }
+    // Whether an event tick (pause already taken off) lies in a range, the
+    // ranges counted from the tick base.
+    bool TimeRangesAdmit(DWORD tick, DWORD base) const;
+    bool IsAllApplications() const { return m_allApplications; }
+    const std::vector<int>& GetApplicationTags() const { return m_applicationTags; }
+
 protected:
     virtual ~CTavexEventStream();
 
@@ -70,4 +86,8 @@ protected:
     DATE m_startDate = 0;
     // Per result column of the kind: the host's column number, or -1.
     std::vector<int> m_columnMap;
+    bool m_allTimes = true;
+    std::vector<TimeRange> m_timeRanges;
+    bool m_allApplications = true;
+    std::vector<int> m_applicationTags;
 };

@@ -1,7 +1,10 @@
 #include <eventreaders/CTavexSearchableStream.h>
 
 #include <eventreaders/CaptureRecords.h>
+#include <eventreaders/EventEnumerators.h>
 #include <eventreaders/EventKinds.h>
+#include <eventreaders/EventTexts.h>
+#include <eventreaders/KeyNames.h>
 #include <eventreaders/ModuleState.h>
 
 #include <platform/win/File.h>
@@ -63,24 +66,36 @@ DWORD ReadOrWriteDword(HKEY key, LPCWSTR name, DWORD defaultValue)
     return value;
 }
 
-int ColumnCountOf(DWORD kindMask)
+// The titles of the kind's result columns, by position.
+std::vector<UINT> ColumnTitlesOf(DWORD kindMask)
 {
     switch (kindMask) {
     case kMaskKeystrokes:
-    case kMaskWebPage:
-    case kMaskScreenText:
-        return 4;
+        return {IDS_COLUMN_EVENT, IDS_COLUMN_KEY, IDS_COLUMN_MODIFIER, IDS_COLUMN_APPLICATION};
     case kMaskMouse:
+        return {IDS_COLUMN_EVENT,    IDS_COLUMN_WINDOW_TITLE, IDS_COLUMN_CLICKS,
+                IDS_COLUMN_MODIFIER, IDS_COLUMN_PARENT,       IDS_COLUMN_APPLICATION};
+    case kMaskWebPage:
+        return {IDS_COLUMN_EVENT, IDS_COLUMN_URL, IDS_COLUMN_PAGE_TITLE, IDS_COLUMN_APPLICATION};
+    case kMaskScreenText:
+        return {IDS_COLUMN_EVENT, IDS_COLUMN_SCREEN_TEXT, IDS_COLUMN_SEARCH_DEPTH, IDS_COLUMN_APPLICATION};
     case kMaskWindowEvents:
-        return 6;
+        return {IDS_COLUMN_EVENT,        IDS_COLUMN_WINDOW_TITLE, IDS_COLUMN_FOCUS_MOVE,
+                IDS_COLUMN_SEARCH_DEPTH, IDS_COLUMN_PARENT,       IDS_COLUMN_APPLICATION};
     default:
-        return 0;
+        return {};
     }
+}
+
+int ColumnCountOf(DWORD kindMask)
+{
+    return static_cast<int>(ColumnTitlesOf(kindMask).size());
 }
 
 } // namespace
 
-CTavexSearchableStream::CTavexSearchableStream(DWORD kindMask) : CTavexEventStream(kindMask)
+CTavexSearchableStream::CTavexSearchableStream(DWORD kindMask)
+    : CTavexEventStream(kindMask), m_criteria(DefaultRecordCriteria(kindMask))
 {
     if (kindMask == kMaskKeystrokes)
         BuildDefaultKeyList();
@@ -105,6 +120,48 @@ STDMETHODIMP CTavexSearchableStream::GetItemAttributeCount(int* pCount)
         return E_POINTER;
     *pCount = ColumnCountOf(m_kindMask);
     return S_OK;
+}
+
+STDMETHODIMP CTavexSearchableStream::EnumEvents(IEnumTavexEvent** ppEnum)
+{
+    if (!ppEnum)
+        return E_POINTER;
+    *ppEnum = new (std::nothrow) CEnumTavexEventRecords(this);
+    return *ppEnum ? S_OK : E_OUTOFMEMORY;
+}
+
+STDMETHODIMP CTavexSearchableStream::GetItemAttributeName(ULONG localeID, int nIndex, BSTR* pName)
+{
+    if (!pName)
+        return E_POINTER;
+    *pName = nullptr;
+    const std::vector<UINT> titles = ColumnTitlesOf(m_kindMask);
+    if (nIndex < 1 || static_cast<std::size_t>(nIndex) > titles.size())
+        return E_INVALIDARG;
+    return LoadLocalizedBSTR(titles[static_cast<std::size_t>(nIndex - 1)], LanguageOfLocale(localeID), pName);
+}
+
+HRESULT CTavexSearchableStream::GetEventCodeText(ULONG localeID, int code, BSTR* pText) const
+{
+    if (!pText)
+        return E_POINTER;
+    UINT id = 0;
+    if (m_kindMask == kMaskMouse)
+        id = MouseCodeStringId(static_cast<DWORD>(code));
+    else if (m_kindMask == kMaskKeystrokes)
+        id = KeyNameStringId(code);
+    if (id == 0)
+        return S_FALSE;
+    return LoadLocalizedBSTR(id, LanguageOfLocale(localeID), pText);
+}
+
+HRESULT CTavexSearchableStream::GetModifierText(ULONG localeID, int flags, BSTR* pText) const
+{
+    if (!pText)
+        return E_POINTER;
+    if (m_kindMask != kMaskMouse && m_kindMask != kMaskKeystrokes)
+        return S_FALSE;
+    return ModifierText(LanguageOfLocale(localeID), static_cast<DWORD>(flags), pText);
 }
 
 STDMETHODIMP CTavexSearchableStream::ReadEventFile(BSTR bstrPath)

@@ -79,6 +79,70 @@ struct ITavexEvent : IUnknown {
 };
 TAVEX_DEFINE_IID(ITavexEvent, "{975F418C-AA02-468E-A398-A1BC1381B3FE}")
 
+// What every event of the searchable kinds adds: the text of a result-list
+// column (by the host's column id) and the rectangle the player highlights.
+struct ITavexSearchableEvent : ITavexEvent {
+    STDMETHOD(GetItemAttributeValue)(ULONG localeID, int nColumnID, BSTR* pValue) PURE;
+    STDMETHOD(GetEventRect)(int* pLeft, int* pTop, int* pRight, int* pBottom) PURE;
+};
+TAVEX_DEFINE_IID(ITavexSearchableEvent, "{62925057-535C-4EEE-9685-3010ED75330E}")
+
+// The kind interfaces of the record kinds. Texts come back as new BSTRs, a
+// null BSTR when the record has none.
+struct ITavexEventKeyb : ITavexSearchableEvent {
+    STDMETHOD(GetObjectRect)(int* pLeft, int* pTop, int* pRight, int* pBottom) PURE;
+    STDMETHOD(GetKeyInfo)(int* pKeyDatum1, int* pVirtualKey, int* pModifiers, int* pKeyDatum4, int* pKeyFlags) PURE;
+};
+TAVEX_DEFINE_IID(ITavexEventKeyb, "{F8E9DAB6-4645-43A7-A82D-6AC56ADD108A}")
+
+struct ITavexEventMouse : ITavexSearchableEvent {
+    STDMETHOD(MatchText)(BSTR bstrPattern, int* pWhich, int nFlags) PURE;
+    STDMETHOD(GetPoint)(int* pX, int* pY) PURE;
+    STDMETHOD(GetButtonFlags)(int* pFlags) PURE;
+    STDMETHOD(GetModifierFlags)(int* pFlags) PURE;
+    STDMETHOD(GetTargetHwnd)(VARIANT* pHwnd) PURE;
+    STDMETHOD(GetWindowTitle)(BSTR* pTitle) PURE;
+    STDMETHOD(GetParentTitle)(BSTR* pTitle) PURE;
+};
+TAVEX_DEFINE_IID(ITavexEventMouse, "{55BB8B15-E5E5-4778-90D0-C75A9861F29D}")
+
+struct ITavexEventText : ITavexSearchableEvent {
+    STDMETHOD(MatchText)(BSTR bstrPattern, int* pWhich, int nFlags) PURE;
+    STDMETHOD(GetObjectRect)(int* pLeft, int* pTop, int* pRight, int* pBottom) PURE;
+    STDMETHOD(GetTextInfo)(int* pLevel, int* pTextDatum2, int* pTextDatum3, int* pTextDatum4) PURE;
+    STDMETHOD(GetTargetHwnd)(VARIANT* pHwnd) PURE;
+    STDMETHOD(GetText)(BSTR* pText) PURE;
+    STDMETHOD(GetWindowTitle)(BSTR* pTitle) PURE;
+};
+TAVEX_DEFINE_IID(ITavexEventText, "{B47BEB4A-AE9E-451F-9CEF-7E9BC4D00825}")
+
+struct ITavexEventAA : ITavexSearchableEvent {
+    STDMETHOD(MatchText)(BSTR bstrPattern, int* pWhich, int nFlags) PURE;
+    STDMETHOD(GetObjectRect)(int* pLeft, int* pTop, int* pRight, int* pBottom) PURE;
+    STDMETHOD(GetEventInfo)(int* pEventID, int* pSecondValue, int* pDepth) PURE;
+    STDMETHOD(GetWindowHwnd)(VARIANT* pHwnd) PURE;
+    STDMETHOD(GetRelatedHwnd)(VARIANT* pHwnd) PURE;
+    STDMETHOD(GetText1)(BSTR* pText) PURE;
+    STDMETHOD(GetText2)(BSTR* pText) PURE;
+    STDMETHOD(GetText3)(BSTR* pText) PURE;
+};
+TAVEX_DEFINE_IID(ITavexEventAA, "{AFEE7ECF-713A-4801-B3BD-1C9BE90DBC56}")
+
+// The slots marked unsupported only keep the slot order; they answer E_NOTIMPL.
+struct ITavexEventWebPage : ITavexSearchableEvent {
+    STDMETHOD(MatchText)(BSTR bstrPattern, int* pWhich, int nFlags) PURE;
+    STDMETHOD(GetObjectRect)(int* pLeft, int* pTop, int* pRight, int* pBottom) PURE;
+    STDMETHOD(GetPageEventFlags)(int* pFlags) PURE;
+    STDMETHOD(GetUnsupported2)(VARIANT* pValue1, VARIANT* pValue2, VARIANT* pValue3) PURE;
+    STDMETHOD(GetURL)(BSTR* pUrl) PURE;
+    STDMETHOD(GetUnsupported1)(VARIANT* pValue) PURE;
+    STDMETHOD(GetUnsupported3)(VARIANT* pValue) PURE;
+    STDMETHOD(GetUnsupported4)(VARIANT* pValue) PURE;
+    STDMETHOD(GetUnsupported5)(VARIANT* pValue) PURE;
+    STDMETHOD(GetPageTitle)(BSTR* pTitle) PURE;
+};
+TAVEX_DEFINE_IID(ITavexEventWebPage, "{79E8074E-D643-4853-AF92-1DB74EF88AE5}")
+
 struct IEnumTavexBase : IUnknown {
     STDMETHOD(Skip)(ULONG nCount) PURE;
     STDMETHOD(Reset)() PURE;
