@@ -72,7 +72,13 @@ CManagerProject::~CManagerProject()
     }
 }
 
-void CManagerProject::Init() {}
+void CManagerProject::Init()
+{
+    m_videoCompressors.clear();
+    m_audioCompressors.clear();
+    EnumerateCompressors(CompressorKindVideo, m_videoCompressors);
+    EnumerateCompressors(CompressorKindAudio, m_audioCompressors);
+}
 
 // ---- change notification ----
 

@@ -15,6 +15,8 @@
 #include <project/Storyboard.h>
 #include <project/TavexStudy.h>
 
+#include <config/CDSCodecInfo.h>
+
 #include <platform/com/ComPtr.h>
 #include <platform/com/Guid.h>
 #include <platform/win/Archive.h>
@@ -47,8 +49,11 @@ public:
     // makes a fresh one.
     static void DestroyInstance();
 
-    // Fills the installed compressor lists.
+    // Fills the installed compressor lists: video first, then audio.
     void Init();
+    // The recording compares its recorded codec names with the video list.
+    const CDSCodecInfoList& GetInstalledVideoCompressors() const { return m_videoCompressors; }
+    const CDSCodecInfoList& GetInstalledAudioCompressors() const { return m_audioCompressors; }
 
     // ---- change notification ----
     // Notify-first listeners go to the front; others are appended.
@@ -227,6 +232,9 @@ private:
 
     int m_updateCount = 0;
     ProjectChangeInfo m_pending;
+
+    CDSCodecInfoList m_videoCompressors;
+    CDSCodecInfoList m_audioCompressors;
 
     CComPtr<CTavexStudy> m_projectStudy;
     FILETIME m_createdFolderTime{0, 0};

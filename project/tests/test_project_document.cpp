@@ -4,6 +4,8 @@
 
 #include <project/ProjectListener.h>
 
+#include <algorithm>
+
 using namespace project_test;
 
 namespace {
@@ -252,4 +254,20 @@ TEST_F(ProjectDocumentTest, ARecordingsFoldersLieInTheProjectFolderUnderItsGuidT
     recording.SetGUID(GUID_NULL);
     EXPECT_TRUE(recording.GetGUIDString().IsEmpty());
     EXPECT_TRUE(recording.GetRecordingFolder().IsEmpty());
+}
+
+TEST_F(ProjectDocumentTest, TheInstalledCompressorsAreListedOnceWhenTheDocumentIsMade)
+{
+    const CDSCodecInfoList& video = Project()->GetInstalledVideoCompressors();
+    const CDSCodecInfoList& audio = Project()->GetInstalledAudioCompressors();
+    const auto named = [](const CDSCodecInfoList& list, LPCWSTR name) {
+        return std::any_of(list.begin(), list.end(), [name](const CDSCodecInfo& info) { return info.m_name == name; });
+    };
+    // The screen codec that recordings carry is a video compressor, not an audio one.
+    EXPECT_TRUE(named(video, u"Plindorex Screen Capture Codec"));
+    EXPECT_FALSE(named(audio, u"Plindorex Screen Capture Codec"));
+    EXPECT_FALSE(audio.empty());
+    CDSCodecInfoList expected;
+    EnumerateCompressors(CompressorKindVideo, expected);
+    EXPECT_EQ(video.size(), expected.size()) << "listed once, not once per request";
 }
