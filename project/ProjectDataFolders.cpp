@@ -190,6 +190,9 @@ void CManagerProject::CollectImagesInUse()
 
 void CManagerProject::DeleteUnusedFiles(LPCWSTR folder, const std::unordered_set<CString>& keep)
 {
+    // A linked folder is not the project's: its files stay.
+    if (tavex::project::IsSymbolicLink(folder))
+        return;
     CStringArray doomed;
     WIN32_FIND_DATAW data;
     HANDLE find = FindFirstFileW(JoinPath(folder, u"*"), &data);

@@ -29,7 +29,8 @@ void ICurrentSession::SetSessionGuid(const GUID& guid)
 
 std::shared_ptr<QVXSorvaSession> ICurrentSession::GetCurrentSession() const
 {
-    if (m_sessionGuid == GUID_NULL)
+    const CManagerProject* project = CManagerProject::GetExistingInstance();
+    if (!project || m_sessionGuid == GUID_NULL)
         return {};
-    return CManagerProject::GetInstance()->FindSession(m_sessionGuid);
+    return project->FindSession(m_sessionGuid);
 }

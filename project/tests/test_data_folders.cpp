@@ -317,6 +317,19 @@ TEST_F(DataFoldersTest, ARecordingThatCannotNameItsNotesKeepsThemAll)
     EXPECT_FALSE(plain->GetAudioNotesInUse(named));
 }
 
+TEST_F(DataFoldersTest, ALinkedNotesFolderIsNotPurged)
+{
+    OpenProjectIn(QStringLiteral("Linked"));
+    const auto recording = AddRecording(0x33);
+    const QString outside = home + QStringLiteral("/Outside");
+    WriteFile(outside + QStringLiteral("/precious.wav"));
+    QDir().mkpath(Q(recording->GetModifiedDataFolder()));
+    const QString notes = Q(recording->GetModifiedDataFolder()) + QStringLiteral("/AudioNotes");
+    ASSERT_EQ(::symlink(outside.toLocal8Bit().constData(), notes.toLocal8Bit().constData()), 0);
+    Project()->PurgeUnusedAudioNotes();
+    EXPECT_TRUE(Exists(outside + QStringLiteral("/precious.wav")));
+}
+
 TEST_F(DataFoldersTest, AnOlderProjectsNotesFolderIsPurgedWhereItIs)
 {
     const QString folder = OpenProjectIn(QStringLiteral("Old"), 0x10300);
