@@ -187,6 +187,9 @@ HRESULT CSessionSegment::GetTimeRange(VARIANT* starts, VARIANT* ends)
 {
     if (!starts || !ends)
         return E_POINTER;
+    // Out values hold nothing of the caller's.
+    VariantInit(starts);
+    VariantInit(ends);
     HRESULT hr = PutSingleTime(starts, m_time);
     if (SUCCEEDED(hr))
         hr = PutSingleTime(ends, m_endTime);
