@@ -1,0 +1,238 @@
+#include <analysis/CTavexAnalysisBase.h>
+
+#include <analysis/AnalysisText_p.h>
+#include <analysis/CTavexAnalysisResult.h>
+#include <analysis/CTavexAnalysisToolBase.h>
+#include <analysis/OptionBlob_p.h>
+#include <analysis/TaskFrame_p.h>
+
+#include <platform/com/ComPtr.h>
+#include <platform/com/SafeArray.h>
+
+#include <algorithm>
+#include <new>
+
+using namespace tavex::analysis;
+
+CTavexAnalysisBase::CTavexAnalysisBase(CTavexAnalysisToolBase* tool) : m_pTool(tool)
+{
+    m_pTool->AddRef();
+}
+
+CTavexAnalysisBase::~CTavexAnalysisBase()
+{
+    m_pTool->Release();
+}
+
+STDMETHODIMP CTavexAnalysisBase::QueryInterface(REFIID riid, void** ppv)
+{
+    if (!ppv)
+        return E_POINTER;
+    if (riid == IID_IUnknown || riid == __uuidof(ITavexAnalysis)) {
+        *ppv = static_cast<ITavexAnalysis*>(this);
+        AddRef();
+        return S_OK;
+    }
+    *ppv = nullptr;
+    return E_NOINTERFACE;
+}
+
+STDMETHODIMP_(ULONG) CTavexAnalysisBase::AddRef()
+{
+    return static_cast<ULONG>(InterlockedIncrement(&m_ref));
+}
+
+STDMETHODIMP_(ULONG) CTavexAnalysisBase::Release()
+{
+    const LONG left = InterlockedDecrement(&m_ref);
+    if (left == 0)
+        delete this;
+    return static_cast<ULONG>(left);
+}
+
+STDMETHODIMP CTavexAnalysisBase::GetName(ULONG, BSTR*)
+{
+    return E_FAIL;
+}
+
+STDMETHODIMP CTavexAnalysisBase::GetDescription(ULONG, BSTR*)
+{
+    return E_FAIL;
+}
+
+STDMETHODIMP CTavexAnalysisBase::HasOptions(VARIANT_BOOL* pHasOptions)
+{
+    if (!pHasOptions)
+        return E_POINTER;
+    *pHasOptions = OffersOptions() ? VARIANT_TRUE : VARIANT_FALSE;
+    return S_OK;
+}
+
+STDMETHODIMP CTavexAnalysisBase::EditOptions(ULONG, VARIANT)
+{
+    return E_FAIL;
+}
+
+HRESULT CTavexAnalysisBase::SaveOptions(COptionWriter&)
+{
+    return E_FAIL;
+}
+
+STDMETHODIMP CTavexAnalysisBase::GetOptions(VARIANT* pOptions)
+{
+    if (!pOptions)
+        return E_POINTER;
+    try {
+        COptionWriter writer;
+        const HRESULT hr = SaveOptions(writer);
+        if (FAILED(hr))
+            return hr;
+        const std::vector<BYTE>& bytes = writer.Bytes();
+        BSTR blob = SysAllocStringByteLen(reinterpret_cast<LPCSTR>(bytes.data()), static_cast<UINT>(bytes.size()));
+        if (!blob)
+            return E_OUTOFMEMORY;
+        VariantInit(pOptions);
+        pOptions->vt = VT_BSTR;
+        pOptions->bstrVal = blob;
+        return S_OK;
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+}
+
+STDMETHODIMP CTavexAnalysisBase::SetOptions(VARIANT* pOptions)
+{
+    ResetOptions();
+    if (!pOptions || pOptions->vt != VT_BSTR || !pOptions->bstrVal)
+        return E_INVALIDARG;
+    const UINT size = SysStringByteLen(pOptions->bstrVal);
+    if (size < 4)
+        return E_INVALIDARG;
+    const BYTE* bytes = reinterpret_cast<const BYTE*>(pOptions->bstrVal);
+    const DWORD version = static_cast<DWORD>(bytes[0]) | (static_cast<DWORD>(bytes[1]) << 8) |
+                          (static_cast<DWORD>(bytes[2]) << 16) | (static_cast<DWORD>(bytes[3]) << 24);
+    try {
+        return LoadOptions(bytes + 4, size - 4, version);
+    } catch (const std::bad_alloc&) {
+        ResetOptions();
+        return E_OUTOFMEMORY;
+    }
+}
+
+void CTavexAnalysisBase::ResetOptions()
+{
+    m_arrAppNames.clear();
+    m_bSelectedApps = FALSE;
+}
+
+bool CTavexAnalysisBase::IsConfigured()
+{
+    return true;
+}
+
+STDMETHODIMP CTavexAnalysisBase::Run(ITavexAnalysisResult** ppResult)
+{
+    if (!ppResult)
+        return E_POINTER;
+    CTavexAnalysisResult* result = nullptr;
+    const HRESULT hr = RunFrame(&result);
+    if (FAILED(hr))
+        return hr;
+    return HandOut(result, ppResult);
+}
+
+HRESULT CTavexAnalysisBase::HandOut(CTavexAnalysisResult* result, ITavexAnalysisResult** ppResult)
+{
+    *ppResult = result;
+    return S_OK;
+}
+
+HRESULT CTavexAnalysisBase::RunFrame(CTavexAnalysisResult** ppResult)
+{
+    *ppResult = nullptr;
+    if (!IsConfigured())
+        return TAVEX_E_ANALYSIS_NOT_CONFIGURED;
+    CTavexAnalysisResult* result = new (std::nothrow) CTavexAnalysisResult;
+    if (!result)
+        return E_FAIL;
+
+    // Texts of the default language.
+    CComBSTR name;
+    CComBSTR description;
+    CComBSTR units;
+    if (FAILED(GetName(0, &name)) || FAILED(GetDescription(0, &description)) || !GetUnits(0, &units) ||
+        !result->SetName(name.ToCString()) || !result->SetDescription(description.ToCString()) ||
+        !result->SetUnits(units.ToCString())) {
+        result->Release();
+        return E_FAIL;
+    }
+
+    std::vector<ITavexTaskInfo*> tasks;
+    if (!m_pTool->CopyTasks(tasks)) {
+        result->Release();
+        return E_FAIL;
+    }
+    bool failed = false;
+    for (ITavexTaskInfo* task : tasks) {
+        int taskID = 0;
+        int groupID = 0;
+        int recordingID = 0;
+        if (FAILED(task->GetTaskID(&taskID)) || FAILED(task->GetGroupID(&groupID)) ||
+            FAILED(task->GetRecordingID(&recordingID)))
+            failed = true;
+        VARIANT value;
+        VariantInit(&value);
+        bool computed = false;
+        try {
+            computed = ComputeTask(task, &value);
+        } catch (const std::bad_alloc&) {
+            computed = false;
+        }
+        if (!computed || !result->AddTaskValue(taskID, groupID, recordingID, value))
+            failed = true;
+        VariantClear(&value);
+        task->Release();
+    }
+    if (failed) {
+        result->Release();
+        return E_FAIL;
+    }
+    *ppResult = result;
+    return S_OK;
+}
+
+STDMETHODIMP CTavexAnalysisBase::GetToolID(GUID* pToolID)
+{
+    return m_pTool->GetToolID(pToolID);
+}
+
+ITavexHostProject* CTavexAnalysisBase::Project() const
+{
+    return m_pTool->Project();
+}
+
+bool CTavexAnalysisBase::CollectAppTags(ITavexRecording* recording)
+{
+    m_arrAppTags.clear();
+    if (!m_bSelectedApps || !recording)
+        return true;
+    for (const CString& name : m_arrAppNames) {
+        CComBSTR bstrName(name);
+        VARIANT tags;
+        VariantInit(&tags);
+        if (SUCCEEDED(recording->GetAppTags(bstrName, VARIANT_TRUE, &tags)) && tags.vt == (VT_ARRAY | VT_I4)) {
+            std::vector<LONGLONG> values;
+            if (ReadIntArray(tags.parray, VT_I4, values)) {
+                for (LONGLONG tag : values)
+                    m_arrAppTags.push_back(static_cast<int>(tag));
+            }
+        }
+        VariantClear(&tags);
+    }
+    return true;
+}
+
+bool CTavexAnalysisBase::HasAppTag(int tag) const
+{
+    return std::find(m_arrAppTags.begin(), m_arrAppTags.end(), tag) != m_arrAppTags.end();
+}

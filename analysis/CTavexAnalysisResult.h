@@ -1,0 +1,75 @@
+// What one analysis run produced: the metric's name, description and units,
+// and per task one number (scalar result) or one list of numbers (vector
+// result), stored under the task's, its group's and its recording's ids,
+// with the statistics over a group or a recording.
+// Tests: analysis/tests/test_results.cpp.
+#pragma once
+
+#include <analysis/AnalysisInterfaces.h>
+
+#include <platform/win/CString.h>
+
+#include <vector>
+
+class CTavexAnalysisResult final : public ITavexAnalysisResult
+{
+public:
+    CTavexAnalysisResult() = default;
+    CTavexAnalysisResult(const CTavexAnalysisResult&) = delete;
+    CTavexAnalysisResult& operator=(const CTavexAnalysisResult&) = delete;
+
+    STDMETHOD(QueryInterface)(REFIID riid, void** ppv) override;
+    STDMETHOD_(ULONG, AddRef)() override;
+    STDMETHOD_(ULONG, Release)() override;
+
+    STDMETHOD(GetName)(ULONG localeID, BSTR* pName) override;
+    STDMETHOD(GetDescription)(ULONG localeID, BSTR* pDescription) override;
+    STDMETHOD(GetUnits)(ULONG localeID, BSTR* pUnits) override;
+    STDMETHOD(GetTaskData)(int taskID, VARIANT* pValue) override;
+    STDMETHOD(GetResultType)(int* pType) override;
+    STDMETHOD(GetValueLabels)(SAFEARRAY** ppLabels) override;
+    STDMETHOD(GetNumValuesPerTask)(ULONG* pCount) override;
+    STDMETHOD(GetGroupDataValue)(int groupID, int kind, VARIANT* pValue) override;
+    STDMETHOD(GetRecordingDataValue)(int recordingID, int kind, VARIANT* pValue) override;
+
+    bool SetName(const CString& text);
+    bool SetDescription(const CString& text);
+    bool SetUnits(const CString& text);
+    void SetResultType(int type) { m_resultType = type; }
+    void SetPercent(BOOL percent) { m_percent = percent; }
+    bool SetValueLabels(const std::vector<CString>& labels);
+    // A VT_R8 value becomes a scalar row, a one-dimensional VT_ARRAY|VT_R8 a
+    // vector row; false for any other value or a task id that already has a
+    // row of that kind.
+    bool AddTaskValue(int taskID, int groupID, int recordingID, const VARIANT& value);
+
+private:
+    ~CTavexAnalysisResult() = default;
+
+    struct ScalarRow {
+        int taskID;
+        int groupID;
+        int recordingID;
+        double value;
+    };
+    struct VectorRow {
+        int taskID;
+        int groupID;
+        int recordingID;
+        std::vector<double> values;
+    };
+    enum class Key { Group, Recording };
+
+    HRESULT GetStatistic(Key key, int id, int kind, VARIANT* pValue) const;
+    HRESULT GetArrayValues(Key key, int id, VARIANT* pValue) const;
+
+    LONG m_ref = 1;
+    std::vector<ScalarRow> m_scalars;
+    std::vector<VectorRow> m_vectors;
+    std::vector<CString> m_labels;
+    BOOL m_percent = FALSE;
+    CString m_name;
+    CString m_description;
+    CString m_units;
+    int m_resultType = Scalar;
+};

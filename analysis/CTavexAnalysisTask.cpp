@@ -1,0 +1,158 @@
+#include <analysis/CTavexAnalysisTask.h>
+
+#include <analysis/AnalysisOptionsDialogs.h>
+#include <analysis/AnalysisText_p.h>
+#include <analysis/AnalysisUnits_p.h>
+#include <analysis/CTavexAnalysisToolBase.h>
+#include <analysis/OptionBlob_p.h>
+#include <analysis/TaskFrame_p.h>
+
+#include <resources/manager/analysis_ids.h>
+
+using namespace tavex::analysis;
+
+namespace {
+
+constexpr DWORD kVersionSubKind = 0x10000;
+constexpr DWORD kVersion = 0x10001;
+
+// What a task id reads as when it cannot be read.
+constexpr int kUnreadTaskID = 99999;
+
+} // namespace
+
+CTavexAnalysisTask::CTavexAnalysisTask(CTavexAnalysisToolBase* tool, int subKind)
+    : CTavexAnalysisBase(tool), m_nSubKind(subKind)
+{
+}
+
+STDMETHODIMP CTavexAnalysisTask::GetName(ULONG localeID, BSTR* pName)
+{
+    return LoadTextToBSTR(IsTimeOnTask() ? IDS_TASK_NAME_TIME : IDS_TASK_NAME_SCORES, localeID, pName);
+}
+
+STDMETHODIMP CTavexAnalysisTask::GetDescription(ULONG localeID, BSTR* pDescription)
+{
+    return LoadTextToBSTR(IsTimeOnTask() ? IDS_TASK_DESCRIPTION_TIME : IDS_TASK_DESCRIPTION_SCORES, localeID,
+                          pDescription);
+}
+
+bool CTavexAnalysisTask::GetUnits(ULONG localeID, BSTR* pUnits)
+{
+    UINT id = IDS_TASK_UNITS_VALUE;
+    if (IsTimeOnTask()) {
+        switch (m_nUnit) {
+        case 0:
+            id = IDS_UNITS_SECONDS;
+            break;
+        case 1:
+            id = IDS_UNITS_MINUTES;
+            break;
+        case 2:
+            id = IDS_UNITS_HOURS;
+            break;
+        default:
+            break;
+        }
+    }
+    return SUCCEEDED(LoadTextToBSTR(id, localeID, pUnits));
+}
+
+// S_OK after OK and S_FALSE after Cancel, as every analysis answers.
+STDMETHODIMP CTavexAnalysisTask::EditOptions(ULONG localeID, VARIANT varParent)
+{
+    if (!IsTimeOnTask())
+        return E_FAIL;
+    CAnalysisOptionsRequest request;
+    request.dialog = EAnalysisOptionsDialog::TimeOnTask;
+    request.localeID = localeID;
+    request.parentWindow = ParentWindowOf(varParent);
+    request.project = Project();
+    request.unit = m_nUnit;
+    const HRESULT hr = RunOptionsDialog(request);
+    if (hr == S_OK)
+        m_nUnit = request.unit;
+    return hr;
+}
+
+HRESULT CTavexAnalysisTask::SaveOptions(COptionWriter& writer)
+{
+    writer.Dword(kVersion);
+    writer.Dword(static_cast<DWORD>(m_nSubKind));
+    writer.Dword(static_cast<DWORD>(m_nUnit));
+    return S_OK;
+}
+
+HRESULT CTavexAnalysisTask::LoadOptions(const BYTE* data, UINT size, DWORD version)
+{
+    COptionReader reader(data, size);
+    if (version == kVersionSubKind) {
+        int subKind = 0;
+        if (!reader.Int(subKind))
+            return E_INVALIDARG;
+        m_nSubKind = subKind;
+        return S_OK;
+    }
+    if (version == kVersion) {
+        int subKind = 0;
+        int unit = 0;
+        if (!reader.Int(subKind) || !reader.Int(unit))
+            return E_INVALIDARG;
+        m_nSubKind = subKind;
+        m_nUnit = unit;
+        return S_OK;
+    }
+    return E_FAIL;
+}
+
+bool CTavexAnalysisTask::ComputeTask(ITavexTaskInfo* task, VARIANT* value)
+{
+    CComPtr<ITavexHostProject> project(Project());
+    if (!project || !value)
+        return false;
+    CComPtr<ITavexRecording> recording;
+    CComPtr<ITavexEventStream> stream;
+    CComPtr<IEnumTavexEvent> events;
+    if (OpenTaskRecording(project, task, recording) != EStreamOpen::Ok ||
+        OpenEventStream(recording, GUID_TaskEventStream, stream, events) != EStreamOpen::Ok)
+        return false;
+
+    int studyTaskID = kUnreadTaskID;
+    if (FAILED(task->GetTaskDefinitionID(&studyTaskID)))
+        studyTaskID = kUnreadTaskID;
+    int score = -1;
+    for (;;) {
+        CComPtr<ITavexEvent> event;
+        if (events->Next(1, &event.p, nullptr) != S_OK || !event)
+            break;
+        CComQIPtr<ITavexEventTask> taskEvent(event);
+        if (!taskEvent)
+            continue;
+        int id = kUnreadTaskID;
+        if (FAILED(taskEvent->GetTaskID(&id)))
+            id = kUnreadTaskID;
+        if (id == studyTaskID) {
+            if (FAILED(taskEvent->GetScore(&score)))
+                score = -1;
+            break;
+        }
+    }
+
+    CTaskSegments segments;
+    if (!segments.Read(task))
+        return false;
+    if (segments.Empty())
+        return SetNumber(value, kAnalysisMissingValue);
+
+    double number = -1;
+    if (m_nSubKind == 1) {
+        // Overlapping segments count twice, as they are stored.
+        LONGLONG total = 0;
+        for (std::size_t i = 0; i < segments.Count(); ++i)
+            total += segments[i].end - segments[i].start;
+        number = static_cast<double>(total) / TimeUnitDivisor(m_nUnit);
+    } else if (m_nSubKind == 16) {
+        number = score == -1 ? kAnalysisMissingValue : static_cast<double>(score);
+    }
+    return SetNumber(value, number);
+}

@@ -1,0 +1,62 @@
+// The steps every metric takes to reach a task's events: the recording of
+// the task, one of its event streams with a fresh enumerator, the task's
+// segments, and the time of an event.
+#pragma once
+
+#include <analysis/AnalysisInterfaces.h>
+
+#include <platform/com/ComPtr.h>
+
+#include <vector>
+
+namespace tavex::analysis {
+
+struct CSegment {
+    LONGLONG start;
+    LONGLONG end;
+};
+
+class CTaskSegments
+{
+public:
+    // False when the count or a segment cannot be read, or a time is not VT_I8.
+    bool Read(ITavexTaskInfo* task);
+    bool Empty() const { return m_items.empty(); }
+    std::size_t Count() const { return m_items.size(); }
+    const CSegment& operator[](std::size_t i) const { return m_items[i]; }
+    // Both ends included.
+    bool Contains(LONGLONG time) const;
+
+private:
+    std::vector<CSegment> m_items;
+};
+
+enum class EStreamOpen {
+    Ok,
+    NoRecording,  // GetRecordingUUID or GetRecording failed
+    NoStream,     // the recording has no stream of that kind
+    NoEnumerator, // EnumEvents failed
+};
+
+// The task's recording, and (when streamID is given) that stream's events.
+EStreamOpen OpenTaskRecording(ITavexHostProject* project, ITavexTaskInfo* task, CComPtr<ITavexRecording>& recording);
+EStreamOpen OpenEventStream(ITavexRecording* recording, const GUID& streamID, CComPtr<ITavexEventStream>& stream,
+                            CComPtr<IEnumTavexEvent>& events);
+
+// The event's elapsed time when it comes as VT_I8.
+bool GetEventTime(ITavexEvent* event, LONGLONG& time);
+
+// The value VARIANT changed in place to VT_R8 and given the value.
+bool SetNumber(VARIANT* value, double number);
+// A one-dimensional VT_R8 array of count copies of the number.
+bool SetFilledVector(VARIANT* value, std::size_t count, double number);
+// The array's elements as a VT_ARRAY|VT_R8 value.
+bool SetVector(VARIANT* value, const std::vector<double>& numbers);
+
+// Reads a one-dimensional array of the element type into values; false for
+// another shape or type.
+bool ReadIntArray(SAFEARRAY* array, VARTYPE type, std::vector<LONGLONG>& values);
+bool ReadDoubleArray(SAFEARRAY* array, std::vector<double>& values);
+bool ReadTextArray(SAFEARRAY* array, std::vector<CString>& texts);
+
+} // namespace tavex::analysis

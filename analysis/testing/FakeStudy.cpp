@@ -1,0 +1,936 @@
+#include <analysis/testing/FakeStudy.h>
+
+#include <platform/com/ComPtr.h>
+#include <platform/com/SafeArray.h>
+
+#include <type_traits>
+
+namespace tavex::analysis::testing {
+
+namespace {
+
+HRESULT CopyText(const CString& text, BSTR* out)
+{
+    if (!out)
+        return E_POINTER;
+    *out = SysAllocStringLen(text.GetString(), static_cast<UINT>(text.GetLength()));
+    return *out ? S_OK : E_OUTOFMEMORY;
+}
+
+template <class T> SAFEARRAY* MakeArray(VARTYPE type, const std::vector<T>& values)
+{
+    SAFEARRAY* array = SafeArrayCreateVector(type, 0, static_cast<ULONG>(values.size()));
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        LONG index = static_cast<LONG>(i);
+        if constexpr (std::is_same_v<T, CString>) {
+            CComBSTR text(values[i]);
+            SafeArrayPutElement(array, &index, text.m_str);
+        } else {
+            T value = values[i];
+            SafeArrayPutElement(array, &index, &value);
+        }
+    }
+    return array;
+}
+
+void SetHandle(VARIANT* out, DWORD handle)
+{
+    VariantInit(out);
+    out->vt = VT_UI4;
+    out->ulVal = handle;
+}
+
+// ---- events ----
+
+template <class Interface, class Record> class TFakeEvent : public Interface
+{
+public:
+    TFakeEvent(std::shared_ptr<const std::vector<Record>> records, std::size_t index, const GUID& type)
+        : m_records(std::move(records)), m_index(index), m_type(type)
+    {
+    }
+    virtual ~TFakeEvent() = default;
+
+    STDMETHOD(QueryInterface)(REFIID riid, void** ppv) override
+    {
+        if (!ppv)
+            return E_POINTER;
+        bool known = riid == IID_IUnknown || riid == __uuidof(ITavexEvent) || riid == __uuidof(Interface);
+        if constexpr (std::is_base_of_v<ITavexSearchableEvent, Interface>)
+            known = known || riid == __uuidof(ITavexSearchableEvent);
+        if (!known) {
+            *ppv = nullptr;
+            return E_NOINTERFACE;
+        }
+        *ppv = static_cast<Interface*>(this);
+        AddRef();
+        return S_OK;
+    }
+    STDMETHOD_(ULONG, AddRef)() override { return static_cast<ULONG>(InterlockedIncrement(&m_ref)); }
+    STDMETHOD_(ULONG, Release)() override
+    {
+        const LONG left = InterlockedDecrement(&m_ref);
+        if (left == 0)
+            delete this;
+        return static_cast<ULONG>(left);
+    }
+
+    STDMETHOD(GetTime)(VARIANT* pElapsed, VARIANT* pDate) override
+    {
+        if constexpr (requires(const Record& r) { r.time; }) {
+            if (pElapsed) {
+                VariantInit(pElapsed);
+                pElapsed->vt = VT_I8;
+                pElapsed->llVal = R().time;
+            }
+            if (pDate)
+                VariantInit(pDate);
+            return S_OK;
+        } else {
+            return E_NOTIMPL;
+        }
+    }
+    STDMETHOD(GetTimeRange)(VARIANT*, VARIANT*) override { return E_NOTIMPL; }
+    STDMETHOD(GetAppTag)(int* pTag) override
+    {
+        if constexpr (requires(const Record& r) { r.appTag; }) {
+            if (!pTag)
+                return E_POINTER;
+            *pTag = R().appTag;
+            return S_OK;
+        } else {
+            return E_NOTIMPL;
+        }
+    }
+    STDMETHOD(GetWndClassTag)(int*) override { return E_NOTIMPL; }
+    STDMETHOD(GetHWND)(VARIANT* pHwnd) override
+    {
+        if constexpr (requires(const Record& r) { r.hwnd; }) {
+            if (!pHwnd)
+                return E_POINTER;
+            SetHandle(pHwnd, R().hwnd);
+            return S_OK;
+        } else {
+            return E_NOTIMPL;
+        }
+    }
+    STDMETHOD(GetEventTypeID)(GUID* pType) override
+    {
+        if (!pType)
+            return E_POINTER;
+        *pType = m_type;
+        return S_OK;
+    }
+
+protected:
+    const Record& R() const { return (*m_records)[m_index]; }
+
+private:
+    LONG m_ref = 1;
+    std::shared_ptr<const std::vector<Record>> m_records;
+    std::size_t m_index;
+    GUID m_type;
+};
+
+template <class Interface, class Record> class TSearchableEvent : public TFakeEvent<Interface, Record>
+{
+public:
+    using TFakeEvent<Interface, Record>::TFakeEvent;
+    STDMETHOD(GetItemAttributeValue)(ULONG, int, BSTR*) override { return E_NOTIMPL; }
+    STDMETHOD(GetEventRect)(int*, int*, int*, int*) override { return E_NOTIMPL; }
+};
+
+class CMouseEvent final : public TSearchableEvent<ITavexEventMouse, MouseRecord>
+{
+public:
+    using TSearchableEvent::TSearchableEvent;
+    STDMETHOD(MatchText)(BSTR pattern, int* pWhich, int flags) override
+    {
+        if (!pWhich)
+            return E_POINTER;
+        *pWhich = 0;
+        if ((flags & 4) && MatchEventText(R().windowTitle, pattern, flags))
+            *pWhich |= 1;
+        if ((flags & 8) && MatchEventText(R().parentTitle, pattern, flags))
+            *pWhich |= 2;
+        return S_OK;
+    }
+    STDMETHOD(GetPoint)(int* pX, int* pY) override
+    {
+        if (!pX || !pY)
+            return E_POINTER;
+        // Zero-extended 16-bit values, as the capture files hold them.
+        *pX = R().x & 0xFFFF;
+        *pY = R().y & 0xFFFF;
+        return S_OK;
+    }
+    STDMETHOD(GetButtonFlags)(int* pFlags) override
+    {
+        if (!pFlags)
+            return E_POINTER;
+        *pFlags = R().buttons;
+        return S_OK;
+    }
+    STDMETHOD(GetModifierFlags)(int* pFlags) override
+    {
+        if (!pFlags)
+            return E_POINTER;
+        *pFlags = R().modifiers;
+        return S_OK;
+    }
+    STDMETHOD(GetTargetHwnd)(VARIANT*) override { return E_NOTIMPL; }
+    STDMETHOD(GetWindowTitle)(BSTR* pTitle) override { return CopyText(R().windowTitle, pTitle); }
+    STDMETHOD(GetParentTitle)(BSTR* pTitle) override { return CopyText(R().parentTitle, pTitle); }
+};
+
+class CKeyEvent final : public TSearchableEvent<ITavexEventKeyb, KeyRecord>
+{
+public:
+    using TSearchableEvent::TSearchableEvent;
+    STDMETHOD(GetObjectRect)(int*, int*, int*, int*) override { return E_NOTIMPL; }
+    STDMETHOD(GetKeyInfo)(int*, int*, int*, int*, int*) override { return E_NOTIMPL; }
+};
+
+class CWindowEvent final : public TSearchableEvent<ITavexEventAA, WindowRecord>
+{
+public:
+    using TSearchableEvent::TSearchableEvent;
+    STDMETHOD(MatchText)(BSTR pattern, int* pWhich, int flags) override
+    {
+        if (!pWhich)
+            return E_POINTER;
+        *pWhich = 0;
+        if ((flags & 4) && MatchEventText(R().text1, pattern, flags))
+            *pWhich |= 1;
+        if ((flags & 8) && MatchEventText(R().text2, pattern, flags))
+            *pWhich |= 2;
+        if ((flags & 0x10) && MatchEventText(R().text3, pattern, flags))
+            *pWhich |= 2;
+        return S_OK;
+    }
+    STDMETHOD(GetObjectRect)(int*, int*, int*, int*) override { return E_NOTIMPL; }
+    STDMETHOD(GetEventInfo)(int* pEventID, int* pSecond, int* pDepth) override
+    {
+        if (!pEventID || !pSecond || !pDepth)
+            return E_POINTER;
+        *pEventID = R().eventID;
+        *pSecond = 0;
+        *pDepth = 0;
+        return S_OK;
+    }
+    STDMETHOD(GetWindowHwnd)(VARIANT* pHwnd) override
+    {
+        if (!pHwnd)
+            return E_POINTER;
+        SetHandle(pHwnd, R().windowHwnd);
+        return S_OK;
+    }
+    STDMETHOD(GetRelatedHwnd)(VARIANT* pHwnd) override
+    {
+        if (!pHwnd)
+            return E_POINTER;
+        SetHandle(pHwnd, R().relatedHwnd);
+        return S_OK;
+    }
+    STDMETHOD(GetText1)(BSTR* pText) override { return CopyText(R().text1, pText); }
+    STDMETHOD(GetText2)(BSTR* pText) override { return CopyText(R().text2, pText); }
+    STDMETHOD(GetText3)(BSTR* pText) override { return CopyText(R().text3, pText); }
+};
+
+class CWebEvent final : public TSearchableEvent<ITavexEventWebPage, WebRecord>
+{
+public:
+    using TSearchableEvent::TSearchableEvent;
+    STDMETHOD(MatchText)(BSTR pattern, int* pWhich, int flags) override
+    {
+        if (!pWhich)
+            return E_POINTER;
+        *pWhich = 0;
+        if ((flags & 0x40) && MatchEventText(R().url, pattern, flags))
+            *pWhich |= 0x10;
+        if ((flags & 0x1C) && MatchEventText(R().title, pattern, flags))
+            *pWhich |= 0x01;
+        return S_OK;
+    }
+    STDMETHOD(GetObjectRect)(int*, int*, int*, int*) override { return E_NOTIMPL; }
+    STDMETHOD(GetPageEventFlags)(int* pFlags) override
+    {
+        if (!pFlags)
+            return E_POINTER;
+        *pFlags = R().flags;
+        return S_OK;
+    }
+    STDMETHOD(GetUnsupported2)(VARIANT*, VARIANT*, VARIANT*) override { return E_NOTIMPL; }
+    STDMETHOD(GetURL)(BSTR* pURL) override { return CopyText(R().url, pURL); }
+    STDMETHOD(GetUnsupported1)(VARIANT*) override { return E_NOTIMPL; }
+    STDMETHOD(GetUnsupported3)(VARIANT*) override { return E_NOTIMPL; }
+    STDMETHOD(GetUnsupported4)(VARIANT*) override { return E_NOTIMPL; }
+    STDMETHOD(GetUnsupported5)(VARIANT*) override { return E_NOTIMPL; }
+    STDMETHOD(GetPageTitle)(BSTR* pTitle) override { return CopyText(R().title, pTitle); }
+};
+
+class CMarkerEvent final : public TSearchableEvent<ITavexEventMarker, MarkerRecord>
+{
+public:
+    using TSearchableEvent::TSearchableEvent;
+    STDMETHOD(MatchText)(BSTR, int* pWhich, int) override
+    {
+        if (pWhich)
+            *pWhich = 0;
+        return S_OK;
+    }
+    STDMETHOD(GetMarkerType)(int* pType) override
+    {
+        if (!pType)
+            return E_POINTER;
+        *pType = R().type;
+        return S_OK;
+    }
+    STDMETHOD(GetName)(BSTR* pName) override { return CopyText(u"Marker", pName); }
+    STDMETHOD(GetCreator)(BSTR* pCreator) override { return CopyText(R().creator, pCreator); }
+    STDMETHOD(GetNotes)(BSTR* pNotes) override { return CopyText(CString(), pNotes); }
+    STDMETHOD(GetMarkerProperty)(int, int*) override { return E_NOTIMPL; }
+    STDMETHOD(GetText2)(BSTR* pFolder) override { return CopyText(CString(), pFolder); }
+    STDMETHOD(GetAudioNotePath)(BSTR*) override { return S_FALSE; }
+    STDMETHOD(GetScore)(int* pScore) override
+    {
+        if (!pScore)
+            return E_POINTER;
+        *pScore = R().score;
+        return S_OK;
+    }
+    STDMETHOD(GetScoreString)(BSTR*) override { return E_NOTIMPL; }
+    STDMETHOD(SetMarkerType)(int) override { return E_NOTIMPL; }
+    STDMETHOD(SetScore)(int) override { return E_NOTIMPL; }
+};
+
+class CTaskEvent final : public TSearchableEvent<ITavexEventTask, TaskRecord>
+{
+public:
+    using TSearchableEvent::TSearchableEvent;
+    STDMETHOD(GetTime)(VARIANT* pElapsed, VARIANT* pDate) override
+    {
+        if (R().segments.empty())
+            return E_FAIL;
+        if (pElapsed) {
+            VariantInit(pElapsed);
+            pElapsed->vt = VT_I8;
+            pElapsed->llVal = R().segments.front().first;
+        }
+        if (pDate)
+            VariantInit(pDate);
+        return S_OK;
+    }
+    STDMETHOD(MatchText)(BSTR, int* pWhich, int) override
+    {
+        if (pWhich)
+            *pWhich = 0;
+        return S_OK;
+    }
+    STDMETHOD(GetTaskID)(int* pID) override
+    {
+        if (!pID)
+            return E_POINTER;
+        *pID = R().id;
+        return S_OK;
+    }
+    STDMETHOD(GetTaskName)(BSTR* pName) override { return CopyText(R().name, pName); }
+    STDMETHOD(GetScore)(int* pScore) override
+    {
+        if (!pScore)
+            return E_POINTER;
+        *pScore = R().score;
+        return S_OK;
+    }
+    STDMETHOD(GetScoreString)(BSTR*) override { return E_NOTIMPL; }
+    STDMETHOD(GetSegmentCount)(int* pCount) override
+    {
+        if (!pCount)
+            return E_POINTER;
+        *pCount = static_cast<int>(R().segments.size());
+        return S_OK;
+    }
+    STDMETHOD(GetSegmentTimes)(int index, VARIANT* pStart, VARIANT* pEnd) override
+    {
+        if (index < 1 || index > static_cast<int>(R().segments.size()))
+            return E_INVALIDARG;
+        if (!pStart || !pEnd)
+            return E_POINTER;
+        VariantInit(pStart);
+        VariantInit(pEnd);
+        pStart->vt = pEnd->vt = VT_I8;
+        pStart->llVal = R().segments[static_cast<std::size_t>(index - 1)].first;
+        pEnd->llVal = R().segments[static_cast<std::size_t>(index - 1)].second;
+        return S_OK;
+    }
+    STDMETHOD(GetNotes)(BSTR* pNotes) override { return CopyText(R().notes, pNotes); }
+    STDMETHOD(GetTaskProperty)(int, int*) override { return E_NOTIMPL; }
+    STDMETHOD(GetText2)(BSTR* pFolder) override { return CopyText(CString(), pFolder); }
+    STDMETHOD(GetAudioNotePath)(BSTR*) override { return S_FALSE; }
+    STDMETHOD(SetTaskID)(int) override { return E_NOTIMPL; }
+    STDMETHOD(SetScore)(int) override { return E_NOTIMPL; }
+    STDMETHOD(GetTotalDuration)(VARIANT*) override { return E_NOTIMPL; }
+};
+
+class CSurveyEvent final : public TFakeEvent<ITavexEventSurveyQuestion, SurveyAnswer>
+{
+public:
+    using TFakeEvent::TFakeEvent;
+    STDMETHOD(GetQuestionStyle)(VARIANT* pStyle) override
+    {
+        if (!pStyle)
+            return E_POINTER;
+        VariantInit(pStyle);
+        pStyle->vt = VT_I4;
+        pStyle->lVal = R().style;
+        return S_OK;
+    }
+    STDMETHOD(GetQuestionText)(BSTR*) override { return E_NOTIMPL; }
+    STDMETHOD(GetChoices)(SAFEARRAY**) override { return E_NOTIMPL; }
+    STDMETHOD(GetChoiceCount)(int* pCount) override
+    {
+        if (!pCount)
+            return E_POINTER;
+        *pCount = R().choices;
+        return S_OK;
+    }
+    STDMETHOD(GetRadioMinLabel)(BSTR*) override { return E_NOTIMPL; }
+    STDMETHOD(GetRadioMaxLabel)(BSTR*) override { return E_NOTIMPL; }
+    STDMETHOD(GetAnswerText)(BSTR*) override { return E_NOTIMPL; }
+    STDMETHOD(GetSelectedChoices)(SAFEARRAY** ppChoices) override
+    {
+        if (!ppChoices)
+            return E_POINTER;
+        *ppChoices = MakeArray(VT_R8, R().answers);
+        return *ppChoices ? S_OK : E_OUTOFMEMORY;
+    }
+};
+
+// ---- streams and enumerators ----
+
+template <class Record, class Event> class TFakeEnum final : public IEnumTavexEvent
+{
+public:
+    TFakeEnum(std::shared_ptr<const std::vector<Record>> records, const GUID& type, ULONG position)
+        : m_records(std::move(records)), m_type(type), m_position(position)
+    {
+    }
+
+    STDMETHOD(QueryInterface)(REFIID riid, void** ppv) override
+    {
+        if (!ppv)
+            return E_POINTER;
+        if (riid == IID_IUnknown || riid == __uuidof(IEnumTavexEvent)) {
+            *ppv = static_cast<IEnumTavexEvent*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    STDMETHOD_(ULONG, AddRef)() override { return static_cast<ULONG>(InterlockedIncrement(&m_ref)); }
+    STDMETHOD_(ULONG, Release)() override
+    {
+        const LONG left = InterlockedDecrement(&m_ref);
+        if (left == 0)
+            delete this;
+        return static_cast<ULONG>(left);
+    }
+    STDMETHOD(Skip)(ULONG count) override
+    {
+        const unsigned long long target = static_cast<unsigned long long>(m_position) + count;
+        if (target >= m_records->size())
+            return E_FAIL;
+        m_position = static_cast<ULONG>(target);
+        return S_OK;
+    }
+    STDMETHOD(Reset)() override
+    {
+        m_position = 0;
+        return S_OK;
+    }
+    STDMETHOD(Next)(ULONG count, ITavexEvent** ppEvents, ULONG* pFetched) override
+    {
+        if (!ppEvents || (count > 1 && !pFetched))
+            return E_INVALIDARG;
+        if (pFetched)
+            *pFetched = 0;
+        for (ULONG i = 0; i < count; ++i) {
+            if (m_position >= m_records->size())
+                return S_FALSE;
+            ppEvents[i] = new Event(m_records, m_position++, m_type);
+            if (pFetched)
+                ++*pFetched;
+        }
+        return S_OK;
+    }
+    STDMETHOD(Clone)(IEnumTavexEvent** ppEnum) override
+    {
+        if (!ppEnum)
+            return E_INVALIDARG;
+        *ppEnum = new TFakeEnum(m_records, m_type, m_position);
+        return S_OK;
+    }
+
+private:
+    LONG m_ref = 1;
+    std::shared_ptr<const std::vector<Record>> m_records;
+    GUID m_type;
+    ULONG m_position;
+};
+
+template <class Record, class Event> class TFakeStream final : public ITavexEventStream
+{
+public:
+    TFakeStream(std::shared_ptr<const std::vector<Record>> records, const GUID& type)
+        : m_records(std::move(records)), m_type(type)
+    {
+    }
+
+    STDMETHOD(QueryInterface)(REFIID riid, void** ppv) override
+    {
+        if (!ppv)
+            return E_POINTER;
+        if (riid == IID_IUnknown || riid == __uuidof(ITavexEventStream)) {
+            *ppv = static_cast<ITavexEventStream*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    STDMETHOD_(ULONG, AddRef)() override { return static_cast<ULONG>(InterlockedIncrement(&m_ref)); }
+    STDMETHOD_(ULONG, Release)() override
+    {
+        const LONG left = InterlockedDecrement(&m_ref);
+        if (left == 0)
+            delete this;
+        return static_cast<ULONG>(left);
+    }
+    STDMETHOD(EnumEvents)(IEnumTavexEvent** ppEnum) override
+    {
+        if (!ppEnum)
+            return E_POINTER;
+        *ppEnum = new TFakeEnum<Record, Event>(m_records, m_type, 0);
+        return S_OK;
+    }
+    STDMETHOD(GetEventCount)(ULONG* pCount) override
+    {
+        if (!pCount)
+            return E_POINTER;
+        *pCount = static_cast<ULONG>(m_records->size());
+        return S_OK;
+    }
+    STDMETHOD(GetEventStreamID)(GUID* pID) override
+    {
+        if (!pID)
+            return E_POINTER;
+        *pID = m_type;
+        return S_OK;
+    }
+    STDMETHOD(SetRecording)(ITavexRecording*) override { return S_OK; }
+    STDMETHOD(SetProject)(ITavexProject*) override { return S_OK; }
+    STDMETHOD(ReadEventFile)(BSTR) override { return S_OK; }
+    STDMETHOD(GetStreamName)(ULONG, BSTR*) override { return E_NOTIMPL; }
+    STDMETHOD(SetTempDirectory)(BSTR) override { return S_OK; }
+    STDMETHOD(SetStartTime)(VARIANT, VARIANT) override { return S_OK; }
+
+private:
+    LONG m_ref = 1;
+    std::shared_ptr<const std::vector<Record>> m_records;
+    GUID m_type;
+};
+
+template <class Record, class Event>
+HRESULT HandOutStream(const std::shared_ptr<std::vector<Record>>& records, const GUID& type,
+                      ITavexEventStream** ppStream)
+{
+    if (!records)
+        return E_INVALIDARG;
+    *ppStream = new TFakeStream<Record, Event>(records, type);
+    return S_OK;
+}
+
+} // namespace
+
+bool MatchEventText(const CString& candidate, BSTR pattern, int flags)
+{
+    if (flags < 4)
+        return true;
+    if (candidate.IsEmpty())
+        return !pattern || SysStringLen(pattern) == 0;
+    if (!pattern)
+        return false;
+    const QString text = candidate.qt();
+    const QString wanted = CStringFromBSTR(pattern).qt();
+    if (flags & 1)
+        return (flags & 2) ? text == wanted : text.contains(wanted);
+    if (flags & 2)
+        return text.compare(wanted, Qt::CaseInsensitive) == 0;
+    return text.toLower().contains(wanted);
+}
+
+// ---- CFakeSession ----
+
+CFakeSession::CFakeSession(const CString& sessionName, REFGUID sessionUuid) : name(sessionName), uuid(sessionUuid) {}
+
+STDMETHODIMP CFakeSession::QueryInterface(REFIID riid, void** ppv)
+{
+    if (!ppv)
+        return E_POINTER;
+    if (riid == IID_IUnknown || riid == __uuidof(ITavexRecording)) {
+        *ppv = static_cast<ITavexRecording*>(this);
+        AddRef();
+        return S_OK;
+    }
+    *ppv = nullptr;
+    return E_NOINTERFACE;
+}
+
+// Owned by the study's shared pointer; the count only shows who holds it.
+STDMETHODIMP_(ULONG) CFakeSession::AddRef()
+{
+    return static_cast<ULONG>(InterlockedIncrement(&m_ref));
+}
+STDMETHODIMP_(ULONG) CFakeSession::Release()
+{
+    return static_cast<ULONG>(InterlockedDecrement(&m_ref));
+}
+
+STDMETHODIMP CFakeSession::GetName(BSTR* pName)
+{
+    return CopyText(name, pName);
+}
+STDMETHODIMP CFakeSession::GetDescription(BSTR* pDescription)
+{
+    return CopyText(description, pDescription);
+}
+STDMETHODIMP CFakeSession::GetRecordingUUID(GUID* pUuid)
+{
+    if (!pUuid)
+        return E_POINTER;
+    *pUuid = uuid;
+    return S_OK;
+}
+
+STDMETHODIMP CFakeSession::GetDataStream(GUID* pStreamID, ITavexEventStream** ppStream)
+{
+    if (!pStreamID || !ppStream)
+        return E_POINTER;
+    *ppStream = nullptr;
+    const GUID& id = *pStreamID;
+    if (id == GUID_MouseEventStream)
+        return HandOutStream<MouseRecord, CMouseEvent>(mouse, id, ppStream);
+    if (id == GUID_KeybEventStream)
+        return HandOutStream<KeyRecord, CKeyEvent>(keys, id, ppStream);
+    if (id == GUID_AAEventStream)
+        return HandOutStream<WindowRecord, CWindowEvent>(windows, id, ppStream);
+    if (id == GUID_BrowserEventStream)
+        return HandOutStream<WebRecord, CWebEvent>(web, id, ppStream);
+    if (id == GUID_MarkerEventStream)
+        return HandOutStream<MarkerRecord, CMarkerEvent>(markers, id, ppStream);
+    if (id == GUID_TaskEventStream)
+        return HandOutStream<TaskRecord, CTaskEvent>(tasks, id, ppStream);
+    if (id == GUID_SurveyEventStream)
+        return HandOutStream<SurveyAnswer, CSurveyEvent>(survey, id, ppStream);
+    return E_INVALIDARG;
+}
+
+STDMETHODIMP CFakeSession::GetAppTags(BSTR bstrName, VARIANT_BOOL, VARIANT* pTags)
+{
+    if (!pTags)
+        return E_POINTER;
+    VariantInit(pTags);
+    auto found = appTags.find(CStringFromBSTR(bstrName).qt());
+    const std::vector<int> tags = found == appTags.end() ? std::vector<int>() : found->second;
+    pTags->vt = VT_ARRAY | VT_I4;
+    pTags->parray = MakeArray(VT_I4, tags);
+    return S_OK;
+}
+
+STDMETHODIMP CFakeSession::GetAppName(int, BSTR*, BSTR*)
+{
+    return E_NOTIMPL;
+}
+STDMETHODIMP CFakeSession::GetFrameDuration(VARIANT*)
+{
+    return E_NOTIMPL;
+}
+STDMETHODIMP CFakeSession::GetRemoteViewerName(int, BSTR*)
+{
+    return E_NOTIMPL;
+}
+STDMETHODIMP CFakeSession::GetChatUserName(int, BSTR*)
+{
+    return E_NOTIMPL;
+}
+STDMETHODIMP CFakeSession::GetTreeviewStreamFolders(GUID*, SAFEARRAY**)
+{
+    return E_NOTIMPL;
+}
+STDMETHODIMP CFakeSession::AddTreeviewStreamFolder(GUID*, BSTR)
+{
+    return E_NOTIMPL;
+}
+STDMETHODIMP CFakeSession::GetRecordingLength(VARIANT* pLength)
+{
+    if (!pLength)
+        return E_POINTER;
+    VariantInit(pLength);
+    pLength->vt = VT_I8;
+    pLength->llVal = length;
+    return S_OK;
+}
+STDMETHODIMP CFakeSession::WndClassNameToTag(BSTR, int*)
+{
+    return E_NOTIMPL;
+}
+STDMETHODIMP CFakeSession::WndClassTagToName(int, ULONG, VARIANT_BOOL, BSTR*)
+{
+    return E_NOTIMPL;
+}
+
+bool CFakeSession::FindTask(int taskID, ITavexEventTask** ppTask)
+{
+    if (taskID == -1) {
+        // The whole recording as one task.
+        TaskRecord whole;
+        whole.id = -1;
+        whole.name = name;
+        whole.notes = description;
+        whole.segments.push_back({0, length});
+        auto records = std::make_shared<const std::vector<TaskRecord>>(1, whole);
+        *ppTask = new CTaskEvent(records, 0, GUID_TaskEventStream);
+        return true;
+    }
+    if (!tasks)
+        return false;
+    for (std::size_t i = 0; i < tasks->size(); ++i) {
+        if ((*tasks)[i].id == taskID) {
+            *ppTask = new CTaskEvent(tasks, i, GUID_TaskEventStream);
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---- CFakeStudy ----
+
+CFakeStudy::CFakeStudy()
+{
+    for (int score : markerScores)
+        markerScoreLabels[score] = CString(QStringLiteral("Level %1").arg(score));
+    for (int score : taskScores)
+        taskScoreLabels[score] = CString(QStringLiteral("Grade %1").arg(score));
+}
+
+std::shared_ptr<CFakeSession> CFakeStudy::AddSession(const CString& sessionName)
+{
+    GUID uuid = tavex::com::GuidLiteral("{5A1E0000-0000-4000-8000-000000000000}");
+    uuid.Data1 += m_nextGuid++;
+    auto session = std::make_shared<CFakeSession>(sessionName, uuid);
+    sessions.push_back(session);
+    return session;
+}
+
+void CFakeStudy::SetSurvey(int type, int questions, int style, ULONG choices)
+{
+    surveyType = type;
+    surveyTexts.clear();
+    surveyStyles.clear();
+    surveyChoiceCounts.clear();
+    for (int i = 0; i < questions; ++i) {
+        surveyTexts.push_back(CString(QStringLiteral("Question %1").arg(i + 1)));
+        surveyStyles.push_back(style);
+        surveyChoiceCounts.push_back(choices);
+    }
+}
+
+STDMETHODIMP CFakeStudy::QueryInterface(REFIID riid, void** ppv)
+{
+    if (!ppv)
+        return E_POINTER;
+    if (riid == IID_IUnknown || riid == __uuidof(ITavexProject)) {
+        *ppv = static_cast<ITavexHostProject*>(this);
+        AddRef();
+        return S_OK;
+    }
+    *ppv = nullptr;
+    return E_NOINTERFACE;
+}
+
+// Lives on the test's stack; the count only shows who holds it.
+STDMETHODIMP_(ULONG) CFakeStudy::AddRef()
+{
+    return static_cast<ULONG>(InterlockedIncrement(&m_ref));
+}
+STDMETHODIMP_(ULONG) CFakeStudy::Release()
+{
+    return static_cast<ULONG>(InterlockedDecrement(&m_ref));
+}
+
+STDMETHODIMP CFakeStudy::GetRecording(GUID* pRecordingID, ITavexRecording** ppRecording)
+{
+    if (!pRecordingID || !ppRecording)
+        return E_POINTER;
+    for (const auto& session : sessions) {
+        if (session->uuid == *pRecordingID) {
+            *ppRecording = session.get();
+            session->AddRef();
+            return S_OK;
+        }
+    }
+    return E_INVALIDARG;
+}
+
+STDMETHODIMP CFakeStudy::GetAllAppNames(VARIANT* pNames)
+{
+    if (!pNames)
+        return E_POINTER;
+    VariantInit(pNames);
+    pNames->vt = VT_ARRAY | VT_BSTR;
+    pNames->parray = MakeArray(VT_BSTR, appNames);
+    return S_OK;
+}
+
+STDMETHODIMP CFakeStudy::EnumRecordings(IEnumTavexRecording**)
+{
+    return E_NOTIMPL;
+}
+
+STDMETHODIMP CFakeStudy::GetMarkerStrings(ULONG, int nMarkerID, BSTR* pType, BSTR* pDefinition)
+{
+    if (nMarkerID < 0 || nMarkerID > 26)
+        return E_INVALIDARG;
+    if (!pType && !pDefinition)
+        return E_POINTER;
+    const CString type = nMarkerID == 0 ? CString(u" (generic)") : CString(static_cast<WCHAR>(u'A' + nMarkerID - 1));
+    if (pType)
+        CopyText(type, pType);
+    auto definition = markerDefinitions.find(nMarkerID);
+    if (definition == markerDefinitions.end())
+        return S_FALSE;
+    if (pDefinition)
+        CopyText(definition->second, pDefinition);
+    return S_OK;
+}
+
+STDMETHODIMP CFakeStudy::GetMarkerScores(int nMarkerID, SAFEARRAY** ppScores)
+{
+    if (!ppScores)
+        return E_POINTER;
+    if (nMarkerID < 0 || nMarkerID > 26)
+        return E_INVALIDARG;
+    *ppScores = MakeArray(VT_I4, markerScores);
+    return S_OK;
+}
+
+STDMETHODIMP CFakeStudy::GetMarkerScoreString(int nMarkerID, int nScore, BSTR* pText)
+{
+    if (!pText)
+        return E_POINTER;
+    auto label = markerScoreLabels.find(nScore);
+    if (nMarkerID < 0 || nMarkerID > 26 || label == markerScoreLabels.end())
+        return E_INVALIDARG;
+    return CopyText(label->second, pText);
+}
+
+STDMETHODIMP CFakeStudy::GetTaskIDs(SAFEARRAY** ppTaskIDs)
+{
+    if (!ppTaskIDs)
+        return E_POINTER;
+    std::vector<ULONG> ids;
+    for (const auto& [id, definition] : taskDefinitions)
+        ids.push_back(id);
+    *ppTaskIDs = MakeArray(VT_UI4, ids);
+    return S_OK;
+}
+
+STDMETHODIMP CFakeStudy::GetTaskDefinition(UINT nTaskID, BSTR* pName, BSTR* pDefinition)
+{
+    if (!pName)
+        return E_INVALIDARG;
+    auto found = taskDefinitions.find(nTaskID);
+    const CString name = found == taskDefinitions.end() ? CString(u"Undefined Task") : found->second.first;
+    const CString definition = found == taskDefinitions.end() ? CString(u"Undefined Task") : found->second.second;
+    CopyText(name, pName);
+    if (pDefinition)
+        CopyText(definition, pDefinition);
+    return S_OK;
+}
+
+STDMETHODIMP CFakeStudy::GetTaskScores(UINT nTaskID, SAFEARRAY** ppScores)
+{
+    if (!ppScores)
+        return E_POINTER;
+    if (!taskDefinitions.count(nTaskID))
+        return E_INVALIDARG;
+    *ppScores = MakeArray(VT_I4, taskScores);
+    return S_OK;
+}
+
+STDMETHODIMP CFakeStudy::GetTaskScoreString(UINT nTaskID, int nScore, BSTR* pText)
+{
+    if (!pText)
+        return E_POINTER;
+    auto label = taskScoreLabels.find(nScore);
+    if (!taskDefinitions.count(nTaskID) || label == taskScoreLabels.end())
+        return E_INVALIDARG;
+    return CopyText(label->second, pText);
+}
+
+STDMETHODIMP CFakeStudy::GetSurveyQuestionTexts(LONG, SAFEARRAY** ppTexts)
+{
+    if (!ppTexts)
+        return E_POINTER;
+    *ppTexts = MakeArray(VT_BSTR, surveyTexts);
+    return S_OK;
+}
+
+STDMETHODIMP CFakeStudy::GetSurveyQuestionTypes(LONG, SAFEARRAY** ppTypes)
+{
+    if (!ppTypes)
+        return E_POINTER;
+    *ppTypes = MakeArray(VT_I4, surveyStyles);
+    return S_OK;
+}
+
+STDMETHODIMP CFakeStudy::GetSurveyChoices(LONG, SAFEARRAY**)
+{
+    return E_NOTIMPL;
+}
+
+STDMETHODIMP CFakeStudy::GetSurveyOption(LONG, int* pCount)
+{
+    if (!pCount)
+        return E_POINTER;
+    *pCount = static_cast<int>(surveyTexts.size());
+    return S_OK;
+}
+
+STDMETHODIMP CFakeStudy::GetSurveyQuestionValues(LONG, SAFEARRAY** ppCounts)
+{
+    if (!ppCounts)
+        return E_POINTER;
+    *ppCounts = MakeArray(VT_UI4, surveyChoiceCounts);
+    return S_OK;
+}
+
+STDMETHODIMP CFakeStudy::GetSurveyOption2(LONG, int* pType)
+{
+    if (!pType)
+        return E_POINTER;
+    *pType = surveyType;
+    return S_OK;
+}
+
+std::shared_ptr<IAnalysisSession> CFakeStudy::FindSession(REFGUID recordingUUID)
+{
+    for (const auto& session : sessions) {
+        if (session->uuid == recordingUUID)
+            return session;
+    }
+    return nullptr;
+}
+
+} // namespace tavex::analysis::testing
