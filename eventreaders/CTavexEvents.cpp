@@ -287,7 +287,8 @@ STDMETHODIMP CTavexEventImpl<KindInterface>::GetItemAttributeValue(ULONG localeI
     if (!pValue)
         return E_POINTER;
     *pValue = nullptr;
-    const int position = m_stream->FindDisplayColumn(nColumnID);
+    // -1 marks the columns the host does not show; it names none of them.
+    const int position = nColumnID == -1 ? -1 : m_stream->FindDisplayColumn(nColumnID);
     if (position < 0)
         return E_INVALIDARG;
     if (!IsReadable())
