@@ -1,0 +1,364 @@
+// Task and time metrics: time on task and task scores, the longest and the
+// average pause between inputs, and the time spent in windows,
+// applications and on web pages inside a task's segments.
+#include "AnalysisTestSupport.h"
+
+#include <analysis/CTavexAnalysisTime.h>
+
+using namespace tavex::analysis::testing;
+
+namespace {
+
+constexpr int kLeftDown = 0x1;
+constexpr int kMove = 0x2000;
+
+class TaskMetricsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        session = study.AddSession(u"P1");
+        session->tasks = MakeRecords<TaskRecord>({{3, 2, {}, u"Find", u""}, {3, 1, {}, u"Again", u""}, {4, -1, {}}});
+    }
+    CFakeStudy study;
+    std::shared_ptr<CFakeSession> session;
+};
+
+TEST_F(TaskMetricsTest, TimeOnTaskAddsUpOverlappingSegmentsInTheChosenUnit)
+{
+    const struct {
+        DWORD unit;
+        double expected;
+        const char16_t* units;
+    } rows[] = {
+        {0, 5.0, u"Seconds"},
+        {1, 5.0 / 60, u"Minutes"},
+        {2, 5.0 / 3600, u"Hours"},
+        {7, 50000000.0, u"Value"},
+    };
+    for (const auto& row : rows) {
+        CToolRun run(kToolTimeOnTask, study);
+        ASSERT_TRUE(run.SetOptions(CBlob().Dword(0x10001).Dword(1).Dword(row.unit)));
+        run.Add(MakeTask(*session, 1, 0, {{0, 2}, {1, 4}}, 3));
+        CComPtr<ITavexAnalysisResult> result;
+        ASSERT_EQ(run.Run(result), S_OK);
+        CComVariant value;
+        ASSERT_EQ(result->GetTaskData(1, &value), S_OK);
+        EXPECT_NEAR(value.dblVal, row.expected, 1e-12 * row.expected) << "unit " << row.unit;
+        CComBSTR units;
+        result->GetUnits(0, &units);
+        EXPECT_EQ(TextOf(units), CString(row.units));
+    }
+}
+
+TEST_F(TaskMetricsTest, ScoresComeFromTheFirstTaskEventWithTheTasksId)
+{
+    CToolRun scores(kToolTaskScores, study);
+    scores.Add(MakeTask(*session, 1, 0, {{0, 1}}, 3));
+    scores.Add(MakeTask(*session, 2, 0, {{0, 1}}, 4)); // never scored
+    scores.Add(MakeTask(*session, 3, 0, {{0, 1}}, 9)); // no such task event
+    scores.Add(MakeTask(*session, 4, 0, {}, 3));       // no segments
+    const std::vector<double> values = scores.Values({1, 2, 3, 4});
+    EXPECT_EQ(values, (std::vector<double>{2, kMissing, kMissing, kMissing}));
+
+    CToolRun time(kToolTimeOnTask, study);
+    time.Add(MakeTask(*session, 1, 0, {}, 3));
+    time.Add(MakeTask(*session, 2, 0, {{0, 3}}, 4));
+    EXPECT_EQ(time.Values({1, 2}), (std::vector<double>{kMissing, 3.0}));
+}
+
+TEST_F(TaskMetricsTest, TheSubKindIsPartOfTheOptions)
+{
+    CToolRun run(kToolTimeOnTask, study);
+    ASSERT_TRUE(run.SetOptions(CBlob().Dword(0x10001).Dword(16).Dword(0)));
+    run.Add(MakeTask(*session, 1, 0, {{0, 10}}, 3));
+    EXPECT_EQ(run.Value(), 2.0);
+    CComBSTR name;
+    run.analysis->GetName(0, &name);
+    EXPECT_EQ(TextOf(name), CString(u"Task Scores"));
+}
+
+TEST_F(TaskMetricsTest, ARecordingWithoutTaskStreamFailsTheRun)
+{
+    session->tasks.reset();
+    CToolRun run(kToolTimeOnTask, study);
+    run.Add(MakeTask(*session, 1, 0, {{0, 10}}, 3));
+    CComPtr<ITavexAnalysisResult> result;
+    EXPECT_EQ(run.Run(result), E_FAIL);
+    EXPECT_EQ(result, nullptr);
+}
+
+// ---- pauses between inputs ----
+
+class InputPauseTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { session = study.AddSession(u"P1"); }
+
+    double Pause(DWORD inputFlags, std::vector<std::pair<double, double>> segments)
+    {
+        CToolRun run(kToolMaxTimeBetweenInputs, study);
+        EXPECT_TRUE(run.SetOptions(
+            CBlob().Dword(0x10001).Dword(4).Dword(0).Dword(0).Dword(inputFlags).Texts({}).Texts({}).Text(u"")));
+        run.Add(MakeTask(*session, 1, 0, std::move(segments)));
+        return run.Value();
+    }
+    void Clicks(std::initializer_list<double> seconds)
+    {
+        session->mouse = MakeRecords<MouseRecord>();
+        for (double s : seconds)
+            session->mouse->push_back({Seconds(s), kLeftDown});
+    }
+
+    CFakeStudy study;
+    std::shared_ptr<CFakeSession> session;
+};
+
+constexpr DWORD kMaxClicks = CTavexAnalysisTime::kInputMaximum | CTavexAnalysisTime::kInputClicks;
+constexpr DWORD kAverageClicks = kMaxClicks | CTavexAnalysisTime::kInputAverage;
+constexpr DWORD kMaxInputs = kMaxClicks | CTavexAnalysisTime::kInputKeystrokes;
+
+TEST_F(InputPauseTest, TheLongestPauseLeavesOutTheTrailingPieceTheAverageKeepsIt)
+{
+    Clicks({1, 4});
+    EXPECT_DOUBLE_EQ(Pause(kMaxClicks, {{0, 10}}), 3.0);
+    EXPECT_DOUBLE_EQ(Pause(kAverageClicks, {{0, 10}}), 10.0 / 3);
+}
+
+TEST_F(InputPauseTest, WithoutClicksTheLongestPauseIsZeroAndTheAverageTheWholeTask)
+{
+    Clicks({});
+    // Moves are no inputs.
+    session->mouse->push_back({Seconds(5), kMove, 10, 10});
+    EXPECT_DOUBLE_EQ(Pause(kMaxClicks, {{0, 10}}), 0.0);
+    EXPECT_DOUBLE_EQ(Pause(kAverageClicks, {{0, 10}}), 10.0);
+}
+
+TEST_F(InputPauseTest, APauseAcrossSegmentsCountsOnlyInsideThem)
+{
+    Clicks({2, 12});
+    EXPECT_DOUBLE_EQ(Pause(kMaxClicks, {{0, 5}, {10, 15}}), 3.0);
+    // Pieces 0-2, 2-5, 10-12 and the trailing 12-15.
+    EXPECT_DOUBLE_EQ(Pause(kAverageClicks, {{0, 5}, {10, 15}}), 10.0 / 4);
+}
+
+TEST_F(InputPauseTest, InputsBeforeTheTaskDoNotCount)
+{
+    Clicks({1, 6, 8});
+    // Pieces 5-6 and 6-8; the click at 1 s lies before the segment.
+    EXPECT_DOUBLE_EQ(Pause(kMaxClicks, {{5, 10}}), 2.0);
+}
+
+TEST_F(InputPauseTest, KeystrokesAndClicksBothEndAndStartPauses)
+{
+    Clicks({7});
+    session->keys = MakeRecords<KeyRecord>({{Seconds(3)}});
+    EXPECT_DOUBLE_EQ(Pause(kMaxClicks, {{0, 10}}), 7.0);
+    EXPECT_DOUBLE_EQ(Pause(kMaxInputs, {{0, 10}}), 4.0);
+    EXPECT_DOUBLE_EQ(Pause(CTavexAnalysisTime::kInputMaximum | CTavexAnalysisTime::kInputKeystrokes, {{0, 10}}), 3.0);
+}
+
+TEST_F(InputPauseTest, AClickAndAKeystrokeAtOneTimeEndTheSegmentAsIfInputsHadRunOut)
+{
+    Clicks({5});
+    session->keys = MakeRecords<KeyRecord>({{Seconds(5)}});
+    EXPECT_DOUBLE_EQ(Pause(kMaxInputs, {{0, 10}}), 0.0);
+    EXPECT_DOUBLE_EQ(Pause(kMaxInputs | CTavexAnalysisTime::kInputAverage, {{0, 10}}), 10.0);
+}
+
+TEST_F(InputPauseTest, ARecordingWithoutTheInputStreamHasNoValue)
+{
+    EXPECT_EQ(Pause(kMaxClicks, {{0, 10}}), kMissing);
+    Clicks({1});
+    EXPECT_EQ(Pause(kMaxInputs, {{0, 10}}), kMissing);
+    EXPECT_EQ(Pause(kMaxClicks, {}), kMissing);
+}
+
+// ---- windows, applications and web pages ----
+
+class FocusTimeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        session = study.AddSession(u"P1");
+        session->windows = MakeRecords<WindowRecord>();
+    }
+    void Focus(double seconds, const char16_t* title, int appTag = 0, DWORD hwnd = 0)
+    {
+        WindowRecord record;
+        record.time = Seconds(seconds);
+        record.text1 = title;
+        record.appTag = appTag;
+        record.hwnd = hwnd;
+        session->windows->push_back(record);
+    }
+    double Time(const CBlob& options, std::vector<std::pair<double, double>> segments)
+    {
+        CToolRun run(kind, study);
+        EXPECT_TRUE(run.SetOptions(options));
+        run.Add(MakeTask(*session, 1, 0, std::move(segments)));
+        return run.Value();
+    }
+    static CBlob Windows(const char16_t* title, DWORD textFlags)
+    {
+        return CBlob().Dword(0x10001).Dword(2).Dword(0).Dword(textFlags).Dword(10).Texts({}).Texts({}).Text(title);
+    }
+    static CBlob Applications(std::initializer_list<const char16_t*> names)
+    {
+        return CBlob().Dword(0x10001).Dword(3).Dword(0).Dword(0).Dword(10).Texts(names).Texts({}).Text(u"");
+    }
+    static CBlob Pages(std::initializer_list<const char16_t*> pages)
+    {
+        return CBlob().Dword(0x10001).Dword(1).Dword(0).Dword(0).Dword(10).Texts({}).Texts(pages).Text(u"");
+    }
+
+    int kind = kToolWindowTime;
+    CFakeStudy study;
+    std::shared_ptr<CFakeSession> session;
+};
+
+TEST_F(FocusTimeTest, AWindowCountsWhileItsTitleHoldsTheTextWithoutCaseOrExactness)
+{
+    Focus(2, u"Report - Editor");
+    Focus(5, u"Mail");
+    Focus(7, u"report");
+    EXPECT_DOUBLE_EQ(Time(Windows(u"report", 0), {{0, 10}}), 3.0 + 3.0);
+    // Exact matching: only the window titled "report".
+    EXPECT_DOUBLE_EQ(Time(Windows(u"report", 2), {{0, 10}}), 3.0);
+    // Matching case: neither "Report - Editor" nor "report" holds "Report - x".
+    EXPECT_DOUBLE_EQ(Time(Windows(u"Report - x", 1), {{0, 10}}), 0.0);
+    EXPECT_DOUBLE_EQ(Time(Windows(u"Report", 1), {{0, 10}}), 3.0);
+}
+
+TEST_F(FocusTimeTest, AWindowThatNeverHasFocusGivesZeroNotAMissingValue)
+{
+    Focus(2, u"Mail");
+    EXPECT_EQ(Time(Windows(u"report", 0), {{0, 10}}), 0.0);
+    CToolRun unset(kToolWindowTime, study);
+    CComPtr<ITavexAnalysisResult> result;
+    EXPECT_EQ(unset.Run(result), TAVEX_E_ANALYSIS_NOT_CONFIGURED);
+}
+
+TEST_F(FocusTimeTest, TimeInAWindowIsClippedToTheSegments)
+{
+    Focus(2, u"Report");
+    Focus(12, u"Mail");
+    EXPECT_DOUBLE_EQ(Time(Windows(u"report", 0), {{0, 5}, {8, 10}, {11, 20}}), 3.0 + 2.0 + 1.0);
+}
+
+TEST_F(FocusTimeTest, ApplicationsCountBetweenTheirFocusChanges)
+{
+    kind = kToolApplicationTime;
+    session->appTags[QStringLiteral("Editor")] = {5};
+    Focus(2, u"Doc", 5);
+    Focus(6, u"Mail", 7);
+    Focus(9, u"Doc 2", 5);
+    EXPECT_DOUBLE_EQ(Time(Applications({u"Editor"}), {{0, 10}}), 4.0 + 1.0);
+    EXPECT_EQ(Time(Applications({u"Nowhere"}), {{0, 10}}), 0.0);
+}
+
+TEST_F(FocusTimeTest, TheFirstInputBeforeAnyFocusChangeOpensTheApplicationAtTheTaskStart)
+{
+    kind = kToolApplicationTime;
+    session->appTags[QStringLiteral("Editor")] = {5};
+    session->mouse = MakeRecords<MouseRecord>({{Seconds(1), kLeftDown, 0, 0, 0, 5}});
+    Focus(3, u"Mail", 7);
+    EXPECT_DOUBLE_EQ(Time(Applications({u"Editor"}), {{0, 10}}), 3.0);
+    // A keystroke in another application before the click decides instead.
+    session->keys = MakeRecords<KeyRecord>({{Seconds(0.5), 7}});
+    EXPECT_DOUBLE_EQ(Time(Applications({u"Editor"}), {{0, 10}}), 0.0);
+}
+
+class WebTimeTest : public FocusTimeTest
+{
+protected:
+    void SetUp() override
+    {
+        FocusTimeTest::SetUp();
+        kind = kToolWebPageTime;
+        session->web = MakeRecords<WebRecord>();
+    }
+    void Page(double seconds, const char16_t* url, DWORD hwnd, int flags = 0x01)
+    {
+        WebRecord record;
+        record.time = Seconds(seconds);
+        record.url = url;
+        record.flags = flags;
+        record.hwnd = hwnd;
+        session->web->push_back(record);
+    }
+};
+
+TEST_F(WebTimeTest, AChosenPageCountsFromItsChangeToTheNextPageInTheBrowserWindow)
+{
+    Focus(1, u"Browser", 0, 100);
+    Page(2, u"http://a/", 100);
+    Page(6, u"http://b/", 100);
+    EXPECT_DOUBLE_EQ(Time(Pages({u"http://a/"}), {{0, 10}}), 4.0);
+    // The URL must equal the page: neither case nor a part will do.
+    EXPECT_EQ(Time(Pages({u"HTTP://A/"}), {{0, 10}}), 0.0);
+    EXPECT_EQ(Time(Pages({u"http://a"}), {{0, 10}}), 0.0);
+}
+
+TEST_F(WebTimeTest, FocusLeavingTheBrowserStopsThePageTime)
+{
+    Focus(1, u"Browser", 0, 100);
+    Page(2, u"http://a/", 100);
+    Focus(5, u"Mail", 0, 200);
+    Focus(7, u"Browser", 0, 100);
+    EXPECT_DOUBLE_EQ(Time(Pages({u"http://a/"}), {{0, 10}}), 3.0 + 3.0);
+}
+
+TEST_F(WebTimeTest, AScriptAddressNeitherStopsNorStartsThePageTime)
+{
+    Focus(1, u"Browser", 0, 100);
+    Page(2, u"http://a/", 100);
+    Page(4, u"javascript:void(0)", 100);
+    Page(6, u"http://b/", 100);
+    EXPECT_DOUBLE_EQ(Time(Pages({u"http://a/"}), {{0, 10}}), 4.0);
+}
+
+TEST_F(WebTimeTest, ARecordingWithoutWindowEventsStillGivesATime)
+{
+    session->windows.reset();
+    Page(2, u"http://a/", 0);
+    Page(6, u"http://b/", 0);
+    EXPECT_DOUBLE_EQ(Time(Pages({u"http://a/"}), {{0, 10}}), 4.0);
+    session->web.reset();
+    EXPECT_EQ(Time(Pages({u"http://a/"}), {{0, 10}}), kMissing);
+}
+
+TEST(TimeDescriptions, SayWhatIsMeasuredOrWhatToChoose)
+{
+    CFakeStudy study;
+    const struct {
+        int kind;
+        CBlob options;
+        const char16_t* text;
+    } rows[] = {
+        {kToolWebPageTime, CBlob().Dword(0x10001).Dword(1).Dword(0).Dword(0).Dword(10).Texts({}).Texts({}).Text(u""),
+         u"Please select some Web pages by clicking the \"Edit Metric...\" button"},
+        {kToolWindowTime,
+         CBlob().Dword(0x10001).Dword(2).Dword(0).Dword(0).Dword(10).Texts({}).Texts({}).Text(u"Report"),
+         u"Windows/dialogs containing the text \"Report\""},
+        {kToolApplicationTime,
+         CBlob().Dword(0x10001).Dword(3).Dword(0).Dword(0).Dword(10).Texts({u"A"}).Texts({}).Text(u""),
+         u"Selected applications"},
+        {kToolMaxTimeBetweenInputs,
+         CBlob().Dword(0x10001).Dword(4).Dword(0).Dword(0).Dword(0x19).Texts({}).Texts({}).Text(u""),
+         u"Maximum time between mouse clicks or keystrokes"},
+        {kToolMaxTimeBetweenInputs,
+         CBlob().Dword(0x10001).Dword(4).Dword(0).Dword(0).Dword(0x11).Texts({}).Texts({}).Text(u""),
+         u"Maximum time between keystrokes"},
+    };
+    for (const auto& row : rows) {
+        CToolRun run(row.kind, study);
+        ASSERT_TRUE(run.SetOptions(row.options));
+        CComBSTR text;
+        ASSERT_EQ(run.analysis->GetDescription(0x0409, &text), S_OK);
+        EXPECT_EQ(TextOf(text), CString(row.text));
+    }
+}
+
+} // namespace
