@@ -205,13 +205,9 @@ TEST_F(PluginHost, EveryReaderReadsItsGeneratedFile)
             stream->ReadEventFile(Bstr(WriteCapture(QString::fromStdString(sample.fileName), sample.bytes)));
         ULONG count = 0;
         ASSERT_EQ(stream->GetEventCount(&count), S_OK);
-        if (editable) {
-            // Markers and tasks are read by the annotation streams, which come later.
-            EXPECT_EQ(read, E_NOTIMPL);
-        } else {
-            EXPECT_EQ(read, S_OK);
-            EXPECT_EQ(count, sample.records);
-        }
+        EXPECT_EQ(read, S_OK);
+        // The task file's records are actions on two tasks.
+        EXPECT_EQ(count, sample.readerClass == CLSID_CoTaskEvents ? 2u : sample.records);
 
         const Expected* expected = std::find_if(std::begin(names), std::end(names),
                                                 [&](const Expected& e) { return e.clsid == sample.readerClass; });

@@ -1,0 +1,312 @@
+#include <eventreaders/CTavexMarkerEvent.h>
+
+#include <eventreaders/AnnotationEvents_p.h>
+#include <eventreaders/CTavexEditableStreamBase.h>
+#include <eventreaders/EventTexts.h>
+
+#include <resources/eventreader/annotation_ids.h>
+
+using namespace tavex::eventreaders;
+
+namespace {
+
+constexpr DWORD kMatchName = 0x800;
+constexpr DWORD kMatchNotes = 0x1000;
+constexpr DWORD kMatchCreator = 0x2000;
+constexpr DWORD kFirstVersionWithScore = 0x10101;
+
+} // namespace
+
+CTavexMarkerEvent::CTavexMarkerEvent(bool observer) : CSessionAnnotation(observer) {}
+
+STDMETHODIMP CTavexMarkerEvent::QueryInterface(REFIID riid, void** ppv)
+{
+    if (!ppv)
+        return E_POINTER;
+    if (riid == IID_IUnknown || riid == __uuidof(ITavexEvent) || riid == __uuidof(ITavexSearchableEvent) ||
+        riid == __uuidof(ITavexEventMarker)) {
+        *ppv = static_cast<ITavexEventMarker*>(this);
+        AddRef();
+        return S_OK;
+    }
+    *ppv = nullptr;
+    return E_NOINTERFACE;
+}
+
+STDMETHODIMP_(ULONG) CTavexMarkerEvent::AddRef()
+{
+    const LONG count = InterlockedIncrement(&m_refCount);
+    // The first holder besides the stream keeps the stream alive.
+    if (count == 2 && m_stream)
+        m_stream->AddRef();
+    return static_cast<ULONG>(count);
+}
+
+STDMETHODIMP_(ULONG) CTavexMarkerEvent::Release()
+{
+    const LONG count = InterlockedDecrement(&m_refCount);
+    if (count == 1 && m_stream)
+        m_stream->Release();
+    else if (count == 0)
+        delete this;
+    return static_cast<ULONG>(count);
+}
+
+void CTavexMarkerEvent::AttachStream(CTavexEditableStreamBase* stream)
+{
+    if (m_stream == stream)
+        return;
+    DetachStream();
+    m_stream = stream;
+    if (m_stream && m_refCount >= 2)
+        m_stream->AddRef();
+}
+
+void CTavexMarkerEvent::DetachStream()
+{
+    CTavexEditableStreamBase* stream = m_stream;
+    m_stream = nullptr;
+    if (stream && m_refCount >= 2)
+        stream->Release();
+}
+
+void CTavexMarkerEvent::SetAudioNoteFolders(LPCWSTR baseFolder, LPCWSTR subFolder)
+{
+    m_audioNote.SetSubFolder(subFolder);
+    SetAudioNoteBaseFolder(baseFolder);
+}
+
+STDMETHODIMP CTavexMarkerEvent::GetTime(VARIANT* pVarElapsed, VARIANT* pVarDate)
+{
+    if (!pVarElapsed && !pVarDate)
+        return E_POINTER;
+    if (pVarElapsed)
+        PutI8(pVarElapsed, m_time);
+    if (pVarDate)
+        PutLocalDate(pVarDate, m_created);
+    return S_OK;
+}
+
+STDMETHODIMP CTavexMarkerEvent::GetTimeRange(VARIANT* pVarStartTimes, VARIANT* pVarEndTimes)
+{
+    if (!pVarStartTimes && !pVarEndTimes)
+        return E_POINTER;
+    if (pVarEndTimes)
+        VariantInit(pVarEndTimes);
+    if (pVarStartTimes) {
+        const HRESULT hr = TimeArray(&m_time, 1, pVarStartTimes);
+        if (FAILED(hr))
+            return E_OUTOFMEMORY;
+    }
+    return S_OK;
+}
+
+STDMETHODIMP CTavexMarkerEvent::GetAppTag(int*)
+{
+    return E_NOTIMPL;
+}
+
+STDMETHODIMP CTavexMarkerEvent::GetWndClassTag(int*)
+{
+    return E_NOTIMPL;
+}
+
+STDMETHODIMP CTavexMarkerEvent::GetHWND(VARIANT*)
+{
+    return E_NOTIMPL;
+}
+
+STDMETHODIMP CTavexMarkerEvent::GetEventTypeID(GUID* pTypeID)
+{
+    if (!pTypeID)
+        return E_POINTER;
+    *pTypeID = GUID_MarkerEventStream;
+    return S_OK;
+}
+
+STDMETHODIMP CTavexMarkerEvent::GetItemAttributeValue(ULONG localeID, int nColumnID, BSTR* pValue)
+{
+    if (!pValue)
+        return E_POINTER;
+    *pValue = nullptr;
+    if (!m_stream)
+        return E_FAIL;
+    ITavexProject* project = m_stream->GetOwnerProject();
+    switch (m_stream->FindDisplayColumn(nColumnID)) {
+    case 0:
+        return LoadColumnText(localeID, IDS_ANN_VALUE_MARKER, pValue);
+    case 1:
+        return CopyText(m_name, pValue, E_OUTOFMEMORY);
+    case 2:
+        return CopyText(m_textNote, pValue, E_OUTOFMEMORY);
+    case 3:
+        return CopyText(m_creator, pValue, E_OUTOFMEMORY);
+    case 4:
+        return project ? project->GetMarkerStrings(localeID, m_markerType, pValue, nullptr) : E_FAIL;
+    case 5:
+        return project ? project->GetMarkerStrings(localeID, m_markerType, nullptr, pValue) : E_FAIL;
+    case 6: {
+        const UINT place = (m_flags & kAnnotationMadeInRecorder) ? IDS_ANN_VALUE_RECORDER
+                           : (m_flags & FlagObserver)            ? IDS_ANN_VALUE_OBSERVER
+                                                                 : IDS_ANN_VALUE_MANAGER;
+        return LoadColumnText(localeID, place, pValue);
+    }
+    case 7:
+        if (m_score < 0)
+            return LoadColumnText(localeID, IDS_ANN_SCORE_NOT_SET, pValue);
+        return project ? project->GetMarkerScoreString(m_markerType, m_score, pValue) : E_FAIL;
+    default:
+        return E_INVALIDARG;
+    }
+}
+
+STDMETHODIMP CTavexMarkerEvent::GetEventRect(int*, int*, int*, int*)
+{
+    return E_NOTIMPL;
+}
+
+STDMETHODIMP CTavexMarkerEvent::MatchText(BSTR bstrPattern, int* pWhich, int nFlags)
+{
+    if (!pWhich)
+        return E_POINTER;
+    // The caller lowers the pattern for a search without case, as for every kind.
+    const CString pattern = bstrPattern ? CStringFromBSTR(bstrPattern) : CString();
+    const CString* patternPtr = bstrPattern ? &pattern : nullptr;
+    const auto flags = static_cast<DWORD>(nFlags);
+    // Each matching place reports the flag that selected it.
+    int which = 0;
+    const struct {
+        DWORD flag;
+        const CString& text;
+    } places[] = {{kMatchName, m_name}, {kMatchNotes, m_textNote}, {kMatchCreator, m_creator}};
+    for (const auto& place : places) {
+        if ((flags & place.flag) && MatchEventText(&place.text, patternPtr, flags))
+            which |= static_cast<int>(place.flag);
+    }
+    *pWhich = which;
+    return S_OK;
+}
+
+STDMETHODIMP CTavexMarkerEvent::GetMarkerType(int* pType)
+{
+    if (!pType)
+        return E_POINTER;
+    *pType = static_cast<int>(m_markerType);
+    return S_OK;
+}
+
+STDMETHODIMP CTavexMarkerEvent::GetName(BSTR* pName)
+{
+    return CSessionAnnotation::GetName(pName);
+}
+
+STDMETHODIMP CTavexMarkerEvent::GetCreator(BSTR* pCreator)
+{
+    return CopyText(m_creator, pCreator, E_FAIL);
+}
+
+STDMETHODIMP CTavexMarkerEvent::GetNotes(BSTR* pNotes)
+{
+    return CopyText(m_textNote, pNotes, E_FAIL);
+}
+
+STDMETHODIMP CTavexMarkerEvent::GetMarkerProperty(int nWhich, int* pValue)
+{
+    if (!pValue)
+        return E_POINTER;
+    switch (nWhich) {
+    case 1:
+        *pValue = static_cast<int>(m_markerType);
+        return S_OK;
+    case 2:
+        *pValue = (m_flags & kAnnotationMadeInRecorder) ? 2 : (m_flags & FlagObserver) ? 1 : 0;
+        return S_OK;
+    default:
+        return E_INVALIDARG;
+    }
+}
+
+STDMETHODIMP CTavexMarkerEvent::GetText2(BSTR* pFolder)
+{
+    return CSessionAnnotation::GetFolder(pFolder);
+}
+
+STDMETHODIMP CTavexMarkerEvent::GetAudioNotePath(BSTR* pFileName)
+{
+    if (!pFileName)
+        return E_POINTER;
+    *pFileName = nullptr;
+    if (m_audioNote.GetFileName().IsEmpty())
+        return S_FALSE;
+    return CopyText(m_audioNote.GetFileName(), pFileName, E_OUTOFMEMORY);
+}
+
+STDMETHODIMP CTavexMarkerEvent::GetScore(int* pScore)
+{
+    if (!pScore)
+        return E_POINTER;
+    *pScore = m_score;
+    return S_OK;
+}
+
+STDMETHODIMP CTavexMarkerEvent::GetScoreString(BSTR* pText)
+{
+    if (!pText)
+        return E_POINTER;
+    *pText = nullptr;
+    ITavexProject* project = m_stream ? m_stream->GetOwnerProject() : nullptr;
+    if (!project)
+        return E_FAIL;
+    return project->GetMarkerScoreString(m_markerType, m_score, pText);
+}
+
+STDMETHODIMP CTavexMarkerEvent::SetMarkerType(int nType)
+{
+    if (nType < 0 || nType > kLastMarkerType)
+        return E_INVALIDARG;
+    CSessionAnnotation::SetMarkerType(nType);
+    return S_OK;
+}
+
+STDMETHODIMP CTavexMarkerEvent::SetScore(int nScore)
+{
+    m_score = nScore;
+    return S_OK;
+}
+
+void CTavexMarkerEvent::Serialize(CArchive& ar, DWORD version)
+{
+    CSessionAnnotation::Serialize(ar, version);
+    if (ar.IsStoring()) {
+        ar << static_cast<LONG>(m_score);
+        return;
+    }
+    LONG score = -1;
+    if (version >= kFirstVersionWithScore)
+        ar >> score;
+    m_score = static_cast<int>(score);
+}
+
+bool CTavexMarkerEvent::IsSameAs(const CTavexMarkerEvent& other) const
+{
+    return static_cast<const CSessionAnnotation&>(*this) == static_cast<const CSessionAnnotation&>(other) &&
+           m_score == other.m_score;
+}
+
+bool CTavexMarkerEvent::GetDisplayName(ULONG localeID, BSTR* pName, ITavexProject* project) const
+{
+    if (!project || !pName)
+        return false;
+    CComBSTR typeText;
+    CComBSTR definition;
+    if (FAILED(project->GetMarkerStrings(localeID, static_cast<int>(m_markerType), &typeText, &definition)))
+        return false;
+    CString first = typeText.ToCString();
+    if (m_markerType == 0)
+        first.TrimLeft();
+    const CString second = m_name.IsEmpty() ? definition.ToCString() : m_name;
+    CString name;
+    name.Format(u"(%s) %s", first.GetString(), second.GetString());
+    *pName = AllocSysString(name);
+    return *pName != nullptr;
+}
