@@ -1,0 +1,119 @@
+#include <platform/dshow/BuiltInClasses.h>
+
+#include <platform/dshow/Allocator.h>
+#include <platform/dshow/DevEnum.h>
+#include <platform/dshow/FilterGraph.h>
+#include <platform/dshow/FilterMapper.h>
+#include <platform/dshow/NullRenderer.h>
+#include <platform/dshow/RefClock.h>
+
+#include <platform/com/ComRuntime.h>
+
+#include <algorithm>
+#include <mutex>
+
+namespace tavex::dshow {
+
+namespace {
+
+// The runtime's own classes.
+std::vector<BuiltInClass> InitialClasses()
+{
+    return {
+        {CLSID_FilterGraph, u"Filter Graph", &CreateFilterGraphInstance, nullptr},
+        {CLSID_FilterGraphNoThread, u"Filter Graph No Thread", &CreateFilterGraphInstance, nullptr},
+        {CLSID_FilterMapper2, u"Filter Mapper2", &CreateFilterMapperInstance, nullptr},
+        {CLSID_SystemDeviceEnum, u"System Device Enum", &CreateSystemDeviceEnumInstance, nullptr},
+        {CLSID_SystemClock, u"System Clock", &CSystemClock::CreateInstance, nullptr},
+        {CLSID_MemoryAllocator, u"Memory Allocator", &CMemAllocator::CreateInstance, nullptr},
+        {CLSID_NullRenderer, u"Null Renderer", &CNullRenderer::CreateInstance, CNullRenderer::SetupData()},
+    };
+}
+
+struct Table {
+    std::mutex lock;
+    std::vector<BuiltInClass> classes = InitialClasses();
+};
+
+Table& TheTable()
+{
+    static Table table;
+    return table;
+}
+
+} // namespace
+
+void RegisterBuiltInClass(const BuiltInClass& entry)
+{
+    Table& table = TheTable();
+    std::lock_guard<std::mutex> lock(table.lock);
+    auto it = std::find_if(table.classes.begin(), table.classes.end(),
+                           [&](const BuiltInClass& c) { return c.clsid == entry.clsid; });
+    if (it != table.classes.end())
+        *it = entry;
+    else
+        table.classes.push_back(entry);
+}
+
+void UnregisterBuiltInClass(REFCLSID clsid)
+{
+    Table& table = TheTable();
+    std::lock_guard<std::mutex> lock(table.lock);
+    table.classes.erase(std::remove_if(table.classes.begin(), table.classes.end(),
+                                       [&](const BuiltInClass& c) { return c.clsid == clsid; }),
+                        table.classes.end());
+}
+
+std::vector<BuiltInClass> BuiltInClasses()
+{
+    Table& table = TheTable();
+    std::lock_guard<std::mutex> lock(table.lock);
+    return table.classes;
+}
+
+bool FindBuiltInClass(REFCLSID clsid, BuiltInClass* pEntry)
+{
+    Table& table = TheTable();
+    std::lock_guard<std::mutex> lock(table.lock);
+    for (const BuiltInClass& entry : table.classes) {
+        if (entry.clsid == clsid) {
+            if (pEntry)
+                *pEntry = entry;
+            return true;
+        }
+    }
+    return false;
+}
+
+HRESULT CreateBuiltInInstance(REFCLSID clsid, LPUNKNOWN pUnkOuter, REFIID riid, void** ppv)
+{
+    CheckPointer(ppv, E_POINTER);
+    *ppv = nullptr;
+    BuiltInClass entry{};
+    if (!FindBuiltInClass(clsid, &entry))
+        return REGDB_E_CLASSNOTREG;
+    if (pUnkOuter && riid != IID_IUnknown)
+        return E_NOINTERFACE;
+    HRESULT hr = S_OK;
+    CUnknown* object = entry.create(pUnkOuter, &hr);
+    if (!object)
+        return FAILED(hr) ? hr : E_OUTOFMEMORY;
+    if (FAILED(hr)) {
+        delete object;
+        return hr;
+    }
+    object->NonDelegatingAddRef();
+    hr = object->NonDelegatingQueryInterface(riid, ppv);
+    object->NonDelegatingRelease();
+    return hr;
+}
+
+HRESULT CreateInstance(REFCLSID clsid, LPUNKNOWN pUnkOuter, REFIID riid, void** ppv)
+{
+    CheckPointer(ppv, E_POINTER);
+    if (FindBuiltInClass(clsid, nullptr))
+        return CreateBuiltInInstance(clsid, pUnkOuter, riid, ppv);
+    return CoCreateInstance(clsid, pUnkOuter, CLSCTX_INPROC_SERVER, riid, ppv);
+}
+
+} // namespace tavex::dshow

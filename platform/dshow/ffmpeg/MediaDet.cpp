@@ -1,0 +1,385 @@
+#include <platform/dshow/ffmpeg/MediaDet.h>
+
+#include <platform/dshow/BaseUnknown.h>
+#include <platform/dshow/Errors.h>
+#include <platform/dshow/ffmpeg/FFmpegCommon_p.h>
+
+#include <platform/codecs/QvxcCodec.h>
+#include <platform/com/Guid.h>
+
+extern "C" {
+#include <libswscale/swscale.h>
+}
+
+#include <cmath>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <vector>
+
+namespace tavex::dshow {
+
+namespace {
+
+using namespace ffmpeg;
+
+struct DetStream {
+    int index = -1; // FFmpeg's stream index
+    CMediaType type;
+    double length = 0.0;
+    double frameRate = 0.0;
+};
+
+// Scales a picture into a bottom-up 24-bit DIB of width x height.
+bool ScaleToDib(const uint8_t* const src[], const int srcStride[], AVPixelFormat srcFormat, int srcWidth,
+                int srcHeight, LONG width, LONG height, BYTE* bits)
+{
+    SwsContext* sws = sws_getContext(srcWidth, srcHeight, srcFormat, int(width), int(height), AV_PIX_FMT_BGR24,
+                                     SWS_BILINEAR, nullptr, nullptr, nullptr);
+    if (!sws)
+        return false;
+    const int rowBytes = int(WIDTHBYTES(DWORD(width) * 24));
+    // Bottom-up: start at the last row and step backwards.
+    uint8_t* dst[4] = {bits + std::ptrdiff_t(rowBytes) * (height - 1), nullptr, nullptr, nullptr};
+    int dstStride[4] = {-rowBytes, 0, 0, 0};
+    const int rows = sws_scale(sws, src, srcStride, 0, srcHeight, dst, dstStride);
+    sws_freeContext(sws);
+    return rows > 0;
+}
+
+class CMediaDet final : public CUnknown, public IMediaDet
+{
+public:
+    CMediaDet(LPUNKNOWN pUnk) : CUnknown(u"MediaDet", pUnk) {}
+
+    DECLARE_IUNKNOWN
+    STDMETHODIMP NonDelegatingQueryInterface(REFIID riid, void** ppv) override
+    {
+        CheckPointer(ppv, E_POINTER);
+        if (riid == __uuidof(IMediaDet))
+            return GetInterface(static_cast<IMediaDet*>(this), ppv);
+        return CUnknown::NonDelegatingQueryInterface(riid, ppv);
+    }
+
+    STDMETHODIMP get_Filter(IUnknown** pVal) override
+    {
+        CheckPointer(pVal, E_POINTER);
+        *pVal = nullptr;
+        return E_NOTIMPL;
+    }
+    STDMETHODIMP put_Filter(IUnknown*) override { return E_NOTIMPL; }
+
+    STDMETHODIMP get_OutputStreams(LONG* pVal) override
+    {
+        CheckPointer(pVal, E_POINTER);
+        std::lock_guard lock(m_lock);
+        if (!m_fmt) {
+            *pVal = 0;
+            return E_INVALIDARG;
+        }
+        *pVal = LONG(m_streams.size());
+        return S_OK;
+    }
+    STDMETHODIMP get_CurrentStream(LONG* pVal) override
+    {
+        CheckPointer(pVal, E_POINTER);
+        std::lock_guard lock(m_lock);
+        *pVal = m_current;
+        return S_OK;
+    }
+    STDMETHODIMP put_CurrentStream(LONG newVal) override
+    {
+        std::lock_guard lock(m_lock);
+        if (newVal < 0 || newVal >= LONG(m_streams.size()))
+            return E_INVALIDARG;
+        m_current = newVal;
+        return S_OK;
+    }
+    STDMETHODIMP get_StreamType(GUID* pVal) override
+    {
+        CheckPointer(pVal, E_POINTER);
+        std::lock_guard lock(m_lock);
+        const DetStream* s = Current();
+        if (!s)
+            return E_INVALIDARG;
+        *pVal = s->type.majortype;
+        return S_OK;
+    }
+    STDMETHODIMP get_StreamTypeB(BSTR* pVal) override
+    {
+        CheckPointer(pVal, E_POINTER);
+        GUID type;
+        const HRESULT hr = get_StreamType(&type);
+        if (FAILED(hr))
+            return hr;
+        WCHAR text[40];
+        StringFromGUID2(type, text, 40);
+        *pVal = SysAllocString(text);
+        return *pVal ? S_OK : E_OUTOFMEMORY;
+    }
+    STDMETHODIMP get_StreamLength(double* pVal) override
+    {
+        CheckPointer(pVal, E_POINTER);
+        std::lock_guard lock(m_lock);
+        const DetStream* s = Current();
+        if (!s)
+            return E_INVALIDARG;
+        *pVal = s->length;
+        return S_OK;
+    }
+    STDMETHODIMP get_Filename(BSTR* pVal) override
+    {
+        CheckPointer(pVal, E_POINTER);
+        std::lock_guard lock(m_lock);
+        *pVal = m_name.isEmpty() ? nullptr : AllocSysString(CString(m_name));
+        return S_OK;
+    }
+    STDMETHODIMP put_Filename(BSTR newVal) override
+    {
+        CheckPointer(newVal, E_POINTER);
+        std::lock_guard lock(m_lock);
+        m_fmt.reset();
+        m_streams.clear();
+        m_current = 0;
+        m_name = CStringFromBSTR(newVal).qt();
+        HRESULT hr = S_OK;
+        m_fmt = OpenFile(m_name, &hr);
+        if (!m_fmt)
+            return hr;
+        for (unsigned i = 0; i < m_fmt->nb_streams; ++i) {
+            const AVStream* st = m_fmt->streams[i];
+            DetStream s;
+            if (!StreamMediaType(st, &s.type))
+                continue;
+            s.index = int(i);
+            s.length = StreamSeconds(m_fmt.get(), st);
+            s.frameRate = st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO ? StreamFrameRate(st) : 0.0;
+            m_streams.push_back(std::move(s));
+        }
+        return S_OK;
+    }
+
+    STDMETHODIMP GetBitmapBits(double StreamTime, LONG* pBufferSize, char* pBuffer, LONG Width, LONG Height) override
+    {
+        if (Width <= 0 || Height <= 0 || Width > 16384 || Height > 16384)
+            return E_INVALIDARG;
+        const LONG size = LONG(sizeof(BITMAPINFOHEADER) + WIDTHBYTES(DWORD(Width) * 24) * DWORD(Height));
+        if (!pBuffer) {
+            CheckPointer(pBufferSize, E_POINTER);
+            *pBufferSize = size;
+            return S_OK;
+        }
+        if (pBufferSize && *pBufferSize < size)
+            return E_INVALIDARG;
+        std::lock_guard lock(m_lock);
+        const DetStream* s = Current();
+        if (!s || s->type.majortype != MEDIATYPE_Video)
+            return VFW_E_INVALIDMEDIATYPE;
+        auto* bih = reinterpret_cast<BITMAPINFOHEADER*>(pBuffer);
+        std::memset(bih, 0, sizeof(BITMAPINFOHEADER));
+        bih->biSize = sizeof(BITMAPINFOHEADER);
+        bih->biWidth = Width;
+        bih->biHeight = Height;
+        bih->biPlanes = 1;
+        bih->biBitCount = 24;
+        bih->biCompression = BI_RGB;
+        bih->biSizeImage = DWORD(size) - sizeof(BITMAPINFOHEADER);
+        BYTE* bits = reinterpret_cast<BYTE*>(pBuffer) + sizeof(BITMAPINFOHEADER);
+        const REFERENCE_TIME t = REFERENCE_TIME(std::llround(StreamTime * UNITS));
+        return GrabFrame(*s, t, Width, Height, bits);
+    }
+    STDMETHODIMP WriteBitmapBits(double, LONG, LONG, BSTR) override { return E_NOTIMPL; }
+    STDMETHODIMP get_StreamMediaType(AM_MEDIA_TYPE* pVal) override
+    {
+        CheckPointer(pVal, E_POINTER);
+        std::lock_guard lock(m_lock);
+        const DetStream* s = Current();
+        if (!s)
+            return E_INVALIDARG;
+        return CopyMediaType(pVal, &s->type);
+    }
+    STDMETHODIMP GetSampleGrabber(ISampleGrabber** ppVal) override
+    {
+        CheckPointer(ppVal, E_POINTER);
+        *ppVal = nullptr;
+        return E_NOTIMPL;
+    }
+    STDMETHODIMP get_FrameRate(double* pVal) override
+    {
+        CheckPointer(pVal, E_POINTER);
+        std::lock_guard lock(m_lock);
+        const DetStream* s = Current();
+        if (!s)
+            return E_INVALIDARG;
+        if (s->type.majortype != MEDIATYPE_Video)
+            return VFW_E_INVALIDMEDIATYPE;
+        *pVal = s->frameRate;
+        return S_OK;
+    }
+    STDMETHODIMP EnterBitmapGrabMode(double) override { return m_fmt ? S_OK : E_FAIL; }
+
+private:
+    const DetStream* Current() const
+    {
+        if (m_current < 0 || m_current >= LONG(m_streams.size()))
+            return nullptr;
+        return &m_streams[size_t(m_current)];
+    }
+
+    // The frame shown at t: the last one that starts at or before it (the
+    // first frame for earlier times, the last for later ones).
+    HRESULT GrabFrame(const DetStream& s, REFERENCE_TIME t, LONG width, LONG height, BYTE* bits)
+    {
+        AVStream* st = m_fmt->streams[s.index];
+        const int64_t startTs = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
+        const int64_t target = startTs + FromReferenceTime(t, st->time_base);
+        if (av_seek_frame(m_fmt.get(), s.index, target, AVSEEK_FLAG_BACKWARD) < 0)
+            av_seek_frame(m_fmt.get(), s.index, startTs, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY);
+        const BITMAPINFOHEADER& in = HEADER(s.type.pbFormat)[0];
+        if (st->codecpar->codec_id == AV_CODEC_ID_NONE && in.biCompression == vfw::kQvxcFourCC)
+            return GrabQvxc(s, target, width, height, bits);
+        CodecPtr dec = OpenDecoder(st->codecpar);
+        if (!dec)
+            return VFW_E_NO_DECOMPRESSOR;
+        PacketPtr pkt(av_packet_alloc());
+        FramePtr frame(av_frame_alloc());
+        FramePtr kept(av_frame_alloc());
+        if (!pkt || !frame || !kept)
+            return E_OUTOFMEMORY;
+        bool haveFrame = false;
+        bool done = false;
+        bool draining = false;
+        while (!done) {
+            if (!draining) {
+                const int err = av_read_frame(m_fmt.get(), pkt.get());
+                if (err < 0) {
+                    draining = true;
+                    avcodec_send_packet(dec.get(), nullptr);
+                } else {
+                    if (pkt->stream_index == s.index)
+                        avcodec_send_packet(dec.get(), pkt.get());
+                    av_packet_unref(pkt.get());
+                }
+            }
+            for (;;) {
+                const int err = avcodec_receive_frame(dec.get(), frame.get());
+                if (err == AVERROR(EAGAIN))
+                    break;
+                if (err < 0) {
+                    done = true;
+                    break;
+                }
+                const int64_t pts = frame->best_effort_timestamp;
+                if (haveFrame && pts != AV_NOPTS_VALUE && pts > target) {
+                    done = true;
+                    av_frame_unref(frame.get());
+                    break;
+                }
+                av_frame_unref(kept.get());
+                av_frame_move_ref(kept.get(), frame.get());
+                haveFrame = true;
+                if (pts != AV_NOPTS_VALUE && pts == target) {
+                    done = true;
+                    break;
+                }
+            }
+            if (draining && !done)
+                done = true;
+        }
+        if (!haveFrame)
+            return E_FAIL;
+        return ScaleToDib(kept->data, kept->linesize, AVPixelFormat(kept->format), kept->width, kept->height, width,
+                          height, bits)
+                   ? S_OK
+                   : E_FAIL;
+    }
+
+    // The screen codec is not FFmpeg's: its frames go through the installed
+    // codec, from the key frame before t on.
+    HRESULT GrabQvxc(const DetStream& s, int64_t target, LONG width, LONG height, BYTE* bits)
+    {
+        const BITMAPINFOHEADER in = HEADER(s.type.pbFormat)[0];
+        AVPixelFormat pixfmt = AV_PIX_FMT_NONE;
+        switch (in.biBitCount) {
+        case 16: pixfmt = AV_PIX_FMT_RGB555LE; break;
+        case 24: pixfmt = AV_PIX_FMT_BGR24; break;
+        case 32: pixfmt = AV_PIX_FMT_BGR0; break;
+        default: return VFW_E_NO_DECOMPRESSOR;
+        }
+        BITMAPINFOHEADER out = in;
+        out.biCompression = BI_RGB;
+        out.biSizeImage = 0;
+        codecs::CQvxcCodec codec;
+        if (codec.DecompressBegin(&in, &out) != ICERR_OK)
+            return VFW_E_NO_DECOMPRESSOR;
+        std::vector<BYTE> image(out.biSizeImage);
+        PacketPtr pkt(av_packet_alloc());
+        if (!pkt)
+            return E_OUTOFMEMORY;
+        bool haveFrame = false;
+        while (av_read_frame(m_fmt.get(), pkt.get()) >= 0) {
+            if (pkt->stream_index != s.index) {
+                av_packet_unref(pkt.get());
+                continue;
+            }
+            if (haveFrame && pkt->pts != AV_NOPTS_VALUE && pkt->pts > target) {
+                av_packet_unref(pkt.get());
+                break;
+            }
+            if (pkt->size > 0) {
+                BITMAPINFOHEADER frameIn = in;
+                frameIn.biSizeImage = DWORD(pkt->size);
+                ICDECOMPRESS icd{};
+                icd.lpbiInput = &frameIn;
+                icd.lpInput = pkt->data;
+                icd.lpbiOutput = &out;
+                icd.lpOutput = image.data();
+                if (codec.Decompress(&icd) == ICERR_OK)
+                    haveFrame = true;
+            }
+            av_packet_unref(pkt.get());
+        }
+        codec.DecompressEnd();
+        if (!haveFrame)
+            return E_FAIL;
+        const int stride = int(DIBWIDTHBYTES(out));
+        const int rows = out.biHeight < 0 ? -out.biHeight : out.biHeight;
+        // A bottom-up source is read from its last row backwards.
+        const uint8_t* src[4] = {out.biHeight > 0 ? image.data() + std::ptrdiff_t(stride) * (rows - 1) : image.data(),
+                                 nullptr, nullptr, nullptr};
+        const int srcStride[4] = {out.biHeight > 0 ? -stride : stride, 0, 0, 0};
+        return ScaleToDib(src, srcStride, pixfmt, out.biWidth, rows, width, height, bits) ? S_OK : E_FAIL;
+    }
+
+    std::mutex m_lock;
+    QString m_name;
+    FormatPtr m_fmt;
+    std::vector<DetStream> m_streams;
+    LONG m_current = 0;
+};
+
+} // namespace
+
+CUnknown* CreateMediaDetInstance(LPUNKNOWN pUnkOuter, HRESULT* phr)
+{
+    auto* det = new (std::nothrow) CMediaDet(pUnkOuter);
+    if (!det && phr)
+        *phr = E_OUTOFMEMORY;
+    return det;
+}
+
+HRESULT CreateMediaDet(REFIID riid, void** ppv)
+{
+    CheckPointer(ppv, E_POINTER);
+    *ppv = nullptr;
+    HRESULT hr = S_OK;
+    CUnknown* det = CreateMediaDetInstance(nullptr, &hr);
+    if (!det)
+        return hr;
+    det->NonDelegatingAddRef();
+    hr = det->NonDelegatingQueryInterface(riid, ppv);
+    det->NonDelegatingRelease();
+    return hr;
+}
+
+} // namespace tavex::dshow

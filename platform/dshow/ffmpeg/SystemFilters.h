@@ -1,0 +1,20 @@
+// The FFmpeg-backed system filters and the media detector as classes of this
+// process: the file source (CLSID_AsyncReader), the splitter, the video and
+// audio decoders, the sample grabber and the media detector, registered with
+// merits so that RenderFile and Connect insert them. Idempotent; programs
+// call it once at start-up, before the first graph is built.
+// Tests: tests/test_ffmpeg_graph.cpp.
+#pragma once
+
+#include <platform/dshow/MediaGuids.h>
+
+// Our own classes (no platform identifiers exist for them).
+TAVEX_MEDIA_GUID(CLSID_TavexMediaSplitter, "5B0B7A31-6E0C-4B8E-9C1D-3F2A64C0A101");
+TAVEX_MEDIA_GUID(CLSID_TavexVideoDecoder, "5B0B7A31-6E0C-4B8E-9C1D-3F2A64C0A102");
+TAVEX_MEDIA_GUID(CLSID_TavexAudioDecoder, "5B0B7A31-6E0C-4B8E-9C1D-3F2A64C0A103");
+
+namespace tavex::dshow {
+
+void RegisterSystemFilters();
+
+} // namespace tavex::dshow
