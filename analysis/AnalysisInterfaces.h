@@ -5,8 +5,8 @@
 // tasks of one graph.
 #pragma once
 
-#include <analysis/host/AnalysisStudy.h>
-#include <analysis/host/AnalysisViews.h>
+#include <project/AnalysisStudy.h>
+#include <project/AnalysisViews.h>
 
 #include <cmath>
 

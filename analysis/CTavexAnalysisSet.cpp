@@ -1,10 +1,10 @@
 #include <analysis/CTavexAnalysisSet.h>
 
-#include <analysis/host/EnumTavexArray.h>
+#include <project/AnalysisEnumerators.h>
 
 #include <new>
 
-using tavex::analysis::TEnumTavexArray;
+using tavex::project::TEnumTavexArray;
 
 namespace {
 

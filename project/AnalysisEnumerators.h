@@ -9,7 +9,7 @@
 #include <new>
 #include <vector>
 
-namespace tavex::analysis {
+namespace tavex::project {
 
 // IEnum derives from IEnumTavexBase and adds Next(ULONG, IElement**, ULONG*)
 // and Clone(IEnum**). nullError is what Next and Clone answer for a missing
@@ -109,4 +109,4 @@ private:
     std::vector<IElement*> m_items;
 };
 
-} // namespace tavex::analysis
+} // namespace tavex::project

@@ -1,11 +1,11 @@
-#include <analysis/host/AnalysisViews.h>
+#include <project/AnalysisViews.h>
 
-#include <analysis/host/EnumTavexArray.h>
+#include <project/AnalysisEnumerators.h>
 
 #include <limits>
 #include <new>
 
-using tavex::analysis::TEnumTavexArray;
+using tavex::project::TEnumTavexArray;
 
 namespace {
 

@@ -7,7 +7,7 @@
 // shared pointers, so recordings can share one list.
 #pragma once
 
-#include <analysis/host/AnalysisStudy.h>
+#include <project/AnalysisStudy.h>
 
 #include <platform/win/CString.h>
 

@@ -279,3 +279,110 @@ TEST_F(OptionsTest, EditedMarkerScoresAreSavedByTheirLabels)
 }
 
 } // namespace
+
+namespace {
+
+struct EditCase {
+    int kind;
+    EAnalysisOptionsDialog dialog;
+    std::function<void(CAnalysisOptionsRequest&)> choose;
+    CBlob expected;
+};
+
+TEST_F(OptionsTest, EveryDialogsChoiceBecomesTheOptionsOnOkOnly)
+{
+    const EditCase cases[] = {
+        {kToolMouseMovement, EAnalysisOptionsDialog::MouseMovement,
+         [](CAnalysisOptionsRequest& r) {
+             r.filterFlags = 5;
+             r.textFlags = 0x1C;
+             r.text = u"Doc";
+             r.selectedApps = true;
+             r.names = {u"Editor"};
+             r.modifierMask = 8; // not a movement option
+         },
+         CBlob().Dword(0x10000).Dword(5).Dword(0x2000).Dword(0).Dword(1).Texts({u"Editor"}).Dword(0x1C).Text(u"Doc")},
+        {kToolMouseClicks, EAnalysisOptionsDialog::MouseClicks,
+         [](CAnalysisOptionsRequest& r) {
+             r.filterFlags = 3;
+             r.clickMask = 0x2;
+             r.modifierMask = 8;
+         },
+         CBlob().Dword(0x10000).Dword(3).Dword(0x2).Dword(8).Dword(0).Texts({}).Dword(0).Text(u"")},
+        {kToolMaxTimeBetweenInputs, EAnalysisOptionsDialog::MaxTimeBetweenInputs,
+         [](CAnalysisOptionsRequest& r) {
+             r.inputFlags = 0x11;
+             r.unit = 1;
+         },
+         CBlob().Dword(0x10001).Dword(4).Dword(1).Dword(0).Dword(0x11).Texts({}).Texts({}).Text(u"")},
+        {kToolWebPageTime, EAnalysisOptionsDialog::TimeApplicationsOrPages,
+         [](CAnalysisOptionsRequest& r) {
+             EXPECT_EQ(r.mode, 1);
+             r.names = {u"http://a/"};
+             r.unit = 2;
+         },
+         CBlob().Dword(0x10001).Dword(1).Dword(2).Dword(0).Dword(10).Texts({}).Texts({u"http://a/"}).Text(u"")},
+        {kToolApplicationTime, EAnalysisOptionsDialog::TimeApplicationsOrPages,
+         [](CAnalysisOptionsRequest& r) {
+             EXPECT_EQ(r.mode, 0);
+             r.names = {u"Editor"};
+         },
+         CBlob().Dword(0x10001).Dword(3).Dword(0).Dword(0).Dword(10).Texts({u"Editor"}).Texts({}).Text(u"")},
+        {kToolWindowTime, EAnalysisOptionsDialog::TimeWindows,
+         [](CAnalysisOptionsRequest& r) {
+             r.textFlags = 2;
+             r.text = u"Report";
+         },
+         CBlob().Dword(0x10001).Dword(2).Dword(0).Dword(2).Dword(10).Texts({}).Texts({}).Text(u"Report")},
+        {kToolWebPageChanges, EAnalysisOptionsDialog::WebPageChanges,
+         [](CAnalysisOptionsRequest& r) {
+             r.searchIn = 2;
+             r.text = u"Shop";
+         },
+         CBlob().Dword(0x10000).Dword(2).Text(u"Shop")},
+        {kToolAnswerFrequency, EAnalysisOptionsDialog::SurveyFrequency,
+         [](CAnalysisOptionsRequest& r) {
+             EXPECT_EQ(r.questionTexts.size(), 10u);
+             EXPECT_EQ(r.choiceCounts.front(), 5u);
+             EXPECT_EQ(r.surveyType, 1);
+             r.selectedQuestions = {u"Question 2"};
+         },
+         CBlob().Dword(0x10000).Dword(1).Texts({u"Question 2"})},
+        {kToolAverageScores, EAnalysisOptionsDialog::SurveyAverage,
+         [](CAnalysisOptionsRequest& r) {
+             r.selectedQuestions = {u"Question 3", u"Question 4"};
+         },
+         CBlob().Dword(0x10000).Dword(2).Texts({u"Question 3", u"Question 4"})},
+    };
+    for (const EditCase& row : cases) {
+        CToolRun run(row.kind, study);
+        const std::vector<BYTE> defaults = OptionsOf(run.analysis);
+        for (INT_PTR answer : {static_cast<INT_PTR>(IDCANCEL), static_cast<INT_PTR>(IDOK)}) {
+            ScriptedDialog dialog([&](CAnalysisOptionsRequest& request) {
+                EXPECT_EQ(request.dialog, row.dialog) << "tool " << row.kind;
+                EXPECT_EQ(request.project, static_cast<ITavexHostProject*>(&study));
+                row.choose(request);
+                return answer;
+            });
+            EXPECT_EQ(run.analysis->EditOptions(0x0409, CComVariant(7)), answer == IDOK ? S_OK : S_FALSE);
+            EXPECT_EQ(OptionsOf(run.analysis), answer == IDOK ? row.expected.bytes : defaults) << "tool " << row.kind;
+        }
+    }
+}
+
+TEST_F(OptionsTest, AnalysesWithoutADialogDoNotOpenOne)
+{
+    ScriptedDialog dialog([](CAnalysisOptionsRequest&) {
+        ADD_FAILURE() << "no dialog expected";
+        return static_cast<INT_PTR>(IDOK);
+    });
+    CToolRun sus(kToolSus, study);
+    EXPECT_EQ(sus.analysis->EditOptions(0x0409, CComVariant()), S_FALSE);
+    VARIANT_BOOL has = VARIANT_TRUE;
+    sus.analysis->HasOptions(&has);
+    EXPECT_EQ(has, VARIANT_FALSE);
+    CToolRun scores(kToolTaskScores, study);
+    EXPECT_EQ(scores.analysis->EditOptions(0x0409, CComVariant()), E_FAIL);
+}
+
+} // namespace

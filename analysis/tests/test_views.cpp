@@ -1,6 +1,6 @@
 // The analysis views of tasks, task groups and recordings, and the
 // enumerators over them.
-#include <analysis/host/AnalysisViews.h>
+#include <project/AnalysisViews.h>
 
 #include <platform/com/ComPtr.h>
 #include <platform/com/ComVariant.h>
