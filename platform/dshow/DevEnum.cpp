@@ -102,7 +102,8 @@ public:
                     return hr;
                 value = converted;
             }
-            VariantClear(pVar);
+            // The incoming variant only asks for a type: callers set vt and
+            // leave the value uninitialised, so it is overwritten, not freed.
             *pVar = value;
             return S_OK;
         }

@@ -21,6 +21,7 @@ TAVEX_DEFINE_IID(IErrorLog, "3127CA40-446E-11CE-8135-00AA004BB851");
 struct IPropertyBag : IUnknown {
     // A VT_EMPTY variant receives the value's own type (text VT_BSTR, 32-bit
     // numbers VT_I4, binary VT_ARRAY | VT_UI1); another type is converted.
+    // The variant's old value is overwritten without being freed.
     STDMETHOD(Read)(LPCOLESTR pszPropName, VARIANT* pVar, IErrorLog* pErrorLog) PURE;
     STDMETHOD(Write)(LPCOLESTR pszPropName, VARIANT* pVar) PURE;
 };

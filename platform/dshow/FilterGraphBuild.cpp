@@ -138,6 +138,7 @@ bool ReadMonikerText(IMoniker* moniker, LPCWSTR name, QString* pText)
     VARIANT value;
     VariantInit(&value);
     value.vt = VT_BSTR;
+    value.bstrVal = nullptr;
     const HRESULT hr = bag->Read(name, &value, nullptr);
     bag->Release();
     if (FAILED(hr) || value.vt != VT_BSTR)
