@@ -7,6 +7,7 @@
 // Tests: tests/test_ffmpeg_mediadet.cpp.
 #pragma once
 
+#include <platform/dshow/BaseUnknown.h>
 #include <platform/dshow/Interfaces.h>
 
 #include <platform/com/Bstr.h>
