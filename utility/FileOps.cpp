@@ -21,10 +21,10 @@ namespace {
 // Calls fn(name, data) for every entry of the folder but "." and "..".
 template <class F> bool ForEachEntry(const CString& folder, LPCWSTR pattern, F fn)
 {
-    CString spec(folder);
-    AppendPath(spec, pattern);
+    CString wanted(folder);
+    AppendPath(wanted, pattern);
     WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW(spec, &data);
+    HANDLE find = FindFirstFileW(wanted, &data);
     if (find == INVALID_HANDLE_VALUE)
         return false;
     do {

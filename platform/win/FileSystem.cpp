@@ -309,7 +309,7 @@ HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data)
     const QString native = NativePath(pattern);
     const int slash = native.lastIndexOf(QLatin1Char('/'));
     const QString folder = slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : native.left(slash);
-    const QString spec = native.mid(slash + 1);
+    const QString wanted = native.mid(slash + 1);
     auto state = std::make_unique<FindState>();
     state->folder = folder;
 
@@ -318,17 +318,17 @@ HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data)
         SetLastError(ERROR_PATH_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
     }
-    const bool wildcard = spec.contains(QLatin1Char('*')) || spec.contains(QLatin1Char('?'));
+    const bool wildcard = wanted.contains(QLatin1Char('*')) || wanted.contains(QLatin1Char('?'));
     if (!wildcard) {
-        if (spec.isEmpty() || (!QFileInfo::exists(native) && !QFileInfo(native).isSymLink())) {
+        if (wanted.isEmpty() || (!QFileInfo::exists(native) && !QFileInfo(native).isSymLink())) {
             SetLastError(ERROR_FILE_NOT_FOUND);
             return INVALID_HANDLE_VALUE;
         }
-        state->names << spec;
+        state->names << wanted;
     } else {
         // "*.*" matches every name there, dotted or not.
-        const bool all = spec == QLatin1String("*") || spec == QLatin1String("*.*");
-        const QRegularExpression match(QRegularExpression::wildcardToRegularExpression(spec),
+        const bool all = wanted == QLatin1String("*") || wanted == QLatin1String("*.*");
+        const QRegularExpression match(QRegularExpression::wildcardToRegularExpression(wanted),
                                        QRegularExpression::CaseInsensitiveOption);
         if (folder != QLatin1String("/")) {
             for (const QString& dot : {QStringLiteral("."), QStringLiteral("..")}) {

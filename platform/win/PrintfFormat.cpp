@@ -29,15 +29,15 @@ void Pad(QString& out, int count, char16_t ch)
 }
 
 // Sign/prefix, zero padding and width around already-converted digits.
-void EmitNumber(QString& out, const Spec& spec, const std::string& prefix, const std::string& digits, bool zeroAllowed)
+void EmitNumber(QString& out, const Spec& form, const std::string& prefix, const std::string& digits, bool zeroAllowed)
 {
     const int len = static_cast<int>(prefix.size() + digits.size());
-    const int fill = spec.width - len;
-    if (spec.left) {
+    const int fill = form.width - len;
+    if (form.left) {
         out.append(QLatin1String(prefix.data(), static_cast<qsizetype>(prefix.size())));
         out.append(QLatin1String(digits.data(), static_cast<qsizetype>(digits.size())));
         Pad(out, fill, u' ');
-    } else if (spec.zero && zeroAllowed) {
+    } else if (form.zero && zeroAllowed) {
         out.append(QLatin1String(prefix.data(), static_cast<qsizetype>(prefix.size())));
         Pad(out, fill, u'0');
         out.append(QLatin1String(digits.data(), static_cast<qsizetype>(digits.size())));
@@ -48,18 +48,18 @@ void EmitNumber(QString& out, const Spec& spec, const std::string& prefix, const
     }
 }
 
-void EmitText(QString& out, const Spec& spec, const QString& text)
+void EmitText(QString& out, const Spec& form, const QString& text)
 {
-    QString t = spec.precision >= 0 && spec.precision < text.size() ? text.left(spec.precision) : text;
-    const int fill = spec.width - static_cast<int>(t.size());
-    if (!spec.left)
-        Pad(out, fill, spec.zero ? u'0' : u' ');
+    QString t = form.precision >= 0 && form.precision < text.size() ? text.left(form.precision) : text;
+    const int fill = form.width - static_cast<int>(t.size());
+    if (!form.left)
+        Pad(out, fill, form.zero ? u'0' : u' ');
     out.append(t);
-    if (spec.left)
+    if (form.left)
         Pad(out, fill, u' ');
 }
 
-void FormatInteger(QString& out, const Spec& spec, char16_t conv, unsigned long long magnitude, bool negative)
+void FormatInteger(QString& out, const Spec& form, char16_t conv, unsigned long long magnitude, bool negative)
 {
     int base = 10;
     bool upper = false;
@@ -75,21 +75,21 @@ void FormatInteger(QString& out, const Spec& spec, char16_t conv, unsigned long 
     if (upper)
         for (char& c : digits)
             c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (spec.precision >= 0) {
-        if (spec.precision == 0 && magnitude == 0)
+    if (form.precision >= 0) {
+        if (form.precision == 0 && magnitude == 0)
             digits.clear();
-        else if (static_cast<int>(digits.size()) < spec.precision)
-            digits.insert(0, static_cast<std::size_t>(spec.precision) - digits.size(), '0');
+        else if (static_cast<int>(digits.size()) < form.precision)
+            digits.insert(0, static_cast<std::size_t>(form.precision) - digits.size(), '0');
     }
     std::string prefix;
     if (conv == u'd' || conv == u'i') {
         if (negative)
             prefix = "-";
-        else if (spec.plus)
+        else if (form.plus)
             prefix = "+";
-        else if (spec.space)
+        else if (form.space)
             prefix = " ";
-    } else if (spec.alt && magnitude != 0) {
+    } else if (form.alt && magnitude != 0) {
         if (conv == u'x')
             prefix = "0x";
         else if (conv == u'X')
@@ -97,18 +97,18 @@ void FormatInteger(QString& out, const Spec& spec, char16_t conv, unsigned long 
         else if (conv == u'o' && (digits.empty() || digits[0] != '0'))
             prefix = "0";
     }
-    EmitNumber(out, spec, prefix, digits, spec.precision < 0);
+    EmitNumber(out, form, prefix, digits, form.precision < 0);
 }
 
-void FormatFloat(QString& out, const Spec& spec, char16_t conv, double value)
+void FormatFloat(QString& out, const Spec& form, char16_t conv, double value)
 {
     std::string prefix;
     if (std::signbit(value) && !std::isnan(value)) {
         prefix = "-";
         value = -value;
-    } else if (spec.plus) {
+    } else if (form.plus) {
         prefix = "+";
-    } else if (spec.space) {
+    } else if (form.space) {
         prefix = " ";
     }
     const bool upper = (conv == u'F' || conv == u'E' || conv == u'G' || conv == u'A');
@@ -116,7 +116,7 @@ void FormatFloat(QString& out, const Spec& spec, char16_t conv, double value)
     if (std::isinf(value) || std::isnan(value)) {
         digits = std::isinf(value) ? "inf" : "nan";
     } else {
-        const int precision = spec.precision < 0 ? 6 : spec.precision;
+        const int precision = form.precision < 0 ? 6 : form.precision;
         std::chars_format fmt = std::chars_format::fixed;
         switch (conv) {
         case u'e':
@@ -144,7 +144,7 @@ void FormatFloat(QString& out, const Spec& spec, char16_t conv, double value)
             }
             buf.resize(buf.size() * 4);
         }
-        if (spec.alt && digits.find('.') == std::string::npos && fmt != std::chars_format::general) {
+        if (form.alt && digits.find('.') == std::string::npos && fmt != std::chars_format::general) {
             const auto e = digits.find_first_of("eEpP");
             digits.insert(e == std::string::npos ? digits.size() : e, ".");
         }
@@ -154,7 +154,7 @@ void FormatFloat(QString& out, const Spec& spec, char16_t conv, double value)
     if (upper)
         for (char& c : digits)
             c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    EmitNumber(out, spec, prefix, digits, std::isfinite(value));
+    EmitNumber(out, form, prefix, digits, std::isfinite(value));
 }
 
 } // namespace
@@ -180,87 +180,87 @@ void AppendPrintf(QString& out, LPCWSTR format, va_list args)
             out.append(QChar(u'%'));
             continue;
         }
-        Spec spec;
+        Spec form;
         for (;; ++p) {
             if (*p == u'-')
-                spec.left = true;
+                form.left = true;
             else if (*p == u'+')
-                spec.plus = true;
+                form.plus = true;
             else if (*p == u' ')
-                spec.space = true;
+                form.space = true;
             else if (*p == u'#')
-                spec.alt = true;
+                form.alt = true;
             else if (*p == u'0')
-                spec.zero = true;
+                form.zero = true;
             else
                 break;
         }
         if (*p == u'*') {
-            spec.width = va_arg(ap, int);
-            if (spec.width < 0) {
-                spec.left = true;
-                spec.width = -spec.width;
+            form.width = va_arg(ap, int);
+            if (form.width < 0) {
+                form.left = true;
+                form.width = -form.width;
             }
             ++p;
         } else {
             while (*p >= u'0' && *p <= u'9')
-                spec.width = spec.width * 10 + (*p++ - u'0');
+                form.width = form.width * 10 + (*p++ - u'0');
         }
         if (*p == u'.') {
             ++p;
-            spec.precision = 0;
+            form.precision = 0;
             if (*p == u'*') {
-                spec.precision = va_arg(ap, int);
-                if (spec.precision < 0)
-                    spec.precision = -1;
+                form.precision = va_arg(ap, int);
+                if (form.precision < 0)
+                    form.precision = -1;
                 ++p;
             } else {
                 while (*p >= u'0' && *p <= u'9')
-                    spec.precision = spec.precision * 10 + (*p++ - u'0');
+                    form.precision = form.precision * 10 + (*p++ - u'0');
             }
         }
         // Size prefixes. "l" stays 32-bit as on the original platform.
         for (bool more = true; more;) {
             switch (*p) {
             case u'h':
-                spec.size = spec.size == Spec::Short ? Spec::Char : Spec::Short;
-                spec.narrow = true;
+                form.size = form.size == Spec::Short ? Spec::Char : Spec::Short;
+                form.narrow = true;
                 ++p;
                 break;
             case u'l':
                 if (p[1] == u'l') {
-                    spec.size = Spec::Long64;
+                    form.size = Spec::Long64;
                     p += 2;
                 } else {
-                    spec.wide = true;
+                    form.wide = true;
                     ++p;
                 }
                 break;
             case u'w':
-                spec.wide = true;
+                form.wide = true;
                 ++p;
                 break;
             case u'L':
             case u'q':
-                spec.size = Spec::Long64;
+                form.size = Spec::Long64;
                 ++p;
                 break;
             case u'I':
                 if (p[1] == u'6' && p[2] == u'4') {
-                    spec.size = Spec::Long64;
+                    form.size = Spec::Long64;
                     p += 3;
                 } else if (p[1] == u'3' && p[2] == u'2') {
-                    spec.size = Spec::Default;
+                    form.size = Spec::Default;
                     p += 3;
                 } else {
-                    spec.size = Spec::Pointer;
+                    form.size = Spec::Pointer;
                     ++p;
                 }
                 break;
             case u'z':
             case u'j':
             case u't':
-                spec.size = Spec::Pointer;
+                form.size = Spec::Pointer;
                 ++p;
                 break;
             default:
@@ -274,19 +274,19 @@ void AppendPrintf(QString& out, LPCWSTR format, va_list args)
         case u'd':
         case u'i': {
             long long v;
-            if (spec.size == Spec::Long64)
+            if (form.size == Spec::Long64)
                 v = va_arg(ap, long long);
-            else if (spec.size == Spec::Pointer)
+            else if (form.size == Spec::Pointer)
                 v = static_cast<long long>(va_arg(ap, std::intptr_t));
             else
                 v = va_arg(ap, int);
-            if (spec.size == Spec::Short)
+            if (form.size == Spec::Short)
                 v = static_cast<short>(v);
-            else if (spec.size == Spec::Char)
+            else if (form.size == Spec::Char)
                 v = static_cast<signed char>(v);
             const bool neg = v < 0;
             const unsigned long long mag = neg ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
-            FormatInteger(out, spec, conv, mag, neg);
+            FormatInteger(out, form, conv, mag, neg);
             break;
         }
         case u'u':
@@ -294,21 +294,21 @@ void AppendPrintf(QString& out, LPCWSTR format, va_list args)
         case u'X':
         case u'o': {
             unsigned long long v;
-            if (spec.size == Spec::Long64)
+            if (form.size == Spec::Long64)
                 v = va_arg(ap, unsigned long long);
-            else if (spec.size == Spec::Pointer)
+            else if (form.size == Spec::Pointer)
                 v = static_cast<unsigned long long>(va_arg(ap, std::uintptr_t));
             else
                 v = va_arg(ap, unsigned int);
-            if (spec.size == Spec::Short)
+            if (form.size == Spec::Short)
                 v = static_cast<unsigned short>(v);
-            else if (spec.size == Spec::Char)
+            else if (form.size == Spec::Char)
                 v = static_cast<unsigned char>(v);
-            FormatInteger(out, spec, conv, v, false);
+            FormatInteger(out, form, conv, v, false);
             break;
         }
         case u'p': {
-            Spec ps = spec;
+            Spec ps = form;
             ps.precision = static_cast<int>(sizeof(void*) * 2);
             FormatInteger(out, ps, u'p', reinterpret_cast<std::uintptr_t>(va_arg(ap, void*)), false);
             break;
@@ -321,22 +321,22 @@ void AppendPrintf(QString& out, LPCWSTR format, va_list args)
         case u'G':
         case u'a':
         case u'A':
-            FormatFloat(out, spec, conv, va_arg(ap, double));
+            FormatFloat(out, form, conv, va_arg(ap, double));
             break;
         case u'c':
         case u'C': {
             const int v = va_arg(ap, int);
-            const bool narrow = spec.narrow || (conv == u'C' && !spec.wide);
+            const bool narrow = form.narrow || (conv == u'C' && !form.wide);
             QString ch = narrow ? FromAnsi(std::string_view(reinterpret_cast<const char*>(&v), 1))
                                 : QString(QChar(static_cast<char16_t>(v)));
-            Spec cs = spec;
+            Spec cs = form;
             cs.precision = -1;
             EmitText(out, cs, ch);
             break;
         }
         case u's':
         case u'S': {
-            const bool narrow = spec.narrow || (conv == u'S' && !spec.wide);
+            const bool narrow = form.narrow || (conv == u'S' && !form.wide);
             QString text;
             if (narrow) {
                 const char* s = va_arg(ap, const char*);
@@ -345,7 +345,7 @@ void AppendPrintf(QString& out, LPCWSTR format, va_list args)
                 const char16_t* s = va_arg(ap, const char16_t*);
                 text = s ? QString::fromUtf16(s) : QStringLiteral("(null)");
             }
-            EmitText(out, spec, text);
+            EmitText(out, form, text);
             break;
         }
         case u'n':
