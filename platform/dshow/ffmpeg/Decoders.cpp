@@ -24,21 +24,71 @@ namespace {
 
 using namespace ffmpeg;
 
-const AMOVIESETUP_MEDIATYPE kVideoIn = {&MEDIATYPE_Video, &GUID_NULL};
-const AMOVIESETUP_MEDIATYPE kVideoOut[] = {{&MEDIATYPE_Video, &MEDIASUBTYPE_RGB32}, {&MEDIATYPE_Video, &MEDIASUBTYPE_RGB24}};
-const AMOVIESETUP_PIN kVideoPins[] = {
-    {u"In", FALSE, FALSE, FALSE, FALSE, &CLSID_NULL, nullptr, 1, &kVideoIn},
-    {u"Out", FALSE, TRUE, FALSE, FALSE, &CLSID_NULL, nullptr, 2, kVideoOut},
+// The input types are the four-character codes and format tags that FFmpeg
+// has a decoder for, so that intelligent connection tries the decoders on
+// compressed streams only.
+struct DecoderSetup {
+    std::vector<GUID> subtypes;
+    std::vector<AMOVIESETUP_MEDIATYPE> inputs;
+    std::vector<AMOVIESETUP_MEDIATYPE> outputs;
+    AMOVIESETUP_PIN pins[2];
+    AMOVIESETUP_FILTER filter;
 };
-AMOVIESETUP_FILTER kVideoSetup = {&CLSID_TavexVideoDecoder, u"Plindorex Video Decoder", MERIT_NORMAL, 2, kVideoPins};
 
-const AMOVIESETUP_MEDIATYPE kAudioIn = {&MEDIATYPE_Audio, &GUID_NULL};
-const AMOVIESETUP_MEDIATYPE kAudioOut = {&MEDIATYPE_Audio, &MEDIASUBTYPE_PCM};
-const AMOVIESETUP_PIN kAudioPins[] = {
-    {u"In", FALSE, FALSE, FALSE, FALSE, &CLSID_NULL, nullptr, 1, &kAudioIn},
-    {u"Out", FALSE, TRUE, FALSE, FALSE, &CLSID_NULL, nullptr, 1, &kAudioOut},
-};
-AMOVIESETUP_FILTER kAudioSetup = {&CLSID_TavexAudioDecoder, u"Plindorex Audio Decoder", MERIT_NORMAL, 2, kAudioPins};
+void FillSetup(DecoderSetup& setup, const GUID* major, const AVCodecTag* tags, std::initializer_list<GUID> extra,
+               std::initializer_list<unsigned> skipped)
+{
+    // FFmpeg's tag tables are arrays of {codec id, tag} ending in
+    // AV_CODEC_ID_NONE; the type is opaque in its headers, its layout is not.
+    struct TagEntry {
+        AVCodecID id;
+        unsigned tag;
+    };
+    const auto* entry = reinterpret_cast<const TagEntry*>(tags);
+    for (int i = 0; entry && i < 4096 && entry[i].id != AV_CODEC_ID_NONE; ++i) {
+        const unsigned tag = entry[i].tag;
+        if (tag == 0 || !avcodec_find_decoder(entry[i].id))
+            continue;
+        if (std::find(skipped.begin(), skipped.end(), tag) != skipped.end())
+            continue;
+        const GUID subtype = FOURCCMap(tag);
+        if (std::find(setup.subtypes.begin(), setup.subtypes.end(), subtype) == setup.subtypes.end())
+            setup.subtypes.push_back(subtype);
+    }
+    for (const GUID& g : extra)
+        setup.subtypes.push_back(g);
+    for (const GUID& g : setup.subtypes)
+        setup.inputs.push_back({major, &g});
+}
+
+DecoderSetup& VideoSetup()
+{
+    static DecoderSetup setup = [] {
+        DecoderSetup s;
+        FillSetup(s, &MEDIATYPE_Video, avformat_get_riff_video_tags(), {FOURCCMap(vfw::kQvxcFourCC)}, {});
+        s.outputs = {{&MEDIATYPE_Video, &MEDIASUBTYPE_RGB32}, {&MEDIATYPE_Video, &MEDIASUBTYPE_RGB24}};
+        s.pins[0] = {u"In", FALSE, FALSE, FALSE, FALSE, &CLSID_NULL, nullptr, UINT(s.inputs.size()), s.inputs.data()};
+        s.pins[1] = {u"Out", FALSE, TRUE, FALSE, FALSE, &CLSID_NULL, nullptr, UINT(s.outputs.size()), s.outputs.data()};
+        s.filter = {&CLSID_TavexVideoDecoder, u"Plindorex Video Decoder", MERIT_NORMAL, 2, s.pins};
+        return s;
+    }();
+    return setup;
+}
+
+DecoderSetup& AudioSetup()
+{
+    static DecoderSetup setup = [] {
+        DecoderSetup s;
+        FillSetup(s, &MEDIATYPE_Audio, avformat_get_riff_audio_tags(), {},
+                  {WAVE_FORMAT_PCM, WAVE_FORMAT_IEEE_FLOAT, WAVE_FORMAT_EXTENSIBLE});
+        s.outputs = {{&MEDIATYPE_Audio, &MEDIASUBTYPE_PCM}};
+        s.pins[0] = {u"In", FALSE, FALSE, FALSE, FALSE, &CLSID_NULL, nullptr, UINT(s.inputs.size()), s.inputs.data()};
+        s.pins[1] = {u"Out", FALSE, TRUE, FALSE, FALSE, &CLSID_NULL, nullptr, UINT(s.outputs.size()), s.outputs.data()};
+        s.filter = {&CLSID_TavexAudioDecoder, u"Plindorex Audio Decoder", MERIT_NORMAL, 2, s.pins};
+        return s;
+    }();
+    return setup;
+}
 
 struct ParametersDeleter {
     void operator()(AVCodecParameters* p) const { avcodec_parameters_free(&p); }
@@ -150,6 +200,9 @@ protected:
                 ReportDecodeError(err);
                 return S_OK;
             }
+            // A frame the decoder had to patch up is shown, and reported.
+            if (m_frame->decode_error_flags != 0 || (m_frame->flags & AV_FRAME_FLAG_CORRUPT) != 0)
+                ReportDecodeError(AVERROR_INVALIDDATA);
             const HRESULT hr = DeliverFrame(m_frame.get());
             av_frame_unref(m_frame.get());
             if (hr != S_OK)
@@ -176,7 +229,7 @@ public:
     CVideoDecoder(LPUNKNOWN pUnk) : CDecoderBase(u"Plindorex Video Decoder", pUnk, CLSID_TavexVideoDecoder) {}
     ~CVideoDecoder() override { FreeScaler(); }
 
-    LPAMOVIESETUP_FILTER GetSetupData() override { return &kVideoSetup; }
+    LPAMOVIESETUP_FILTER GetSetupData() override { return &VideoSetup().filter; }
 
     HRESULT CheckInputType(const CMediaType* mtIn) override
     {
@@ -398,7 +451,7 @@ public:
     CAudioDecoder(LPUNKNOWN pUnk) : CDecoderBase(u"Plindorex Audio Decoder", pUnk, CLSID_TavexAudioDecoder) {}
     ~CAudioDecoder() override { swr_free(&m_swr); }
 
-    LPAMOVIESETUP_FILTER GetSetupData() override { return &kAudioSetup; }
+    LPAMOVIESETUP_FILTER GetSetupData() override { return &AudioSetup().filter; }
 
     HRESULT CheckInputType(const CMediaType* mtIn) override
     {
@@ -542,7 +595,7 @@ CUnknown* CreateVideoDecoderInstance(LPUNKNOWN pUnk, HRESULT* phr)
 
 const AMOVIESETUP_FILTER* VideoDecoderSetup()
 {
-    return &kVideoSetup;
+    return &VideoSetup().filter;
 }
 
 CUnknown* CreateAudioDecoderInstance(LPUNKNOWN pUnk, HRESULT* phr)
@@ -552,7 +605,7 @@ CUnknown* CreateAudioDecoderInstance(LPUNKNOWN pUnk, HRESULT* phr)
 
 const AMOVIESETUP_FILTER* AudioDecoderSetup()
 {
-    return &kAudioSetup;
+    return &AudioSetup().filter;
 }
 
 } // namespace tavex::dshow
