@@ -92,7 +92,11 @@ HRESULT CCounterStream::OnThreadStartPlay()
     REFERENCE_TIME start, stop;
     double rate;
     {
+        // Each run of the thread starts at the seek position; frames filled
+        // while a flush went on do not count.
         CAutoLock lock(&m_shared);
+        m_frame = int(m_rtStart / m_options.frameTime);
+        m_seekFrame = m_frame;
         start = m_rtStart;
         stop = m_rtStop;
         rate = m_dRateSeeking;
@@ -118,11 +122,6 @@ void CCounterStream::Restart()
 
 HRESULT CCounterStream::ChangeStart()
 {
-    {
-        CAutoLock lock(&m_shared);
-        m_frame = int(m_rtStart / m_options.frameTime);
-        m_seekFrame = m_frame;
-    }
     Restart();
     return S_OK;
 }
