@@ -55,9 +55,9 @@ HRESULT CBaseRenderer::GetMediaPositionInterface(REFIID riid, void** ppv)
             *ppv = nullptr;
             return hr;
         }
-        m_pPosition = position;
         m_pPositionUnknown = position->GetNonDelegatingUnknown();
         m_pPositionUnknown->AddRef();
+        m_pPosition = position;
     }
     return m_pPositionUnknown->QueryInterface(riid, ppv);
 }
@@ -220,8 +220,8 @@ HRESULT CBaseRenderer::CompleteConnect(IPin*)
 
 HRESULT CBaseRenderer::Inactive()
 {
-    if (m_pPosition)
-        m_pPosition->ResetMediaTime();
+    if (CRendererPosPassThru* position = m_pPosition)
+        position->ResetMediaTime();
     ClearPendingSample();
     return S_OK;
 }
@@ -290,8 +290,8 @@ HRESULT CBaseRenderer::PrepareReceive(IMediaSample* pMediaSample)
         m_bInReceive = FALSE;
         return E_UNEXPECTED;
     }
-    if (m_pPosition)
-        m_pPosition->RegisterMediaTime(pMediaSample);
+    if (CRendererPosPassThru* position = m_pPosition)
+        position->RegisterMediaTime(pMediaSample);
     if (m_bStreaming && !ScheduleSample(pMediaSample)) {
         m_bInReceive = FALSE;
         return VFW_E_SAMPLE_REJECTED;
@@ -466,8 +466,8 @@ HRESULT CBaseRenderer::NotifyEndOfStream()
     CAutoLock lock(&m_RendererLock);
     if (!m_bStreaming || m_bEOSDelivered)
         return S_OK;
-    if (m_pPosition)
-        m_pPosition->EOS();
+    if (CRendererPosPassThru* position = m_pPosition)
+        position->EOS();
     m_bEOSDelivered = TRUE;
     return NotifyEvent(EC_COMPLETE, S_OK, reinterpret_cast<LONG_PTR>(static_cast<IBaseFilter*>(this)));
 }
@@ -542,8 +542,8 @@ HRESULT CBaseRenderer::BeginFlush()
 
 HRESULT CBaseRenderer::EndFlush()
 {
-    if (m_pPosition)
-        m_pPosition->ResetMediaTime();
+    if (CRendererPosPassThru* position = m_pPosition)
+        position->ResetMediaTime();
     SourceThreadCanWait(TRUE);
     return S_OK;
 }

@@ -128,7 +128,8 @@ protected:
 
     HRESULT GetMediaPositionInterface(REFIID riid, void** ppv);
 
-    CRendererPosPassThru* m_pPosition = nullptr;
+    // Made on the first seeking query, while streaming threads may look at it.
+    std::atomic<CRendererPosPassThru*> m_pPosition{nullptr};
     IUnknown* m_pPositionUnknown = nullptr;
     CAMEvent m_RenderEvent{TRUE};  // the clock's advise for the sample
     CAMEvent m_ThreadSignal{TRUE}; // set: the streaming thread must not wait
