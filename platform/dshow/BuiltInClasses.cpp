@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <new>
 
 namespace tavex::dshow {
 
@@ -29,6 +30,39 @@ std::vector<BuiltInClass> InitialClasses()
         {CLSID_NullRenderer, u"Null Renderer", &CNullRenderer::CreateInstance, CNullRenderer::SetupData()},
     };
 }
+
+class CBuiltInClassFactory : public IClassFactory, public CBaseObject
+{
+public:
+    explicit CBuiltInClassFactory(REFCLSID clsid) : CBaseObject(u"Built-in class factory"), m_clsid(clsid) {}
+
+    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override
+    {
+        CheckPointer(ppv, E_POINTER);
+        if (riid == IID_IUnknown || riid == IID_IClassFactory)
+            return GetInterface(static_cast<IClassFactory*>(this), ppv);
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(++m_cRef); }
+    STDMETHODIMP_(ULONG) Release() override
+    {
+        const LONG count = --m_cRef;
+        if (count == 0)
+            delete this;
+        return static_cast<ULONG>(count);
+    }
+    STDMETHODIMP CreateInstance(LPUNKNOWN pUnkOuter, REFIID riid, void** ppv) override
+    {
+        return CreateBuiltInInstance(m_clsid, pUnkOuter, riid, ppv);
+    }
+    // The classes live as long as the process.
+    STDMETHODIMP LockServer(BOOL) override { return S_OK; }
+
+private:
+    const CLSID m_clsid;
+    std::atomic<LONG> m_cRef{0};
+};
 
 struct Table {
     std::mutex lock;
@@ -106,6 +140,22 @@ HRESULT CreateBuiltInInstance(REFCLSID clsid, LPUNKNOWN pUnkOuter, REFIID riid, 
     hr = object->NonDelegatingQueryInterface(riid, ppv);
     object->NonDelegatingRelease();
     return hr;
+}
+
+HRESULT GetBuiltInClassObject(REFCLSID clsid, REFIID riid, void** ppv)
+{
+    CheckPointer(ppv, E_POINTER);
+    *ppv = nullptr;
+    if (riid != IID_IUnknown && riid != IID_IClassFactory)
+        return E_NOINTERFACE;
+    if (!FindBuiltInClass(clsid, nullptr))
+        return CLASS_E_CLASSNOTAVAILABLE;
+    auto* factory = new (std::nothrow) CBuiltInClassFactory(clsid);
+    if (!factory)
+        return E_OUTOFMEMORY;
+    factory->AddRef();
+    *ppv = static_cast<IClassFactory*>(factory);
+    return S_OK;
 }
 
 HRESULT CreateInstance(REFCLSID clsid, LPUNKNOWN pUnkOuter, REFIID riid, void** ppv)

@@ -31,4 +31,10 @@ HRESULT CreateBuiltInInstance(REFCLSID clsid, LPUNKNOWN pUnkOuter, REFIID riid, 
 // Built in first, then CoCreateInstance with an in-process server.
 HRESULT CreateInstance(REFCLSID clsid, LPUNKNOWN pUnkOuter, REFIID riid, void** ppv);
 
+// A class object (IClassFactory) for a built-in class, as a server's
+// DllGetClassObject gives it, so that the component runtime can serve these
+// classes to CoCreateInstance. CLASS_E_CLASSNOTAVAILABLE for another class,
+// E_NOINTERFACE unless IUnknown or IClassFactory is asked for.
+HRESULT GetBuiltInClassObject(REFCLSID clsid, REFIID riid, void** ppv);
+
 } // namespace tavex::dshow

@@ -225,6 +225,25 @@ TEST(ClassFactory, FailedCreationsLeaveNoObjectBehind)
     EXPECT_EQ(objectsBefore, CBaseObject::ObjectsActive());
 }
 
+TEST(BuiltInClasses, ServeClassObjectsForTheComponentRuntime)
+{
+    CComPtr<IClassFactory> factory;
+    ASSERT_EQ(S_OK, GetBuiltInClassObject(CLSID_FilterGraph, IID_IClassFactory, reinterpret_cast<void**>(&factory)));
+    CComPtr<IGraphBuilder> graph;
+    ASSERT_EQ(S_OK, factory->CreateInstance(nullptr, __uuidof(IGraphBuilder), reinterpret_cast<void**>(&graph)));
+    CComQIPtr<IMediaControl> control(graph);
+    EXPECT_TRUE(control);
+    IUnknown* none = nullptr;
+    EXPECT_EQ(CLASS_E_CLASSNOTAVAILABLE,
+              GetBuiltInClassObject(CLSID_TestPlain, IID_IClassFactory, reinterpret_cast<void**>(&none)));
+    EXPECT_EQ(E_NOINTERFACE,
+              GetBuiltInClassObject(CLSID_FilterGraph, __uuidof(IGraphBuilder), reinterpret_cast<void**>(&none)));
+    // A class not built in comes through the component runtime, which does
+    // not know it either.
+    EXPECT_EQ(REGDB_E_CLASSNOTREG,
+              CreateInstance(CLSID_TestPlain, nullptr, IID_IUnknown, reinterpret_cast<void**>(&none)));
+}
+
 // An outer object that aggregates a filter and answers its interfaces.
 class COuter : public CUnknown
 {
