@@ -238,7 +238,19 @@ bool MediaTypeToParameters(const AM_MEDIA_TYPE& mt, AVCodecParameters* par)
 double StreamSeconds(const AVFormatContext* fmt, const AVStream* stream)
 {
     if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
-        return double(stream->duration) * av_q2d(stream->time_base);
+        // Divided last, so that whole numbers of milliseconds stay whole.
+        return double(stream->duration) * stream->time_base.num / stream->time_base.den;
+    // PCM without a stated length (AVI sound): its bytes say how long it is.
+    const AVCodecParameters* par = stream->codecpar;
+    const int bits = av_get_bits_per_sample(par->codec_id);
+    const int entries = avformat_index_get_entries_count(const_cast<AVStream*>(stream));
+    if (par->codec_type == AVMEDIA_TYPE_AUDIO && bits > 0 && par->sample_rate > 0 && par->ch_layout.nb_channels > 0 &&
+        entries > 0) {
+        int64_t bytes = 0;
+        for (int i = 0; i < entries; ++i)
+            bytes += avformat_index_get_entry(const_cast<AVStream*>(stream), i)->size;
+        return double(bytes) * 8.0 / (double(bits) * par->ch_layout.nb_channels * par->sample_rate);
+    }
     if (fmt->duration != AV_NOPTS_VALUE && fmt->duration > 0)
         return double(fmt->duration) / AV_TIME_BASE;
     return 0.0;
