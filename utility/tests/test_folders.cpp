@@ -338,7 +338,9 @@ TEST_F(Folders, DiskSpaceOfNativeAndForeignPaths)
     EXPECT_GT(used, 0u);
     ULONGLONG total = 0;
     ASSERT_TRUE(GetDiskFreeSpaceExW(here, nullptr, &total, nullptr));
-    EXPECT_EQ(used + freeBytes, total);
+    // Other tests write to the same disk between the calls: allow for that.
+    const double slack = 256.0 * 1024 * 1024;
+    EXPECT_NEAR(static_cast<double>(used + freeBytes), static_cast<double>(total), slack);
 
     EXPECT_EQ(GetDiskSpace(u"Q:\\nowhere", FALSE, TRUE), 0u);
     EXPECT_EQ(GetDiskSpace(u"relative", FALSE, TRUE), 0u);
