@@ -102,6 +102,46 @@ STDMETHODIMP CSource::Stop()
     return hr;
 }
 
+STDMETHODIMP CSource::Pause()
+{
+    std::vector<CSourceStream*> pins;
+    {
+        CAutoLock lock(&m_cStateLock);
+        if (m_State != State_Stopped) {
+            m_State = State_Paused;
+            return S_OK;
+        }
+        pins = m_paStreams;
+    }
+    for (std::size_t i = 0; i < pins.size(); ++i) {
+        if (!pins[i]->IsConnected())
+            continue;
+        const HRESULT hr = pins[i]->Active();
+        if (FAILED(hr)) {
+            // Leave no thread of the pins already started behind.
+            for (std::size_t j = 0; j < i; ++j) {
+                if (pins[j]->IsConnected())
+                    pins[j]->Inactive();
+            }
+            return hr;
+        }
+    }
+    CAutoLock lock(&m_cStateLock);
+    m_State = State_Paused;
+    return S_OK;
+}
+
+STDMETHODIMP CSource::Run(REFERENCE_TIME tStart)
+{
+    if (IsStopped()) {
+        const HRESULT hr = Pause();
+        if (FAILED(hr))
+            return hr;
+    }
+    // Paused now: running only tells the pins, no thread is waited for.
+    return CBaseFilter::Run(tStart);
+}
+
 // ---- CSourceStream ----
 
 CSourceStream::CSourceStream(LPCWSTR pObjectName, HRESULT* phr, CSource* pms, LPCWSTR pName)
@@ -134,7 +174,7 @@ HRESULT CSourceStream::Active()
         if (!Create())
             return E_FAIL;
     }
-    // The thread may take the filter lock while it starts.
+    // Outside the filter lock: the thread may take it while it starts.
     const HRESULT hr = Init();
     if (FAILED(hr))
         return hr;

@@ -24,8 +24,11 @@ public:
     int GetPinCount() override;
     CBasePin* GetPin(int n) override;
     STDMETHODIMP FindPin(LPCWSTR Id, IPin** ppPin) override;
-    // Stops the pins' threads without holding the filter lock.
+    // Start and stop the pins' threads without holding the filter lock: a
+    // thread may need it while it starts or ends.
     STDMETHODIMP Stop() override;
+    STDMETHODIMP Pause() override;
+    STDMETHODIMP Run(REFERENCE_TIME tStart) override;
 
     // Pins add and remove themselves.
     HRESULT AddPin(CSourceStream* pStream);

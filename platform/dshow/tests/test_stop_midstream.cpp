@@ -106,4 +106,55 @@ TEST(StopMidStream, StopsASourceDeliveringWithoutAClock)
     EXPECT_EQ(rendered, chain.renderer->Samples().size());
 }
 
+// A source pin that takes its filter's lock on its own thread, as sources
+// whose state the host may change do.
+class CLockingStream : public CCounterStream
+{
+public:
+    CLockingStream(HRESULT* phr, CSource* filter, const SourceOptions& options)
+        : CCounterStream(phr, filter, options), m_source(filter)
+    {
+    }
+    HRESULT OnThreadCreate() override
+    {
+        CAutoLock lock(m_source->pStateLock());
+        return S_OK;
+    }
+    HRESULT FillBuffer(IMediaSample* pSample) override
+    {
+        CAutoLock lock(m_source->pStateLock());
+        return CCounterStream::FillBuffer(pSample);
+    }
+
+private:
+    CSource* m_source;
+};
+
+class CLockingSource : public CSource
+{
+public:
+    CLockingSource(HRESULT* phr, const SourceOptions& options) : CSource(u"Locking source", nullptr, GUID_NULL, phr)
+    {
+        new CLockingStream(phr, this, options);
+    }
+};
+
+TEST(StopMidStream, SourceThreadThatTakesTheFilterLockDoesNotHoldUpStateChanges)
+{
+    HRESULT hr = S_OK;
+    SourceOptions options;
+    options.frames = -1;
+    CComPtr<IGraphBuilder> graph = NewGraph();
+    CComPtr<IBaseFilter> source(new CLockingSource(&hr, options));
+    CComPtr<IBaseFilter> sink(new CSinkFilter(nullptr, &hr));
+    graph->AddFilter(source, u"Source");
+    graph->AddFilter(sink, u"Sink");
+    ASSERT_EQ(S_OK, graph->ConnectDirect(Out(source), In(sink), nullptr));
+    CComQIPtr<IMediaControl> control(graph);
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(Returns([&] { EXPECT_TRUE(SUCCEEDED(control->Run())); })) << "run " << round;
+        ASSERT_TRUE(Returns([&] { EXPECT_EQ(S_OK, control->Stop()); })) << "stop " << round;
+    }
+}
+
 } // namespace
