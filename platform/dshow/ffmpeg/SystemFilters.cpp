@@ -6,6 +6,9 @@
 #include <platform/dshow/ffmpeg/MediaDet.h>
 #include <platform/dshow/ffmpeg/SampleGrabber.h>
 #include <platform/dshow/ffmpeg/Splitter.h>
+#include <platform/dshow/ffmpeg/Writers.h>
+
+#include <platform/dshow/DevEnum.h>
 
 #include <mutex>
 
@@ -24,6 +27,25 @@ void RegisterSystemFilters()
             {CLSID_TavexAudioDecoder, u"Plindorex Audio Decoder", CreateAudioDecoderInstance, AudioDecoderSetup()});
         RegisterBuiltInClass({CLSID_SampleGrabber, u"SampleGrabber", CreateSampleGrabberInstance, SampleGrabberSetup()});
         RegisterBuiltInClass({CLSID_MediaDet, u"MediaDet", CreateMediaDetInstance, nullptr});
+        RegisterBuiltInClass({CLSID_AviDest, u"AVI Mux", CreateAviMuxInstance, AviMuxSetup()});
+        RegisterBuiltInClass({CLSID_FileWriter, u"File writer", CreateFileWriterInstance, FileWriterSetup()});
+        // The installed screen codec binds to its compressor filter.
+        SetCompressorFilterFactory(
+            [](REFCLSID category, const vfw::CompressorEntry& entry, REFIID riid, void** ppv) -> HRESULT {
+                if (!ppv)
+                    return E_POINTER;
+                *ppv = nullptr;
+                if (category != CLSID_VideoCompressorCategory || entry.fccHandler != vfw::kQvxcFourCC)
+                    return REGDB_E_CLASSNOTREG;
+                HRESULT hr = S_OK;
+                CUnknown* filter = CreateQvxcCompressorInstance(nullptr, &hr);
+                if (!filter)
+                    return hr;
+                filter->NonDelegatingAddRef();
+                hr = filter->NonDelegatingQueryInterface(riid, ppv);
+                filter->NonDelegatingRelease();
+                return hr;
+            });
     });
 }
 

@@ -1,0 +1,405 @@
+#include <platform/dshow/ffmpeg/Writers.h>
+
+#include <platform/dshow/Errors.h>
+#include <platform/dshow/InputPin.h>
+#include <platform/dshow/OutputPin.h>
+#include <platform/dshow/ffmpeg/FFmpegCommon_p.h>
+
+extern "C" {
+#include <libavformat/avio.h>
+}
+
+#include <QString>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <vector>
+
+namespace tavex::dshow {
+
+namespace {
+
+using namespace ffmpeg;
+
+const AMOVIESETUP_MEDIATYPE kInTypes[] = {{&MEDIATYPE_Video, &GUID_NULL}, {&MEDIATYPE_Audio, &GUID_NULL}};
+const AMOVIESETUP_MEDIATYPE kOutType = {&MEDIATYPE_Stream, &MEDIASUBTYPE_Avi};
+const AMOVIESETUP_PIN kPins[] = {
+    {u"Input 01", FALSE, FALSE, FALSE, TRUE, &CLSID_NULL, nullptr, 2, kInTypes},
+    {u"AVI Out", FALSE, TRUE, FALSE, FALSE, &CLSID_NULL, nullptr, 1, &kOutType},
+};
+// Placed by its owner, never between two pins.
+AMOVIESETUP_FILTER kSetup = {&CLSID_AviDest, u"AVI Mux", MERIT_DO_NOT_USE, 2, kPins};
+
+constexpr int kIoBuffer = 64 * 1024;
+
+class CAviMux;
+
+class CMuxInputPin final : public CBaseInputPin
+{
+public:
+    CMuxInputPin(CAviMux* mux, CCritSec* lock, HRESULT* phr, const QString& name);
+    HRESULT CheckMediaType(const CMediaType* pmt) override;
+    HRESULT CompleteConnect(IPin* pReceivePin) override;
+    STDMETHODIMP Receive(IMediaSample* pSample) override;
+    STDMETHODIMP EndOfStream() override;
+
+    int stream = -1;        // the muxer's stream while writing
+    bool ended = false;
+    REFERENCE_TIME frameTime = 0;
+
+private:
+    CAviMux* m_mux;
+};
+
+class CMuxOutputPin final : public CBaseOutputPin
+{
+public:
+    CMuxOutputPin(CBaseFilter* filter, CCritSec* lock, HRESULT* phr)
+        : CBaseOutputPin(u"AVI Out", filter, lock, phr, u"AVI Out")
+    {
+    }
+    HRESULT CheckMediaType(const CMediaType* pmt) override
+    {
+        return pmt->majortype == MEDIATYPE_Stream && (pmt->subtype == MEDIASUBTYPE_Avi || pmt->subtype == GUID_NULL)
+                   ? S_OK
+                   : S_FALSE;
+    }
+    HRESULT GetMediaType(int iPosition, CMediaType* pmt) override
+    {
+        if (iPosition < 0)
+            return E_INVALIDARG;
+        if (iPosition > 0)
+            return VFW_S_NO_MORE_ITEMS;
+        pmt->InitMediaType();
+        pmt->SetType(&MEDIATYPE_Stream);
+        pmt->SetSubtype(&MEDIASUBTYPE_Avi);
+        return S_OK;
+    }
+    HRESULT DecideBufferSize(IMemAllocator* pAlloc, ALLOCATOR_PROPERTIES* pRequest) override
+    {
+        pRequest->cBuffers = std::max<LONG>(pRequest->cBuffers, 2);
+        pRequest->cbBuffer = std::max<LONG>(pRequest->cbBuffer, kIoBuffer);
+        pRequest->cbAlign = std::max<LONG>(pRequest->cbAlign, 1);
+        ALLOCATOR_PROPERTIES actual{};
+        return pAlloc->SetProperties(pRequest, &actual);
+    }
+};
+
+class CAviMux final : public CBaseFilter
+{
+public:
+    CAviMux(LPUNKNOWN pUnk, HRESULT* phr)
+        : CBaseFilter(u"AVI Mux", pUnk, &m_filterLock, CLSID_AviDest, phr), m_output(this, &m_filterLock, phr)
+    {
+        AddInput();
+    }
+    ~CAviMux() override { CloseMuxer(); }
+
+    int GetPinCount() override
+    {
+        CAutoLock lock(&m_filterLock);
+        return int(m_inputs.size()) + 1;
+    }
+    CBasePin* GetPin(int n) override
+    {
+        CAutoLock lock(&m_filterLock);
+        if (n >= 0 && n < int(m_inputs.size()))
+            return m_inputs[size_t(n)].get();
+        return n == int(m_inputs.size()) ? &m_output : nullptr;
+    }
+    LPAMOVIESETUP_FILTER GetSetupData() override { return &kSetup; }
+
+    STDMETHODIMP Pause() override
+    {
+        CAutoLock lock(&m_filterLock);
+        const bool wasStopped = m_State == State_Stopped;
+        HRESULT hr = CBaseFilter::Pause();
+        if (SUCCEEDED(hr) && wasStopped) {
+            hr = OpenMuxer();
+            if (FAILED(hr))
+                CBaseFilter::Stop();
+        }
+        return hr;
+    }
+    STDMETHODIMP Stop() override
+    {
+        {
+            std::lock_guard mux(m_muxLock);
+            m_stopping = true;
+        }
+        const HRESULT hr = CBaseFilter::Stop();
+        CloseMuxer();
+        return hr;
+    }
+
+    // A connected input leaves one free input behind it.
+    void AddInputIfNoneFree()
+    {
+        CAutoLock lock(&m_filterLock);
+        for (auto& pin : m_inputs)
+            if (!pin->IsConnected())
+                return;
+        AddInput();
+    }
+
+    HRESULT Write(CMuxInputPin* pin, IMediaSample* sample)
+    {
+        std::lock_guard mux(m_muxLock);
+        if (!m_fmt || m_stopping || pin->stream < 0)
+            return VFW_E_WRONG_STATE;
+        AVStream* st = m_fmt->streams[pin->stream];
+        BYTE* data = nullptr;
+        sample->GetPointer(&data);
+        const LONG size = sample->GetActualDataLength();
+        PacketPtr pkt(av_packet_alloc());
+        if (!pkt || av_new_packet(pkt.get(), size) < 0)
+            return E_OUTOFMEMORY;
+        if (size > 0)
+            std::memcpy(pkt->data, data, size_t(size));
+        pkt->stream_index = pin->stream;
+        REFERENCE_TIME start = 0;
+        REFERENCE_TIME stop = 0;
+        if (SUCCEEDED(sample->GetTime(&start, &stop))) {
+            // Frames keep their places: the muxer fills gaps with empty frames.
+            pkt->pts = av_rescale_q_rnd(start, AVRational{1, 10000000}, st->time_base,
+                                        AVRounding(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX));
+            pkt->dts = pkt->pts;
+            if (stop > start)
+                pkt->duration = av_rescale_q(stop - start, AVRational{1, 10000000}, st->time_base);
+        }
+        if (sample->IsSyncPoint() == S_OK || st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
+            pkt->flags |= AV_PKT_FLAG_KEY;
+        const int err = av_interleaved_write_frame(m_fmt.get(), pkt.get());
+        return err < 0 && !m_stopping ? E_FAIL : S_OK;
+    }
+
+    HRESULT Ended(CMuxInputPin* pin)
+    {
+        bool all = true;
+        {
+            std::lock_guard mux(m_muxLock);
+            pin->ended = true;
+            for (auto& in : m_inputs)
+                if (in->IsConnected() && !in->ended)
+                    all = false;
+            if (!all || !m_fmt || m_finished)
+                return S_OK;
+            m_finished = true;
+            av_write_trailer(m_fmt.get());
+            avio_flush(m_fmt->pb);
+        }
+        return m_output.DeliverEndOfStream();
+    }
+
+private:
+    void AddInput()
+    {
+        HRESULT hr = S_OK;
+        const QString name = QStringLiteral("Input %1").arg(int(m_inputs.size()) + 1, 2, 10, QLatin1Char('0'));
+        m_inputs.push_back(std::make_unique<CMuxInputPin>(this, &m_filterLock, &hr, name));
+        IncrementPinVersion();
+    }
+
+    static int WritePacket(void* opaque, uint8_t* buf, int size)
+    {
+        auto* mux = static_cast<CAviMux*>(opaque);
+        while (size > 0) {
+            IMediaSample* sample = nullptr;
+            if (FAILED(mux->m_output.GetDeliveryBuffer(&sample, nullptr, nullptr, 0)) || !sample)
+                return AVERROR(EIO);
+            const int n = std::min<int>(size, sample->GetSize());
+            BYTE* data = nullptr;
+            sample->GetPointer(&data);
+            std::memcpy(data, buf, size_t(n));
+            sample->SetActualDataLength(n);
+            REFERENCE_TIME start = mux->m_position * UNITS;
+            REFERENCE_TIME stop = (mux->m_position + n) * UNITS;
+            sample->SetTime(&start, &stop);
+            const HRESULT hr = mux->m_output.Deliver(sample);
+            sample->Release();
+            if (FAILED(hr))
+                return AVERROR(EIO);
+            mux->m_position += n;
+            mux->m_length = std::max(mux->m_length, mux->m_position);
+            buf += n;
+            size -= n;
+        }
+        return 0;
+    }
+    static int64_t Seek(void* opaque, int64_t offset, int whence)
+    {
+        auto* mux = static_cast<CAviMux*>(opaque);
+        switch (whence & ~AVSEEK_FORCE) {
+        case AVSEEK_SIZE: return mux->m_length;
+        case SEEK_SET: mux->m_position = offset; break;
+        case SEEK_CUR: mux->m_position += offset; break;
+        case SEEK_END: mux->m_position = mux->m_length + offset; break;
+        default: return -1;
+        }
+        return mux->m_position;
+    }
+
+    bool StreamParameters(const CMediaType& mt, AVStream* st, REFERENCE_TIME* frameTime)
+    {
+        AVCodecParameters* par = st->codecpar;
+        if (mt.majortype == MEDIATYPE_Video) {
+            const auto* vih = reinterpret_cast<const VIDEOINFOHEADER*>(mt.pbFormat);
+            const BITMAPINFOHEADER& bih = vih->bmiHeader;
+            if (bih.biCompression == BI_RGB) {
+                par->codec_type = AVMEDIA_TYPE_VIDEO;
+                par->codec_id = AV_CODEC_ID_RAWVIDEO;
+                par->codec_tag = 0;
+                par->width = bih.biWidth;
+                par->height = std::abs(bih.biHeight);
+                par->bits_per_coded_sample = bih.biBitCount;
+            } else {
+                MediaTypeToParameters(mt, par); // a codec FFmpeg lacks keeps its tag and facts
+                if (par->codec_type != AVMEDIA_TYPE_VIDEO)
+                    return false;
+            }
+            *frameTime = vih->AvgTimePerFrame > 0 ? vih->AvgTimePerFrame : UNITS / 25;
+            av_reduce(&st->time_base.num, &st->time_base.den, *frameTime, UNITS, INT_MAX);
+            st->avg_frame_rate = av_inv_q(st->time_base);
+            return true;
+        }
+        if (!MediaTypeToParameters(mt, par))
+            return false;
+        st->time_base = AVRational{1, par->sample_rate};
+        return true;
+    }
+
+    HRESULT OpenMuxer()
+    {
+        std::lock_guard mux(m_muxLock);
+        m_stopping = false;
+        m_finished = false;
+        m_position = 0;
+        m_length = 0;
+        AVFormatContext* fmt = nullptr;
+        if (avformat_alloc_output_context2(&fmt, nullptr, "avi", nullptr) < 0 || !fmt)
+            return E_OUTOFMEMORY;
+        m_fmt.reset(fmt);
+        auto* buffer = static_cast<uint8_t*>(av_malloc(kIoBuffer));
+        AVIOContext* pb = buffer ? avio_alloc_context(buffer, kIoBuffer, 1, this, nullptr, WritePacket, Seek) : nullptr;
+        if (!pb) {
+            av_free(buffer);
+            m_fmt.reset();
+            return E_OUTOFMEMORY;
+        }
+        pb->seekable = AVIO_SEEKABLE_NORMAL;
+        fmt->pb = pb;
+        fmt->flags |= AVFMT_FLAG_CUSTOM_IO;
+        int count = 0;
+        for (auto& pin : m_inputs) {
+            pin->stream = -1;
+            pin->ended = false;
+            if (!pin->IsConnected())
+                continue;
+            AVStream* st = avformat_new_stream(fmt, nullptr);
+            if (!st || !StreamParameters(pin->CurrentMediaType(), st, &pin->frameTime)) {
+                CloseMuxerLocked();
+                return VFW_E_TYPE_NOT_ACCEPTED;
+            }
+            pin->stream = st->index;
+            ++count;
+        }
+        if (count == 0 || avformat_write_header(fmt, nullptr) < 0) {
+            CloseMuxerLocked();
+            return count == 0 ? VFW_E_NOT_CONNECTED : E_FAIL;
+        }
+        return S_OK;
+    }
+
+    void CloseMuxer()
+    {
+        std::lock_guard mux(m_muxLock);
+        CloseMuxerLocked();
+    }
+    void CloseMuxerLocked()
+    {
+        m_fmt.reset(); // the deleter frees the custom I/O
+    }
+
+    struct MuxDeleter {
+        void operator()(AVFormatContext* fmt) const
+        {
+            if (fmt->pb) {
+                av_freep(&fmt->pb->buffer);
+                avio_context_free(&fmt->pb);
+            }
+            avformat_free_context(fmt);
+        }
+    };
+
+    CCritSec m_filterLock;
+    std::vector<std::unique_ptr<CMuxInputPin>> m_inputs;
+    CMuxOutputPin m_output;
+    std::mutex m_muxLock;
+    std::unique_ptr<AVFormatContext, MuxDeleter> m_fmt;
+    bool m_stopping = false;
+    bool m_finished = false;
+    int64_t m_position = 0;
+    int64_t m_length = 0;
+};
+
+CMuxInputPin::CMuxInputPin(CAviMux* mux, CCritSec* lock, HRESULT* phr, const QString& name)
+    : CBaseInputPin(u"Mux input", mux, lock, phr, reinterpret_cast<LPCWSTR>(name.utf16())), m_mux(mux)
+{
+}
+
+HRESULT CMuxInputPin::CheckMediaType(const CMediaType* pmt)
+{
+    if (pmt->majortype == MEDIATYPE_Video)
+        return pmt->formattype == FORMAT_VideoInfo && pmt->pbFormat && pmt->cbFormat >= sizeof(VIDEOINFOHEADER)
+                   ? S_OK
+                   : S_FALSE;
+    if (pmt->majortype == MEDIATYPE_Audio)
+        return pmt->formattype == FORMAT_WaveFormatEx && pmt->pbFormat && pmt->cbFormat >= sizeof(WAVEFORMATEX)
+                   ? S_OK
+                   : S_FALSE;
+    return S_FALSE;
+}
+
+HRESULT CMuxInputPin::CompleteConnect(IPin* pReceivePin)
+{
+    const HRESULT hr = CBaseInputPin::CompleteConnect(pReceivePin);
+    if (SUCCEEDED(hr))
+        m_mux->AddInputIfNoneFree();
+    return hr;
+}
+
+STDMETHODIMP CMuxInputPin::Receive(IMediaSample* pSample)
+{
+    const HRESULT hr = CBaseInputPin::Receive(pSample);
+    if (hr != S_OK)
+        return hr;
+    return m_mux->Write(this, pSample);
+}
+
+STDMETHODIMP CMuxInputPin::EndOfStream()
+{
+    const HRESULT hr = CheckStreaming();
+    if (hr != S_OK)
+        return hr;
+    return m_mux->Ended(this);
+}
+
+} // namespace
+
+CUnknown* CreateAviMuxInstance(LPUNKNOWN pUnk, HRESULT* phr)
+{
+    auto* filter = new (std::nothrow) CAviMux(pUnk, phr);
+    if (!filter && phr)
+        *phr = E_OUTOFMEMORY;
+    return filter;
+}
+
+const AMOVIESETUP_FILTER* AviMuxSetup()
+{
+    return &kSetup;
+}
+
+} // namespace tavex::dshow

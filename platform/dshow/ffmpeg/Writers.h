@@ -1,0 +1,19 @@
+// The writing side: the AVI mux (CLSID_AviDest) over FFmpeg's AVI muxer,
+// whose byte stream goes out as samples timed by their file offsets; the
+// file writer (CLSID_FileWriter), which writes such samples at their
+// offsets; and the screen codec's compressor filter, which the video
+// compressor category binds "Plindorex Screen Capture Codec" to.
+// Tests: tests/test_ffmpeg_writers.cpp.
+#pragma once
+
+#include <platform/dshow/BaseFilter.h>
+
+namespace tavex::dshow {
+
+CUnknown* CreateAviMuxInstance(LPUNKNOWN pUnk, HRESULT* phr);
+const AMOVIESETUP_FILTER* AviMuxSetup();
+CUnknown* CreateFileWriterInstance(LPUNKNOWN pUnk, HRESULT* phr);
+const AMOVIESETUP_FILTER* FileWriterSetup();
+CUnknown* CreateQvxcCompressorInstance(LPUNKNOWN pUnk, HRESULT* phr);
+
+} // namespace tavex::dshow
