@@ -2,7 +2,7 @@
 // re-entrant critical section), CAutoLock, CAMEvent (a platform/win event,
 // so it can be waited on with other handles) and CAMThread, whose owner
 // hands commands to its thread and waits for each reply.
-// Tests: tests/test_sync.cpp.
+// Tests: tests/test_clock_thread.cpp.
 #pragma once
 
 #include <platform/win/Sync.h>

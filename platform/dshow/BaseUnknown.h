@@ -3,7 +3,7 @@
 // IUnknown makes every object aggregatable. An aggregated object's public
 // interfaces delegate to the outer object (GetOwner); only its
 // non-delegating IUnknown counts its own references.
-// Tests: tests/test_unknown.cpp.
+// Tests: tests/test_registration.cpp (aggregation).
 #pragma once
 
 #include <platform/com/Unknown.h>

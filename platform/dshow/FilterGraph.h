@@ -4,8 +4,10 @@
 // IMediaFilter (states, reference clock), IMediaEventEx (the event queue;
 // EC_COMPLETE once every renderer has completed) and IMediaSeeking /
 // IMediaPosition over the renderers. Filters change state downstream
-// first; the graph never holds its lock while it waits for a streaming
-// thread that might need it. Tests: tests/test_graph_*.cpp.
+// first. Streaming threads never need the graph's lock (their events go
+// through a lock of the queue's own), so a state change may wait for them
+// while holding it. Tests: tests/test_graph_events.cpp,
+// tests/test_intelligent_connect.cpp, tests/test_seeking.cpp, tests/test_stop_midstream.cpp.
 #pragma once
 
 #include <platform/dshow/GraphInterfaces.h>

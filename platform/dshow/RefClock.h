@@ -2,7 +2,7 @@
 // events and periodic semaphores) over a time that only moves forward;
 // CSystemClock runs on the machine's monotonic clock with a thread that
 // fires the advises; CManualReferenceClock (ManualClock.h) moves only when
-// told to, for tests. Tests: tests/test_clock.cpp.
+// told to, for tests. Tests: tests/test_clock_thread.cpp.
 #pragma once
 
 #include <platform/dshow/BaseUnknown.h>

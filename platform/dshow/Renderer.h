@@ -6,7 +6,7 @@
 // reports the pause as complete only then (GetState answers
 // VFW_S_STATE_INTERMEDIATE before). At the end of the stream it sends
 // EC_COMPLETE once the last sample's end time has come.
-// Tests: tests/test_filter_harness.cpp, tests/test_renderer.cpp.
+// Tests: tests/test_filter_harness.cpp, tests/test_graph_events.cpp.
 #pragma once
 
 #include <platform/dshow/InputPin.h>

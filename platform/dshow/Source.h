@@ -4,7 +4,7 @@
 // buffer after another and delivers them until FillBuffer returns S_FALSE
 // (end of stream) or an error (end of stream and EC_ERRORABORT), or until
 // the filter stops. Stopping does not hold the filter lock while it waits
-// for the thread. Tests: tests/test_source.cpp, tests/test_stop_midstream.cpp.
+// for the thread. Tests: tests/test_state_cycle.cpp, tests/test_stop_midstream.cpp.
 #pragma once
 
 #include <platform/dshow/OutputPin.h>

@@ -6,7 +6,7 @@
 // and the filter modifies data), each sample is copied into an output
 // buffer first. Derived filters override CheckInputType and the in-place
 // Transform; S_FALSE from Transform drops the sample.
-// Tests: tests/test_transform.cpp, tests/test_filter_harness.cpp.
+// Tests: tests/test_pins.cpp, tests/test_filter_harness.cpp.
 #pragma once
 
 #include <platform/dshow/Transform.h>

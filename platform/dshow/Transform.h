@@ -4,7 +4,7 @@
 // (DecideBufferSize) and transform (Transform); a Transform result of
 // S_FALSE drops the sample (the first drop notifies EC_QUALITY_CHANGE).
 // Streaming (Receive, EndOfStream) is serialised by m_csReceive, state
-// changes and connection by m_csFilter. Tests: tests/test_transform.cpp.
+// changes and connection by m_csFilter. Tests: tests/test_state_cycle.cpp.
 #pragma once
 
 #include <platform/dshow/InputPin.h>
