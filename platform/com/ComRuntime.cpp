@@ -1,5 +1,6 @@
 #include <platform/com/ComRuntime.h>
 
+#include <platform/com/ClassObjectTable.h>
 #include <platform/com/ComRuntime_p.h>
 #include <platform/com/ComponentCategories.h>
 
@@ -164,6 +165,9 @@ HRESULT CoGetClassObject(REFCLSID rclsid, DWORD dwClsContext, LPVOID, REFIID rii
         return REGDB_E_CLASSNOTREG;
     if (rclsid == CLSID_StdComponentCategoriesMgr)
         return GetComponentCategoriesClassObject(riid, ppv);
+    const HRESULT registered = GetRegisteredClassObject(rclsid, riid, ppv);
+    if (registered != REGDB_E_CLASSNOTREG)
+        return registered;
     QString path;
     HRESULT hr = GetInprocServerPath(rclsid, &path);
     if (FAILED(hr))

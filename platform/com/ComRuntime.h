@@ -1,6 +1,7 @@
 // Creating components by class identifier: CoGetClassObject and
 // CoCreateInstance find a class's in-process server through the registry
 // store (HKEY_CLASSES_ROOT\CLSID\{...}\InprocServer32 names the library),
+// after the class objects the process registered itself (ClassObjectTable.h),
 // load the library once and ask its DllGetClassObject. The component
 // categories manager is built in. A library that cannot be loaded or lacks
 // one of the four exports gets one log line with its path and the reason,
