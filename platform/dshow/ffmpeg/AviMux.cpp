@@ -292,6 +292,9 @@ private:
         pb->seekable = AVIO_SEEKABLE_NORMAL;
         fmt->pb = pb;
         fmt->flags |= AVFMT_FLAG_CUSTOM_IO;
+        // An encoder's priming samples come with negative times; shifting
+        // every stream for them would open gaps of empty video frames.
+        fmt->avoid_negative_ts = AVFMT_AVOID_NEG_TS_DISABLED;
         int count = 0;
         for (auto& pin : m_inputs) {
             pin->stream = -1;

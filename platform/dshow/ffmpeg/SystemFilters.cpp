@@ -29,12 +29,16 @@ void RegisterSystemFilters()
         RegisterBuiltInClass({CLSID_MediaDet, u"MediaDet", CreateMediaDetInstance, nullptr});
         RegisterBuiltInClass({CLSID_AviDest, u"AVI Mux", CreateAviMuxInstance, AviMuxSetup()});
         RegisterBuiltInClass({CLSID_FileWriter, u"File writer", CreateFileWriterInstance, FileWriterSetup()});
-        // The installed screen codec binds to its compressor filter.
+        // Compressor entries bind to the screen codec's filter or to one over
+        // their FFmpeg encoder.
         SetCompressorFilterFactory(
             [](REFCLSID category, const vfw::CompressorEntry& entry, REFIID riid, void** ppv) -> HRESULT {
                 if (!ppv)
                     return E_POINTER;
                 *ppv = nullptr;
+                if (!entry.encoderName.IsEmpty())
+                    return CreateFFmpegCompressor(category == CLSID_VideoCompressorCategory, entry.encoderName.qt(),
+                                                  entry.friendlyName.qt(), riid, ppv);
                 if (category != CLSID_VideoCompressorCategory || entry.fccHandler != vfw::kQvxcFourCC)
                     return REGDB_E_CLASSNOTREG;
                 HRESULT hr = S_OK;

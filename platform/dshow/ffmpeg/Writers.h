@@ -8,6 +8,8 @@
 
 #include <platform/dshow/BaseFilter.h>
 
+#include <QString>
+
 namespace tavex::dshow {
 
 CUnknown* CreateAviMuxInstance(LPUNKNOWN pUnk, HRESULT* phr);
@@ -15,5 +17,9 @@ const AMOVIESETUP_FILTER* AviMuxSetup();
 CUnknown* CreateFileWriterInstance(LPUNKNOWN pUnk, HRESULT* phr);
 const AMOVIESETUP_FILTER* FileWriterSetup();
 CUnknown* CreateQvxcCompressorInstance(LPUNKNOWN pUnk, HRESULT* phr);
+// A compressor over the named FFmpeg encoder (video or sound);
+// REGDB_E_CLASSNOTREG when FFmpeg lacks it or the container has no code for it.
+HRESULT CreateFFmpegCompressor(bool video, const QString& encoderName, const QString& friendlyName, REFIID riid,
+                               void** ppv);
 
 } // namespace tavex::dshow

@@ -364,4 +364,89 @@ TEST_F(FFmpegWriters, AStoppedWriteLeavesTheExistingFileAlone)
     EXPECT_EQ(QDir(m_files.Folder()).entryList(QDir::Files), QStringList{QStringLiteral("kept.avi")});
 }
 
+// The compressor of a category whose entry has the number property.
+CComPtr<IBaseFilter> CompressorWith(REFCLSID category, const char* property, DWORD value)
+{
+    for (const DeviceEntry& entry : ListDeviceEntries(category)) {
+        for (const DeviceProperty& p : entry.properties) {
+            if (p.name == QLatin1String(property) && p.kind == DeviceProperty::Number && p.number == value) {
+                CComPtr<IBaseFilter> filter;
+                if (SUCCEEDED(entry.bind(__uuidof(IBaseFilter), reinterpret_cast<void**>(&filter))))
+                    return filter;
+            }
+        }
+    }
+    return nullptr;
+}
+
+TEST_F(FFmpegWriters, TranscodesThroughFfmpegCompressorsIntoOneAvi)
+{
+    const QString input = m_files.Mpeg4Avi();
+    ASSERT_FALSE(input.isEmpty());
+    const QString output = m_files.Folder() + QStringLiteral("/transcoded.avi");
+    RegisterSystemFilters();
+    CComPtr<IBaseFilter> video = CompressorWith(CLSID_VideoCompressorCategory, "FccHandler", mmioFOURCC('F', 'M', 'P', '4'));
+    CComPtr<IBaseFilter> audio = CompressorWith(CLSID_AudioCompressorCategory, "AcmId", WAVE_FORMAT_MPEGLAYER3);
+    QString audioCodec = QStringLiteral("mp3");
+    if (!audio) {
+        audio = CompressorWith(CLSID_AudioCompressorCategory, "AcmId", WAVE_FORMAT_ADPCM);
+        audioCodec = QStringLiteral("adpcm_ms");
+    }
+    ASSERT_TRUE(video);
+    ASSERT_TRUE(audio);
+
+    CComPtr<IGraphBuilder> graph;
+    ASSERT_SUCCEEDED(CreateFilterGraph(__uuidof(IGraphBuilder), reinterpret_cast<void**>(&graph)));
+    CComPtr<IBaseFilter> source;
+    ASSERT_SUCCEEDED(graph->AddSourceFilter(reinterpret_cast<LPCWSTR>(input.utf16()), u"Source", &source));
+    CComPtr<IBaseFilter> splitter;
+    CComPtr<IBaseFilter> mux;
+    CComPtr<IBaseFilter> writer;
+    CreateInstance(CLSID_TavexMediaSplitter, nullptr, __uuidof(IBaseFilter), reinterpret_cast<void**>(&splitter));
+    CreateInstance(CLSID_AviDest, nullptr, __uuidof(IBaseFilter), reinterpret_cast<void**>(&mux));
+    CreateInstance(CLSID_FileWriter, nullptr, __uuidof(IBaseFilter), reinterpret_cast<void**>(&writer));
+    CComPtr<IFileSinkFilter> sink;
+    writer->QueryInterface(__uuidof(IFileSinkFilter), reinterpret_cast<void**>(&sink));
+    ASSERT_SUCCEEDED(sink->SetFileName(reinterpret_cast<LPCOLESTR>(output.utf16()), nullptr));
+    for (auto [filter, name] : {std::pair<IBaseFilter*, LPCWSTR>{splitter, u"Splitter"}, {video, u"Video compressor"},
+                                {audio, u"Audio compressor"}, {mux, u"Mux"}, {writer, u"Writer"}})
+        ASSERT_SUCCEEDED(graph->AddFilter(filter, name));
+    auto pin = [](IBaseFilter* f, PIN_DIRECTION dir, int n) {
+        CComPtr<IPin> p;
+        p.Attach(GetPinByDirection(f, dir, n));
+        return p;
+    };
+    ASSERT_SUCCEEDED(graph->ConnectDirect(pin(source, PINDIR_OUTPUT, 0), pin(splitter, PINDIR_INPUT, 0), nullptr));
+    // The decoder comes in by itself between the splitter and the compressor.
+    ASSERT_SUCCEEDED(graph->Connect(pin(splitter, PINDIR_OUTPUT, 0), pin(video, PINDIR_INPUT, 0)));
+    ASSERT_SUCCEEDED(graph->Connect(pin(splitter, PINDIR_OUTPUT, 1), pin(audio, PINDIR_INPUT, 0)));
+    ASSERT_SUCCEEDED(graph->ConnectDirect(pin(video, PINDIR_OUTPUT, 0), pin(mux, PINDIR_INPUT, 0), nullptr));
+    ASSERT_SUCCEEDED(graph->ConnectDirect(pin(audio, PINDIR_OUTPUT, 0), pin(mux, PINDIR_INPUT, 1), nullptr));
+    ASSERT_SUCCEEDED(graph->ConnectDirect(pin(mux, PINDIR_OUTPUT, 0), pin(writer, PINDIR_INPUT, 0), nullptr));
+    CComPtr<IMediaFilter> mediaFilter;
+    graph->QueryInterface(__uuidof(IMediaFilter), reinterpret_cast<void**>(&mediaFilter));
+    mediaFilter->SetSyncSource(nullptr);
+    CComPtr<IMediaControl> control;
+    graph->QueryInterface(__uuidof(IMediaControl), reinterpret_cast<void**>(&control));
+    CComPtr<IMediaEvent> events;
+    graph->QueryInterface(__uuidof(IMediaEvent), reinterpret_cast<void**>(&events));
+    ASSERT_SUCCEEDED(control->Run());
+    LONG code = 0;
+    EXPECT_SUCCEEDED(events->WaitForCompletion(20000, &code));
+    EXPECT_EQ(code, EC_COMPLETE);
+    control->Stop();
+
+    const ProbedFile probed = Probe(output);
+    ASSERT_EQ(probed.streams.size(), 2u);
+    EXPECT_EQ(probed.streams[0].codec, QLatin1String("mpeg4"));
+    EXPECT_EQ(probed.streams[0].width, 160);
+    EXPECT_EQ(probed.streams[0].height, 120);
+    EXPECT_NEAR(probed.streams[0].frameRate, 25.0, 1e-9);
+    EXPECT_NEAR(probed.streams[0].seconds, 2.0, 1e-6);
+    EXPECT_EQ(probed.streams[1].codec, audioCodec);
+    EXPECT_EQ(probed.streams[1].sampleRate, 22050);
+    EXPECT_EQ(probed.streams[1].channels, 2);
+    EXPECT_EQ(ProbeFrameTimes(output).size(), 50u);
+}
+
 } // namespace
