@@ -95,9 +95,9 @@ bool DecodeThroughGraph(const QString& path)
 bool DecodeWithFfmpeg(const QString& path)
 {
     QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-loglevel"), QStringLiteral("error"),
-                                            QStringLiteral("-threads"), QStringLiteral("1"), QStringLiteral("-i"),
-                                            path, QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")});
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-threads"), QStringLiteral("1"),
+                  QStringLiteral("-i"), path, QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")});
     return ffmpeg.waitForFinished(120000) && ffmpeg.exitCode() == 0;
 }
 

@@ -224,7 +224,8 @@ HRESULT QVXDShow::GetFileProperties(LPCWSTR name, CString* report, BOOL noVideo,
     }
     tavex::dshow::RegisterSystemFilters();
     CComPtr<IMediaDet> det;
-    if (FAILED(tavex::dshow::CreateInstance(CLSID_MediaDet, nullptr, __uuidof(IMediaDet), reinterpret_cast<void**>(&det)))) {
+    if (FAILED(tavex::dshow::CreateInstance(CLSID_MediaDet, nullptr, __uuidof(IMediaDet),
+                                            reinterpret_cast<void**>(&det)))) {
         MEDIA_REPORT(u"CoCreateInstance() failed for CLSID_MediaDet in GetFileProperties()");
         return E_FAIL;
     }

@@ -38,8 +38,8 @@ WAVEFORMATEX Unset()
 HRESULT OpenDetector(LPCWSTR name, const char16_t* function, CComPtr<IMediaDet>& det)
 {
     tavex::dshow::RegisterSystemFilters();
-    HRESULT hr = tavex::dshow::CreateInstance(CLSID_MediaDet, nullptr, __uuidof(IMediaDet),
-                                              reinterpret_cast<void**>(&det));
+    HRESULT hr =
+        tavex::dshow::CreateInstance(CLSID_MediaDet, nullptr, __uuidof(IMediaDet), reinterpret_cast<void**>(&det));
     if (FAILED(hr)) {
         CString text;
         text.Format(u"CoCreateInstance() failed for CLSID_MediaDet in %s()", function);
@@ -167,7 +167,8 @@ LONGLONG QVXDShow::GetMajorTypeLength(LPCWSTR name, REFGUID majorType)
 {
     tavex::dshow::RegisterSystemFilters();
     CComPtr<IMediaDet> det;
-    if (FAILED(tavex::dshow::CreateInstance(CLSID_MediaDet, nullptr, __uuidof(IMediaDet), reinterpret_cast<void**>(&det))) ||
+    if (FAILED(tavex::dshow::CreateInstance(CLSID_MediaDet, nullptr, __uuidof(IMediaDet),
+                                            reinterpret_cast<void**>(&det))) ||
         FAILED(PutMediaDetFilename(det, name)))
         return 0;
     LONG count = 0;

@@ -68,8 +68,8 @@ bool CImageLoader::BuildThumbnailPath(LPCWSTR path, UINT key, CString* out)
         return false;
     const CString parent = folder.Left(parentSlash + 1);
     const CString separator(media.Mid(slash, 1));
-    out->Format(u"%s%s%s%u%s", static_cast<LPCWSTR>(parent), kCacheFolder,
-                static_cast<LPCWSTR>(separator + name), key, u".jpg");
+    out->Format(u"%s%s%s%u%s", static_cast<LPCWSTR>(parent), kCacheFolder, static_cast<LPCWSTR>(separator + name), key,
+                u".jpg");
     return true;
 }
 
@@ -155,7 +155,8 @@ std::unique_ptr<QImage> CImageLoader::GrabVideoFrame(LPCWSTR path, UINT key)
 {
     tavex::dshow::RegisterSystemFilters();
     CComPtr<IMediaDet> det;
-    if (FAILED(tavex::dshow::CreateInstance(CLSID_MediaDet, nullptr, __uuidof(IMediaDet), reinterpret_cast<void**>(&det))))
+    if (FAILED(
+            tavex::dshow::CreateInstance(CLSID_MediaDet, nullptr, __uuidof(IMediaDet), reinterpret_cast<void**>(&det))))
         return nullptr;
     CComBSTR name(path);
     if (FAILED(det->put_Filename(name)))

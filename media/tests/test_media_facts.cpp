@@ -40,10 +40,9 @@ TEST(MediaFactsRules, LengthsAreWholeMilliseconds)
 
 TEST(MediaFactsRules, SoundRatesSnapToStandardOnes)
 {
-    const std::pair<DWORD, DWORD> cases[] = {{8000, 8000},   {9511, 8000},   {9512, 11025}, {11000, 11025},
-                                             {13512, 22050}, {27024, 22050}, {27025, 32000}, {38049, 32000},
-                                             {38050, 44100}, {46049, 44100}, {46050, 46050}, {46051, 48000},
-                                             {96000, 48000}};
+    const std::pair<DWORD, DWORD> cases[] = {
+        {8000, 8000},   {9511, 8000},   {9512, 11025},  {11000, 11025}, {13512, 22050}, {27024, 22050}, {27025, 32000},
+        {38049, 32000}, {38050, 44100}, {46049, 44100}, {46050, 46050}, {46051, 48000}, {96000, 48000}};
     for (const auto& [rate, snapped] : cases)
         EXPECT_EQ(QVXDShow::SnapRate(rate), snapped) << rate;
 }
@@ -98,13 +97,13 @@ protected:
 
 TEST_F(MediaFacts, InformationIsProbedOnceAndThenAnsweredFromTheCache)
 {
-    const QString path = Make(QStringLiteral("Cached.avi"),
-                              {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                               QStringLiteral("testsrc=size=160x120:rate=25:duration=2"), QStringLiteral("-f"),
-                               QStringLiteral("lavfi"), QStringLiteral("-i"),
-                               QStringLiteral("sine=sample_rate=22050:duration=2"), QStringLiteral("-ac"),
-                               QStringLiteral("2"), QStringLiteral("-c:v"), QStringLiteral("mpeg4"),
-                               QStringLiteral("-c:a"), QStringLiteral("pcm_s16le")});
+    const QString path =
+        Make(QStringLiteral("Cached.avi"),
+             {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+              QStringLiteral("testsrc=size=160x120:rate=25:duration=2"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+              QStringLiteral("-i"), QStringLiteral("sine=sample_rate=22050:duration=2"), QStringLiteral("-ac"),
+              QStringLiteral("2"), QStringLiteral("-c:v"), QStringLiteral("mpeg4"), QStringLiteral("-c:a"),
+              QStringLiteral("pcm_s16le")});
     ASSERT_FALSE(path.isEmpty());
     int hasVideo = -1, hasAudio = -1, width = -1, height = -1, bits = -1;
     LONGLONG length = -1;
@@ -169,12 +168,12 @@ TEST_F(MediaFacts, MissingOutputsAreRefused)
 
 TEST_F(MediaFacts, TheLongerStreamIsTheLengthUnlessTheInformationSaysVideo)
 {
-    const QString path = Make(QStringLiteral("LongSound.avi"),
-                              {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                               QStringLiteral("testsrc=size=64x48:rate=10:duration=1"), QStringLiteral("-f"),
-                               QStringLiteral("lavfi"), QStringLiteral("-i"),
-                               QStringLiteral("sine=sample_rate=8000:duration=1.5"), QStringLiteral("-c:v"),
-                               QStringLiteral("mpeg4"), QStringLiteral("-c:a"), QStringLiteral("pcm_s16le")});
+    const QString path =
+        Make(QStringLiteral("LongSound.avi"),
+             {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+              QStringLiteral("testsrc=size=64x48:rate=10:duration=1"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+              QStringLiteral("-i"), QStringLiteral("sine=sample_rate=8000:duration=1.5"), QStringLiteral("-c:v"),
+              QStringLiteral("mpeg4"), QStringLiteral("-c:a"), QStringLiteral("pcm_s16le")});
     ASSERT_FALSE(path.isEmpty());
     EXPECT_EQ(QVXDShow::GetStreamLength(W(path)), 15000000);
     EXPECT_EQ(QVXDShow::GetMajorTypeLength(W(path), MEDIATYPE_Video), 10000000);
@@ -190,10 +189,10 @@ TEST_F(MediaFacts, TheLongerStreamIsTheLengthUnlessTheInformationSaysVideo)
 
 TEST_F(MediaFacts, SoundFormatsKeepTheSourceAndSnapThePcmRate)
 {
-    const QString path = Make(QStringLiteral("Odd.wav"),
-                              {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                               QStringLiteral("sine=sample_rate=11000:duration=0.5"), QStringLiteral("-ac"),
-                               QStringLiteral("2"), QStringLiteral("-c:a"), QStringLiteral("pcm_s16le")});
+    const QString path =
+        Make(QStringLiteral("Odd.wav"), {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                         QStringLiteral("sine=sample_rate=11000:duration=0.5"), QStringLiteral("-ac"),
+                                         QStringLiteral("2"), QStringLiteral("-c:a"), QStringLiteral("pcm_s16le")});
     ASSERT_FALSE(path.isEmpty());
     int v = -1, a = -1, w = -1, h = -1, b = -1;
     LONGLONG l = 0;

@@ -37,7 +37,8 @@ TEST(ImageLoaderNames, CacheFileSitsInTheSiblingTmpDataFolder)
     };
     for (const Case& c : cases) {
         CString file(u"stale");
-        EXPECT_EQ(CImageLoader::BuildThumbnailPath(c.media, c.key, &file), c.ok) << QString::fromUtf16(c.media).toStdString();
+        EXPECT_EQ(CImageLoader::BuildThumbnailPath(c.media, c.key, &file), c.ok)
+            << QString::fromUtf16(c.media).toStdString();
         EXPECT_EQ(file, CString(c.file));
     }
 }
@@ -58,17 +59,15 @@ protected:
         QProcess ffmpeg;
         ffmpeg.start(QStringLiteral("ffmpeg"),
                      {QStringLiteral("-y"), QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-f"),
-                      QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("testsrc=size=160x120:rate=25:duration=2"),
-                      QStringLiteral("-c:v"), QStringLiteral("mpeg4"), m_media});
+                      QStringLiteral("lavfi"), QStringLiteral("-i"),
+                      QStringLiteral("testsrc=size=160x120:rate=25:duration=2"), QStringLiteral("-c:v"),
+                      QStringLiteral("mpeg4"), m_media});
         ASSERT_TRUE(ffmpeg.waitForFinished(60000));
         ASSERT_EQ(ffmpeg.exitCode(), 0);
     }
     void TearDown() override { CImageLoader::FreeImageCache(); }
 
-    QString CacheFile(UINT key) const
-    {
-        return m_recording + QStringLiteral("/TMP_DATA/scr.avi%1.jpg").arg(key);
-    }
+    QString CacheFile(UINT key) const { return m_recording + QStringLiteral("/TMP_DATA/scr.avi%1.jpg").arg(key); }
 
     QTemporaryDir m_dir;
     QString m_recording;

@@ -46,7 +46,7 @@ public:
     STDMETHODIMP Receive(IMediaSample* pSample) override;
     STDMETHODIMP EndOfStream() override;
 
-    int stream = -1;        // the muxer's stream while writing
+    int stream = -1; // the muxer's stream while writing
     bool ended = false;
     REFERENCE_TIME frameTime = 0;
 
@@ -233,11 +233,19 @@ private:
     {
         auto* mux = static_cast<CAviMux*>(opaque);
         switch (whence & ~AVSEEK_FORCE) {
-        case AVSEEK_SIZE: return mux->m_length;
-        case SEEK_SET: mux->m_position = offset; break;
-        case SEEK_CUR: mux->m_position += offset; break;
-        case SEEK_END: mux->m_position = mux->m_length + offset; break;
-        default: return -1;
+        case AVSEEK_SIZE:
+            return mux->m_length;
+        case SEEK_SET:
+            mux->m_position = offset;
+            break;
+        case SEEK_CUR:
+            mux->m_position += offset;
+            break;
+        case SEEK_END:
+            mux->m_position = mux->m_length + offset;
+            break;
+        default:
+            return -1;
         }
         return mux->m_position;
     }

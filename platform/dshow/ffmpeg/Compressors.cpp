@@ -141,8 +141,17 @@ public:
             return E_OUTOFMEMORY;
         vih->AvgTimePerFrame = vihIn->AvgTimePerFrame;
         vih->dwBitRate = DWORD(m_ctx->bit_rate);
-        vih->bmiHeader = {sizeof(BITMAPINFOHEADER), vihIn->bmiHeader.biWidth, std::abs(vihIn->bmiHeader.biHeight), 1, 24,
-                          m_tag, DWORD(vihIn->bmiHeader.biWidth * std::abs(vihIn->bmiHeader.biHeight) * 3), 0, 0, 0, 0};
+        vih->bmiHeader = {sizeof(BITMAPINFOHEADER),
+                          vihIn->bmiHeader.biWidth,
+                          std::abs(vihIn->bmiHeader.biHeight),
+                          1,
+                          24,
+                          m_tag,
+                          DWORD(vihIn->bmiHeader.biWidth * std::abs(vihIn->bmiHeader.biHeight) * 3),
+                          0,
+                          0,
+                          0,
+                          0};
         if (extra)
             std::memcpy(reinterpret_cast<BYTE*>(vih) + sizeof(VIDEOINFOHEADER), m_ctx->extradata, extra);
         pmt->SetType(&MEDIATYPE_Video);
@@ -156,7 +165,8 @@ public:
     }
     HRESULT CheckTransform(const CMediaType*, const CMediaType* mtOut) override
     {
-        return mtOut->majortype == MEDIATYPE_Video && mtOut->subtype == FOURCCMap(m_tag) ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
+        return mtOut->majortype == MEDIATYPE_Video && mtOut->subtype == FOURCCMap(m_tag) ? S_OK
+                                                                                         : VFW_E_TYPE_NOT_ACCEPTED;
     }
     HRESULT DecideBufferSize(IMemAllocator* pAlloc, ALLOCATOR_PROPERTIES* pProp) override
     {
@@ -189,8 +199,9 @@ public:
         const uint8_t* src[4] = {bih->biHeight > 0 ? data + std::ptrdiff_t(stride) * (rows - 1) : data, nullptr,
                                  nullptr, nullptr};
         const int srcStride[4] = {bih->biHeight > 0 ? -stride : stride, 0, 0, 0};
-        m_sws = sws_getCachedContext(m_sws, bih->biWidth, rows, bih->biBitCount == 32 ? AV_PIX_FMT_BGR0 : AV_PIX_FMT_BGR24,
-                                     m_ctx->width, m_ctx->height, m_ctx->pix_fmt, SWS_BILINEAR, nullptr, nullptr, nullptr);
+        m_sws =
+            sws_getCachedContext(m_sws, bih->biWidth, rows, bih->biBitCount == 32 ? AV_PIX_FMT_BGR0 : AV_PIX_FMT_BGR24,
+                                 m_ctx->width, m_ctx->height, m_ctx->pix_fmt, SWS_BILINEAR, nullptr, nullptr, nullptr);
         if (!m_sws)
             return E_FAIL;
         sws_scale(m_sws, src, srcStride, 0, rows, frame->data, frame->linesize);
@@ -248,8 +259,9 @@ public:
         if (mtIn->majortype != MEDIATYPE_Audio || mtIn->formattype != FORMAT_WaveFormatEx || !mtIn->pbFormat)
             return VFW_E_TYPE_NOT_ACCEPTED;
         const auto* wfx = reinterpret_cast<const WAVEFORMATEX*>(mtIn->pbFormat);
-        return wfx->wFormatTag == WAVE_FORMAT_PCM && wfx->wBitsPerSample == 16 && wfx->nChannels > 0 ? S_OK
-                                                                                                    : VFW_E_TYPE_NOT_ACCEPTED;
+        return wfx->wFormatTag == WAVE_FORMAT_PCM && wfx->wBitsPerSample == 16 && wfx->nChannels > 0
+                   ? S_OK
+                   : VFW_E_TYPE_NOT_ACCEPTED;
     }
     HRESULT GetMediaType(int iPosition, CMediaType* pmt) override
     {
@@ -284,7 +296,8 @@ public:
     }
     HRESULT CheckTransform(const CMediaType*, const CMediaType* mtOut) override
     {
-        return mtOut->majortype == MEDIATYPE_Audio && mtOut->subtype == FOURCCMap(m_tag) ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
+        return mtOut->majortype == MEDIATYPE_Audio && mtOut->subtype == FOURCCMap(m_tag) ? S_OK
+                                                                                         : VFW_E_TYPE_NOT_ACCEPTED;
     }
     HRESULT DecideBufferSize(IMemAllocator* pAlloc, ALLOCATOR_PROPERTIES* pProp) override
     {

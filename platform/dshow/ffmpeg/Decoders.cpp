@@ -112,10 +112,14 @@ bool IsQvxc(const CMediaType& mt)
 GUID RgbSubtype(WORD bits)
 {
     switch (bits) {
-    case 16: return MEDIASUBTYPE_RGB555;
-    case 24: return MEDIASUBTYPE_RGB24;
-    case 32: return MEDIASUBTYPE_RGB32;
-    default: return GUID_NULL;
+    case 16:
+        return MEDIASUBTYPE_RGB555;
+    case 24:
+        return MEDIASUBTYPE_RGB24;
+    case 32:
+        return MEDIASUBTYPE_RGB32;
+    default:
+        return GUID_NULL;
     }
 }
 
@@ -542,9 +546,9 @@ private:
         if (!m_swr) {
             AVChannelLayout outLayout;
             av_channel_layout_default(&outLayout, wfx.nChannels);
-            const int err = swr_alloc_set_opts2(&m_swr, &outLayout, AV_SAMPLE_FMT_S16, int(wfx.nSamplesPerSec),
-                                                &frame->ch_layout, AVSampleFormat(frame->format), frame->sample_rate, 0,
-                                                nullptr);
+            const int err =
+                swr_alloc_set_opts2(&m_swr, &outLayout, AV_SAMPLE_FMT_S16, int(wfx.nSamplesPerSec), &frame->ch_layout,
+                                    AVSampleFormat(frame->format), frame->sample_rate, 0, nullptr);
             av_channel_layout_uninit(&outLayout);
             if (err < 0 || swr_init(m_swr) < 0) {
                 swr_free(&m_swr);
@@ -559,8 +563,8 @@ private:
         sample->GetPointer(&bits);
         uint8_t* dst[1] = {bits};
         const int room = sample->GetSize() / wfx.nBlockAlign;
-        const int got = swr_convert(m_swr, dst, room, const_cast<const uint8_t**>(frame->extended_data),
-                                    frame->nb_samples);
+        const int got =
+            swr_convert(m_swr, dst, room, const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
         if (got < 0) {
             sample->Release();
             return E_FAIL;

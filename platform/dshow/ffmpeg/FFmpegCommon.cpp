@@ -204,11 +204,20 @@ bool MediaTypeToParameters(const AM_MEDIA_TYPE& mt, AVCodecParameters* par)
         par->codec_tag = wfx->wFormatTag;
         if (wfx->wFormatTag == WAVE_FORMAT_PCM) {
             switch (wfx->wBitsPerSample) {
-            case 8: par->codec_id = AV_CODEC_ID_PCM_U8; break;
-            case 16: par->codec_id = AV_CODEC_ID_PCM_S16LE; break;
-            case 24: par->codec_id = AV_CODEC_ID_PCM_S24LE; break;
-            case 32: par->codec_id = AV_CODEC_ID_PCM_S32LE; break;
-            default: return false;
+            case 8:
+                par->codec_id = AV_CODEC_ID_PCM_U8;
+                break;
+            case 16:
+                par->codec_id = AV_CODEC_ID_PCM_S16LE;
+                break;
+            case 24:
+                par->codec_id = AV_CODEC_ID_PCM_S24LE;
+                break;
+            case 32:
+                par->codec_id = AV_CODEC_ID_PCM_S32LE;
+                break;
+            default:
+                return false;
             }
         } else if (wfx->wFormatTag == WAVE_FORMAT_IEEE_FLOAT) {
             par->codec_id = wfx->wBitsPerSample == 64 ? AV_CODEC_ID_PCM_F64LE : AV_CODEC_ID_PCM_F32LE;

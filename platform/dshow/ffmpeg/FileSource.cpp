@@ -67,7 +67,8 @@ class CFileSource final : public CBaseFilter, public IFileSourceFilter
 {
 public:
     CFileSource(LPUNKNOWN pUnk, HRESULT* phr)
-        : CBaseFilter(u"File Source (Async.)", pUnk, &m_filterLock, CLSID_AsyncReader, phr), m_pin(this, &m_filterLock, phr)
+        : CBaseFilter(u"File Source (Async.)", pUnk, &m_filterLock, CLSID_AsyncReader, phr),
+          m_pin(this, &m_filterLock, phr)
     {
     }
 

@@ -121,8 +121,7 @@ public:
         BYTE* data = nullptr;
         sample->GetPointer(&data);
         const LONG length = sample->GetActualDataLength();
-        if (!m_file->seek(start / UNITS) ||
-            m_file->write(reinterpret_cast<const char*>(data), length) != length) {
+        if (!m_file->seek(start / UNITS) || m_file->write(reinterpret_cast<const char*>(data), length) != length) {
             m_file->cancelWriting();
             return E_FAIL;
         }

@@ -31,8 +31,8 @@ struct DetStream {
 };
 
 // Scales a picture into a bottom-up 24-bit DIB of width x height.
-bool ScaleToDib(const uint8_t* const src[], const int srcStride[], AVPixelFormat srcFormat, int srcWidth,
-                int srcHeight, LONG width, LONG height, BYTE* bits)
+bool ScaleToDib(const uint8_t* const src[], const int srcStride[], AVPixelFormat srcFormat, int srcWidth, int srcHeight,
+                LONG width, LONG height, BYTE* bits)
 {
     SwsContext* sws = sws_getContext(srcWidth, srcHeight, srcFormat, int(width), int(height), AV_PIX_FMT_BGR24,
                                      SWS_BILINEAR, nullptr, nullptr, nullptr);
@@ -301,10 +301,17 @@ private:
         const BITMAPINFOHEADER in = HEADER(s.type.pbFormat)[0];
         AVPixelFormat pixfmt = AV_PIX_FMT_NONE;
         switch (in.biBitCount) {
-        case 16: pixfmt = AV_PIX_FMT_RGB555LE; break;
-        case 24: pixfmt = AV_PIX_FMT_BGR24; break;
-        case 32: pixfmt = AV_PIX_FMT_BGR0; break;
-        default: return VFW_E_NO_DECOMPRESSOR;
+        case 16:
+            pixfmt = AV_PIX_FMT_RGB555LE;
+            break;
+        case 24:
+            pixfmt = AV_PIX_FMT_BGR24;
+            break;
+        case 32:
+            pixfmt = AV_PIX_FMT_BGR0;
+            break;
+        default:
+            return VFW_E_NO_DECOMPRESSOR;
         }
         BITMAPINFOHEADER out = in;
         out.biCompression = BI_RGB;

@@ -239,10 +239,12 @@ public:
             const AVCodecParameters* par = st->codecpar;
             LONG bufferSize = 512 * 1024;
             if (video)
-                bufferSize = std::max<LONG>(bufferSize, LONG(std::min<int64_t>(int64_t(par->width) * par->height * 4 + 4096,
-                                                                                64 * 1024 * 1024)));
+                bufferSize = std::max<LONG>(
+                    bufferSize,
+                    LONG(std::min<int64_t>(int64_t(par->width) * par->height * 4 + 4096, 64 * 1024 * 1024)));
             HRESULT pinHr = S_OK;
-            auto pin = std::make_unique<CSplitterOutputPin>(this, &m_filterLock, &pinHr, name, int(i), type, bufferSize);
+            auto pin =
+                std::make_unique<CSplitterOutputPin>(this, &m_filterLock, &pinHr, name, int(i), type, bufferSize);
             if (FAILED(pinHr))
                 continue;
             m_outputs.push_back(std::move(pin));
@@ -324,7 +326,8 @@ private:
     void StreamingLoop()
     {
         AVFormatContext* fmt = m_fmt.get();
-        const REFERENCE_TIME origin = fmt->start_time != AV_NOPTS_VALUE ? ToReferenceTime(fmt->start_time, AV_TIME_BASE_Q) : 0;
+        const REFERENCE_TIME origin =
+            fmt->start_time != AV_NOPTS_VALUE ? ToReferenceTime(fmt->start_time, AV_TIME_BASE_Q) : 0;
         if (m_needSeek) {
             const int64_t ts = av_rescale_q(origin + m_start, AVRational{1, 10000000}, AV_TIME_BASE_Q);
             av_seek_frame(fmt, -1, ts, AVSEEK_FLAG_BACKWARD);
@@ -350,7 +353,9 @@ private:
             const int err = av_read_frame(fmt, pkt.get());
             if (err < 0) {
                 if (err != AVERROR_EOF && !m_stopThread)
-                    NotifyEvent(EC_ERRORABORT, HresultFromAv(err) == VFW_E_INVALID_FILE_FORMAT ? VFW_E_INVALID_FILE_FORMAT : E_FAIL, 0);
+                    NotifyEvent(EC_ERRORABORT,
+                                HresultFromAv(err) == VFW_E_INVALID_FILE_FORMAT ? VFW_E_INVALID_FILE_FORMAT : E_FAIL,
+                                0);
                 ended = true;
                 break;
             }
@@ -424,8 +429,8 @@ private:
     bool m_needSeek = false;
 };
 
-CSplitterOutputPin::CSplitterOutputPin(CSplitter* filter, CCritSec* lock, HRESULT* phr, const QString& name,
-                                       int stream, const CMediaType& type, LONG bufferSize)
+CSplitterOutputPin::CSplitterOutputPin(CSplitter* filter, CCritSec* lock, HRESULT* phr, const QString& name, int stream,
+                                       const CMediaType& type, LONG bufferSize)
     : CBaseOutputPin(u"Splitter output", filter, lock, phr, reinterpret_cast<LPCWSTR>(name.utf16())),
       m_splitter(filter), m_stream(stream), m_type(type), m_bufferSize(bufferSize)
 {
@@ -511,9 +516,9 @@ STDMETHODIMP CSplitterOutputPin::SetPositions(LONGLONG* pCurrent, DWORD dwCurren
     }
     if (stopPos != AM_SEEKING_NoPositioning) {
         CheckPointer(pStop, E_POINTER);
-        stop = stopPos == AM_SEEKING_AbsolutePositioning ? *pStop
+        stop = stopPos == AM_SEEKING_AbsolutePositioning      ? *pStop
                : stopPos == AM_SEEKING_IncrementalPositioning ? start + *pStop
-                                                               : stop + *pStop;
+                                                              : stop + *pStop;
     }
     if (currentPos == AM_SEEKING_NoPositioning && stopPos == AM_SEEKING_NoPositioning)
         return S_OK;

@@ -1,6 +1,7 @@
 #include <platform/dshow/ffmpeg/SystemFilters.h>
 
 #include <platform/dshow/BuiltInClasses.h>
+#include <platform/dshow/ffmpeg/Converters.h>
 #include <platform/dshow/ffmpeg/Decoders.h>
 #include <platform/dshow/ffmpeg/FileSource.h>
 #include <platform/dshow/ffmpeg/MediaDet.h>
@@ -25,8 +26,13 @@ void RegisterSystemFilters()
             {CLSID_TavexVideoDecoder, u"Plindorex Video Decoder", CreateVideoDecoderInstance, VideoDecoderSetup()});
         RegisterBuiltInClass(
             {CLSID_TavexAudioDecoder, u"Plindorex Audio Decoder", CreateAudioDecoderInstance, AudioDecoderSetup()});
-        RegisterBuiltInClass({CLSID_SampleGrabber, u"SampleGrabber", CreateSampleGrabberInstance, SampleGrabberSetup()});
+        RegisterBuiltInClass(
+            {CLSID_SampleGrabber, u"SampleGrabber", CreateSampleGrabberInstance, SampleGrabberSetup()});
         RegisterBuiltInClass({CLSID_MediaDet, u"MediaDet", CreateMediaDetInstance, nullptr});
+        RegisterBuiltInClass({CLSID_TavexColourConverter, u"Color Space Converter", CreateColourConverterInstance,
+                              ColourConverterSetup()});
+        RegisterBuiltInClass(
+            {CLSID_TavexAudioConverter, u"Audio Converter", CreateAudioConverterInstance, AudioConverterSetup()});
         RegisterBuiltInClass({CLSID_AviDest, u"AVI Mux", CreateAviMuxInstance, AviMuxSetup()});
         RegisterBuiltInClass({CLSID_FileWriter, u"File writer", CreateFileWriterInstance, FileWriterSetup()});
         // Compressor entries bind to the screen codec's filter or to one over

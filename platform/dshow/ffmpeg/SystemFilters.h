@@ -1,6 +1,7 @@
 // The FFmpeg-backed system filters and the media detector as classes of this
 // process: the file source (CLSID_AsyncReader), the splitter, the video and
-// audio decoders, the sample grabber and the media detector, registered with
+// audio decoders, the colour and audio converters, the sample grabber, the
+// AVI mux, the file writer and the media detector, registered with
 // merits so that RenderFile and Connect insert them. Idempotent; programs
 // call it once at start-up, before the first graph is built.
 // Tests: tests/test_ffmpeg_graph.cpp.

@@ -39,14 +39,16 @@ bool HaveFFmpeg()
 bool HaveEncoder(const QString& name)
 {
     bool ok = false;
-    const QByteArray out = Run(QStringLiteral("ffmpeg"), {QStringLiteral("-hide_banner"), QStringLiteral("-encoders")}, &ok);
+    const QByteArray out =
+        Run(QStringLiteral("ffmpeg"), {QStringLiteral("-hide_banner"), QStringLiteral("-encoders")}, &ok);
     return ok && QString::fromUtf8(out).contains(QLatin1Char(' ') + name + QLatin1Char(' '));
 }
 
 bool RunFFmpeg(const QStringList& arguments)
 {
     bool ok = false;
-    Run(QStringLiteral("ffmpeg"), QStringList{QStringLiteral("-y"), QStringLiteral("-loglevel"), QStringLiteral("error")} + arguments, &ok);
+    Run(QStringLiteral("ffmpeg"),
+        QStringList{QStringLiteral("-y"), QStringLiteral("-loglevel"), QStringLiteral("error")} + arguments, &ok);
     return ok;
 }
 
@@ -59,7 +61,8 @@ ProbedFile Probe(const QString& path)
                                &ok);
     ProbedFile file;
     const QJsonObject root = QJsonDocument::fromJson(out).object();
-    file.seconds = root.value(QStringLiteral("format")).toObject().value(QStringLiteral("duration")).toString().toDouble();
+    file.seconds =
+        root.value(QStringLiteral("format")).toObject().value(QStringLiteral("duration")).toString().toDouble();
     for (const QJsonValue& value : root.value(QStringLiteral("streams")).toArray()) {
         const QJsonObject s = value.toObject();
         ProbedStream stream;
@@ -82,12 +85,12 @@ ProbedFile Probe(const QString& path)
 std::vector<double> ProbeFrameTimes(const QString& path)
 {
     bool ok = false;
-    const QByteArray out = Run(QStringLiteral("ffprobe"),
-                               {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
-                                QStringLiteral("v:0"), QStringLiteral("-show_entries"),
-                                QStringLiteral("frame=best_effort_timestamp_time"), QStringLiteral("-of"),
-                                QStringLiteral("csv=p=0"), path},
-                               &ok);
+    const QByteArray out =
+        Run(QStringLiteral("ffprobe"),
+            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"), QStringLiteral("v:0"),
+             QStringLiteral("-show_entries"), QStringLiteral("frame=best_effort_timestamp_time"), QStringLiteral("-of"),
+             QStringLiteral("csv=p=0"), path},
+            &ok);
     std::vector<double> times;
     for (const QByteArray& line : out.split('\n')) {
         const QByteArray t = line.trimmed();
@@ -100,14 +103,13 @@ std::vector<double> ProbeFrameTimes(const QString& path)
 QByteArray DecodeFrameBgr(const QString& path, double t, int width, int height)
 {
     bool ok = false;
-    const QByteArray out = Run(QStringLiteral("ffmpeg"),
-                               {QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-ss"),
-                                QString::number(t, 'f', 3), QStringLiteral("-i"), path, QStringLiteral("-frames:v"),
-                                QStringLiteral("1"), QStringLiteral("-vf"),
-                                QStringLiteral("scale=%1:%2,vflip").arg(width).arg(height), QStringLiteral("-f"),
-                                QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"), QStringLiteral("bgr24"),
-                                QStringLiteral("-")},
-                               &ok);
+    const QByteArray out =
+        Run(QStringLiteral("ffmpeg"),
+            {QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-ss"), QString::number(t, 'f', 3),
+             QStringLiteral("-i"), path, QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-vf"),
+             QStringLiteral("scale=%1:%2,vflip").arg(width).arg(height), QStringLiteral("-f"),
+             QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"), QStringLiteral("bgr24"), QStringLiteral("-")},
+            &ok);
     return ok ? out : QByteArray();
 }
 
@@ -123,28 +125,28 @@ QString MediaFiles::Mpeg4Avi()
 {
     return Make(QStringLiteral("clip.avi"),
                 {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                 QStringLiteral("testsrc=size=160x120:rate=25:duration=2"), QStringLiteral("-f"), QStringLiteral("lavfi"),
-                 QStringLiteral("-i"), QStringLiteral("sine=frequency=440:sample_rate=22050:duration=2"),
-                 QStringLiteral("-ac"), QStringLiteral("2"), QStringLiteral("-c:v"), QStringLiteral("mpeg4"),
-                 QStringLiteral("-q:v"), QStringLiteral("3"), QStringLiteral("-c:a"), QStringLiteral("pcm_s16le")});
+                 QStringLiteral("testsrc=size=160x120:rate=25:duration=2"), QStringLiteral("-f"),
+                 QStringLiteral("lavfi"), QStringLiteral("-i"),
+                 QStringLiteral("sine=frequency=440:sample_rate=22050:duration=2"), QStringLiteral("-ac"),
+                 QStringLiteral("2"), QStringLiteral("-c:v"), QStringLiteral("mpeg4"), QStringLiteral("-q:v"),
+                 QStringLiteral("3"), QStringLiteral("-c:a"), QStringLiteral("pcm_s16le")});
 }
 
 QString MediaFiles::WindowsMedia()
 {
-    return Make(QStringLiteral("clip.wmv"),
-                {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                 QStringLiteral("testsrc=size=176x144:rate=15:duration=2"), QStringLiteral("-f"), QStringLiteral("lavfi"),
-                 QStringLiteral("-i"), QStringLiteral("sine=frequency=300:sample_rate=44100:duration=2"),
-                 QStringLiteral("-c:v"), QStringLiteral("wmv2"), QStringLiteral("-c:a"), QStringLiteral("wmav2"),
-                 QStringLiteral("-b:a"), QStringLiteral("64k")});
+    return Make(QStringLiteral("clip.wmv"), {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                             QStringLiteral("testsrc=size=176x144:rate=15:duration=2"),
+                                             QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                             QStringLiteral("sine=frequency=300:sample_rate=44100:duration=2"),
+                                             QStringLiteral("-c:v"), QStringLiteral("wmv2"), QStringLiteral("-c:a"),
+                                             QStringLiteral("wmav2"), QStringLiteral("-b:a"), QStringLiteral("64k")});
 }
 
 QString MediaFiles::Wav()
 {
-    return Make(QStringLiteral("tone.wav"),
-                {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                 QStringLiteral("sine=frequency=500:sample_rate=11025:duration=1.5"), QStringLiteral("-c:a"),
-                 QStringLiteral("pcm_s16le")});
+    return Make(QStringLiteral("tone.wav"), {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                             QStringLiteral("sine=frequency=500:sample_rate=11025:duration=1.5"),
+                                             QStringLiteral("-c:a"), QStringLiteral("pcm_s16le")});
 }
 
 QString MediaFiles::Mp3()

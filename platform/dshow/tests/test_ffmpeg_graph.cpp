@@ -112,7 +112,8 @@ struct DecodeGraph {
         hr = graph->AddSourceFilter(reinterpret_cast<LPCWSTR>(path.utf16()), u"Source", &source);
         if (FAILED(hr))
             return hr;
-        hr = CreateInstance(CLSID_SampleGrabber, nullptr, __uuidof(IBaseFilter), reinterpret_cast<void**>(&grabberFilter));
+        hr = CreateInstance(CLSID_SampleGrabber, nullptr, __uuidof(IBaseFilter),
+                            reinterpret_cast<void**>(&grabberFilter));
         if (FAILED(hr))
             return hr;
         grabberFilter->QueryInterface(__uuidof(ISampleGrabber), reinterpret_cast<void**>(&grabber));
@@ -274,8 +275,8 @@ TEST_F(FFmpegGraph, AfterASeekTheFirstFrameIsTheOneShownAtThatTime)
         DecodeGraph g;
         ASSERT_SUCCEEDED(g.Build(path, MEDIATYPE_Video, &recorder));
         LONGLONG position = std::llround(t * UNITS);
-        ASSERT_SUCCEEDED(g.seeking->SetPositions(&position, AM_SEEKING_AbsolutePositioning, nullptr,
-                                                 AM_SEEKING_NoPositioning));
+        ASSERT_SUCCEEDED(
+            g.seeking->SetPositions(&position, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning));
         ASSERT_SUCCEEDED(g.control->Run());
         EXPECT_TRUE(Contains(g.EventsUntilDone(), EC_COMPLETE));
         g.control->Stop();

@@ -160,7 +160,8 @@ TEST_F(MediaDetFrames, GrabsTheFrameFfmpegDecodesAtThatTime)
         ASSERT_EQ(other.size(), want.size());
         const auto* got = reinterpret_cast<const BYTE*>(buffer.data()) + sizeof(BITMAPINFOHEADER);
         const double same = MeanDifference(got, reinterpret_cast<const BYTE*>(want.constData()), size_t(want.size()));
-        const double apart = MeanDifference(got, reinterpret_cast<const BYTE*>(other.constData()), size_t(other.size()));
+        const double apart =
+            MeanDifference(got, reinterpret_cast<const BYTE*>(other.constData()), size_t(other.size()));
         EXPECT_LT(same, 2.0);
         EXPECT_LT(same * 2, apart);
     }

@@ -60,7 +60,8 @@ public:
     {
         auto* vih = reinterpret_cast<VIDEOINFOHEADER*>(pmt->AllocFormatBuffer(sizeof(VIDEOINFOHEADER)));
         vih->AvgTimePerFrame = kFrameTime;
-        vih->bmiHeader = {sizeof(BITMAPINFOHEADER), kWidth, kHeight, 1, 32, BI_RGB, DWORD(kWidth * kHeight * 4), 0, 0, 0, 0};
+        vih->bmiHeader = {sizeof(BITMAPINFOHEADER),    kWidth, kHeight, 1, 32, BI_RGB,
+                          DWORD(kWidth * kHeight * 4), 0,      0,       0, 0};
         pmt->SetType(&MEDIATYPE_Video);
         pmt->SetSubtype(&MEDIASUBTYPE_RGB32);
         pmt->SetFormatType(&FORMAT_VideoInfo);
@@ -109,7 +110,8 @@ CComPtr<IBaseFilter> ScreenCodecCompressor()
 {
     for (const DeviceEntry& entry : ListDeviceEntries(CLSID_VideoCompressorCategory)) {
         for (const DeviceProperty& p : entry.properties) {
-            if (p.name == QLatin1String("FriendlyName") && p.text == QString::fromUtf16(tavex::vfw::kQvxcFriendlyName)) {
+            if (p.name == QLatin1String("FriendlyName") &&
+                p.text == QString::fromUtf16(tavex::vfw::kQvxcFriendlyName)) {
                 CComPtr<IBaseFilter> filter;
                 if (SUCCEEDED(entry.bind(__uuidof(IBaseFilter), reinterpret_cast<void**>(&filter))))
                     return filter;
@@ -385,7 +387,8 @@ TEST_F(FFmpegWriters, TranscodesThroughFfmpegCompressorsIntoOneAvi)
     ASSERT_FALSE(input.isEmpty());
     const QString output = m_files.Folder() + QStringLiteral("/transcoded.avi");
     RegisterSystemFilters();
-    CComPtr<IBaseFilter> video = CompressorWith(CLSID_VideoCompressorCategory, "FccHandler", mmioFOURCC('F', 'M', 'P', '4'));
+    CComPtr<IBaseFilter> video =
+        CompressorWith(CLSID_VideoCompressorCategory, "FccHandler", mmioFOURCC('F', 'M', 'P', '4'));
     CComPtr<IBaseFilter> audio = CompressorWith(CLSID_AudioCompressorCategory, "AcmId", WAVE_FORMAT_MPEGLAYER3);
     QString audioCodec = QStringLiteral("mp3");
     if (!audio) {
@@ -408,8 +411,11 @@ TEST_F(FFmpegWriters, TranscodesThroughFfmpegCompressorsIntoOneAvi)
     CComPtr<IFileSinkFilter> sink;
     writer->QueryInterface(__uuidof(IFileSinkFilter), reinterpret_cast<void**>(&sink));
     ASSERT_SUCCEEDED(sink->SetFileName(reinterpret_cast<LPCOLESTR>(output.utf16()), nullptr));
-    for (auto [filter, name] : {std::pair<IBaseFilter*, LPCWSTR>{splitter, u"Splitter"}, {video, u"Video compressor"},
-                                {audio, u"Audio compressor"}, {mux, u"Mux"}, {writer, u"Writer"}})
+    for (auto [filter, name] : {std::pair<IBaseFilter*, LPCWSTR>{splitter, u"Splitter"},
+                                {video, u"Video compressor"},
+                                {audio, u"Audio compressor"},
+                                {mux, u"Mux"},
+                                {writer, u"Writer"}})
         ASSERT_SUCCEEDED(graph->AddFilter(filter, name));
     auto pin = [](IBaseFilter* f, PIN_DIRECTION dir, int n) {
         CComPtr<IPin> p;
