@@ -3,6 +3,7 @@
 // intelligent connection. Frame times against ffprobe's, seeking, the end of
 // the stream, damaged files and stopping from another thread.
 #include "MediaFixtures.h"
+#include "TestFilters.h"
 
 #include <platform/dshow/DShow.h>
 #include <platform/dshow/ffmpeg/SampleGrabber.h>
@@ -14,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <condition_variable>
 #include <future>
 #include <mutex>
@@ -347,6 +350,67 @@ TEST_F(FFmpegGraph, StopFromAnotherThreadMidStreamReturns)
     EXPECT_SUCCEEDED(g.control->GetState(0, &state));
     EXPECT_EQ(state, State_Stopped);
     EXPECT_EQ(recorder.Starts().size(), atStop);
+}
+
+// A renderer that takes RGB24 video, registered while a test needs it.
+class RegisteredRgb24Renderer
+{
+public:
+    static constexpr GUID kClsid = tavex::com::GuidLiteral("5B0B7A31-6E0C-4B8E-9C1D-3F2A64C0A1F0");
+    RegisteredRgb24Renderer()
+    {
+        RegisterBuiltInClass({kClsid, u"Test RGB24 Renderer", &CRecordingRenderer::CreateRgb24Instance, &m_setup});
+    }
+    ~RegisteredRgb24Renderer() { UnregisterBuiltInClass(kClsid); }
+
+private:
+    const AMOVIESETUP_MEDIATYPE m_type = {&MEDIATYPE_Video, &MEDIASUBTYPE_RGB24};
+    const AMOVIESETUP_PIN m_pin = {u"In", TRUE, FALSE, FALSE, FALSE, &CLSID_NULL, nullptr, 1, &m_type};
+    AMOVIESETUP_FILTER m_setup = {&kClsid, u"Test RGB24 Renderer", MERIT_NORMAL, 1, &m_pin};
+};
+
+TEST_F(FFmpegGraph, RenderFileBuildsTheChainFromRegisteredFilters)
+{
+    const QString path = m_files.Mpeg4Avi();
+    ASSERT_FALSE(path.isEmpty());
+    RegisterSystemFilters();
+    RegisteredRgb24Renderer renderer;
+    CComPtr<IGraphBuilder> graph;
+    ASSERT_SUCCEEDED(CreateFilterGraph(__uuidof(IGraphBuilder), reinterpret_cast<void**>(&graph)));
+    // No renderer takes the sound: the video alone is rendered.
+    EXPECT_EQ(VFW_S_PARTIAL_RENDER, graph->RenderFile(reinterpret_cast<LPCWSTR>(path.utf16()), nullptr));
+    std::vector<CLSID> classes;
+    CComPtr<IEnumFilters> e;
+    graph->EnumFilters(&e);
+    IBaseFilter* f = nullptr;
+    CComPtr<IBaseFilter> rendererFilter;
+    while (e->Next(1, &f, nullptr) == S_OK) {
+        classes.push_back(ClassOf(f));
+        if (classes.back() == CLSID_TestRenderer) // the class the recording renderer reports
+            rendererFilter = f;
+        f->Release();
+    }
+    std::sort(classes.begin(), classes.end(),
+              [](const GUID& a, const GUID& b) { return std::memcmp(&a, &b, sizeof a) < 0; });
+    std::vector<CLSID> want = {CLSID_AsyncReader, CLSID_TavexMediaSplitter, CLSID_TavexVideoDecoder,
+                               CLSID_TestRenderer};
+    std::sort(want.begin(), want.end(), [](const GUID& a, const GUID& b) { return std::memcmp(&a, &b, sizeof a) < 0; });
+    EXPECT_EQ(classes, want);
+    ASSERT_TRUE(rendererFilter);
+    CComPtr<IMediaFilter> mediaFilter;
+    graph->QueryInterface(__uuidof(IMediaFilter), reinterpret_cast<void**>(&mediaFilter));
+    mediaFilter->SetSyncSource(nullptr);
+    CComPtr<IMediaControl> control;
+    graph->QueryInterface(__uuidof(IMediaControl), reinterpret_cast<void**>(&control));
+    CComPtr<IMediaEvent> events;
+    graph->QueryInterface(__uuidof(IMediaEvent), reinterpret_cast<void**>(&events));
+    ASSERT_SUCCEEDED(control->Run());
+    LONG code = 0;
+    EXPECT_SUCCEEDED(events->WaitForCompletion(20000, &code));
+    EXPECT_EQ(code, EC_COMPLETE);
+    control->Stop();
+    auto* recording = static_cast<CRecordingRenderer*>(static_cast<CBaseFilter*>(rendererFilter.p));
+    EXPECT_EQ(recording->Samples().size(), ProbeFrameTimes(path).size());
 }
 
 } // namespace
