@@ -413,4 +413,38 @@ TEST_F(FFmpegGraph, RenderFileBuildsTheChainFromRegisteredFilters)
     EXPECT_EQ(recording->Samples().size(), ProbeFrameTimes(path).size());
 }
 
+TEST_F(FFmpegGraph, ASeekWhilePausedRestartsTheStreamAtThatTime)
+{
+    const QString path = m_files.Mpeg4Avi();
+    ASSERT_FALSE(path.isEmpty());
+    const std::vector<double> frames = ProbeFrameTimes(path);
+    Recorder recorder;
+    DecodeGraph g;
+    ASSERT_SUCCEEDED(g.Build(path, MEDIATYPE_Video, &recorder, false));
+    ASSERT_SUCCEEDED(g.control->Pause());
+    ASSERT_TRUE(recorder.WaitForSamples(1));
+    const double t = 1.2;
+    LONGLONG position = std::llround(t * UNITS);
+    ASSERT_SUCCEEDED(
+        g.seeking->SetPositions(&position, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning));
+    const size_t before = recorder.Starts().size();
+    CComPtr<IMediaFilter> mediaFilter;
+    g.graph->QueryInterface(__uuidof(IMediaFilter), reinterpret_cast<void**>(&mediaFilter));
+    mediaFilter->SetSyncSource(nullptr);
+    ASSERT_SUCCEEDED(g.control->Run());
+    EXPECT_TRUE(Contains(g.EventsUntilDone(), EC_COMPLETE));
+    g.control->Stop();
+    const std::vector<REFERENCE_TIME> got = recorder.Starts();
+    size_t shown = 0;
+    while (shown + 1 < frames.size() && frames[shown + 1] <= t + 1e-9)
+        ++shown;
+    const size_t after = frames.size() - shown;
+    ASSERT_GE(got.size(), after);
+    // Whatever came before the seek, the stream then runs from t to the end.
+    const size_t first = got.size() - after;
+    EXPECT_LE(first, before + 1);
+    for (size_t i = 0; i < after; ++i)
+        EXPECT_NEAR(double(got[first + i]) / UNITS + t, frames[shown + i], 1e-4) << i;
+}
+
 } // namespace
