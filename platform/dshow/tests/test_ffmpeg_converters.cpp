@@ -133,11 +133,12 @@ CComPtr<IPin> PinOf(IBaseFilter* f, PIN_DIRECTION dir, int n = 0)
 }
 
 struct Ends {
+    // First, so that it outlives the grabber that calls it.
+    Collector collector;
     CComPtr<IGraphBuilder> graph;
     CComPtr<IBaseFilter> grabberFilter;
     CComPtr<ISampleGrabber> grabber;
     CComPtr<IBaseFilter> null;
-    Collector collector;
 
     void Make(REFGUID major, REFGUID subtype)
     {

@@ -333,6 +333,7 @@ TEST_F(FFmpegWriters, ScreenCodecAviReadsBackAsWritten)
     EXPECT_SUCCEEDED(events->WaitForCompletion(20000, &code));
     EXPECT_EQ(code, EC_COMPLETE);
     control->Stop();
+    grabber->SetCallback(nullptr, 0); // the callback object goes first
     ASSERT_EQ(grabbed.frames.size(), size_t(kFrames));
     for (int n = 0; n < kFrames; ++n) {
         EXPECT_EQ(grabbed.starts[size_t(n)], n * kFrameTime);
