@@ -7,9 +7,11 @@
 #include <platform/dshow/NullRenderer.h>
 #include <platform/dshow/RefClock.h>
 
+#include <platform/com/ClassObjectTable.h>
 #include <platform/com/ComRuntime.h>
 
 #include <algorithm>
+#include <map>
 #include <mutex>
 #include <new>
 
@@ -75,27 +77,88 @@ Table& TheTable()
     return table;
 }
 
+// Classes whose class objects the component runtime serves, by cookie.
+struct Served {
+    std::mutex lock;
+    bool on = false;
+    std::map<CLSID, DWORD> cookies;
+};
+
+Served& TheServed()
+{
+    static Served served;
+    return served;
+}
+
+// Called without the table's lock: the runtime's table has its own.
+void Serve(REFCLSID clsid)
+{
+    Served& served = TheServed();
+    std::lock_guard<std::mutex> lock(served.lock);
+    if (!served.on || served.cookies.count(clsid))
+        return;
+    IUnknown* factory = nullptr;
+    if (FAILED(GetBuiltInClassObject(clsid, IID_IUnknown, reinterpret_cast<void**>(&factory))))
+        return;
+    DWORD cookie = 0;
+    if (SUCCEEDED(CoRegisterClassObject(clsid, factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie)))
+        served.cookies[clsid] = cookie;
+    factory->Release();
+}
+
+void Withdraw(REFCLSID clsid)
+{
+    DWORD cookie = 0;
+    {
+        Served& served = TheServed();
+        std::lock_guard<std::mutex> lock(served.lock);
+        auto it = served.cookies.find(clsid);
+        if (it == served.cookies.end())
+            return;
+        cookie = it->second;
+        served.cookies.erase(it);
+    }
+    CoRevokeClassObject(cookie);
+}
+
 } // namespace
 
 void RegisterBuiltInClass(const BuiltInClass& entry)
 {
-    Table& table = TheTable();
-    std::lock_guard<std::mutex> lock(table.lock);
-    auto it = std::find_if(table.classes.begin(), table.classes.end(),
-                           [&](const BuiltInClass& c) { return c.clsid == entry.clsid; });
-    if (it != table.classes.end())
-        *it = entry;
-    else
-        table.classes.push_back(entry);
+    {
+        Table& table = TheTable();
+        std::lock_guard<std::mutex> lock(table.lock);
+        auto it = std::find_if(table.classes.begin(), table.classes.end(),
+                               [&](const BuiltInClass& c) { return c.clsid == entry.clsid; });
+        if (it != table.classes.end())
+            *it = entry;
+        else
+            table.classes.push_back(entry);
+    }
+    Serve(entry.clsid);
 }
 
 void UnregisterBuiltInClass(REFCLSID clsid)
 {
-    Table& table = TheTable();
-    std::lock_guard<std::mutex> lock(table.lock);
-    table.classes.erase(std::remove_if(table.classes.begin(), table.classes.end(),
-                                       [&](const BuiltInClass& c) { return c.clsid == clsid; }),
-                        table.classes.end());
+    {
+        Table& table = TheTable();
+        std::lock_guard<std::mutex> lock(table.lock);
+        table.classes.erase(std::remove_if(table.classes.begin(), table.classes.end(),
+                                           [&](const BuiltInClass& c) { return c.clsid == clsid; }),
+                            table.classes.end());
+    }
+    Withdraw(clsid);
+}
+
+void ServeBuiltInClasses()
+{
+    {
+        Served& served = TheServed();
+        std::lock_guard<std::mutex> lock(served.lock);
+        served.on = true;
+    }
+    for (const BuiltInClass& entry : BuiltInClasses())
+        Serve(entry.clsid);
 }
 
 std::vector<BuiltInClass> BuiltInClasses()

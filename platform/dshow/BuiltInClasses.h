@@ -37,4 +37,9 @@ HRESULT CreateInstance(REFCLSID clsid, LPUNKNOWN pUnkOuter, REFIID riid, void** 
 // E_NOINTERFACE unless IUnknown or IClassFactory is asked for.
 HRESULT GetBuiltInClassObject(REFCLSID clsid, REFIID riid, void** ppv);
 
+// From now on CoCreateInstance creates the built-in classes too, those added
+// later included (a program calls this once at start-up; RegisterSystemFilters
+// does). Unregistering a class withdraws it.
+void ServeBuiltInClasses();
+
 } // namespace tavex::dshow

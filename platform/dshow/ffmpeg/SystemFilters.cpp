@@ -19,6 +19,7 @@ void RegisterSystemFilters()
 {
     static std::once_flag once;
     std::call_once(once, [] {
+        ServeBuiltInClasses();
         RegisterBuiltInClass({CLSID_AsyncReader, u"File Source (Async.)", CreateFileSourceInstance, FileSourceSetup()});
         RegisterBuiltInClass(
             {CLSID_TavexMediaSplitter, u"Plindorex Media Splitter", CreateSplitterInstance, SplitterSetup()});

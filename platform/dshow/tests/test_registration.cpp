@@ -3,6 +3,8 @@
 // mapper, and reading registrations back.
 #include "TestFilters.h"
 
+#include <platform/com/ComRuntime.h>
+#include <platform/dshow/NullRenderer.h>
 #include <platform/win/Registry.h>
 
 #include <gtest/gtest.h>
@@ -242,6 +244,26 @@ TEST(BuiltInClasses, ServeClassObjectsForTheComponentRuntime)
     // not know it either.
     EXPECT_EQ(REGDB_E_CLASSNOTREG,
               CreateInstance(CLSID_TestPlain, nullptr, IID_IUnknown, reinterpret_cast<void**>(&none)));
+}
+
+TEST(BuiltInClasses, OnceServedCoCreateInstanceMakesThemAndLaterOnesToo)
+{
+    // A class used only here, so serving it cannot disturb the other tests.
+    static constexpr GUID kServedLater = tavex::com::GuidLiteral("6C1D0F10-2B7A-4E55-9C3E-5A0C7E1B00F1");
+    ServeBuiltInClasses();
+    CComPtr<IGraphBuilder> graph;
+    ASSERT_EQ(S_OK, CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, __uuidof(IGraphBuilder),
+                                     reinterpret_cast<void**>(&graph)));
+    EXPECT_TRUE(CComQIPtr<IMediaControl>(graph));
+
+    RegisterBuiltInClass({kServedLater, u"Served later", &CNullRenderer::CreateInstance, nullptr});
+    CComPtr<IBaseFilter> filter;
+    EXPECT_EQ(S_OK, CoCreateInstance(kServedLater, nullptr, CLSCTX_INPROC_SERVER, __uuidof(IBaseFilter),
+                                     reinterpret_cast<void**>(&filter)));
+    filter.Release();
+    UnregisterBuiltInClass(kServedLater);
+    EXPECT_EQ(REGDB_E_CLASSNOTREG, CoCreateInstance(kServedLater, nullptr, CLSCTX_INPROC_SERVER, __uuidof(IBaseFilter),
+                                                    reinterpret_cast<void**>(&filter)));
 }
 
 // An outer object that aggregates a filter and answers its interfaces.
