@@ -60,6 +60,33 @@ static void ReleaseAllSeeking(std::vector<IMediaSeeking*>& all)
     all.clear();
 }
 
+// The largest time the renderers give through `get` (duration, stop, preroll);
+// takes over and releases `all`.
+template <class Get> static HRESULT LargestOfAll(std::vector<IMediaSeeking*> all, Get get, LONGLONG* out)
+{
+    LONGLONG largest = 0;
+    const HRESULT hr = ForEachSeeking(all, [&](IMediaSeeking* s) {
+        LONGLONG t = 0;
+        const HRESULT r = (s->*get)(&t);
+        if (SUCCEEDED(r))
+            largest = std::max(largest, t);
+        return r;
+    });
+    ReleaseAllSeeking(all);
+    *out = largest;
+    return hr;
+}
+
+// A time of the graph (asked through `get`) in seconds.
+template <class Get> static HRESULT InSeconds(CFilterGraph* graph, Get get, REFTIME* out)
+{
+    CheckPointer(out, E_POINTER);
+    LONGLONG t = 0;
+    const HRESULT hr = (graph->*get)(&t);
+    *out = ToSeconds(t);
+    return hr;
+}
+
 REFERENCE_TIME CFilterGraph::CurrentPositionLocked()
 {
     REFERENCE_TIME position = m_segmentStart;
@@ -178,36 +205,14 @@ STDMETHODIMP CFilterGraph::GetDuration(LONGLONG* pDuration)
 {
     CheckPointer(pDuration, E_POINTER);
     CAutoLock lock(&m_lock);
-    std::vector<IMediaSeeking*> all = RendererSeeking();
-    LONGLONG longest = 0;
-    const HRESULT hr = ForEachSeeking(all, [&](IMediaSeeking* s) {
-        LONGLONG d = 0;
-        const HRESULT r = s->GetDuration(&d);
-        if (SUCCEEDED(r))
-            longest = std::max(longest, d);
-        return r;
-    });
-    ReleaseAllSeeking(all);
-    *pDuration = longest;
-    return hr;
+    return LargestOfAll(RendererSeeking(), &IMediaSeeking::GetDuration, pDuration);
 }
 
 STDMETHODIMP CFilterGraph::GetStopPosition(LONGLONG* pStop)
 {
     CheckPointer(pStop, E_POINTER);
     CAutoLock lock(&m_lock);
-    std::vector<IMediaSeeking*> all = RendererSeeking();
-    LONGLONG latest = 0;
-    const HRESULT hr = ForEachSeeking(all, [&](IMediaSeeking* s) {
-        LONGLONG t = 0;
-        const HRESULT r = s->GetStopPosition(&t);
-        if (SUCCEEDED(r))
-            latest = std::max(latest, t);
-        return r;
-    });
-    ReleaseAllSeeking(all);
-    *pStop = latest;
-    return hr;
+    return LargestOfAll(RendererSeeking(), &IMediaSeeking::GetStopPosition, pStop);
 }
 
 STDMETHODIMP CFilterGraph::GetCurrentPosition(LONGLONG* pCurrent)
@@ -338,29 +343,14 @@ STDMETHODIMP CFilterGraph::GetPreroll(LONGLONG* pllPreroll)
 {
     CheckPointer(pllPreroll, E_POINTER);
     CAutoLock lock(&m_lock);
-    std::vector<IMediaSeeking*> all = RendererSeeking();
-    LONGLONG preroll = 0;
-    const HRESULT hr = ForEachSeeking(all, [&](IMediaSeeking* s) {
-        LONGLONG p = 0;
-        const HRESULT r = s->GetPreroll(&p);
-        if (SUCCEEDED(r))
-            preroll = std::max(preroll, p);
-        return r;
-    });
-    ReleaseAllSeeking(all);
-    *pllPreroll = preroll;
-    return hr;
+    return LargestOfAll(RendererSeeking(), &IMediaSeeking::GetPreroll, pllPreroll);
 }
 
 // ---- IMediaPosition, in seconds over the graph's IMediaSeeking ----
 
 STDMETHODIMP CFilterGraph::get_Duration(REFTIME* plength)
 {
-    CheckPointer(plength, E_POINTER);
-    LONGLONG t = 0;
-    const HRESULT hr = GetDuration(&t);
-    *plength = ToSeconds(t);
-    return hr;
+    return InSeconds(this, &CFilterGraph::GetDuration, plength);
 }
 
 STDMETHODIMP CFilterGraph::put_CurrentPosition(REFTIME llTime)
@@ -371,20 +361,12 @@ STDMETHODIMP CFilterGraph::put_CurrentPosition(REFTIME llTime)
 
 STDMETHODIMP CFilterGraph::get_CurrentPosition(REFTIME* pllTime)
 {
-    CheckPointer(pllTime, E_POINTER);
-    LONGLONG t = 0;
-    const HRESULT hr = GetCurrentPosition(&t);
-    *pllTime = ToSeconds(t);
-    return hr;
+    return InSeconds(this, &CFilterGraph::GetCurrentPosition, pllTime);
 }
 
 STDMETHODIMP CFilterGraph::get_StopTime(REFTIME* pllTime)
 {
-    CheckPointer(pllTime, E_POINTER);
-    LONGLONG t = 0;
-    const HRESULT hr = GetStopPosition(&t);
-    *pllTime = ToSeconds(t);
-    return hr;
+    return InSeconds(this, &CFilterGraph::GetStopPosition, pllTime);
 }
 
 STDMETHODIMP CFilterGraph::put_StopTime(REFTIME llTime)
@@ -395,11 +377,7 @@ STDMETHODIMP CFilterGraph::put_StopTime(REFTIME llTime)
 
 STDMETHODIMP CFilterGraph::get_PrerollTime(REFTIME* pllTime)
 {
-    CheckPointer(pllTime, E_POINTER);
-    LONGLONG t = 0;
-    const HRESULT hr = GetPreroll(&t);
-    *pllTime = ToSeconds(t);
-    return hr;
+    return InSeconds(this, &CFilterGraph::GetPreroll, pllTime);
 }
 
 STDMETHODIMP CFilterGraph::put_PrerollTime(REFTIME)
