@@ -51,6 +51,40 @@ template <class Interface> HRESULT AnswerInterface(Interface* self, REFIID riid,
     return E_NOINTERFACE;
 }
 
+// Hands a plain value out through `out`.
+template <class T> HRESULT GiveValue(const T& value, T* out)
+{
+    if (!out)
+        return E_POINTER;
+    *out = value;
+    return S_OK;
+}
+
+void SetTime(VARIANT* target, LONGLONG time)
+{
+    target->vt = VT_I8;
+    target->llVal = time;
+}
+
+HRESULT GiveTaskEnumerator(const std::vector<ITavexTaskInfo*>& tasks, IEnumTavexTaskInfo** ppEnum)
+{
+    if (!ppEnum)
+        return E_POINTER;
+    return SUCCEEDED(CreateTaskInfoEnumerator(tasks, ppEnum)) ? S_OK : E_FAIL;
+}
+
+// Keeps a reference to the task in the list; false when out of memory.
+bool KeepTask(std::vector<ITavexTaskInfo*>& tasks, ITavexTaskInfo* task)
+{
+    try {
+        tasks.push_back(task);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    task->AddRef();
+    return true;
+}
+
 void ReleaseAll(std::vector<ITavexTaskInfo*>& tasks)
 {
     for (ITavexTaskInfo* task : tasks)
@@ -104,34 +138,22 @@ STDMETHODIMP CTavexTaskInfo::GetDescription(BSTR* pDescription)
 
 STDMETHODIMP CTavexTaskInfo::GetRecordingID(int* pID)
 {
-    if (!pID)
-        return E_POINTER;
-    *pID = m_recordingID;
-    return S_OK;
+    return GiveValue<int>(m_recordingID, pID);
 }
 
 STDMETHODIMP CTavexTaskInfo::GetRecordingUUID(GUID* pUuid)
 {
-    if (!pUuid)
-        return E_POINTER;
-    *pUuid = m_recordingUUID;
-    return S_OK;
+    return GiveValue<GUID>(m_recordingUUID, pUuid);
 }
 
 STDMETHODIMP CTavexTaskInfo::GetTaskID(int* pID)
 {
-    if (!pID)
-        return E_POINTER;
-    *pID = m_taskID;
-    return S_OK;
+    return GiveValue<int>(m_taskID, pID);
 }
 
 STDMETHODIMP CTavexTaskInfo::GetGroupID(int* pID)
 {
-    if (!pID)
-        return E_POINTER;
-    *pID = m_groupID;
-    return S_OK;
+    return GiveValue<int>(m_groupID, pID);
 }
 
 STDMETHODIMP CTavexTaskInfo::GetSegmentTimes(int nIndex, VARIANT* pStart, VARIANT* pEnd)
@@ -140,19 +162,14 @@ STDMETHODIMP CTavexTaskInfo::GetSegmentTimes(int nIndex, VARIANT* pStart, VARIAN
         return E_INVALIDARG;
     if (!pStart || !pEnd)
         return E_POINTER;
-    pStart->vt = VT_I8;
-    pStart->llVal = m_segments[static_cast<std::size_t>(nIndex)].start;
-    pEnd->vt = VT_I8;
-    pEnd->llVal = m_segments[static_cast<std::size_t>(nIndex)].end;
+    SetTime(pStart, m_segments[static_cast<std::size_t>(nIndex)].start);
+    SetTime(pEnd, m_segments[static_cast<std::size_t>(nIndex)].end);
     return S_OK;
 }
 
 STDMETHODIMP CTavexTaskInfo::GetSegmentCount(int* pCount)
 {
-    if (!pCount)
-        return E_POINTER;
-    *pCount = static_cast<int>(m_segments.size());
-    return S_OK;
+    return GiveValue<int>(static_cast<int>(m_segments.size()), pCount);
 }
 
 STDMETHODIMP CTavexTaskInfo::GetTimeRange(VARIANT* pStart, VARIANT* pEnd)
@@ -169,19 +186,14 @@ STDMETHODIMP CTavexTaskInfo::GetTimeRange(VARIANT* pStart, VARIANT* pEnd)
         if (segment.end > largest)
             largest = segment.end;
     }
-    pStart->vt = VT_I8;
-    pStart->llVal = smallest;
-    pEnd->vt = VT_I8;
-    pEnd->llVal = largest;
+    SetTime(pStart, smallest);
+    SetTime(pEnd, largest);
     return S_OK;
 }
 
 STDMETHODIMP CTavexTaskInfo::GetTaskDefinitionID(int* pID)
 {
-    if (!pID)
-        return E_POINTER;
-    *pID = m_taskDefinitionID;
-    return S_OK;
+    return GiveValue<int>(m_taskDefinitionID, pID);
 }
 
 void CTavexTaskInfo::Init(int recordingID, REFGUID recordingUUID)
@@ -244,25 +256,17 @@ STDMETHODIMP CTavexTaskGroupInfo::GetDescription(BSTR* pDescription)
 
 STDMETHODIMP CTavexTaskGroupInfo::GetGroupID(int* pID)
 {
-    if (!pID)
-        return E_POINTER;
-    *pID = m_groupID;
-    return S_OK;
+    return GiveValue<int>(m_groupID, pID);
 }
 
 STDMETHODIMP CTavexTaskGroupInfo::EnumTasks(IEnumTavexTaskInfo** ppEnum)
 {
-    if (!ppEnum)
-        return E_POINTER;
-    return SUCCEEDED(CreateTaskInfoEnumerator(m_tasks, ppEnum)) ? S_OK : E_FAIL;
+    return GiveTaskEnumerator(m_tasks, ppEnum);
 }
 
 STDMETHODIMP CTavexTaskGroupInfo::GetTaskCount(int* pCount)
 {
-    if (!pCount)
-        return E_POINTER;
-    *pCount = static_cast<int>(m_tasks.size());
-    return S_OK;
+    return GiveValue<int>(static_cast<int>(m_tasks.size()), pCount);
 }
 
 bool CTavexTaskGroupInfo::SetName(LPCWSTR text)
@@ -284,13 +288,7 @@ bool CTavexTaskGroupInfo::AddTaskInfo(ITavexTaskInfo* task)
         m_groupID = groupID;
     if (groupID != m_groupID)
         return false;
-    try {
-        m_tasks.push_back(task);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    task->AddRef();
-    return true;
+    return KeepTask(m_tasks, task);
 }
 
 // ---- CTavexRecordingInfo ----
@@ -342,33 +340,22 @@ STDMETHODIMP CTavexRecordingInfo::GetDescription(BSTR* pDescription)
 
 STDMETHODIMP CTavexRecordingInfo::GetRecordingID(int* pID)
 {
-    if (!pID)
-        return E_POINTER;
-    *pID = m_recordingID;
-    return S_OK;
+    return GiveValue<int>(m_recordingID, pID);
 }
 
 STDMETHODIMP CTavexRecordingInfo::GetRecordingUUID(GUID* pUuid)
 {
-    if (!pUuid)
-        return E_POINTER;
-    *pUuid = m_recordingUUID;
-    return S_OK;
+    return GiveValue<GUID>(m_recordingUUID, pUuid);
 }
 
 STDMETHODIMP CTavexRecordingInfo::EnumTasks(IEnumTavexTaskInfo** ppEnum)
 {
-    if (!ppEnum)
-        return E_POINTER;
-    return SUCCEEDED(CreateTaskInfoEnumerator(m_tasks, ppEnum)) ? S_OK : E_FAIL;
+    return GiveTaskEnumerator(m_tasks, ppEnum);
 }
 
 STDMETHODIMP CTavexRecordingInfo::GetTaskCount(int* pCount)
 {
-    if (!pCount)
-        return E_POINTER;
-    *pCount = static_cast<int>(m_tasks.size());
-    return S_OK;
+    return GiveValue<int>(static_cast<int>(m_tasks.size()), pCount);
 }
 
 bool CTavexRecordingInfo::AddTaskInfo(ITavexTaskInfo* task)
@@ -378,13 +365,7 @@ bool CTavexRecordingInfo::AddTaskInfo(ITavexTaskInfo* task)
         return false;
     if (m_tasks.empty() && FAILED(task->GetRecordingID(&m_recordingID)))
         return false;
-    try {
-        m_tasks.push_back(task);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    task->AddRef();
-    return true;
+    return KeepTask(m_tasks, task);
 }
 
 bool CTavexRecordingInfo::RemoveTaskInfo(ITavexTaskInfo* task)
