@@ -3,6 +3,7 @@
 #include <platform/com/ComPtr.h>
 #include <platform/com/SafeArray.h>
 
+#include <initializer_list>
 #include <type_traits>
 
 namespace tavex::analysis::testing {
@@ -31,6 +32,62 @@ template <class T> SAFEARRAY* MakeArray(VARTYPE type, const std::vector<T>& valu
         }
     }
     return array;
+}
+
+// Hands a plain value out through `out`.
+template <class T> HRESULT GiveValue(const T& value, T* out)
+{
+    if (!out)
+        return E_POINTER;
+    *out = value;
+    return S_OK;
+}
+
+template <class T> HRESULT GiveArray(VARTYPE type, const std::vector<T>& values, SAFEARRAY** out)
+{
+    if (!out)
+        return E_POINTER;
+    *out = MakeArray(type, values);
+    return S_OK;
+}
+
+void SetTime(VARIANT* out, LONGLONG time)
+{
+    VariantInit(out);
+    out->vt = VT_I8;
+    out->llVal = time;
+}
+
+struct TextField {
+    int flag; // asked for when this flag is set
+    const CString* text;
+    int bit; // what a match sets in the answer
+};
+
+HRESULT MatchFields(BSTR pattern, int* pWhich, int flags, std::initializer_list<TextField> fields)
+{
+    if (!pWhich)
+        return E_POINTER;
+    *pWhich = 0;
+    for (const TextField& field : fields) {
+        if ((flags & field.flag) && MatchEventText(*field.text, pattern, flags))
+            *pWhich |= field.bit;
+    }
+    return S_OK;
+}
+
+// Answers IUnknown and `iid` with `self`.
+template <class Interface> HRESULT AnswerInterface(Interface* self, REFIID iid, REFIID riid, void** ppv)
+{
+    if (!ppv)
+        return E_POINTER;
+    if (riid == IID_IUnknown || riid == iid) {
+        *ppv = self;
+        self->AddRef();
+        return S_OK;
+    }
+    *ppv = nullptr;
+    return E_NOINTERFACE;
 }
 
 void SetHandle(VARIANT* out, DWORD handle)
@@ -78,11 +135,8 @@ public:
     STDMETHOD(GetTime)(VARIANT* pElapsed, VARIANT* pDate) override
     {
         if constexpr (requires(const Record& r) { r.time; }) {
-            if (pElapsed) {
-                VariantInit(pElapsed);
-                pElapsed->vt = VT_I8;
-                pElapsed->llVal = R().time;
-            }
+            if (pElapsed)
+                SetTime(pElapsed, R().time);
             if (pDate)
                 VariantInit(pDate);
             return S_OK;
@@ -114,13 +168,7 @@ public:
             return E_NOTIMPL;
         }
     }
-    STDMETHOD(GetEventTypeID)(GUID* pType) override
-    {
-        if (!pType)
-            return E_POINTER;
-        *pType = m_type;
-        return S_OK;
-    }
+    STDMETHOD(GetEventTypeID)(GUID* pType) override { return GiveValue<GUID>(m_type, pType); }
 
 protected:
     const Record& R() const { return (*m_records)[m_index]; }
@@ -146,14 +194,7 @@ public:
     using TSearchableEvent::TSearchableEvent;
     STDMETHOD(MatchText)(BSTR pattern, int* pWhich, int flags) override
     {
-        if (!pWhich)
-            return E_POINTER;
-        *pWhich = 0;
-        if ((flags & 4) && MatchEventText(R().windowTitle, pattern, flags))
-            *pWhich |= 1;
-        if ((flags & 8) && MatchEventText(R().parentTitle, pattern, flags))
-            *pWhich |= 2;
-        return S_OK;
+        return MatchFields(pattern, pWhich, flags, {{4, &R().windowTitle, 1}, {8, &R().parentTitle, 2}});
     }
     STDMETHOD(GetPoint)(int* pX, int* pY) override
     {
@@ -164,20 +205,8 @@ public:
         *pY = R().y & 0xFFFF;
         return S_OK;
     }
-    STDMETHOD(GetButtonFlags)(int* pFlags) override
-    {
-        if (!pFlags)
-            return E_POINTER;
-        *pFlags = R().buttons;
-        return S_OK;
-    }
-    STDMETHOD(GetModifierFlags)(int* pFlags) override
-    {
-        if (!pFlags)
-            return E_POINTER;
-        *pFlags = R().modifiers;
-        return S_OK;
-    }
+    STDMETHOD(GetButtonFlags)(int* pFlags) override { return GiveValue<int>(R().buttons, pFlags); }
+    STDMETHOD(GetModifierFlags)(int* pFlags) override { return GiveValue<int>(R().modifiers, pFlags); }
     STDMETHOD(GetTargetHwnd)(VARIANT*) override { return E_NOTIMPL; }
     STDMETHOD(GetWindowTitle)(BSTR* pTitle) override { return CopyText(R().windowTitle, pTitle); }
     STDMETHOD(GetParentTitle)(BSTR* pTitle) override { return CopyText(R().parentTitle, pTitle); }
@@ -197,16 +226,7 @@ public:
     using TSearchableEvent::TSearchableEvent;
     STDMETHOD(MatchText)(BSTR pattern, int* pWhich, int flags) override
     {
-        if (!pWhich)
-            return E_POINTER;
-        *pWhich = 0;
-        if ((flags & 4) && MatchEventText(R().text1, pattern, flags))
-            *pWhich |= 1;
-        if ((flags & 8) && MatchEventText(R().text2, pattern, flags))
-            *pWhich |= 2;
-        if ((flags & 0x10) && MatchEventText(R().text3, pattern, flags))
-            *pWhich |= 2;
-        return S_OK;
+        return MatchFields(pattern, pWhich, flags, {{4, &R().text1, 1}, {8, &R().text2, 2}, {0x10, &R().text3, 2}});
     }
     STDMETHOD(GetObjectRect)(int*, int*, int*, int*) override { return E_NOTIMPL; }
     STDMETHOD(GetEventInfo)(int* pEventID, int* pSecond, int* pDepth) override
@@ -243,23 +263,10 @@ public:
     using TSearchableEvent::TSearchableEvent;
     STDMETHOD(MatchText)(BSTR pattern, int* pWhich, int flags) override
     {
-        if (!pWhich)
-            return E_POINTER;
-        *pWhich = 0;
-        if ((flags & 0x40) && MatchEventText(R().url, pattern, flags))
-            *pWhich |= 0x10;
-        if ((flags & 0x1C) && MatchEventText(R().title, pattern, flags))
-            *pWhich |= 0x01;
-        return S_OK;
+        return MatchFields(pattern, pWhich, flags, {{0x40, &R().url, 0x10}, {0x1C, &R().title, 0x01}});
     }
     STDMETHOD(GetObjectRect)(int*, int*, int*, int*) override { return E_NOTIMPL; }
-    STDMETHOD(GetPageEventFlags)(int* pFlags) override
-    {
-        if (!pFlags)
-            return E_POINTER;
-        *pFlags = R().flags;
-        return S_OK;
-    }
+    STDMETHOD(GetPageEventFlags)(int* pFlags) override { return GiveValue<int>(R().flags, pFlags); }
     STDMETHOD(GetUnsupported2)(VARIANT*, VARIANT*, VARIANT*) override { return E_NOTIMPL; }
     STDMETHOD(GetURL)(BSTR* pURL) override { return CopyText(R().url, pURL); }
     STDMETHOD(GetUnsupported1)(VARIANT*) override { return E_NOTIMPL; }
@@ -279,26 +286,14 @@ public:
             *pWhich = 0;
         return S_OK;
     }
-    STDMETHOD(GetMarkerType)(int* pType) override
-    {
-        if (!pType)
-            return E_POINTER;
-        *pType = R().type;
-        return S_OK;
-    }
+    STDMETHOD(GetMarkerType)(int* pType) override { return GiveValue<int>(R().type, pType); }
     STDMETHOD(GetName)(BSTR* pName) override { return CopyText(u"Marker", pName); }
     STDMETHOD(GetCreator)(BSTR* pCreator) override { return CopyText(R().creator, pCreator); }
     STDMETHOD(GetNotes)(BSTR* pNotes) override { return CopyText(CString(), pNotes); }
     STDMETHOD(GetMarkerProperty)(int, int*) override { return E_NOTIMPL; }
     STDMETHOD(GetText2)(BSTR* pFolder) override { return CopyText(CString(), pFolder); }
     STDMETHOD(GetAudioNotePath)(BSTR*) override { return S_FALSE; }
-    STDMETHOD(GetScore)(int* pScore) override
-    {
-        if (!pScore)
-            return E_POINTER;
-        *pScore = R().score;
-        return S_OK;
-    }
+    STDMETHOD(GetScore)(int* pScore) override { return GiveValue<int>(R().score, pScore); }
     STDMETHOD(GetScoreString)(BSTR*) override { return E_NOTIMPL; }
     STDMETHOD(SetMarkerType)(int) override { return E_NOTIMPL; }
     STDMETHOD(SetScore)(int) override { return E_NOTIMPL; }
@@ -312,11 +307,8 @@ public:
     {
         if (R().segments.empty())
             return E_FAIL;
-        if (pElapsed) {
-            VariantInit(pElapsed);
-            pElapsed->vt = VT_I8;
-            pElapsed->llVal = R().segments.front().first;
-        }
+        if (pElapsed)
+            SetTime(pElapsed, R().segments.front().first);
         if (pDate)
             VariantInit(pDate);
         return S_OK;
@@ -327,28 +319,13 @@ public:
             *pWhich = 0;
         return S_OK;
     }
-    STDMETHOD(GetTaskID)(int* pID) override
-    {
-        if (!pID)
-            return E_POINTER;
-        *pID = R().id;
-        return S_OK;
-    }
+    STDMETHOD(GetTaskID)(int* pID) override { return GiveValue<int>(R().id, pID); }
     STDMETHOD(GetTaskName)(BSTR* pName) override { return CopyText(R().name, pName); }
-    STDMETHOD(GetScore)(int* pScore) override
-    {
-        if (!pScore)
-            return E_POINTER;
-        *pScore = R().score;
-        return S_OK;
-    }
+    STDMETHOD(GetScore)(int* pScore) override { return GiveValue<int>(R().score, pScore); }
     STDMETHOD(GetScoreString)(BSTR*) override { return E_NOTIMPL; }
     STDMETHOD(GetSegmentCount)(int* pCount) override
     {
-        if (!pCount)
-            return E_POINTER;
-        *pCount = static_cast<int>(R().segments.size());
-        return S_OK;
+        return GiveValue<int>(static_cast<int>(R().segments.size()), pCount);
     }
     STDMETHOD(GetSegmentTimes)(int index, VARIANT* pStart, VARIANT* pEnd) override
     {
@@ -356,11 +333,8 @@ public:
             return E_INVALIDARG;
         if (!pStart || !pEnd)
             return E_POINTER;
-        VariantInit(pStart);
-        VariantInit(pEnd);
-        pStart->vt = pEnd->vt = VT_I8;
-        pStart->llVal = R().segments[static_cast<std::size_t>(index - 1)].first;
-        pEnd->llVal = R().segments[static_cast<std::size_t>(index - 1)].second;
+        SetTime(pStart, R().segments[static_cast<std::size_t>(index - 1)].first);
+        SetTime(pEnd, R().segments[static_cast<std::size_t>(index - 1)].second);
         return S_OK;
     }
     STDMETHOD(GetNotes)(BSTR* pNotes) override { return CopyText(R().notes, pNotes); }
@@ -387,13 +361,7 @@ public:
     }
     STDMETHOD(GetQuestionText)(BSTR*) override { return E_NOTIMPL; }
     STDMETHOD(GetChoices)(SAFEARRAY**) override { return E_NOTIMPL; }
-    STDMETHOD(GetChoiceCount)(int* pCount) override
-    {
-        if (!pCount)
-            return E_POINTER;
-        *pCount = R().choices;
-        return S_OK;
-    }
+    STDMETHOD(GetChoiceCount)(int* pCount) override { return GiveValue<int>(R().choices, pCount); }
     STDMETHOD(GetRadioMinLabel)(BSTR*) override { return E_NOTIMPL; }
     STDMETHOD(GetRadioMaxLabel)(BSTR*) override { return E_NOTIMPL; }
     STDMETHOD(GetAnswerText)(BSTR*) override { return E_NOTIMPL; }
@@ -418,15 +386,7 @@ public:
 
     STDMETHOD(QueryInterface)(REFIID riid, void** ppv) override
     {
-        if (!ppv)
-            return E_POINTER;
-        if (riid == IID_IUnknown || riid == __uuidof(IEnumTavexEvent)) {
-            *ppv = static_cast<IEnumTavexEvent*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
+        return AnswerInterface(static_cast<IEnumTavexEvent*>(this), __uuidof(IEnumTavexEvent), riid, ppv);
     }
     STDMETHOD_(ULONG, AddRef)() override { return static_cast<ULONG>(InterlockedIncrement(&m_ref)); }
     STDMETHOD_(ULONG, Release)() override
@@ -489,15 +449,7 @@ public:
 
     STDMETHOD(QueryInterface)(REFIID riid, void** ppv) override
     {
-        if (!ppv)
-            return E_POINTER;
-        if (riid == IID_IUnknown || riid == __uuidof(ITavexEventStream)) {
-            *ppv = static_cast<ITavexEventStream*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
+        return AnswerInterface(static_cast<ITavexEventStream*>(this), __uuidof(ITavexEventStream), riid, ppv);
     }
     STDMETHOD_(ULONG, AddRef)() override { return static_cast<ULONG>(InterlockedIncrement(&m_ref)); }
     STDMETHOD_(ULONG, Release)() override
@@ -516,18 +468,9 @@ public:
     }
     STDMETHOD(GetEventCount)(ULONG* pCount) override
     {
-        if (!pCount)
-            return E_POINTER;
-        *pCount = static_cast<ULONG>(m_records->size());
-        return S_OK;
+        return GiveValue<ULONG>(static_cast<ULONG>(m_records->size()), pCount);
     }
-    STDMETHOD(GetEventStreamID)(GUID* pID) override
-    {
-        if (!pID)
-            return E_POINTER;
-        *pID = m_type;
-        return S_OK;
-    }
+    STDMETHOD(GetEventStreamID)(GUID* pID) override { return GiveValue<GUID>(m_type, pID); }
     STDMETHOD(SetRecording)(ITavexRecording*) override { return S_OK; }
     STDMETHOD(SetProject)(ITavexProject*) override { return S_OK; }
     STDMETHOD(ReadEventFile)(BSTR) override { return S_OK; }
@@ -576,15 +519,7 @@ CFakeSession::CFakeSession(const CString& sessionName, REFGUID sessionUuid) : na
 
 STDMETHODIMP CFakeSession::QueryInterface(REFIID riid, void** ppv)
 {
-    if (!ppv)
-        return E_POINTER;
-    if (riid == IID_IUnknown || riid == __uuidof(ITavexRecording)) {
-        *ppv = static_cast<ITavexRecording*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
+    return AnswerInterface(static_cast<ITavexRecording*>(this), __uuidof(ITavexRecording), riid, ppv);
 }
 
 // Owned by the study's shared pointer; the count only shows who holds it.
@@ -607,10 +542,7 @@ STDMETHODIMP CFakeSession::GetDescription(BSTR* pDescription)
 }
 STDMETHODIMP CFakeSession::GetRecordingUUID(GUID* pUuid)
 {
-    if (!pUuid)
-        return E_POINTER;
-    *pUuid = uuid;
-    return S_OK;
+    return GiveValue<GUID>(uuid, pUuid);
 }
 
 STDMETHODIMP CFakeSession::GetDataStream(GUID* pStreamID, ITavexEventStream** ppStream)
@@ -676,9 +608,7 @@ STDMETHODIMP CFakeSession::GetRecordingLength(VARIANT* pLength)
 {
     if (!pLength)
         return E_POINTER;
-    VariantInit(pLength);
-    pLength->vt = VT_I8;
-    pLength->llVal = length;
+    SetTime(pLength, length);
     return S_OK;
 }
 STDMETHODIMP CFakeSession::WndClassNameToTag(BSTR, int*)
@@ -748,15 +678,7 @@ void CFakeStudy::SetSurvey(int type, int questions, int style, ULONG choices)
 
 STDMETHODIMP CFakeStudy::QueryInterface(REFIID riid, void** ppv)
 {
-    if (!ppv)
-        return E_POINTER;
-    if (riid == IID_IUnknown || riid == __uuidof(ITavexProject)) {
-        *ppv = static_cast<ITavexHostProject*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
+    return AnswerInterface(static_cast<ITavexHostProject*>(this), __uuidof(ITavexProject), riid, ppv);
 }
 
 // Lives on the test's stack; the count only shows who holds it.
@@ -842,8 +764,7 @@ STDMETHODIMP CFakeStudy::GetTaskIDs(SAFEARRAY** ppTaskIDs)
     std::vector<ULONG> ids;
     for (const auto& [id, definition] : taskDefinitions)
         ids.push_back(id);
-    *ppTaskIDs = MakeArray(VT_UI4, ids);
-    return S_OK;
+    return GiveArray(VT_UI4, ids, ppTaskIDs);
 }
 
 STDMETHODIMP CFakeStudy::GetTaskDefinition(UINT nTaskID, BSTR* pName, BSTR* pDefinition)
@@ -881,18 +802,12 @@ STDMETHODIMP CFakeStudy::GetTaskScoreString(UINT nTaskID, int nScore, BSTR* pTex
 
 STDMETHODIMP CFakeStudy::GetSurveyQuestionTexts(LONG, SAFEARRAY** ppTexts)
 {
-    if (!ppTexts)
-        return E_POINTER;
-    *ppTexts = MakeArray(VT_BSTR, surveyTexts);
-    return S_OK;
+    return GiveArray(VT_BSTR, surveyTexts, ppTexts);
 }
 
 STDMETHODIMP CFakeStudy::GetSurveyQuestionTypes(LONG, SAFEARRAY** ppTypes)
 {
-    if (!ppTypes)
-        return E_POINTER;
-    *ppTypes = MakeArray(VT_I4, surveyStyles);
-    return S_OK;
+    return GiveArray(VT_I4, surveyStyles, ppTypes);
 }
 
 STDMETHODIMP CFakeStudy::GetSurveyChoices(LONG, SAFEARRAY**)
@@ -902,26 +817,17 @@ STDMETHODIMP CFakeStudy::GetSurveyChoices(LONG, SAFEARRAY**)
 
 STDMETHODIMP CFakeStudy::GetSurveyOption(LONG, int* pCount)
 {
-    if (!pCount)
-        return E_POINTER;
-    *pCount = static_cast<int>(surveyTexts.size());
-    return S_OK;
+    return GiveValue<int>(static_cast<int>(surveyTexts.size()), pCount);
 }
 
 STDMETHODIMP CFakeStudy::GetSurveyQuestionValues(LONG, SAFEARRAY** ppCounts)
 {
-    if (!ppCounts)
-        return E_POINTER;
-    *ppCounts = MakeArray(VT_UI4, surveyChoiceCounts);
-    return S_OK;
+    return GiveArray(VT_UI4, surveyChoiceCounts, ppCounts);
 }
 
 STDMETHODIMP CFakeStudy::GetSurveyOption2(LONG, int* pType)
 {
-    if (!pType)
-        return E_POINTER;
-    *pType = surveyType;
-    return S_OK;
+    return GiveValue<int>(surveyType, pType);
 }
 
 std::shared_ptr<IAnalysisSession> CFakeStudy::FindSession(REFGUID recordingUUID)
