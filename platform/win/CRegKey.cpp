@@ -24,6 +24,36 @@ ULONG MultiStringUnits(LPCWSTR s)
     return total;
 }
 
+// A number value of type `wanted` and exactly the size of T: a short one
+// would leave part of the number unset.
+template <class T> LONG QueryNumber(CRegKey& key, LPCWSTR name, DWORD wanted, T& out)
+{
+    DWORD type = REG_NONE;
+    T value = 0;
+    ULONG bytes = sizeof value;
+    const LONG rc = key.QueryValue(name, &type, &value, &bytes);
+    if (rc != ERROR_SUCCESS)
+        return rc;
+    if (type != wanted || bytes != sizeof value)
+        return ERROR_INVALID_DATA;
+    out = value;
+    return ERROR_SUCCESS;
+}
+
+// A text value read into `value` (`*pnChars` units); on ERROR_MORE_DATA
+// *pnChars tells the units needed.
+LONG QueryText(CRegKey& key, LPCWSTR name, LPWSTR value, ULONG* pnChars, DWORD& type, ULONG& bytes)
+{
+    if (!pnChars)
+        return ERROR_INVALID_PARAMETER;
+    type = REG_NONE;
+    bytes = *pnChars * sizeof(WCHAR);
+    const LONG rc = key.QueryValue(name, &type, value, &bytes);
+    if (rc == ERROR_MORE_DATA)
+        *pnChars = (bytes + 1) / sizeof(WCHAR);
+    return rc;
+}
+
 } // namespace
 
 CRegKey& CRegKey::operator=(CRegKey& key) noexcept
@@ -139,14 +169,9 @@ LONG CRegKey::QueryValue(LPCWSTR pszValueName, DWORD* pdwType, void* pData, ULON
 
 LONG CRegKey::QueryStringValue(LPCWSTR pszValueName, LPWSTR pszValue, ULONG* pnChars)
 {
-    if (!pnChars)
-        return ERROR_INVALID_PARAMETER;
     DWORD type = REG_NONE;
-    ULONG bytes = *pnChars * sizeof(WCHAR);
-    const LONG rc = QueryValue(pszValueName, &type, pszValue, &bytes);
-    if (rc == ERROR_MORE_DATA)
-        *pnChars = (bytes + 1) / sizeof(WCHAR);
-    if (rc != ERROR_SUCCESS)
+    ULONG bytes = 0;
+    if (const LONG rc = QueryText(*this, pszValueName, pszValue, pnChars, type, bytes))
         return rc;
     if (type != REG_SZ && type != REG_EXPAND_SZ)
         return ERROR_INVALID_DATA;
@@ -162,14 +187,9 @@ LONG CRegKey::QueryStringValue(LPCWSTR pszValueName, LPWSTR pszValue, ULONG* pnC
 
 LONG CRegKey::QueryMultiStringValue(LPCWSTR pszValueName, LPWSTR pszValue, ULONG* pnChars)
 {
-    if (!pnChars)
-        return ERROR_INVALID_PARAMETER;
     DWORD type = REG_NONE;
-    ULONG bytes = *pnChars * sizeof(WCHAR);
-    const LONG rc = QueryValue(pszValueName, &type, pszValue, &bytes);
-    if (rc == ERROR_MORE_DATA)
-        *pnChars = (bytes + 1) / sizeof(WCHAR);
-    if (rc != ERROR_SUCCESS)
+    ULONG bytes = 0;
+    if (const LONG rc = QueryText(*this, pszValueName, pszValue, pnChars, type, bytes))
         return rc;
     if (type != REG_MULTI_SZ)
         return ERROR_INVALID_DATA;
@@ -183,31 +203,12 @@ LONG CRegKey::QueryMultiStringValue(LPCWSTR pszValueName, LPWSTR pszValue, ULONG
 
 LONG CRegKey::QueryDWORDValue(LPCWSTR pszValueName, DWORD& dwValue)
 {
-    DWORD type = REG_NONE;
-    DWORD value = 0;
-    ULONG bytes = sizeof value;
-    const LONG rc = QueryValue(pszValueName, &type, &value, &bytes);
-    if (rc != ERROR_SUCCESS)
-        return rc;
-    // A short REG_DWORD would leave part of the number unset.
-    if (type != REG_DWORD || bytes != sizeof value)
-        return ERROR_INVALID_DATA;
-    dwValue = value;
-    return ERROR_SUCCESS;
+    return QueryNumber(*this, pszValueName, REG_DWORD, dwValue);
 }
 
 LONG CRegKey::QueryQWORDValue(LPCWSTR pszValueName, ULONGLONG& qwValue)
 {
-    DWORD type = REG_NONE;
-    ULONGLONG value = 0;
-    ULONG bytes = sizeof value;
-    const LONG rc = QueryValue(pszValueName, &type, &value, &bytes);
-    if (rc != ERROR_SUCCESS)
-        return rc;
-    if (type != REG_QWORD || bytes != sizeof value)
-        return ERROR_INVALID_DATA;
-    qwValue = value;
-    return ERROR_SUCCESS;
+    return QueryNumber(*this, pszValueName, REG_QWORD, qwValue);
 }
 
 LONG CRegKey::QueryBinaryValue(LPCWSTR pszValueName, void* pValue, ULONG* pnBytes)

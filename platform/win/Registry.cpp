@@ -107,6 +107,18 @@ std::shared_ptr<Node> Current(const KeyRef& ref)
     return n->deleted ? nullptr : n;
 }
 
+// The key behind a handle, up to date with the file, when the handle grants
+// `need` (0: nothing asked) and the key still stands.
+LONG OpenCurrent(HKEY h, KeyRef& ref, std::shared_ptr<Node>& n, REGSAM need = 0)
+{
+    if (LONG rc = Lookup(h, ref))
+        return rc;
+    if (need && !(ref.access & need))
+        return ERROR_ACCESS_DENIED;
+    n = Current(ref);
+    return n ? ERROR_SUCCESS : ERROR_KEY_DELETED;
+}
+
 HKEY NewHandle(KeyRef ref)
 {
     State& s = S();
@@ -185,13 +197,9 @@ void ZeroFileTime(void* fileTime)
 LONG ReadValue(HKEY hKey, LPCWSTR name, DWORD& type, QByteArray& data)
 {
     KeyRef ref;
-    if (LONG rc = Lookup(hKey, ref))
+    std::shared_ptr<Node> n;
+    if (LONG rc = OpenCurrent(hKey, ref, n, KEY_QUERY_VALUE))
         return rc;
-    if (!(ref.access & KEY_QUERY_VALUE))
-        return ERROR_ACCESS_DENIED;
-    auto n = Current(ref);
-    if (!n)
-        return ERROR_KEY_DELETED;
     const Value* v = n->value(Text(name));
     if (!v)
         return ERROR_FILE_NOT_FOUND;
@@ -276,23 +284,27 @@ DWORD TypeFlag(DWORD type)
     }
 }
 
-} // namespace
-
-LONG RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD, REGSAM samDesired, HKEY* phkResult)
+// The checks every call that hands out a new key handle starts with.
+LONG StartOpening(LPCWSTR subKey, HKEY* phkResult, QStringList& parts)
 {
     if (!phkResult)
         return ERROR_INVALID_PARAMETER;
     *phkResult = nullptr;
+    return SplitPath(subKey, parts);
+}
+
+} // namespace
+
+LONG RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD, REGSAM samDesired, HKEY* phkResult)
+{
     QStringList parts;
-    if (LONG rc = SplitPath(lpSubKey, parts))
+    if (LONG rc = StartOpening(lpSubKey, phkResult, parts))
         return rc;
     std::lock_guard guard(S().mutex);
     KeyRef base;
-    if (LONG rc = Lookup(hKey, base))
+    std::shared_ptr<Node> n;
+    if (LONG rc = OpenCurrent(hKey, base, n))
         return rc;
-    auto n = Current(base);
-    if (!n)
-        return ERROR_KEY_DELETED;
     n = Walk(n, parts);
     if (!n)
         return ERROR_FILE_NOT_FOUND;
@@ -306,19 +318,14 @@ LONG RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD, REGSAM samDesired, HKEY* 
 LONG RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD, LPWSTR, DWORD, REGSAM samDesired, const void*, HKEY* phkResult,
                      LPDWORD lpdwDisposition)
 {
-    if (!phkResult)
-        return ERROR_INVALID_PARAMETER;
-    *phkResult = nullptr;
     QStringList parts;
-    if (LONG rc = SplitPath(lpSubKey, parts))
+    if (LONG rc = StartOpening(lpSubKey, phkResult, parts))
         return rc;
     std::lock_guard guard(S().mutex);
     KeyRef base;
-    if (LONG rc = Lookup(hKey, base))
+    std::shared_ptr<Node> n;
+    if (LONG rc = OpenCurrent(hKey, base, n))
         return rc;
-    auto n = Current(base);
-    if (!n)
-        return ERROR_KEY_DELETED;
     const REGSAM access = Effective(samDesired);
     bool created = false;
     std::shared_ptr<Node> key = Walk(n, parts);
@@ -462,11 +469,9 @@ LONG RegEnumKeyExW(HKEY hKey, DWORD dwIndex, LPWSTR lpName, LPDWORD lpcchName, L
         return ERROR_INVALID_PARAMETER;
     std::lock_guard guard(S().mutex);
     KeyRef ref;
-    if (LONG rc = Lookup(hKey, ref))
+    std::shared_ptr<Node> n;
+    if (LONG rc = OpenCurrent(hKey, ref, n))
         return rc;
-    auto n = Current(ref);
-    if (!n)
-        return ERROR_KEY_DELETED;
     if (dwIndex >= n->children.size())
         return ERROR_NO_MORE_ITEMS;
     const QString& name = n->children[dwIndex]->name;
@@ -489,13 +494,9 @@ LONG RegEnumValueW(HKEY hKey, DWORD dwIndex, LPWSTR lpValueName, LPDWORD lpcchVa
         return ERROR_INVALID_PARAMETER;
     std::lock_guard guard(S().mutex);
     KeyRef ref;
-    if (LONG rc = Lookup(hKey, ref))
+    std::shared_ptr<Node> n;
+    if (LONG rc = OpenCurrent(hKey, ref, n, KEY_QUERY_VALUE))
         return rc;
-    if (!(ref.access & KEY_QUERY_VALUE))
-        return ERROR_ACCESS_DENIED;
-    auto n = Current(ref);
-    if (!n)
-        return ERROR_KEY_DELETED;
     if (dwIndex >= n->values.size())
         return ERROR_NO_MORE_ITEMS;
     const Value& v = n->values[dwIndex];
@@ -514,13 +515,9 @@ LONG RegQueryInfoKeyW(HKEY hKey, LPWSTR lpClass, LPDWORD lpcchClass, LPDWORD, LP
 {
     std::lock_guard guard(S().mutex);
     KeyRef ref;
-    if (LONG rc = Lookup(hKey, ref))
+    std::shared_ptr<Node> n;
+    if (LONG rc = OpenCurrent(hKey, ref, n, KEY_QUERY_VALUE))
         return rc;
-    if (!(ref.access & KEY_QUERY_VALUE))
-        return ERROR_ACCESS_DENIED;
-    auto n = Current(ref);
-    if (!n)
-        return ERROR_KEY_DELETED;
     if (lpClass) {
         if (!lpcchClass || *lpcchClass < 1)
             return ERROR_MORE_DATA;
