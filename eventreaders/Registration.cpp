@@ -1,11 +1,7 @@
 #include <eventreaders/Registration.h>
 
+#include <eventreaders/ServerRegistration_p.h>
 #include <eventreaders/TavexEventReaderLib.h>
-
-#include <platform/com/Registrar.h>
-#include <platform/com/TypeLibrary.h>
-
-#include <QFileInfo>
 
 namespace tavex::eventreaders {
 
@@ -114,18 +110,6 @@ constexpr char16_t kScriptClasses[] = uR"(HKCR
 const tavex::com::TypeLibraryInfo kTypeLibrary = {LIBID_TavexEventReaderLib, 1, 0, 1033,
                                                   u"TavexEventReader 1.0 Type Library"};
 
-QString AppIdText()
-{
-    OLECHAR text[40];
-    StringFromGUID2(kTavexEventReaderAppId, text, 40);
-    return QString::fromUtf16(text);
-}
-
-LPCOLESTR W(const QString& s)
-{
-    return reinterpret_cast<LPCOLESTR>(s.utf16());
-}
-
 } // namespace
 
 LPCOLESTR RegistrationScript(UINT id)
@@ -140,38 +124,20 @@ LPCOLESTR RegistrationScript(UINT id)
     }
 }
 
+namespace {
+
+const ServerRegistrationTable kRegistration = {RegistrationScript, kTavexEventReaderAppId, kTypeLibrary};
+
+} // namespace
+
 HRESULT RegisterReaderServer(const QString& modulePath)
 {
-    const QString appId = AppIdText();
-    CRegObject appIdScript;
-    appIdScript.AddReplacement(u"APPID", W(appId));
-    HRESULT hr = appIdScript.StringRegister(RegistrationScript(101));
-    if (FAILED(hr))
-        return hr;
-    const QString folder = QFileInfo(modulePath).absolutePath();
-    hr = tavex::com::RegisterTypeLibrary(kTypeLibrary, W(modulePath), W(folder));
-    if (FAILED(hr))
-        return hr;
-    CRegObject classScript;
-    classScript.AddReplacement(u"MODULE", W(modulePath));
-    return classScript.StringRegister(RegistrationScript(102));
+    return RegisterServer(kRegistration, modulePath);
 }
 
 HRESULT UnregisterReaderServer()
 {
-    // Every step runs, so that one missing entry does not leave the others.
-    HRESULT first = UnRegisterTypeLib(kTypeLibrary.libid, kTypeLibrary.majorVersion, kTypeLibrary.minorVersion,
-                                      kTypeLibrary.lcid, SYS_WIN64);
-    const QString appId = AppIdText();
-    CRegObject appIdScript;
-    appIdScript.AddReplacement(u"APPID", W(appId));
-    const HRESULT hrAppId = appIdScript.StringUnregister(RegistrationScript(101));
-    CRegObject classScript;
-    classScript.AddReplacement(u"MODULE", u"");
-    const HRESULT hrClasses = classScript.StringUnregister(RegistrationScript(102));
-    if (SUCCEEDED(first))
-        first = FAILED(hrAppId) ? hrAppId : hrClasses;
-    return first;
+    return UnregisterServer(kRegistration);
 }
 
 } // namespace tavex::eventreaders

@@ -1,11 +1,7 @@
 #include <eventreaders/chat/ChatRegistration.h>
 
+#include <eventreaders/ServerRegistration_p.h>
 #include <eventreaders/chat/ChatReaderLib.h>
-
-#include <platform/com/Registrar.h>
-#include <platform/com/TypeLibrary.h>
-
-#include <QFileInfo>
 
 namespace tavex::chatreader {
 
@@ -45,18 +41,6 @@ constexpr char16_t kScriptClasses[] = uR"(HKCR
 
 const tavex::com::TypeLibraryInfo kTypeLibrary = {LIBID_EventReaderLib, 1, 0, 1033, u"EventReader 1.0 Type Library"};
 
-QString AppIdText()
-{
-    OLECHAR text[40];
-    StringFromGUID2(AppID_EventReader, text, 40);
-    return QString::fromUtf16(text);
-}
-
-LPCOLESTR W(const QString& s)
-{
-    return reinterpret_cast<LPCOLESTR>(s.utf16());
-}
-
 } // namespace
 
 LPCOLESTR RegistrationScript(UINT id)
@@ -71,38 +55,21 @@ LPCOLESTR RegistrationScript(UINT id)
     }
 }
 
+namespace {
+
+const tavex::eventreaders::ServerRegistrationTable kRegistration = {RegistrationScript, AppID_EventReader,
+                                                                    kTypeLibrary};
+
+} // namespace
+
 HRESULT RegisterChatServer(const QString& modulePath)
 {
-    const QString appId = AppIdText();
-    CRegObject appIdScript;
-    appIdScript.AddReplacement(u"APPID", W(appId));
-    HRESULT hr = appIdScript.StringRegister(RegistrationScript(101));
-    if (FAILED(hr))
-        return hr;
-    const QString folder = QFileInfo(modulePath).absolutePath();
-    hr = tavex::com::RegisterTypeLibrary(kTypeLibrary, W(modulePath), W(folder));
-    if (FAILED(hr))
-        return hr;
-    CRegObject classScript;
-    classScript.AddReplacement(u"MODULE", W(modulePath));
-    return classScript.StringRegister(RegistrationScript(102));
+    return tavex::eventreaders::RegisterServer(kRegistration, modulePath);
 }
 
 HRESULT UnregisterChatServer()
 {
-    // Every step runs, so that one missing entry does not leave the others.
-    HRESULT first = UnRegisterTypeLib(kTypeLibrary.libid, kTypeLibrary.majorVersion, kTypeLibrary.minorVersion,
-                                      kTypeLibrary.lcid, SYS_WIN64);
-    const QString appId = AppIdText();
-    CRegObject appIdScript;
-    appIdScript.AddReplacement(u"APPID", W(appId));
-    const HRESULT hrAppId = appIdScript.StringUnregister(RegistrationScript(101));
-    CRegObject classScript;
-    classScript.AddReplacement(u"MODULE", u"");
-    const HRESULT hrClasses = classScript.StringUnregister(RegistrationScript(102));
-    if (SUCCEEDED(first))
-        first = FAILED(hrAppId) ? hrAppId : hrClasses;
-    return first;
+    return tavex::eventreaders::UnregisterServer(kRegistration);
 }
 
 } // namespace tavex::chatreader
