@@ -1,6 +1,7 @@
 // Helpers of the marker and task events.
 #pragma once
 
+#include <eventreaders/CTavexEditableStreamBase.h>
 #include <eventreaders/ModuleState.h>
 
 #include <platform/com/SafeArray.h>
@@ -55,6 +56,61 @@ inline void PutLocalDate(VARIANT* out, LONGLONG secondsSince1970)
     VariantInit(out);
     out->vt = VT_DATE;
     out->date = COleDateTime(static_cast<time_t>(secondsSince1970));
+}
+
+// The interfaces of a marker or task: IUnknown and the event interfaces all
+// answer with the kind interface.
+template <class Kind, class Event> HRESULT QueryAnnotationEvent(Event* event, REFIID riid, void** ppv)
+{
+    if (!ppv)
+        return E_POINTER;
+    if (riid == IID_IUnknown || riid == __uuidof(ITavexEvent) || riid == __uuidof(ITavexSearchableEvent) ||
+        riid == __uuidof(Kind)) {
+        *ppv = static_cast<Kind*>(event);
+        event->AddRef();
+        return S_OK;
+    }
+    *ppv = nullptr;
+    return E_NOINTERFACE;
+}
+
+// The count of a marker or task: the first holder besides the stream keeps
+// the stream alive, the last one lets it go.
+inline ULONG AddAnnotationRef(LONG& refCount, CTavexEditableStreamBase* stream)
+{
+    const LONG count = InterlockedIncrement(&refCount);
+    if (count == 2 && stream)
+        stream->AddRef();
+    return static_cast<ULONG>(count);
+}
+
+// The count left; the caller deletes the event at 0.
+inline LONG ReleaseAnnotationRef(LONG& refCount, CTavexEditableStreamBase* stream)
+{
+    const LONG count = InterlockedDecrement(&refCount);
+    if (count == 1 && stream)
+        stream->Release();
+    return count;
+}
+
+// The stream link of a marker or task: a reference on the stream only while
+// somebody besides the stream holds the event.
+inline void DetachAnnotationStream(LONG refCount, CTavexEditableStreamBase*& link)
+{
+    CTavexEditableStreamBase* stream = link;
+    link = nullptr;
+    if (stream && refCount >= 2)
+        stream->Release();
+}
+
+inline void AttachAnnotationStream(LONG refCount, CTavexEditableStreamBase*& link, CTavexEditableStreamBase* stream)
+{
+    if (link == stream)
+        return;
+    DetachAnnotationStream(refCount, link);
+    link = stream;
+    if (link && refCount >= 2)
+        link->AddRef();
 }
 
 } // namespace tavex::eventreaders

@@ -42,52 +42,30 @@ CTavexTaskEvent::CTavexTaskEvent(bool observer) : CSessionAnnotation(observer) {
 
 STDMETHODIMP CTavexTaskEvent::QueryInterface(REFIID riid, void** ppv)
 {
-    if (!ppv)
-        return E_POINTER;
-    if (riid == IID_IUnknown || riid == __uuidof(ITavexEvent) || riid == __uuidof(ITavexSearchableEvent) ||
-        riid == __uuidof(ITavexEventTask)) {
-        *ppv = static_cast<ITavexEventTask*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
+    return QueryAnnotationEvent<ITavexEventTask>(this, riid, ppv);
 }
 
 STDMETHODIMP_(ULONG) CTavexTaskEvent::AddRef()
 {
-    const LONG count = InterlockedIncrement(&m_refCount);
-    if (count == 2 && m_stream)
-        m_stream->AddRef();
-    return static_cast<ULONG>(count);
+    return AddAnnotationRef(m_refCount, m_stream);
 }
 
 STDMETHODIMP_(ULONG) CTavexTaskEvent::Release()
 {
-    const LONG count = InterlockedDecrement(&m_refCount);
-    if (count == 1 && m_stream)
-        m_stream->Release();
-    else if (count == 0)
+    const LONG count = ReleaseAnnotationRef(m_refCount, m_stream);
+    if (count == 0)
         delete this;
     return static_cast<ULONG>(count);
 }
 
 void CTavexTaskEvent::AttachStream(CTavexEditableStreamBase* stream)
 {
-    if (m_stream == stream)
-        return;
-    DetachStream();
-    m_stream = stream;
-    if (m_stream && m_refCount >= 2)
-        m_stream->AddRef();
+    AttachAnnotationStream(m_refCount, m_stream, stream);
 }
 
 void CTavexTaskEvent::DetachStream()
 {
-    CTavexEditableStreamBase* stream = m_stream;
-    m_stream = nullptr;
-    if (stream && m_refCount >= 2)
-        stream->Release();
+    DetachAnnotationStream(m_refCount, m_stream);
 }
 
 void CTavexTaskEvent::SetAudioNoteFolders(LPCWSTR baseFolder, LPCWSTR subFolder)
