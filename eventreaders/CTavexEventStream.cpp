@@ -2,6 +2,7 @@
 
 #include <eventreaders/EventKinds.h>
 #include <eventreaders/ModuleState.h>
+#include <eventreaders/StreamPlumbing_p.h>
 
 #include <platform/com/SafeArray.h>
 
@@ -16,24 +17,14 @@ CTavexEventStream::CTavexEventStream(DWORD kindMask) : m_kindMask(kindMask)
 
 CTavexEventStream::~CTavexEventStream()
 {
-    if (m_recording)
-        m_recording->Release();
-    if (m_project)
-        m_project->Release();
+    tavex::eventreaders::ReleaseOwner(m_recording);
+    tavex::eventreaders::ReleaseOwner(m_project);
     ModuleUnlock();
 }
 
 STDMETHODIMP CTavexEventStream::QueryInterface(REFIID riid, void** ppv)
 {
-    if (!ppv)
-        return E_POINTER;
-    if (riid == IID_IUnknown || riid == __uuidof(ITavexEventStream) || riid == __uuidof(ITavexSearchableStream)) {
-        *ppv = static_cast<ITavexSearchableStream*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
+    return QueryStreamInterface(this, riid, ppv);
 }
 
 STDMETHODIMP_(ULONG) CTavexEventStream::AddRef()
@@ -77,24 +68,12 @@ STDMETHODIMP CTavexEventStream::GetEventStreamID(GUID* pStreamID)
 
 STDMETHODIMP CTavexEventStream::SetRecording(ITavexRecording* pRecording)
 {
-    if (m_recording)
-        m_recording->Release();
-    m_recording = pRecording;
-    if (!pRecording)
-        return E_POINTER;
-    m_recording->AddRef();
-    return S_OK;
+    return tavex::eventreaders::ReplaceOwner(m_recording, pRecording);
 }
 
 STDMETHODIMP CTavexEventStream::SetProject(ITavexProject* pProject)
 {
-    if (m_project)
-        m_project->Release();
-    m_project = pProject;
-    if (!pProject)
-        return E_POINTER;
-    m_project->AddRef();
-    return S_OK;
+    return tavex::eventreaders::ReplaceOwner(m_project, pProject);
 }
 
 STDMETHODIMP CTavexEventStream::GetStreamName(ULONG localeID, BSTR* pName)

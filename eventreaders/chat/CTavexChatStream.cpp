@@ -1,6 +1,7 @@
 #include <eventreaders/chat/CTavexChatStream.h>
 
 #include <eventreaders/EventTexts.h>
+#include <eventreaders/StreamPlumbing_p.h>
 #include <eventreaders/chat/CChatSearchParam.h>
 #include <eventreaders/chat/CEnumTavexChatEvents.h>
 #include <eventreaders/chat/ChatModule.h>
@@ -47,26 +48,18 @@ CTavexChatStream::CTavexChatStream(REFCLSID classId)
 
 CTavexChatStream::~CTavexChatStream()
 {
-    if (m_recording)
-        m_recording->Release();
-    if (m_project)
-        m_project->Release();
+    tavex::eventreaders::ReleaseOwner(m_recording);
+    tavex::eventreaders::ReleaseOwner(m_project);
     ModuleUnlock();
 }
 
 STDMETHODIMP CTavexChatStream::QueryInterface(REFIID riid, void** ppv)
 {
-    if (!ppv)
-        return E_POINTER;
-    *ppv = nullptr;
-    if (!IsChatStream())
+    if (ppv && !IsChatStream()) {
+        *ppv = nullptr;
         return E_NOINTERFACE;
-    if (riid == IID_IUnknown || riid == __uuidof(ITavexEventStream) || riid == __uuidof(ITavexSearchableStream)) {
-        *ppv = static_cast<ITavexSearchableStream*>(this);
-        AddRef();
-        return S_OK;
     }
-    return E_NOINTERFACE;
+    return tavex::eventreaders::QueryStreamInterface(this, riid, ppv);
 }
 
 STDMETHODIMP_(ULONG) CTavexChatStream::AddRef()
@@ -113,24 +106,12 @@ STDMETHODIMP CTavexChatStream::GetEventStreamID(GUID* pStreamID)
 
 STDMETHODIMP CTavexChatStream::SetRecording(ITavexRecording* pRecording)
 {
-    if (m_recording)
-        m_recording->Release();
-    m_recording = pRecording;
-    if (!pRecording)
-        return E_POINTER;
-    m_recording->AddRef();
-    return S_OK;
+    return tavex::eventreaders::ReplaceOwner(m_recording, pRecording);
 }
 
 STDMETHODIMP CTavexChatStream::SetProject(ITavexProject* pProject)
 {
-    if (m_project)
-        m_project->Release();
-    m_project = pProject;
-    if (!pProject)
-        return E_POINTER;
-    m_project->AddRef();
-    return S_OK;
+    return tavex::eventreaders::ReplaceOwner(m_project, pProject);
 }
 
 STDMETHODIMP CTavexChatStream::ReadEventFile(BSTR bstrPath)
