@@ -119,6 +119,24 @@ LONG OpenCurrent(HKEY h, KeyRef& ref, std::shared_ptr<Node>& n, REGSAM need = 0)
     return n ? ERROR_SUCCESS : ERROR_KEY_DELETED;
 }
 
+// Runs `change(key, changed)` on the handle's key within a write of its
+// store, once the handle grants `need` (0: nothing asked) and while the key
+// still stands. The caller holds the registry's lock.
+template <class Change> LONG ChangeKey(HKEY h, REGSAM need, Change change)
+{
+    KeyRef ref;
+    if (LONG rc = Lookup(h, ref))
+        return rc;
+    if (need && !(ref.access & need))
+        return ERROR_ACCESS_DENIED;
+    return ref.store->write([&](bool& changed) -> LONG {
+        auto n = ref.get();
+        if (n->deleted)
+            return ERROR_KEY_DELETED;
+        return change(n, changed);
+    });
+}
+
 HKEY NewHandle(KeyRef ref)
 {
     State& s = S();
@@ -381,15 +399,7 @@ LONG RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD, DWORD dwType, const B
         return ERROR_INVALID_PARAMETER;
     const QByteArray data(reinterpret_cast<const char*>(lpData), static_cast<qsizetype>(cbData));
     std::lock_guard guard(S().mutex);
-    KeyRef ref;
-    if (LONG rc = Lookup(hKey, ref))
-        return rc;
-    if (!(ref.access & KEY_SET_VALUE))
-        return ERROR_ACCESS_DENIED;
-    return ref.store->write([&](bool& changed) -> LONG {
-        auto n = ref.get();
-        if (n->deleted)
-            return ERROR_KEY_DELETED;
+    return ChangeKey(hKey, KEY_SET_VALUE, [&](const auto& n, bool& changed) -> LONG {
         if (Value* v = n->value(name)) {
             if (v->type == dwType && v->data == data)
                 return ERROR_SUCCESS;
@@ -554,15 +564,7 @@ LONG RegDeleteValueW(HKEY hKey, LPCWSTR lpValueName)
 {
     const QString name = Text(lpValueName);
     std::lock_guard guard(S().mutex);
-    KeyRef ref;
-    if (LONG rc = Lookup(hKey, ref))
-        return rc;
-    if (!(ref.access & KEY_SET_VALUE))
-        return ERROR_ACCESS_DENIED;
-    return ref.store->write([&](bool& changed) -> LONG {
-        auto n = ref.get();
-        if (n->deleted)
-            return ERROR_KEY_DELETED;
+    return ChangeKey(hKey, KEY_SET_VALUE, [&](const auto& n, bool& changed) -> LONG {
         auto it = std::find_if(n->values.begin(), n->values.end(),
                                [&](const Value& v) { return tavex::registry::SameName(v.name, name); });
         if (it == n->values.end())
@@ -620,13 +622,7 @@ LONG RegDeleteTreeW(HKEY hKey, LPCWSTR lpSubKey)
     if (!parts.isEmpty())
         return DeleteKey(hKey, parts, true);
     std::lock_guard guard(S().mutex);
-    KeyRef ref;
-    if (LONG rc = Lookup(hKey, ref))
-        return rc;
-    return ref.store->write([&](bool& changed) -> LONG {
-        auto n = ref.get();
-        if (n->deleted)
-            return ERROR_KEY_DELETED;
+    return ChangeKey(hKey, 0, [&](const auto& n, bool& changed) -> LONG {
         changed = !n->children.empty() || !n->values.empty();
         n->clear();
         return ERROR_SUCCESS;
