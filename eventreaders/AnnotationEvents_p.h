@@ -18,6 +18,17 @@ inline HRESULT CopyText(const CString& text, BSTR* out, HRESULT failCode)
     return *out ? S_OK : failCode;
 }
 
+// The audio note's file name; S_FALSE (and no text) when there is none.
+inline HRESULT CopyAudioNotePath(const CString& fileName, BSTR* out)
+{
+    if (!out)
+        return E_POINTER;
+    *out = nullptr;
+    if (fileName.IsEmpty())
+        return S_FALSE;
+    return CopyText(fileName, out, E_OUTOFMEMORY);
+}
+
 inline HRESULT LoadColumnText(ULONG localeID, UINT id, BSTR* out)
 {
     return LoadLocalizedBSTR(id, LanguageOfLocale(localeID), out);

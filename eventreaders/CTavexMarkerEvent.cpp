@@ -210,12 +210,7 @@ STDMETHODIMP CTavexMarkerEvent::GetText2(BSTR* pFolder)
 
 STDMETHODIMP CTavexMarkerEvent::GetAudioNotePath(BSTR* pFileName)
 {
-    if (!pFileName)
-        return E_POINTER;
-    *pFileName = nullptr;
-    if (m_audioNote.GetFileName().IsEmpty())
-        return S_FALSE;
-    return CopyText(m_audioNote.GetFileName(), pFileName, E_OUTOFMEMORY);
+    return CopyAudioNotePath(m_audioNote.GetFileName(), pFileName);
 }
 
 STDMETHODIMP CTavexMarkerEvent::GetScore(int* pScore)

@@ -286,12 +286,7 @@ STDMETHODIMP CTavexTaskEvent::GetText2(BSTR* pFolder)
 
 STDMETHODIMP CTavexTaskEvent::GetAudioNotePath(BSTR* pFileName)
 {
-    if (!pFileName)
-        return E_POINTER;
-    *pFileName = nullptr;
-    if (m_audioNote.GetFileName().IsEmpty())
-        return S_FALSE;
-    return CopyText(m_audioNote.GetFileName(), pFileName, E_OUTOFMEMORY);
+    return CopyAudioNotePath(m_audioNote.GetFileName(), pFileName);
 }
 
 STDMETHODIMP CTavexTaskEvent::SetTaskID(int nTaskID)
