@@ -154,26 +154,18 @@ bool CTavexAnalysisBrowser::ComputeTask(ITavexTaskInfo* task, VARIANT* value)
     if (!value)
         return false;
     CComPtr<ITavexHostProject> project(Project());
-    if (!project)
-        return false;
     CComPtr<ITavexRecording> recording;
-    if (OpenTaskRecording(project, task, recording) != EStreamOpen::Ok)
-        return false;
     CComPtr<ITavexEventStream> stream;
     CComPtr<IEnumTavexEvent> events;
-    switch (OpenEventStream(recording, GUID_BrowserEventStream, stream, events)) {
-    case EStreamOpen::Ok:
+    CTaskSegments segments;
+    switch (OpenTaskEvents(project, task, GUID_BrowserEventStream, recording, stream, events, segments)) {
+    case ETaskEvents::Ready:
         break;
-    case EStreamOpen::NoStream:
+    case ETaskEvents::Missing:
         return SetNumber(value, kAnalysisMissingValue);
     default:
         return false;
     }
-    CTaskSegments segments;
-    if (!segments.Read(task))
-        return false;
-    if (segments.Empty())
-        return SetNumber(value, kAnalysisMissingValue);
 
     CString lowered = m_strPageText;
     lowered.MakeLower();

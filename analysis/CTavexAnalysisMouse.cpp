@@ -210,26 +210,18 @@ bool CTavexAnalysisMouse::ComputeTask(ITavexTaskInfo* task, VARIANT* value)
     if (!value)
         return false;
     CComPtr<ITavexHostProject> project(Project());
-    if (!project)
-        return false;
     CComPtr<ITavexRecording> recording;
-    if (OpenTaskRecording(project, task, recording) != EStreamOpen::Ok)
-        return false;
     CComPtr<ITavexEventStream> stream;
     CComPtr<IEnumTavexEvent> events;
-    switch (OpenEventStream(recording, GUID_MouseEventStream, stream, events)) {
-    case EStreamOpen::Ok:
+    CTaskSegments segments;
+    switch (OpenTaskEvents(project, task, GUID_MouseEventStream, recording, stream, events, segments)) {
+    case ETaskEvents::Ready:
         break;
-    case EStreamOpen::NoStream:
+    case ETaskEvents::Missing:
         return SetNumber(value, kAnalysisMissingValue);
     default:
         return false;
     }
-    CTaskSegments segments;
-    if (!segments.Read(task))
-        return false;
-    if (segments.Empty())
-        return SetNumber(value, kAnalysisMissingValue);
     CollectAppTags(recording);
 
     const bool movement = IsMovement();

@@ -62,6 +62,25 @@ EStreamOpen OpenEventStream(ITavexRecording* recording, const GUID& streamID, CC
     return EStreamOpen::Ok;
 }
 
+ETaskEvents OpenTaskEvents(ITavexHostProject* project, ITavexTaskInfo* task, const GUID& streamID,
+                           CComPtr<ITavexRecording>& recording, CComPtr<ITavexEventStream>& stream,
+                           CComPtr<IEnumTavexEvent>& events, CTaskSegments& segments)
+{
+    if (!project || OpenTaskRecording(project, task, recording) != EStreamOpen::Ok)
+        return ETaskEvents::Failed;
+    switch (OpenEventStream(recording, streamID, stream, events)) {
+    case EStreamOpen::Ok:
+        break;
+    case EStreamOpen::NoStream:
+        return ETaskEvents::Missing;
+    default:
+        return ETaskEvents::Failed;
+    }
+    if (!segments.Read(task))
+        return ETaskEvents::Failed;
+    return segments.Empty() ? ETaskEvents::Missing : ETaskEvents::Ready;
+}
+
 bool GetEventTime(ITavexEvent* event, LONGLONG& time)
 {
     VARIANT elapsed;

@@ -43,6 +43,15 @@ EStreamOpen OpenTaskRecording(ITavexHostProject* project, ITavexTaskInfo* task, 
 EStreamOpen OpenEventStream(ITavexRecording* recording, const GUID& streamID, CComPtr<ITavexEventStream>& stream,
                             CComPtr<IEnumTavexEvent>& events);
 
+// One stream's events of a task and the task's segments, as the single-
+// stream metrics start: Ready to walk; Missing when the recording has no such
+// stream or the task no segment (the value is the missing value); Failed when
+// something could not be read.
+enum class ETaskEvents { Ready, Missing, Failed };
+ETaskEvents OpenTaskEvents(ITavexHostProject* project, ITavexTaskInfo* task, const GUID& streamID,
+                           CComPtr<ITavexRecording>& recording, CComPtr<ITavexEventStream>& stream,
+                           CComPtr<IEnumTavexEvent>& events, CTaskSegments& segments);
+
 // The event's elapsed time when it comes as VT_I8.
 bool GetEventTime(ITavexEvent* event, LONGLONG& time);
 
