@@ -4,7 +4,7 @@
 // is printed after the runs.
 #include <eventreaders/CTavexSearchableStream.h>
 #include <eventreaders/EventKinds.h>
-#include <eventreaders/SearchCriteria.h>
+#include <search/params/SearchCriteria.h>
 
 #include <tools/capturegen/CaptureGen.h>
 

@@ -4,31 +4,13 @@
 // score texts. Tests: tests/test_marker_task_criteria.cpp.
 #pragma once
 
-#include <eventreaders/AnnotationCriteria.h>
-#include <eventreaders/QueryParams.h>
+#include <search/params/AnnotationCriteria.h>
+#include <search/params/QueryParams.h>
 #include <eventreaders/TavexEventReaderLib.h>
 
 #include <vector>
 
-constexpr DWORD kQueryTypeMarker = 6;
 constexpr DWORD kQueryTypeTask = 12;
-
-// Search field bits of the marker parameter: 1 the name, 2 the notes.
-constexpr DWORD kMarkerFieldName = 0x1;
-constexpr DWORD kMarkerFieldNotes = 0x2;
-constexpr DWORD kMarkerFieldChosen = 0x4;
-
-class CQueryParamMarkerReader : public CQueryParamBase
-{
-public:
-    CQueryParamMarkerReader() : CQueryParamBase(kQueryTypeMarker) {}
-    bool operator==(const CQueryParamMarkerReader& other) const;
-
-    std::vector<DWORD> m_markerTypes;
-    DWORD m_searchField = 7;
-    // 1 made in the program, 2 from the recording.
-    DWORD m_creationPlace = 3;
-};
 
 class CMarkerSearchParam : public CQueryParamMarkerReader
 {

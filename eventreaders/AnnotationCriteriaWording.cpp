@@ -81,12 +81,6 @@ bool Refuse(bool showMessage, UINT messageId, LANGID language)
 
 } // namespace
 
-bool CQueryParamMarkerReader::operator==(const CQueryParamMarkerReader& other) const
-{
-    return CQueryParamBase::operator==(other) && m_markerTypes == other.m_markerTypes &&
-           m_searchField == other.m_searchField && m_creationPlace == other.m_creationPlace;
-}
-
 // Markers
 
 bool CMarkerSearchParam::DescribeWithProject(CString& out, bool markup, bool append, ITavexProject* project,

@@ -7,7 +7,7 @@
 #include <eventreaders/CTavexTaskStream.h>
 #include <eventreaders/EventEnumerators.h>
 #include <eventreaders/EventTexts.h>
-#include <eventreaders/SearchCriteria.h>
+#include <search/params/SearchCriteria.h>
 
 #include <platform/com/SafeArray.h>
 

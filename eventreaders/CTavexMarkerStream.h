@@ -5,7 +5,7 @@
 // Tests: tests/test_marker_task_streams.cpp, tests/test_marker_task_search.cpp.
 #pragma once
 
-#include <eventreaders/AnnotationCriteria.h>
+#include <search/params/AnnotationCriteria.h>
 #include <eventreaders/CTavexEditableStreamBase.h>
 #include <eventreaders/CTavexMarkerEvent.h>
 

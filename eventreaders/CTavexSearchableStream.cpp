@@ -95,7 +95,7 @@ int ColumnCountOf(DWORD kindMask)
 } // namespace
 
 CTavexSearchableStream::CTavexSearchableStream(DWORD kindMask)
-    : CTavexEventStream(kindMask), m_criteria(DefaultRecordCriteria(kindMask))
+    : CTavexEventStream(kindMask), m_criteria(DefaultRecordCriteria(kindMask == kMaskWebPage))
 {
     if (kindMask == kMaskKeystrokes)
         BuildDefaultKeyList();

@@ -7,7 +7,7 @@
 #pragma once
 
 #include <eventreaders/CTavexEventStream.h>
-#include <eventreaders/SearchCriteria.h>
+#include <search/params/SearchCriteria.h>
 
 #include <memory>
 #include <vector>

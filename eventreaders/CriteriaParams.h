@@ -3,13 +3,16 @@
 // after an edit. Tests: tests/test_criteria_wording.cpp.
 #pragma once
 
-#include <eventreaders/QueryParams.h>
-#include <eventreaders/SearchCriteria.h>
+#include <search/params/QueryParams.h>
+#include <search/params/SearchCriteria.h>
 
 class CActiveAccSearchParam : public CQueryParamActiveAccReader
 {
 public:
     bool Describe(CString& out, bool markup, bool append) const override;
+    // Leaves the sensitivity range in its "not set" state (minimum above
+    // maximum), which validation reports.
+    void SetDefaults() override;
     bool Validate(bool showMessage) const override;
 
     // allow-all, text, search type A, maximum sensitivity B, minimum 0.

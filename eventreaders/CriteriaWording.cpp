@@ -119,6 +119,13 @@ bool CActiveAccSearchParam::Describe(CString& out, bool markup, bool append) con
     return true;
 }
 
+void CActiveAccSearchParam::SetDefaults()
+{
+    CQueryParamActiveAccReader::SetDefaults();
+    m_minSensitivity = kSensitivityUnbounded;
+    m_maxSensitivity = 0;
+}
+
 bool CActiveAccSearchParam::Validate(bool showMessage) const
 {
     if (IsAllowAll())

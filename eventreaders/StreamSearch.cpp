@@ -243,11 +243,11 @@ STDMETHODIMP CTavexSearchableStream::SetSearchCriteria(SAFEARRAY* pCriteria)
                 m_criteria = std::move(parsed);
             } else {
                 qCWarning(lcEventReaders) << "criteria blob of" << size << "bytes is malformed; defaults used";
-                m_criteria = DefaultRecordCriteria(m_kindMask);
+                m_criteria = DefaultRecordCriteria(m_kindMask == kMaskWebPage);
                 hr = E_INVALIDARG;
             }
         } catch (const std::bad_alloc&) {
-            m_criteria = DefaultRecordCriteria(m_kindMask);
+            m_criteria = DefaultRecordCriteria(m_kindMask == kMaskWebPage);
             hr = E_OUTOFMEMORY;
         }
     }
@@ -257,7 +257,7 @@ STDMETHODIMP CTavexSearchableStream::SetSearchCriteria(SAFEARRAY* pCriteria)
 
 STDMETHODIMP CTavexSearchableStream::SetDefaultCriteria()
 {
-    m_criteria = DefaultRecordCriteria(m_kindMask);
+    m_criteria = DefaultRecordCriteria(m_kindMask == kMaskWebPage);
     return S_OK;
 }
 

@@ -3,10 +3,8 @@
 // own, in the library's default language. Tests: chat/tests/test_chat_criteria.cpp.
 #pragma once
 
-#include <eventreaders/QueryParams.h>
+#include <search/params/QueryParams.h>
 #include <eventreaders/chat/ChatCriteria.h>
-
-constexpr DWORD kQueryTypeChat = 10;
 
 // Conversation bits.
 constexpr DWORD kChatConversationParticipant = 0x1;

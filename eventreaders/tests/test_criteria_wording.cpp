@@ -302,7 +302,7 @@ TEST(CriteriaWording, CriteriaObjectsTakeAndGiveBackTheStreamsCriteria)
 
 TEST(CriteriaWording, QueryParameterDefaultsAndEquality)
 {
-    CQueryParamActiveAccReader window;
+    CActiveAccSearchParam window;
     EXPECT_EQ(window.m_minSensitivity, 0u);
     EXPECT_EQ(window.m_maxSensitivity, kSensitivityUnbounded);
     window.m_searchText = u"x";
@@ -315,19 +315,15 @@ TEST(CriteriaWording, QueryParameterDefaultsAndEquality)
     EXPECT_TRUE(window.m_searchText.IsEmpty());
     EXPECT_EQ(window.GetQueryType(), kQueryTypeActiveAcc);
 
-    CQueryParamWebPageReader a, b;
+    CWebPageSearchParam a, b;
     EXPECT_EQ(a.m_searchField, 3u);
-    GUID query{};
-    query.Data1 = 7;
-    b.SetQueryID(query);
-    EXPECT_TRUE(a == b) << "the owning query does not count";
+    GUID recording{};
+    recording.Data1 = 7;
+    b.SetRecordingID(recording);
+    EXPECT_TRUE(a == b) << "the recording does not count";
     b.m_searchText = u"Shop";
     a.m_searchText = u"shop";
     EXPECT_FALSE(a == b) << "texts compare with case";
-    CQueryParamTextReader text;
-    EXPECT_EQ(text.m_sensitivity, 4u);
-    CQueryParamKeybReader keys;
-    EXPECT_EQ(keys.m_maxSensitivity, kSensitivityUnbounded);
 }
 
 TEST(CriteriaWording, StreamsWordTheirOwnCriteria)

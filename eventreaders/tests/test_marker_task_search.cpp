@@ -2,7 +2,7 @@
 // hits they hand out.
 #include "AnnotationTestSupport.h"
 
-#include <eventreaders/AnnotationCriteria.h>
+#include <search/params/AnnotationCriteria.h>
 
 using namespace tavex::eventreaders;
 using namespace tavex::eventreaders::testing;

@@ -4,7 +4,7 @@
 #include "SearchTestSupport.h"
 
 #include <eventreaders/EventKinds.h>
-#include <eventreaders/SearchCriteria.h>
+#include <search/params/SearchCriteria.h>
 
 using namespace tavex::eventreaders;
 using namespace tavex::eventreaders::testing;

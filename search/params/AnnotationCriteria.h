@@ -4,7 +4,7 @@
 // them, so that saved criteria survive a change of numbers; the numbers are
 // worked out from the study before each use. Every count and length of a
 // blob is checked against the bytes left before it is used.
-// Tests: tests/test_marker_task_criteria.cpp.
+// Tests: eventreaders/tests/test_marker_task_criteria.cpp.
 #pragma once
 
 #include <platform/win/CString.h>

@@ -3,7 +3,7 @@
 // profiles: u32 version 0x10000, u32 A, u32 B, the all-events byte, u32 item
 // count and the items, u32 text length and the UTF-16 text. Every count is
 // checked against the bytes left before it is used, so no blob, however
-// crafted, is read past its end. Tests: tests/test_search_criteria.cpp.
+// crafted, is read past its end. Tests: eventreaders/tests/test_search_criteria.cpp.
 #pragma once
 
 #include <platform/win/CString.h>
@@ -30,7 +30,9 @@ struct RecordCriteria {
 };
 
 // Text empty, items empty, B 0, all events; A 0x81 for web page changes.
-RecordCriteria DefaultRecordCriteria(DWORD kindMask);
+RecordCriteria DefaultRecordCriteria(bool webPage);
+// Kind masks must be compared by the caller, not passed as the flag.
+template <class T> RecordCriteria DefaultRecordCriteria(T) = delete;
 
 std::vector<BYTE> EncodeRecordCriteria(const RecordCriteria& criteria);
 

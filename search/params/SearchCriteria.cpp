@@ -1,11 +1,24 @@
-#include <eventreaders/SearchCriteria.h>
+#include <search/params/SearchCriteria.h>
 
-#include <eventreaders/CaptureRecords.h>
-#include <eventreaders/EventKinds.h>
+#include <cstring>
 
 namespace tavex::eventreaders {
 
 namespace {
+
+DWORD ReadU32(const BYTE* p)
+{
+    DWORD v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+WORD ReadU16(const BYTE* p)
+{
+    WORD v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
 
 void PutU32(std::vector<BYTE>& out, DWORD v)
 {
@@ -55,10 +68,10 @@ private:
 
 } // namespace
 
-RecordCriteria DefaultRecordCriteria(DWORD kindMask)
+RecordCriteria DefaultRecordCriteria(bool webPage)
 {
     RecordCriteria criteria;
-    criteria.a = kindMask == kMaskWebPage ? kWebPageEventMask : 0;
+    criteria.a = webPage ? kWebPageEventMask : 0;
     return criteria;
 }
 

@@ -1,6 +1,6 @@
-#include <eventreaders/AnnotationCriteria.h>
+#include <search/params/AnnotationCriteria.h>
 
-#include <eventreaders/SearchCriteria.h>
+#include <search/params/SearchCriteria.h>
 
 #include <cstring>
 
