@@ -1,6 +1,6 @@
 // What the project model asks of the program around it: the shell's main
-// window, recent list and preferences, the active player view, media lengths
-// and new video clips. The shell, player, media and presenter folders
+// window, recent list and preferences, the active player view, media lengths,
+// new video clips and the Analyze frame's player selection. The shell, player, media and presenter folders
 // implement these and plug them in at start-up; tests plug in fakes. A service
 // that is not plugged in answers as a program without that part would: no
 // main window, no recent projects, no player, unknown lengths, no clips.
@@ -28,6 +28,15 @@ public:
 };
 
 // The player view of the work mode shown.
+// The Analyze frame's side of the search: the player's selection.
+class IFilterSearchView
+{
+public:
+    virtual ~IFilterSearchView() = default;
+    // The selection's start and end in 100-ns units; both 0 without one.
+    virtual void GetPlayerSelection(LONGLONG* start, LONGLONG* end) = 0;
+};
+
 class IProjectPlayer
 {
 public:
@@ -59,6 +68,8 @@ struct ProjectHostServices {
     IProjectPlayer* player = nullptr;
     IProjectMedia* media = nullptr;
     IProjectClipFactory* clips = nullptr;
+    // The Analyze mode frame; none before the main window has one.
+    IFilterSearchView* searchView = nullptr;
 };
 
 // The services in use (UI thread only); assign to plug them in.

@@ -1,0 +1,30 @@
+// String-table ids of the event search (TavexManager's tables).
+#pragma once
+
+#include <platform/win/WinTypes.h>
+
+// Descriptions of the time and application scopes
+inline constexpr UINT IDS_SEARCH_ALL = 172;
+inline constexpr UINT IDS_SEARCH_APPLICATIONS = 787;
+inline constexpr UINT IDS_SEARCH_SPECIFIC = 799;
+inline constexpr UINT IDS_SEARCH_RUNNING_DURING_RECORD = 871;
+inline constexpr UINT IDS_SEARCH_ENTIRE_RECORDING = 875;
+inline constexpr UINT IDS_SEARCH_SELECTION = 876;
+inline constexpr UINT IDS_SEARCH_IN = 882;
+inline constexpr UINT IDS_SEARCH_START_AFTER_END = 924;
+inline constexpr UINT IDS_SEARCH_SELECT_APPLICATION = 925;
+
+// Profile store: presets and the last run
+inline constexpr UINT IDS_SEARCH_PRESET_MARKERS_TASKS = 616;
+inline constexpr UINT IDS_SEARCH_LAST_SEARCH = 834;
+inline constexpr UINT IDS_SEARCH_PRESET_GROUP = 852;
+inline constexpr UINT IDS_SEARCH_PRESET_WEB_PAGES = 854;
+inline constexpr UINT IDS_SEARCH_PRESET_MARKER_EXPORT = 856;
+inline constexpr UINT IDS_SEARCH_PRESET_BROWSER = 902;
+inline constexpr UINT IDS_SEARCH_MY_PROFILES = 903;
+
+// Profile store: loading
+inline constexpr UINT IDS_SEARCH_LOAD_FAILED = 943;
+inline constexpr UINT IDS_SEARCH_PROFILE_LOAD_FAILED = 944;
+inline constexpr UINT IDS_SEARCH_PROFILE_PLACE_FAILED = 948;
+inline constexpr UINT IDS_SEARCH_NAMED_PROFILE_LOAD_FAILED = 949;
