@@ -312,10 +312,10 @@ bool CQueryParamApp::LoadFromRegistry(HKEY queryData)
         CString valueName;
         valueName.Format(u"AppName%d", static_cast<int>(i));
         CString name;
-        DWORD size = 0;
-        if (!ReadRegText(names, valueName, true, &name, &size))
+        if (!ReadRegText(names, valueName, true, &name))
             return false;
-        if (size > 1)
+        // An empty value (a lone terminator) names no application.
+        if (!name.IsEmpty())
             m_names.push_back(name);
     }
     return true;

@@ -190,11 +190,10 @@ bool CQueryParamBase::LoadBaseValues(HKEY own)
     if (!ReadFlag(own, kActiveValue, &m_active))
         return false;
     CString text;
-    DWORD size = 0;
-    if (!ReadRegText(own, kTextValue, true, &text, &size))
+    if (!ReadRegText(own, kTextValue, true, &text))
         return false;
-    // A value of one byte or less holds no text: the old one stays.
-    if (size > 1)
+    // A value that holds no more than its terminator leaves the old text.
+    if (!text.IsEmpty())
         m_searchText = text;
     return ReadFlag(own, kCaseValue, &m_caseSensitive) && ReadFlag(own, kSubstringValue, &m_allowSubstring) &&
            ReadFlag(own, kAllValue, &m_allowAll);
