@@ -320,7 +320,9 @@ bool CSearchListManager::MakeUniqueName(CQueryArray& query, const CGroupInfo& gr
 
 CQueryArray* CSearchListManager::GetDefaultQuery() const
 {
-    return FindQueryByID(m_defaultRef);
+    // An empty reference is "no default profile", not a query without an
+    // identity.
+    return m_defaultRef.IsEmpty() ? nullptr : FindQueryByID(m_defaultRef);
 }
 
 bool CSearchListManager::SetDefaultQuery(const CString* id)
