@@ -34,6 +34,12 @@ inline QByteArray Golden(const char* name)
     return file.readAll();
 }
 
+// A braced key or identity numbered n.
+inline CString Braced(int n)
+{
+    return CString(QStringLiteral("{%1-0000-0000-0000-000000000000}").arg(n, 8, 10, QLatin1Char('0')));
+}
+
 inline QString HomePath(const char* name)
 {
     return tavex::testing::Home() + u'/' + QString::fromLatin1(name);

@@ -9,11 +9,6 @@ namespace {
 
 const CString kRoot = CSearchListManager::kRegistryKey;
 
-CString Braced(int n)
-{
-    return CString(QStringLiteral("{%1-0000-0000-0000-000000000000}").arg(n, 8, 10, QLatin1Char('0')));
-}
-
 void SetGroup(const CString& key, const char16_t* name, DWORD ordering)
 {
     CRegKey group;
