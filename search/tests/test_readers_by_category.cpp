@@ -4,6 +4,11 @@
 #include "SearchTestSupport.h"
 
 #include <eventreaders/chat/ChatReaderLib.h>
+#include <eventreaders/testing/FakeHost.h>
+
+#include <tools/capturegen/SampleCaptures.h>
+
+#include <platform/com/Bstr.h>
 
 using namespace tavex::search;
 using namespace tavex::search::testing;
@@ -63,9 +68,9 @@ TEST_F(ReadersByCategory, TheCacheHoldsOneObjectPerClassMadeOnce)
     for (std::size_t i = 0; i < first.size(); ++i)
         EXPECT_EQ(first[i].p, second[i].p) << "the same objects, not made again";
     const std::vector<GUID> ids = StreamIds(first);
-    for (const GUID& kind : {GUID_MouseEventStream, GUID_KeybEventStream, GUID_TextEventStream, GUID_AAEventStream,
-                             GUID_BrowserEventStream, GUID_MarkerEventStream, GUID_TaskEventStream,
-                             GUID_ChatEventStream})
+    for (const GUID& kind :
+         {GUID_MouseEventStream, GUID_KeybEventStream, GUID_TextEventStream, GUID_AAEventStream,
+          GUID_BrowserEventStream, GUID_MarkerEventStream, GUID_TaskEventStream, GUID_ChatEventStream})
         EXPECT_EQ(std::count_if(ids.begin(), ids.end(), [&](const GUID& id) { return IsEqualGUID(id, kind); }), 1);
 
     // A new query: one inactive criteria without data per class, in order.
@@ -175,4 +180,92 @@ TEST_F(ReadersByCategory, OlderArchivesFillTheirKindsAndDropTheRest)
         if (criteria)
             EXPECT_EQ(reader->SetSearchCriteria(criteria), S_OK);
     }
+}
+
+namespace {
+
+// The hits of one stream for a criteria array.
+ULONG Hits(ITavexSearchableStream* stream, SAFEARRAY* criteria)
+{
+    EXPECT_EQ(stream->SetSearchCriteria(criteria), S_OK);
+    CComPtr<IEnumTavexEvent> hits;
+    ULONG count = 0;
+    EXPECT_EQ(stream->RunSearch(&hits, &count), S_OK);
+    return count;
+}
+
+} // namespace
+
+TEST_F(ReadersByCategory, AnExportedProfileSearchesEachStreamAsItsOwnBlobDoes)
+{
+    namespace gen = tavex::capturegen;
+    // Every reader's default criteria, and for keystrokes the narrower blob
+    // an older parameter builds.
+    EventReaderList readers;
+    EnumEventReaders(readers);
+    auto* profile = new CQueryArray;
+    profile->SetName(u"Everything");
+    profile->NewID();
+    for (const auto& reader : readers) {
+        GUID id{};
+        reader->GetEventStreamID(&id);
+        SAFEARRAY* criteria = nullptr;
+        reader->SetDefaultCriteria();
+        reader->GetSearchCriteria(&criteria);
+        profile->SetCriteriaData(id, criteria, false);
+        profile->SetCriteriaActive(id, true);
+    }
+    CQueryParamKeybReader keys;
+    keys.m_virtualKeys = {0x41, 0x42, 0x0D};
+    keys.SetAllowAll(false);
+    profile->SetCriteriaData(GUID_KeybEventStream, keys.BuildCriteria(), false);
+
+    CSearchListManager& store = CSearchListManager::Instance();
+    ASSERT_TRUE(store.AddGroup(Braced(1), u"Sent"));
+    ASSERT_TRUE(store.AddQueryToGroup(profile, Braced(1)));
+    const QString path = HomePath("sent.mgrsrch");
+    ASSERT_TRUE(store.ExportGroupToFile(path, Braced(1)));
+    ASSERT_TRUE(store.RenameGroup(Braced(1), u"Kept apart"));
+    ASSERT_TRUE(store.ImportFile(path, CString()));
+    const CSearchListManager::CGroupInfo* received = store.FindGroupByName(u"Sent");
+    ASSERT_NE(received, nullptr);
+    ASSERT_EQ(received->m_queries.size(), 1u);
+    const CQueryArray& imported = *received->m_queries.front();
+
+    tavex::eventreaders::testing::FakeRecording recording;
+    tavex::eventreaders::testing::FakeProject project;
+    ULONG total = 0;
+    for (const gen::SampleFile& sample : gen::SampleRecordingFiles()) {
+        SCOPED_TRACE(sample.fileName);
+        CComPtr<ITavexSearchableStream> stream;
+        ASSERT_EQ(CoCreateInstance(sample.readerClass, nullptr, CLSCTX_INPROC_SERVER, __uuidof(ITavexSearchableStream),
+                                   reinterpret_cast<void**>(&stream)),
+                  S_OK);
+        stream->SetRecording(&recording);
+        stream->SetProject(&project);
+        VARIANT tick, date;
+        VariantInit(&tick);
+        VariantInit(&date);
+        tick.vt = VT_UI4;
+        tick.ulVal = 100000;
+        date.vt = VT_DATE;
+        date.date = 45000.5;
+        stream->SetStartTime(tick, date);
+        const QString file = HomePath(sample.fileName.c_str());
+        ASSERT_TRUE(gen::WriteBytes(file.toStdString(), sample.bytes));
+        ASSERT_EQ(stream->ReadEventFile(CComBSTR(CString(file))), S_OK);
+        GUID id{};
+        stream->GetEventStreamID(&id);
+        SAFEARRAY* sent = nullptr;
+        SAFEARRAY* got = nullptr;
+        ASSERT_TRUE(profile->GetCriteriaData(id, &sent, false));
+        ASSERT_TRUE(imported.GetCriteriaData(id, &got, false));
+        ASSERT_NE(got, nullptr);
+        const ULONG expected = Hits(stream, sent);
+        EXPECT_EQ(Hits(stream, got), expected);
+        total += expected;
+        stream->SetRecording(nullptr);
+        stream->SetProject(nullptr);
+    }
+    EXPECT_GT(total, 0u);
 }
