@@ -1,7 +1,7 @@
 // The two scope parameters of every search query: when to search (the time
 // scope: the whole recording, the player's selection or one task's
 // segments) and in which applications. Both find their recording through
-// the search host. Tests: tests/test_scope_params.cpp.
+// the search host. Tests: tests/test_query_array.cpp.
 #pragma once
 
 #include <search/params/QueryParams.h>

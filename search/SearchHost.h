@@ -3,7 +3,7 @@
 // start-up and the recording host plug their own in; tests plug in fakes.
 // Without them the search uses its own event-reader cache (every class of
 // the readers' category, made once) and knows no recordings.
-// Tests: tests/test_event_reader_cache.cpp.
+// Tests: tests/test_readers_by_category.cpp.
 #pragma once
 
 #include <eventreaders/TavexAnnotationEvents.h>

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <search/QueryArray.h>
+#include <search/SearchHost.h>
 
 #include <platform/win/CString.h>
 
@@ -131,8 +132,8 @@ private:
     bool MakeUniqueName(CQueryArray& query, const CGroupInfo& group) const;
     bool SaveQuery(HKEY searches, const CQueryArray& query, const CString& groupKey, DWORD ordering);
     bool DeleteStaleKeys(HKEY root);
-    void MakePreset(const CString& id, UINT nameId, std::initializer_list<GUID> activeStreams, bool allApplications,
-                    DWORD position);
+    void MakePreset(const EventReaderList& readers, const CString& id, UINT nameId,
+                    std::initializer_list<GUID> activeStreams, bool allApplications, DWORD position);
     CGroupInfo* GroupOfQuery(const CString& id, int* position) const;
 
     bool WriteGroupToArchive(CArchive& ar, const CString& key) const;

@@ -259,22 +259,22 @@ bool CSearchListManager::CreatePresets()
         group->m_name = Word(IDS_SEARCH_PRESET_GROUP);
         InsertGroupAt(std::move(group), 1);
     }
-    MakePreset(kPresetWebPagesID, IDS_SEARCH_PRESET_WEB_PAGES, {GUID_BrowserEventStream}, false, 0);
-    MakePreset(kPresetMarkerExportID, IDS_SEARCH_PRESET_MARKER_EXPORT, {GUID_MarkerEventStream}, true, 1);
-    MakePreset(kPresetMarkersTasksID, IDS_SEARCH_PRESET_MARKERS_TASKS, {GUID_MarkerEventStream, GUID_TaskEventStream},
-               true, 1);
+    EventReaderList readers;
+    EnumEventReaders(readers);
+    MakePreset(readers, kPresetWebPagesID, IDS_SEARCH_PRESET_WEB_PAGES, {GUID_BrowserEventStream}, false, 0);
+    MakePreset(readers, kPresetMarkerExportID, IDS_SEARCH_PRESET_MARKER_EXPORT, {GUID_MarkerEventStream}, true, 1);
+    MakePreset(readers, kPresetMarkersTasksID, IDS_SEARCH_PRESET_MARKERS_TASKS,
+               {GUID_MarkerEventStream, GUID_TaskEventStream}, true, 1);
     return true;
 }
 
-void CSearchListManager::MakePreset(const CString& id, UINT nameId, std::initializer_list<GUID> activeStreams,
-                                    bool allApplications, DWORD position)
+void CSearchListManager::MakePreset(const EventReaderList& readers, const CString& id, UINT nameId,
+                                    std::initializer_list<GUID> activeStreams, bool allApplications, DWORD position)
 {
     if (FindQueryByID(id))
         return;
     auto query = std::make_unique<CQueryArray>();
     query->SetName(Word(nameId));
-    EventReaderList readers;
-    EnumEventReaders(readers);
     for (const auto& reader : readers) {
         GUID streamId{};
         SAFEARRAY* criteria = nullptr;
