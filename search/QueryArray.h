@@ -80,8 +80,10 @@ public:
     const GUID& GetRecordingID() const { return m_recordingId; }
     const CString& GetName() const { return m_name; }
     void SetName(const CString& name) { m_name = name; }
-    const CString& GetID() const { return m_id; }
-    void SetID(const CString& id) { m_id = id; }
+    // The query's own braced identity (the profile's key); binding to a
+    // recording is SetRecordingID.
+    const CString& GetIdentity() const { return m_id; }
+    void SetIdentity(const CString& id) { m_id = id; }
     // A new braced upper-case identity; with activate also both parameters
     // become active (the project's query).
     void NewID(bool activateParams = false);

@@ -191,13 +191,13 @@ bool CSearchListManager::MoveGroup(const CString& key, int delta)
 
 CQueryArray* CSearchListManager::FindQueryByID(const CString& id, bool excludeLastRun) const
 {
-    if (m_lastRun && SameKey(m_lastRun->GetID(), id))
+    if (m_lastRun && SameKey(m_lastRun->GetIdentity(), id))
         return excludeLastRun ? nullptr : m_lastRun.get();
     for (const auto& group : m_groups) {
         if (!group)
             continue;
         for (const auto& query : group->m_queries)
-            if (query && SameKey(query->GetID(), id))
+            if (query && SameKey(query->GetIdentity(), id))
                 return query.get();
     }
     return nullptr;
@@ -216,7 +216,7 @@ CSearchListManager::CGroupInfo* CSearchListManager::GroupOfQuery(const CString& 
         if (!group)
             continue;
         for (std::size_t i = 0; i < group->m_queries.size(); ++i) {
-            if (group->m_queries[i] && SameKey(group->m_queries[i]->GetID(), id)) {
+            if (group->m_queries[i] && SameKey(group->m_queries[i]->GetIdentity(), id)) {
                 if (position)
                     *position = static_cast<int>(i);
                 return group.get();
@@ -240,7 +240,7 @@ bool CSearchListManager::AddQueryToGroup(CQueryArray* query, const CString& key)
 {
     if (CGroupInfo* group = FindGroup(key)) {
         for (const auto& held : group->m_queries)
-            if (held && SameKey(held->GetID(), query->GetID()))
+            if (held && SameKey(held->GetIdentity(), query->GetIdentity()))
                 return false;
         if (!MakeUniqueName(*query, *group))
             return false;
@@ -336,17 +336,17 @@ bool CSearchListManager::SetDefaultQuery(const CString* id)
 
 bool CSearchListManager::SetLastRunQuery(const CQueryArray& query)
 {
-    const CQueryArray* saved = FindQueryByID(query.GetID(), true);
+    const CQueryArray* saved = FindQueryByID(query.GetIdentity(), true);
     if (!m_lastRun)
         m_lastRun = std::make_unique<CQueryArray>();
     // The last run might be the query itself: keep what is needed first.
-    const CString id = query.GetID();
+    const CString id = query.GetIdentity();
     m_lastRun->Copy(query, false);
     m_lastRunRef = id;
     const LPCWSTR lastSearch = FindStringResource(IDS_SEARCH_LAST_SEARCH);
     m_lastRun->SetName(lastSearch ? CString(lastSearch) : CString());
     if (saved)
-        m_lastRun->SetID(m_lastRunId);
+        m_lastRun->SetIdentity(m_lastRunId);
     NotifyListeners(kLastRunSet);
     return true;
 }

@@ -187,7 +187,7 @@ bool CSearchListManager::LoadSearches()
         if (keyName.CompareNoCase(kSkippedSearchKey) == 0)
             return;
         auto query = std::make_unique<CQueryArray>();
-        query->SetID(keyName);
+        query->SetIdentity(keyName);
         CString group;
         DWORD ordering = 0;
         if (!LoadQueryFromRegistry(searches, keyName, *query, &group, &ordering)) {
@@ -219,7 +219,7 @@ bool CSearchListManager::LoadQueryFromRegistry(HKEY searches, const CString& id,
 bool CSearchListManager::PlaceQuery(std::unique_ptr<CQueryArray>& query, const CString& groupKey, DWORD position)
 {
     if (groupKey.CompareNoCase(kNoGroup) == 0) {
-        if (query->GetID().CompareNoCase(m_lastRunId) != 0)
+        if (query->GetIdentity().CompareNoCase(m_lastRunId) != 0)
             return false;
         m_lastRun = std::move(query);
         return true;
@@ -295,7 +295,7 @@ void CSearchListManager::MakePreset(const EventReaderList& readers, const CStrin
     applications.SetAllowAll(allApplications);
     if (!allApplications)
         applications.SetNames({Word(IDS_SEARCH_PRESET_BROWSER)});
-    query->SetID(id);
+    query->SetIdentity(id);
     PlaceQuery(query, kPresetGroupKey, position);
 }
 
@@ -304,7 +304,7 @@ void CSearchListManager::MakePreset(const EventReaderList& readers, const CStrin
 bool CSearchListManager::SaveQuery(HKEY searches, const CQueryArray& query, const CString& groupKey, DWORD ordering)
 {
     CRegKey key;
-    return key.Create(searches, query.GetID(), nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE) == ERROR_SUCCESS &&
+    return key.Create(searches, query.GetIdentity(), nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE) == ERROR_SUCCESS &&
            WriteRegText(key, u"Name", query.GetName()) && WriteRegDword(key, u"Ordering", ordering) &&
            WriteRegText(key, u"Group", groupKey) && query.SaveToRegistry(key);
 }
@@ -335,7 +335,7 @@ bool CSearchListManager::SaveAll()
                 SaveQuery(searches, *query, group->m_key, ordering++);
     }
     if (m_lastRun) {
-        m_lastRun->SetID(m_lastRunId);
+        m_lastRun->SetIdentity(m_lastRunId);
         SaveQuery(searches, *m_lastRun, kNoGroup, 0);
     }
     return DeleteStaleKeys(root);

@@ -134,7 +134,7 @@ bool CSearchListManager::ReadGroupFromArchive(CArchive& ar, CGroupInfo** group)
 bool CSearchListManager::ReadQueryFromArchive(CArchive& ar, std::unique_ptr<CQueryArray>* query)
 {
     auto read = std::make_unique<CQueryArray>();
-    read->SetID(MakeGuidString());
+    read->SetIdentity(MakeGuidString());
     if (!read->LoadFromArchive(ar))
         return false;
     *query = std::move(read);

@@ -74,7 +74,7 @@ TEST_F(ProfileFile, ExportsEqualTheIndependentWritersBytes)
 
     CQueryArray* profile = TwoApps();
     ASSERT_TRUE(store.AddQueryToGroup(profile, Braced(1)));
-    ASSERT_TRUE(store.ExportQueryToFile(path, profile->GetID()));
+    ASSERT_TRUE(store.ExportQueryToFile(path, profile->GetIdentity()));
     EXPECT_EQ(ReadFile(path), Golden("profile_two_apps.mgrsrch"));
     EXPECT_TRUE(store.IsSingleSearchFile(path));
 
@@ -136,8 +136,8 @@ TEST_F(ProfileFile, ImportJoinsGroupsByNameAndMakesNamesUnique)
     for (int i = 0; i < 5; ++i) {
         CQueryArray* query = nullptr;
         store.GetGroupQueryAt(i, Braced(2), &query);
-        EXPECT_TRUE(std::find(ids.begin(), ids.end(), query->GetID()) == ids.end()) << "a new identity each";
-        ids.push_back(query->GetID());
+        EXPECT_TRUE(std::find(ids.begin(), ids.end(), query->GetIdentity()) == ids.end()) << "a new identity each";
+        ids.push_back(query->GetIdentity());
     }
     CQueryArray* imported = nullptr;
     store.GetGroupQueryAt(1, Braced(2), &imported);

@@ -108,7 +108,7 @@ TEST_F(ProfileStore, FirstStartMakesTheTwoGroupsAndThePresetsOnce)
     EXPECT_EQ(store.GetGroupQueryCount(CSearchListManager::kMyProfilesKey), 0);
     EXPECT_EQ(QueryNames(store, CSearchListManager::kPresetGroupKey), kPresetNames);
     ASSERT_NE(store.GetDefaultQuery(), nullptr);
-    EXPECT_EQ(store.GetDefaultQuery()->GetID(), CString(CSearchListManager::kPresetMarkersTasksID));
+    EXPECT_EQ(store.GetDefaultQuery()->GetIdentity(), CString(CSearchListManager::kPresetMarkersTasksID));
     EXPECT_EQ(store.GetLastRunQueryID(), CString(CSearchListManager::kLastRunID)) << "no last run yet";
     const CQueryArray* web = store.FindQueryByID(CSearchListManager::kPresetWebPagesID);
     ASSERT_NE(web, nullptr);
@@ -164,6 +164,10 @@ TEST_F(ProfileStore, AnUnreadableGroupKeyCostsOnlyThatGroupAndNothingIsDeleted)
 {
     SetGroup(Braced(1), nullptr, 0);
     SetGroup(Braced(2), u"Good", 1);
+    SetGroup(Braced(3), u"Wide ordering", 0);
+    CRegKey wide;
+    ASSERT_EQ(wide.Open(HKEY_CURRENT_USER, kRoot + u"\\Groups\\" + Braced(3)), ERROR_SUCCESS);
+    wide.SetQWORDValue(u"Ordering", 1);
     SetSearch(Braced(10), u"Kept", Braced(2), 0);
     SetSearch(Braced(11), u"Of the bad group", Braced(1), 0);
     CRegKey bad;
@@ -180,10 +184,12 @@ TEST_F(ProfileStore, AnUnreadableGroupKeyCostsOnlyThatGroupAndNothingIsDeleted)
                                          "after it was loaded.\nThe search profile will not be available."));
     store.SaveAll();
     EXPECT_EQ(DwordAt(u"\\Groups\\" + Braced(1), u"Marker"), 42u) << "the bad key is left as it was";
+    EXPECT_TRUE(KeyExists(u"\\Groups\\" + Braced(3))) << "an Ordering wider than four bytes is unreadable too";
     EXPECT_TRUE(KeyExists(u"\\Searches\\" + Braced(11))) << "its profile survives the save";
 
     // Once the group is readable again, everything comes back.
     bad.SetStringValue(u"Name", u"Mended");
+    wide.SetDWORDValue(u"Ordering", 2);
     CSearchListManager& mended = Restart();
     EXPECT_TRUE(mended.LoadAll());
     EXPECT_EQ(QueryNames(mended, Braced(1)), std::vector<CString>{u"Of the bad group"});
@@ -229,11 +235,11 @@ TEST_F(ProfileStore, LastRunOfSavedAndUnsavedProfilesOverARestart)
     const CString saved = CSearchListManager::kPresetMarkerExportID;
     ASSERT_TRUE(store.SetLastRunQuery(*store.FindQueryByID(saved)));
     ASSERT_NE(store.GetLastRunQuery(), nullptr);
-    EXPECT_EQ(store.GetLastRunQuery()->GetID(), CString(CSearchListManager::kLastRunID));
+    EXPECT_EQ(store.GetLastRunQuery()->GetIdentity(), CString(CSearchListManager::kLastRunID));
     EXPECT_EQ(store.GetLastRunQuery()->GetName(), CString(u"Last Search"));
     CQueryArray* found = nullptr;
     ASSERT_TRUE(store.FindQuery(CSearchListManager::kLastRunID, &found));
-    EXPECT_EQ(found->GetID(), saved);
+    EXPECT_EQ(found->GetIdentity(), saved);
     EXPECT_EQ(store.GetLastRunQueryID(), saved);
     store.SaveAll();
     const CString lastKey = CString(u"\\Searches\\") + CSearchListManager::kLastRunID;
@@ -245,14 +251,14 @@ TEST_F(ProfileStore, LastRunOfSavedAndUnsavedProfilesOverARestart)
     CSearchListManager& second = Restart();
     second.LoadAll();
     ASSERT_TRUE(second.FindQuery(CSearchListManager::kLastRunID, &found));
-    EXPECT_EQ(found->GetID(), saved) << "the saved profile, not the copy";
+    EXPECT_EQ(found->GetIdentity(), saved) << "the saved profile, not the copy";
 
     // An unsaved query: the copy keeps its identity until the restart.
     CQueryArray unsaved;
     unsaved.NewID();
     unsaved.SetTimeScope(1);
     ASSERT_TRUE(second.SetLastRunQuery(unsaved));
-    EXPECT_EQ(second.GetLastRunQuery()->GetID(), unsaved.GetID());
+    EXPECT_EQ(second.GetLastRunQuery()->GetIdentity(), unsaved.GetIdentity());
     EXPECT_EQ(second.GetLastRunQuery()->GetTimeParam().GetScope(), 0) << "the copy has no time scope";
     second.SaveAll();
     CSearchListManager& third = Restart();
@@ -272,7 +278,7 @@ TEST_F(ProfileStore, EveryChangeSendsItsFlagAndFailuresSendNothing)
     const auto profile = [](const char16_t* name, const CString& id) {
         auto* query = new CQueryArray;
         query->SetName(name);
-        query->SetID(id);
+        query->SetIdentity(id);
         return query;
     };
     struct Step {
@@ -295,7 +301,7 @@ TEST_F(ProfileStore, EveryChangeSendsItsFlagAndFailuresSendNothing)
          [&] {
              CQueryArray replacement;
              replacement.SetName(u"Report");
-             replacement.SetID(Braced(10));
+             replacement.SetIdentity(Braced(10));
              return store.UpdateQuery(Braced(10), replacement);
          },
          true,
@@ -352,7 +358,7 @@ TEST_F(ProfileStore, SaveDeletesStaleNeighboursAndLeavesOtherKeysAlone)
 
     CSearchListManager& store = CSearchListManager::Instance();
     EXPECT_TRUE(store.LoadAll());
-    EXPECT_EQ(store.GetDefaultQuery()->GetID(), CString(CSearchListManager::kPresetMarkersTasksID))
+    EXPECT_EQ(store.GetDefaultQuery()->GetIdentity(), CString(CSearchListManager::kPresetMarkersTasksID))
         << "too long counts as missing";
     EXPECT_EQ(store.GetLastRunQueryID(), CString(CSearchListManager::kLastRunID)) << "unknown is emptied";
     ASSERT_TRUE(store.DeleteGroup(Braced(1)));

@@ -304,7 +304,7 @@ TEST_F(QueryArrayTest, ResultColumnsAndCriteriaAccess)
     EXPECT_TRUE(query.GetTimeParam().m_active);
 
     query.NewID(true);
-    EXPECT_EQ(query.GetID().GetLength(), 38);
-    EXPECT_EQ(query.GetID(), CString(query.GetID()).MakeUpper());
+    EXPECT_EQ(query.GetIdentity().GetLength(), 38);
+    EXPECT_EQ(query.GetIdentity(), CString(query.GetIdentity()).MakeUpper());
     EXPECT_TRUE(query.GetAppParam().m_active);
 }
