@@ -47,13 +47,14 @@ void COverlayImage::SetSourceImage(QImage* image)
 void COverlayImage::LendSourceImage(const QImage* image)
 {
     CSingleLock lock(&Lock, TRUE);
-    // Another picture (or the same one changed) makes the cache stale.
+    // Another picture, or the same one changed, makes the cache stale; the
+    // key outlives the loan so a picture lent for every frame keeps it.
     const std::int64_t key = image ? image->cacheKey() : 0;
-    if (image != m_lentImage || key != m_lentKey)
+    if (image && key != m_lentKey)
         DropCache();
     m_lentImage = image;
-    m_lentKey = key;
-    Prepared = 0;
+    if (image)
+        m_lentKey = key;
 }
 
 const QImage* COverlayImage::CurrentSourceImage() const
