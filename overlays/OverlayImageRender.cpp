@@ -2,6 +2,7 @@
 #include <overlays/BoxBlur.h>
 #include <overlays/CalloutPolygon.h>
 #include <overlays/ColorMatrix.h>
+#include <overlays/Geometry.h>
 #include <overlays/GlassCallout.h>
 #include <overlays/ImageEffects.h>
 #include <overlays/OverlayImage.h>
@@ -29,10 +30,7 @@ QColor ToQColor(OverlayColor argb)
 // A float rectangle of movie space in frame pixels, rounded down.
 QRect MapFloor(const OverlayPlacement& p, double x, double y, double w, double h)
 {
-    const double left = x * p.scaleX + p.offsetX, top = y * p.scaleY + p.offsetY;
-    const double right = left + w * p.scaleX, bottom = top + h * p.scaleY;
-    return QRect(QPoint(static_cast<int>(std::floor(left)), static_cast<int>(std::floor(top))),
-                 QPoint(static_cast<int>(std::floor(right)) - 1, static_cast<int>(std::floor(bottom)) - 1));
+    return QVXOverlayGeometry::FloorRect(QVXOverlayGeometry::MapRect(p, QRectF(x, y, w, h)));
 }
 
 SIZE FrameSize(const BITMAPINFOHEADER* header)
@@ -145,8 +143,8 @@ void COverlayImage::DrawSelection(QPainter& painter, const BITMAPINFOHEADER* hea
     if (!Tracker || !HasMovieSize())
         return;
     const OverlayPlacement p = GetPlacement(FrameSize(header));
-    const int ox = static_cast<int>(std::floor(p.offsetX)), oy = static_cast<int>(std::floor(p.offsetY));
-    const QRect movie(QPoint(ox, oy), QPoint(ox + MovieWidth - 1, oy + MovieHeight - 1));
+    const QPoint origin = QVXOverlayGeometry::PlacementOrigin(p);
+    const QRect movie(origin, QSize(MovieWidth, MovieHeight));
     const QRect overlay = MapFloor(p, RectDest_X, RectDest_Y, RectDest_Width, RectDest_Height);
     const QRect both = overlay & movie;
     painter.save();
