@@ -324,6 +324,38 @@ TEST(OverlayXmlTest, PictureKindsReadBackTheirOwnElements)
     EXPECT_EQ(read.Poly[4].x, 30.0);
 }
 
+// A kind of its own with the base's name, or none.
+class NamedOverlay : public COverlay
+{
+public:
+    explicit NamedOverlay(const char16_t* name) : m_name(name) {}
+    void Render(QImage*, BITMAPINFOHEADER*, REFERENCE_TIME, REFERENCE_TIME) override {}
+    CString GetTypeName() const override { return CString(m_name); }
+    int WriteTypeXml(QVXXmlString& doc) override
+    {
+        doc.AddElement(u"Own", 2, 1);
+        return 0;
+    }
+
+private:
+    const char16_t* m_name;
+};
+
+TEST(OverlayXmlTest, BaseOrEmptyKindNameWritesNoKindElement)
+{
+    for (const char16_t* name : {u"Overlay", u"OVERLAY", u""}) {
+        NamedOverlay overlay(name);
+        QVXXmlString doc = Written(overlay);
+        EXPECT_EQ(doc.Find(u"<Type>"), -1);
+        EXPECT_EQ(doc.Find(u"<Own>"), -1);
+        EXPECT_GE(doc.Find(u"<Hotspot_Info>"), 0);
+    }
+    NamedOverlay other(u"Custom");
+    QVXXmlString doc = Written(other);
+    EXPECT_GE(doc.Find(u"<Type>Custom</Type>"), 0);
+    EXPECT_GE(doc.Find(u"<Overlay_Custom_Object>"), 0);
+}
+
 TEST(OverlayXmlTest, ReadingFollowsOneForwardCursor)
 {
     // Swapped: the second in reading order is not found.

@@ -208,6 +208,7 @@ TEST(TransitionsTest, FadesBlendEveryByteWithOneWeight)
         const std::vector<std::uint8_t> black(f.a.size(), 0);
         ExpectFaded(f.a, black, Transit(u"FadeThruBlack", f, 0.2), 0.4);
         ExpectFaded(black, f.b, Transit(u"FadeThruBlack", f, 0.75), 0.5);
+        EXPECT_EQ(Transit(u"FadeThruBlack", f, 0.5), black) << "black at the midpoint";
         ExpectFaded(f.a, f.b, Transit(u"Pixelate", f, 0.0), 0.0);
         ExpectFaded(f.a, f.b, Transit(u"Pixelate", f, 1.0), 1.0);
     }
