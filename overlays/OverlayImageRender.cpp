@@ -18,7 +18,8 @@
 #include <cmath>
 #include <limits>
 
-Q_LOGGING_CATEGORY(lcOverlays, "tavex.overlays")
+// Render times are per frame: off unless QT_LOGGING_RULES asks for them.
+Q_LOGGING_CATEGORY(lcOverlays, "tavex.overlays", QtInfoMsg)
 
 namespace {
 
