@@ -1,4 +1,5 @@
 #include <overlays/HotspotInfo.h>
+#include <overlays/Numeric_p.h>
 #include <overlays/Overlay.h>
 #include <overlays/OverlayXml.h>
 
@@ -92,10 +93,11 @@ void COverlay::WriteHotspotXml(QVXXmlString& doc, SIZE frame, REFERENCE_TIME ran
     int ox = 0, oy = 0;
     float sx = 1.0f, sy = 1.0f;
     ComputePlacement(frame, ox, sx, oy, sy);
-    const int x0 = static_cast<int>(std::trunc(r.left * sx)) + ox;
-    const int x1 = ox + static_cast<int>(std::trunc(sx * r.right));
-    const int y0 = static_cast<int>(std::trunc(r.top * sy)) + oy;
-    const int y1 = oy + static_cast<int>(std::trunc(sy * r.bottom));
+    using tavex::overlays::SaturateInt;
+    const int x0 = SaturateInt(static_cast<long long>(SaturateInt(static_cast<double>(r.left) * sx)) + ox);
+    const int x1 = SaturateInt(ox + static_cast<long long>(SaturateInt(static_cast<double>(sx) * r.right)));
+    const int y0 = SaturateInt(static_cast<long long>(SaturateInt(static_cast<double>(r.top) * sy)) + oy);
+    const int y1 = SaturateInt(oy + static_cast<long long>(SaturateInt(static_cast<double>(sy) * r.bottom)));
     const bool ranged = rangeStart != -1 && rangeEnd != -1;
     float start, end;
     if (!ranged) {

@@ -243,30 +243,36 @@ void DarkenShadowRect(QImage& frame, RECT spot, int dx, int dy, int sx, int sy, 
 {
     if (dx < 0 || dy < 0 || sx < 0 || sy < 0)
         return;
-    ++sx;
-    ++sy;
-    const RECT shadow = {spot.left + dx, spot.top + dy, spot.right + dx, spot.bottom + dy};
-    const int left = std::max<int>(0, shadow.left), top = std::max<int>(0, shadow.top);
-    const int right = std::min<int>(frame.width(), shadow.right), bottom = std::min<int>(frame.height(), shadow.bottom);
+    const long long softX = static_cast<long long>(sx) + 1, softY = static_cast<long long>(sy) + 1;
+    // In 64 bits: the spot may come from a damaged document.
+    struct {
+        long long left, top, right, bottom;
+    } const shadow = {static_cast<long long>(spot.left) + dx, static_cast<long long>(spot.top) + dy,
+                      static_cast<long long>(spot.right) + dx, static_cast<long long>(spot.bottom) + dy};
+    const int left = static_cast<int>(std::max(0LL, shadow.left)), top = static_cast<int>(std::max(0LL, shadow.top));
+    const int right = static_cast<int>(std::min<long long>(frame.width(), shadow.right));
+    const int bottom = static_cast<int>(std::min<long long>(frame.height(), shadow.bottom));
     if (left >= right || top >= bottom)
         return;
     const int k = static_cast<int>(std::clamp(darkness, 0.0, 1.0) * 256 + 0.5);
-    const long long n = static_cast<long long>(sx) * sy;
-    std::vector<std::uint32_t> table(static_cast<std::size_t>(n) + 1);
-    for (long long i = 0; i <= n; ++i)
-        table[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(256 - (i * (256 - k)) / n);
+    // The factors 256 - i (256 - k) / n for i = 0 ... n, worked out per pixel
+    // so a wide soft edge needs no table of n entries.
+    const long long n = softX * softY;
+    auto factor = [&](long long i) {
+        return static_cast<std::uint32_t>(256 - static_cast<long long>(static_cast<__int128>(i) * (256 - k) / n));
+    };
     LockedBitmap locked(&frame, LockedBitmap::ReadWrite,
                         frame.format() == QImage::Format_RGB32 ? QImage::Format_Invalid : QImage::Format_ARGB32);
     if (!locked.IsLocked())
         return;
     for (int y = top; y < bottom; ++y) {
-        const int ly = std::min({sy, y - static_cast<int>(shadow.top), static_cast<int>(shadow.bottom) - 1 - y});
+        const long long ly = std::min({softY, y - shadow.top, shadow.bottom - 1 - y});
         // Beside the spot only right of it, so the shadow shows right and below.
-        const int start = y < spot.bottom ? std::max<int>(left, spot.right) : left;
+        const int start = y < spot.bottom ? static_cast<int>(std::max<long long>(left, spot.right)) : left;
         BYTE* row = locked.Scan0 + static_cast<std::ptrdiff_t>(y) * locked.Stride;
         for (int x = start; x < right; ++x) {
-            const int lx = std::min({sx, x - static_cast<int>(shadow.left), static_cast<int>(shadow.right) - 1 - x});
-            const std::uint32_t f = table[static_cast<std::size_t>(static_cast<long long>(lx) * ly)];
+            const long long lx = std::min({softX, x - shadow.left, shadow.right - 1 - x});
+            const std::uint32_t f = factor(lx * ly);
             for (int b = 0; b < 3; ++b)
                 row[x * 4 + b] = static_cast<BYTE>((row[x * 4 + b] * f) >> 8);
         }

@@ -1,4 +1,5 @@
 #include <overlays/Overlay.h>
+#include <overlays/Numeric_p.h>
 
 #include <QImage>
 
@@ -44,17 +45,18 @@ void COverlay::SetDestRect(int left, int top, int right, int bottom)
 {
     RectDest_X = static_cast<float>(left);
     RectDest_Y = static_cast<float>(top);
-    RectDest_Width = static_cast<float>(right - left);
-    RectDest_Height = static_cast<float>(bottom - top);
+    RectDest_Width = static_cast<float>(static_cast<long long>(right) - left);
+    RectDest_Height = static_cast<float>(static_cast<long long>(bottom) - top);
 }
 
 RECT COverlay::GetDestRect() const
 {
     RECT r;
-    r.left = static_cast<LONG>(std::trunc(RectDest_X));
-    r.right = static_cast<LONG>(std::trunc(RectDest_X + RectDest_Width));
-    r.top = static_cast<LONG>(std::trunc(RectDest_Y));
-    r.bottom = static_cast<LONG>(std::trunc(RectDest_Y + RectDest_Height));
+    using tavex::overlays::SaturateInt;
+    r.left = SaturateInt(static_cast<double>(RectDest_X));
+    r.right = SaturateInt(static_cast<double>(RectDest_X + RectDest_Width));
+    r.top = SaturateInt(static_cast<double>(RectDest_Y));
+    r.bottom = SaturateInt(static_cast<double>(RectDest_Y + RectDest_Height));
     return r;
 }
 
@@ -110,8 +112,8 @@ void COverlay::ComputePlacement(SIZE frame, int& offsetX, float& scaleX, int& of
         break;
     }
     }
-    offsetX = static_cast<int>(std::trunc((fw - w) * 0.5));
-    offsetY = static_cast<int>(std::trunc((fh - h) * 0.5));
+    offsetX = tavex::overlays::SaturateInt((fw - w) * 0.5);
+    offsetY = tavex::overlays::SaturateInt((fh - h) * 0.5);
     scaleX = static_cast<float>(w / mw);
     scaleY = static_cast<float>(h / mh);
 }

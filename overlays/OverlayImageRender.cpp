@@ -1,5 +1,6 @@
 // Drawing of the picture kinds: the image callout's cache and the spotlight.
 #include <overlays/BoxBlur.h>
+#include <overlays/Numeric_p.h>
 #include <overlays/CalloutPolygon.h>
 #include <overlays/ColorMatrix.h>
 #include <overlays/Geometry.h>
@@ -34,6 +35,11 @@ QRect MapFloor(const OverlayPlacement& p, double x, double y, double w, double h
     return QVXOverlayGeometry::FloorRect(QVXOverlayGeometry::MapRect(p, QRectF(x, y, w, h)));
 }
 
+using tavex::overlays::SaturateInt;
+
+// 64 megapixels: far above any video frame.
+constexpr long long kMaxCachePixels = 1LL << 26;
+
 SIZE FrameSize(const BITMAPINFOHEADER* header)
 {
     return {header->biWidth, std::abs(header->biHeight)};
@@ -57,14 +63,14 @@ POINT COverlayImage::GetTextOffset() const
     const double sw = source->width(), sh = source->height();
     if (!VectorGrow) {
         if (RectDest_Width > sw)
-            offset.x = static_cast<LONG>(RectDest_Width / sw * TextLeftIndent);
+            offset.x = SaturateInt(RectDest_Width / sw * TextLeftIndent);
         if (RectDest_Height > sh)
-            offset.y = static_cast<LONG>(RectDest_Height / sh * TextTopIndent);
+            offset.y = SaturateInt(RectDest_Height / sh * TextTopIndent);
     }
     if (sw > RectDest_Width)
-        offset.x = static_cast<LONG>(TextLeftIndent * RectDest_Width / sw);
+        offset.x = SaturateInt(TextLeftIndent * RectDest_Width / sw);
     if (sh > RectDest_Height)
-        offset.y = static_cast<LONG>(TextTopIndent * RectDest_Height / sh);
+        offset.y = SaturateInt(TextTopIndent * RectDest_Height / sh);
     return offset;
 }
 
@@ -233,8 +239,10 @@ void COverlayImageAbove::Render(QImage* frame, BITMAPINFOHEADER* header, REFEREN
         return;
     QElapsedTimer timer;
     timer.start();
-    const int w = static_cast<int>(RectDest_Width), h = static_cast<int>(RectDest_Height);
-    if (w <= 0 || h <= 0)
+    const int w = SaturateInt(static_cast<double>(RectDest_Width)),
+              h = SaturateInt(static_cast<double>(RectDest_Height));
+    // A cache the size of a damaged document's rectangle is not made.
+    if (w <= 0 || h <= 0 || static_cast<long long>(w) * h > kMaxCachePixels)
         return;
     if (!CachedBitmap || CachedSize.cx != w || CachedSize.cy != h)
         BuildCache(*source, w, h);
@@ -269,16 +277,17 @@ void COverlaySpotlight::Render(QImage* frame, BITMAPINFOHEADER* header, REFERENC
     const SIZE size = FrameSize(header);
     ComputePlacement(size, ox, sx, oy, sy);
     const int fw = frame->width(), fh = frame->height();
-    int w = static_cast<int>(RectangleWidth * sx + 0.5), h = static_cast<int>(RectangleHeight * sy + 0.5);
-    const int x = static_cast<int>(sx * RectangleX + ox + 0.5), y = static_cast<int>(sy * RectangleY + oy + 0.5);
+    long long w = SaturateInt(RectangleWidth * sx + 0.5), h = SaturateInt(RectangleHeight * sy + 0.5);
+    const int x = SaturateInt(sx * RectangleX + ox + 0.5), y = SaturateInt(sy * RectangleY + oy + 0.5);
     if (y + h > fh)
-        h = fh - y;
+        h = static_cast<long long>(fh) - y;
     if (x + w > fw)
-        w = fw - x;
+        w = static_cast<long long>(fw) - x;
     // The spot is taken before the blur, so it stays sharp.
     if (w <= 0 || h <= 0 || x < 0 || y < 0)
         return;
-    const QImage spot = frame->copy(x, y, w, h).convertToFormat(QImage::Format_ARGB32);
+    const QImage spot =
+        frame->copy(x, y, static_cast<int>(w), static_cast<int>(h)).convertToFormat(QImage::Format_ARGB32);
     const double B = GetFadeFactor(start);
     BlurBitmap(*frame, B * BlurRadius, 1 + B * (Brightness / 256.0 - 1), false, BlurColour);
     double L = (1 - z) * w * 0.5 + x, T = (1 - z) * h * 0.5 + y;
@@ -287,10 +296,11 @@ void COverlaySpotlight::Render(QImage* frame, BITMAPINFOHEADER* header, REFERENC
         T += h * VertOffset / 100.0;
     }
     if (AddShadow) {
-        const RECT r = {static_cast<LONG>(L), static_cast<LONG>(T), static_cast<LONG>(L + z * w),
-                        static_cast<LONG>(T + z * h)};
-        DarkenShadowRect(*frame, r, static_cast<int>(sx * ShadowOffset_X), static_cast<int>(sy * ShadowOffset_Y),
-                         static_cast<int>(ShadowBlurPixels * sx), static_cast<int>(ShadowBlurPixels * sy), 0.3);
+        const RECT r = {SaturateInt(L), SaturateInt(T), SaturateInt(L + z * w), SaturateInt(T + z * h)};
+        DarkenShadowRect(*frame, r, SaturateInt(static_cast<double>(sx) * ShadowOffset_X),
+                         SaturateInt(static_cast<double>(sy) * ShadowOffset_Y),
+                         SaturateInt(ShadowBlurPixels * static_cast<double>(sx)),
+                         SaturateInt(ShadowBlurPixels * static_cast<double>(sy)), 0.3);
     }
     QPainter painter(frame);
     painter.setRenderHint(QPainter::Antialiasing, true);

@@ -1,4 +1,5 @@
 #include <overlays/OverlayText.h>
+#include <overlays/Numeric_p.h>
 
 #include <platform/win/RectTracker.h>
 
@@ -66,7 +67,7 @@ QFont COverlayText::MakeFont() const
         ++length;
     QFont font(QString::fromUtf16(TextFont.lfFaceName, length));
     // A character height (negative) is taken as its size.
-    font.setPixelSize(std::max(1, std::abs(static_cast<int>(TextFont.lfHeight))));
+    font.setPixelSize(static_cast<int>(std::clamp<long long>(std::llabs(TextFont.lfHeight), 1, 32767)));
     const int style = FontStyleOf(TextFont);
     font.setBold(style & StyleBold);
     font.setItalic(style & StyleItalic);
@@ -143,12 +144,14 @@ bool COverlayRectangle::SelectionFrame(int frameWidth, int frameHeight, RECT& fr
         sy = static_cast<double>(frameHeight) / MovieHeight;
         dy = 0;
     }
-    const int w = static_cast<int>(std::trunc(RectangleWidth * sx));
-    const int h = static_cast<int>(std::trunc(RectangleHeight * sy));
-    frame.left = static_cast<int>(std::trunc(sx * RectangleX)) + dx - 1;
-    frame.top = static_cast<int>(std::trunc(sy * RectangleY)) + dy - 1;
-    frame.right = frame.left + w - 1;
-    frame.bottom = frame.top + h - 1;
+    using tavex::overlays::SaturateInt;
+    const long long w = SaturateInt(RectangleWidth * sx), h = SaturateInt(RectangleHeight * sy);
+    const long long left = static_cast<long long>(SaturateInt(sx * RectangleX)) + dx - 1;
+    const long long top = static_cast<long long>(SaturateInt(sy * RectangleY)) + dy - 1;
+    frame.left = SaturateInt(left);
+    frame.top = SaturateInt(top);
+    frame.right = SaturateInt(left + w - 1);
+    frame.bottom = SaturateInt(top + h - 1);
     return true;
 }
 
@@ -180,7 +183,8 @@ void COverlayRectangle::Render(QImage* frame, BITMAPINFOHEADER* header, REFERENC
         return;
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(QPen(ToQColor(SelectionColor), 4));
-    painter.drawRect(QRect(sel.left, sel.top, sel.right - sel.left + 1, sel.bottom - sel.top + 1));
+    painter.drawRect(QRectF(sel.left, sel.top, static_cast<double>(sel.right) - sel.left + 1,
+                            static_cast<double>(sel.bottom) - sel.top + 1));
     const RECT previous = Tracker->m_rect;
     Tracker->m_rect = sel;
     Tracker->Draw(&painter);

@@ -4,6 +4,7 @@
 #include <overlays/OverlayImage.h>
 #include <overlays/OverlayText.h>
 #include <overlays/OverlayXml.h>
+#include <overlays/Numeric_p.h>
 
 #include <cmath>
 
@@ -26,12 +27,7 @@ CString KindElement(const CString& kind)
 
 int TruncToInt(float v)
 {
-    const double t = std::trunc(static_cast<double>(v));
-    if (t >= 2147483647.0)
-        return 2147483647;
-    if (t <= -2147483648.0)
-        return -2147483647 - 1;
-    return static_cast<int>(t);
+    return tavex::overlays::SaturateInt(static_cast<double>(v));
 }
 
 } // namespace
@@ -121,8 +117,8 @@ HRESULT COverlay::ReadXml(QVXXmlString& doc)
     ReadFloat(doc, u"RectDest_Height", h, at);
     // Whole pixels; only the right and bottom edges are clipped to the movie.
     const int left = TruncToInt(x), top = TruncToInt(y);
-    int right = static_cast<int>(std::min<long long>(static_cast<long long>(left) + TruncToInt(w), 2147483647LL));
-    int bottom = static_cast<int>(std::min<long long>(static_cast<long long>(top) + TruncToInt(h), 2147483647LL));
+    int right = tavex::overlays::SaturateInt(static_cast<long long>(left) + TruncToInt(w));
+    int bottom = tavex::overlays::SaturateInt(static_cast<long long>(top) + TruncToInt(h));
     right = std::min(right, MovieWidth);
     bottom = std::min(bottom, MovieHeight);
     SetDestRect(left, top, right, bottom);

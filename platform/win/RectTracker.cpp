@@ -12,6 +12,22 @@ CRectTracker::CRectTracker(LPCRECT rect, UINT style) : m_nStyle(style)
         m_rect = *rect;
 }
 
+namespace {
+
+// Far beyond any device, so the geometry below never leaves int.
+constexpr LONG kReach = 1 << 24;
+
+RECT WithinReach(RECT r)
+{
+    r.left = std::clamp(r.left, -kReach, kReach);
+    r.top = std::clamp(r.top, -kReach, kReach);
+    r.right = std::clamp(r.right, -kReach, kReach);
+    r.bottom = std::clamp(r.bottom, -kReach, kReach);
+    return r;
+}
+
+} // namespace
+
 RECT CRectTracker::NormalizedRect() const
 {
     RECT r = m_rect;
@@ -26,8 +42,8 @@ int CRectTracker::GetHandleRects(RECT handles[8]) const
 {
     if (!(m_nStyle & (resizeInside | resizeOutside)))
         return 0;
-    const RECT r = NormalizedRect();
-    const int size = m_nHandleSize;
+    const RECT r = WithinReach(NormalizedRect());
+    const int size = std::clamp(m_nHandleSize, 0, 1024);
     // Inside handles lie within the rectangle, outside ones just beyond it.
     const bool inside = (m_nStyle & resizeInside) != 0;
     const LONG left = inside ? r.left : r.left - size;
@@ -47,7 +63,7 @@ void CRectTracker::Draw(QPainter* painter) const
 {
     if (!painter)
         return;
-    const RECT r = NormalizedRect();
+    const RECT r = WithinReach(NormalizedRect());
     const QRect box(r.left, r.top, r.right - r.left, r.bottom - r.top);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, false);
@@ -63,7 +79,7 @@ void CRectTracker::Draw(QPainter* painter) const
         painter->fillRect(box, QBrush(Qt::black, Qt::BDiagPattern));
     }
     if (m_nStyle & hatchedBorder) {
-        const int size = m_nHandleSize;
+        const int size = std::clamp(m_nHandleSize, 0, 1024);
         const QRect outer = (m_nStyle & resizeOutside) ? box.adjusted(-size, -size, size, size) : box;
         const QRect inner = outer.adjusted(size, size, -size, -size);
         const QBrush hatch(Qt::black, Qt::BDiagPattern);
