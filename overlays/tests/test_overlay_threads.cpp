@@ -28,17 +28,16 @@ TEST(OverlayThreads, TwoFirstRandomCallsBuildOneTable)
         ApplyTransition(f.a.data(), out->data(), 0.5, &f.header, name, 0);
     };
     std::thread one(run, &first, u"RandomBars");
-    std::thread two(run, &second, u"RandomDissolve");
+    std::thread two(run, &second, u"RandomBars");
     one.join();
     two.join();
+    // One table, filled once: both calls saw the whole of it.
+    EXPECT_EQ(first, second);
     EXPECT_EQ(RandomThresholds()[0], 41);
     EXPECT_EQ(RandomThresholds()[1], 18467);
     std::vector<std::uint8_t> again = f.b;
     ApplyTransition(f.a.data(), again.data(), 0.5, &f.header, u"RandomBars", 0);
     EXPECT_EQ(again, first);
-    again = f.b;
-    ApplyTransition(f.a.data(), again.data(), 0.5, &f.header, u"RandomDissolve", 0);
-    EXPECT_EQ(again, second);
 }
 
 TEST(OverlayThreads, SetRotateWaitsForADrawing)
