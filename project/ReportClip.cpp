@@ -1,0 +1,36 @@
+#include <project/ReportClip.h>
+
+#include <project/ManagerProject.h>
+
+#include <utility/PathUtils.h>
+
+bool CReportClip::Serialize(CArchive& ar, DWORD schema)
+{
+    if (ar.IsStoring()) {
+        ar << kSchema << m_name << m_folder << m_textNote << m_graphKind << m_pictureName;
+        m_audioNote.Serialize(ar, kSchema);
+        return schema <= kSchema;
+    }
+    ar >> m_formSchema >> m_name >> m_folder >> m_textNote >> m_graphKind >> m_pictureName;
+    m_audioNote.Serialize(ar, m_formSchema);
+    return m_formSchema <= kSchema && schema <= kSchema;
+}
+
+CString CReportClip::GetImageFilePath() const
+{
+    CManagerProject* project = CManagerProject::GetExistingInstance();
+    if (m_pictureName.IsEmpty() || !project)
+        return {};
+    const CString folder = project->GetImagesFolder();
+    if (folder.IsEmpty())
+        return {};
+    CString path = folder;
+    AppendPath(path, m_pictureName);
+    return path;
+}
+
+bool CReportClip::HasPicture() const
+{
+    const CString path = GetImageFilePath();
+    return !path.IsEmpty() && FileExists(path);
+}
