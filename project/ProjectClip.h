@@ -28,13 +28,13 @@ public:
     // exceptions pass to the caller, who owns the file.
     virtual bool Serialize(CArchive& ar, DWORD schema) = 0;
 
-    virtual CString GetName() const = 0;
+    virtual const CString& GetName() const = 0;
     virtual void SetName(LPCWSTR name) = 0;
     // The tree folder the clip is filed under (backslash-separated).
-    virtual CString GetFolder() const = 0;
+    virtual const CString& GetFolder() const = 0;
     virtual void SetFolder(LPCWSTR folder) = 0;
     // The recording a video clip is cut from; GUID_NULL for other clips.
-    virtual GUID GetSessionGUID() const { return GUID_NULL; }
+    virtual const GUID& GetRecordingGUID() const { return GUID_NULL; }
     // Where a video clip starts in its recording (100-ns units).
     virtual LONGLONG GetStartTime() const { return 0; }
     virtual void SetTextNote(LPCWSTR note) = 0;

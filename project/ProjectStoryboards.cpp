@@ -180,7 +180,7 @@ void CManagerProject::RemoveStoryboardClipAt(int position, int index)
 
     // The start-frame pictures the image cache keeps for a video clip.
     if (clip && clip->GetClipKind() == IProjectClip::VideoClip) {
-        if (const auto recording = FindSession(clip->GetSessionGUID())) {
+        if (const auto recording = FindSession(clip->GetRecordingGUID())) {
             const LONGLONG start = clip->GetStartTime();
             const CString screenFile = GetSessionFolderServices().screenFileAt(*recording, start);
             if (!screenFile.IsEmpty() && !m_projectFolder.IsEmpty()) {
@@ -222,7 +222,7 @@ int CManagerProject::CountStoryboardClipsOfSession(const GUID& recording) const
     int count = 0;
     for (const CStoryboard& board : m_storyboards) {
         for (const auto& clip : board.m_clips) {
-            if (clip && clip->GetSessionGUID() == recording)
+            if (clip && clip->GetRecordingGUID() == recording)
                 ++count;
         }
     }

@@ -24,9 +24,9 @@ public:
     // note and audio note. A newer schema is refused (false) before reading.
     bool Serialize(CArchive& ar, DWORD schema) override;
 
-    CString GetName() const override { return m_name; }
+    const CString& GetName() const override { return m_name; }
     void SetName(LPCWSTR name) override { m_name = name ? name : u""; }
-    CString GetFolder() const override { return m_folder; }
+    const CString& GetFolder() const override { return m_folder; }
     void SetFolder(LPCWSTR folder) override { m_folder = folder ? folder : u""; }
     void SetTextNote(LPCWSTR note) override { m_textNote = note ? note : u""; }
     const CString& GetTextNote() const { return m_textNote; }

@@ -95,11 +95,11 @@ public:
             ar >> name >> folder;
         return true;
     }
-    CString GetName() const override { return name; }
+    const CString& GetName() const override { return name; }
     void SetName(LPCWSTR text) override { name = text; }
-    CString GetFolder() const override { return folder; }
+    const CString& GetFolder() const override { return folder; }
     void SetFolder(LPCWSTR text) override { folder = text ? text : u""; }
-    GUID GetSessionGUID() const override { return recording; }
+    const GUID& GetRecordingGUID() const override { return recording; }
     LONGLONG GetStartTime() const override { return start; }
     void SetTextNote(LPCWSTR note) override { textNote = note; }
     void SetAudioNoteBaseFolder(LPCWSTR folder) override { baseFolder = folder ? folder : u""; }
