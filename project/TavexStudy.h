@@ -8,6 +8,8 @@
 #include <project/ProjectClip.h>
 #include <project/SorvaneSessionFolder.h>
 
+#include <config/StudyConfig.h>
+
 #include <platform/com/Guid.h>
 #include <platform/win/WinTypes.h>
 
@@ -28,6 +30,9 @@ public:
 
     const GUID& GetStudyGUID() const { return m_studyGuid; }
     void SetStudyGUID(const GUID& guid) { m_studyGuid = guid; }
+    // The study's definition, which its recordings compare theirs with.
+    CStudyConfig& GetStudyConfig() { return m_studyConfig; }
+    const CStudyConfig& GetStudyConfig() const { return m_studyConfig; }
 
     void SetModified(bool modified = true) { m_modified = modified; }
     // The study's flag, a sub-folder's or any recording's.
@@ -55,6 +60,7 @@ private:
 
     LONG m_refCount = 1;
     GUID m_studyGuid = GUID_NULL;
+    CStudyConfig m_studyConfig;
     std::vector<std::shared_ptr<CSorvaneSessionFolder>> m_subFolders;
     std::vector<std::shared_ptr<IProjectClip>> m_graphs;
 };
