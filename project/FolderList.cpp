@@ -2,54 +2,6 @@
 
 #include <utility>
 
-bool IsFolderOrBelow(const CString& entry, const CString& path)
-{
-    const int length = path.GetLength();
-    if (length == 0 || entry.GetLength() < length || entry.Left(length) != path)
-        return false;
-    return entry.GetLength() == length || entry[length] == u'\\';
-}
-
-namespace {
-
-// A parent folder of the other: the other continues it with a backslash.
-bool IsParentOf(const CString& parent, const CString& other)
-{
-    return other.GetLength() > parent.GetLength() && IsFolderOrBelow(other, parent);
-}
-
-} // namespace
-
-void NormalizeFolderList(CStringArray& list, bool keepDeepestOnly)
-{
-    const INT_PTR count = list.GetSize();
-    if (keepDeepestOnly) {
-        for (INT_PTR i = 0; i < count; ++i) {
-            for (INT_PTR j = i + 1; j < count; ++j) {
-                if (IsParentOf(list[i], list[j]))
-                    list[i] = list[j];
-                else if (IsParentOf(list[j], list[i]))
-                    list[j] = list[i];
-            }
-        }
-    }
-    for (INT_PTR i = 0; i < list.GetSize(); ++i) {
-        for (INT_PTR j = i + 1; j < list.GetSize();) {
-            const int order = list[j].CompareNoCase(list[i]);
-            if (order == 0) {
-                list.RemoveAt(j);
-                continue;
-            }
-            if (order < 0) {
-                CString swapped = list[i];
-                list[i] = list[j];
-                list[j] = swapped;
-            }
-            ++j;
-        }
-    }
-}
-
 bool AddFolderToList(CStringArray& list, const CString& path)
 {
     if (path.IsEmpty())

@@ -1,20 +1,14 @@
-// Tree folder lists: backslash-separated folder paths that name the folders
-// of a kind of item. A folder exists when an entry equals it or continues
-// below it with a backslash, so a list needs to hold only its deepest
-// folders. One set of rules serves the recordings, the studies' graphs and
-// the project's title clips. Tests: tests/test_folder_lists.cpp.
+// Changes of tree folder lists (TreeFolderList.h normalises them): a folder
+// exists when an entry equals it or continues below it with a backslash, so
+// a list needs to hold only its deepest folders. The studies' graph folders
+// and the project's title clip folders follow these rules.
+// Tests: tests/test_folder_lists.cpp.
 #pragma once
+
+#include <project/TreeFolderList.h>
 
 #include <platform/win/Archive.h>
 #include <platform/win/CString.h>
-
-// True when entry equals path or continues it with a backslash (with case).
-bool IsFolderOrBelow(const CString& entry, const CString& path);
-
-// With keepDeepestOnly a parent entry is overwritten by its deeper entry;
-// then the list is sorted without regard to case and entries equal without
-// regard to case are reduced to the earliest.
-void NormalizeFolderList(CStringArray& list, bool keepDeepestOnly);
 
 // Appends a path that is not yet in the list (neither listed nor a parent of
 // a listed folder), then normalises with keepDeepestOnly. False when the path

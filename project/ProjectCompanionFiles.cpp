@@ -6,7 +6,7 @@
 
 #include <project/ArchiveFiles_p.h>
 #include <project/FolderList.h>
-#include <project/HostServices.h>
+#include <project/MovieClip.h>
 #include <project/ProjectTrees.h>
 #include <project/ReportClip.h>
 #include <project/TavexStudy.h>
@@ -50,9 +50,7 @@ std::shared_ptr<IProjectClip> CreateClip(DWORD kind)
 {
     switch (kind) {
     case IProjectClip::VideoClip:
-        if (IProjectClipFactory* factory = GetProjectHost().clips)
-            return factory->CreateMovieClip(nullptr);
-        return {};
+        return std::make_shared<CMovieClip>();
     case IProjectClip::TitleClip:
         return std::make_shared<CTitleClip>();
     case IProjectClip::GraphClip:

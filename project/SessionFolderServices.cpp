@@ -1,61 +1,53 @@
 #include <project/SessionFolderServices.h>
 
 #include <project/ManagerProject.h>
+#include <project/MovieClip.h>
+#include <project/TavexStudy.h>
 #include <project/QVXSorvaSession.h>
 
 namespace {
-
-// The recording's element: its GUID text and, when it has one, its name.
-bool ReadSessionElement(const std::shared_ptr<QVXSorvaSession>& recording, QVXXmlString& content)
-{
-    CString text;
-    int cursor = 0;
-    if (!content.FindElement(u"SessionGUID", text, cursor) || text.IsEmpty())
-        return false;
-    GUID guid = GUID_NULL;
-    std::u16string raw = text.qt().trimmed().toStdU16String();
-    if (UuidFromStringW(reinterpret_cast<RPC_WSTR>(raw.data()), &guid) != RPC_S_OK || guid == GUID_NULL)
-        return false;
-    recording->SetGUID(guid);
-    CString name;
-    cursor = 0;
-    if (content.FindElement(u"SessionName", name, cursor) && !name.IsEmpty())
-        recording->SetName(name);
-    return true;
-}
-
-bool WriteSessionElement(QVXSorvaSession& recording, QVXXmlString& document)
-{
-    document.OpenElement(u"Session");
-    document.AddElement(u"SessionGUID", 1, recording.GetGUIDString().GetString());
-    if (!recording.GetName().IsEmpty())
-        document.AddElement(u"SessionName", 1, recording.GetName().GetString());
-    document.CloseElement(u"Session");
-    return true;
-}
 
 SessionFolderServices DefaultServices()
 {
     SessionFolderServices services;
     services.createRecording = [](CManagerProject* project) { return std::make_shared<QVXSorvaSession>(project); };
-    services.bindStudy = [](QVXSorvaSession&, CTavexStudy*) {};
-    services.readXml = ReadSessionElement;
-    services.writeXml = WriteSessionElement;
-    services.errorCode = [](const QVXSorvaSession&) { return int(QVXSorvaSession::SE_INVALID_CONTENT); };
-    services.fileVersion = [](const QVXSorvaSession&) { return DWORD(0); };
+    services.bindStudy = [](QVXSorvaSession& recording, CTavexStudy* study) { recording.SetStudy(study); };
+    services.readXml = [](const std::shared_ptr<QVXSorvaSession>& recording, QVXXmlString& content) {
+        return recording->ReadXml(content, recording);
+    };
+    services.writeXml = [](QVXSorvaSession& recording, QVXXmlString& document) { return recording.WriteXml(document); };
+    services.errorCode = [](const QVXSorvaSession& recording) { return recording.GetStatus(); };
+    services.fileVersion = [](const QVXSorvaSession& recording) { return recording.GetFormatVersion(); };
+    // Until the recording deletes itself: unload it, take it out of its
+    // study and set its folder aside, without asking.
     services.deleteRecording = [](const std::shared_ptr<QVXSorvaSession>& recording, bool) {
         recording->Unload();
         CManagerProject::GetInstance()->RemoveSessionFromProject(recording, TRUE);
         return int(QVXSorvaSession::SE_NO_ERROR);
     };
-    services.studyDefinition = [](QVXSorvaSession&) -> const CStudyConfig* { return nullptr; };
-    services.insertMovieClip = [](QVXSorvaSession& recording, const std::shared_ptr<IProjectMovieClip>& clip) {
-        const CString& folder = CManagerProject::GetInstance()->GetProjectFolder();
-        clip->SetAudioNoteBaseFolder(folder.IsEmpty() ? nullptr : folder.GetString());
-        recording.GetMovieClips().push_back(clip);
-        recording.SetModified(true);
+    services.studyDefinition = [](QVXSorvaSession& recording) -> const CStudyConfig* {
+        return &recording.GetOwnStudyConfig();
     };
-    services.screenFileAt = [](QVXSorvaSession&, LONGLONG) { return CString(); };
+    // Until the recording adds clips itself: as its clip list takes them.
+    services.insertMovieClip = [](QVXSorvaSession& recording, const std::shared_ptr<IProjectMovieClip>& clip) {
+        auto movie = std::dynamic_pointer_cast<CMovieClip>(clip);
+        if (!movie)
+            return;
+        CManagerProject* project = CManagerProject::GetInstance();
+        const CString& folder = project->GetProjectFolder();
+        movie->SetAudioNoteBaseFolder(folder.IsEmpty() ? nullptr : folder.GetString());
+        recording.GetMovieClips().push_back(movie);
+        recording.SetModified(true);
+        project->BeginUpdate();
+        recording.AddTreeFolder(movie->GetFolder(), QVXSorvaSession::KindVideoClips);
+        project->NotifyListeners(ProjectChange::VideoClips);
+        project->EndUpdate();
+    };
+    services.screenFileAt = [](QVXSorvaSession& recording, LONGLONG time) {
+        CStringArray files;
+        recording.GetMediaFiles(QVXSorvaSession::KindScreen, files);
+        return QVXSorvaSession::FindSegmentFile(files, time, nullptr);
+    };
     services.pauseTiming = [](bool) {};
     services.progressParentWindow = []() -> QWidget* { return nullptr; };
     return services;

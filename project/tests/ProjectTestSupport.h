@@ -216,6 +216,8 @@ protected:
     {
         auto recording = std::make_shared<FakeRecording>(Project());
         recording->SetGUID(GuidOf(guidByte));
+        if (!Project()->GetProjectFolder().IsEmpty())
+            recording->CreateFolders(Project()->GetProjectFolder(), true);
         if (!study) {
             study = new CTavexStudy();
             study->SetStudyGUID(GuidOf(static_cast<BYTE>(0x80 | guidByte)));

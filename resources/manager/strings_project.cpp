@@ -94,4 +94,11 @@ TAVEX_STRING_TABLE(
         {IDS_SESSIONERR_MEDIA_PARSE, u"Failed while parsing the audio/video file"},
         {IDS_SESSIONERR_SURVEY_DATA, u"Invalid data in Survey edits file"},
         {IDS_SESSIONERR_SURVEY_SAVE, u"Cannot save Survey edits file"},
+        {IDS_RECORDING_CODEC_WARNING,
+         u"Warning:\nThe exact codec named \"%s\" used to record the %s was not found on this machine.\nProceeding "
+         u"could cause the recording to not playback correctly.\n\nDo you want to proceed?"},
+        {IDS_RECORDING_SCREEN_VIDEO, u"screen video"},
+        {IDS_RECORDING_OPENING, u"Opening Recording:\r\n      \"%s\""},
+        {IDS_RECORDING_PARSING_MEDIA, u"Parsing media file"},
+        {IDS_RECORDING_STUDY_CONFIG_FILE, u"StudyConfig.xml"},
     })
