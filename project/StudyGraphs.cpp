@@ -240,6 +240,9 @@ bool CTavexStudy::LoadGraphs(LPCWSTR projectFolder)
         return false;
     }
     m_graphs = std::move(graphs);
+    // Their audio notes live in the project's folder, as for added graphs.
+    for (const auto& graph : m_graphs)
+        graph->SetAudioNoteBaseFolder(projectFolder && *projectFolder ? projectFolder : nullptr);
     RebuildStudyTreeFolders(kTreeFolderGraphs);
     return true;
 }
