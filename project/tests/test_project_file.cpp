@@ -1,0 +1,430 @@
+// The project file's text: its studies and their folders of recordings as
+// written and read, the older layout without studies, and what happens when
+// a listed recording cannot be opened.
+#include "ProjectTestSupport.h"
+
+#include <project/MovieClip.h>
+#include <project/OpenSessionErrorDlg.h>
+#include <project/ProjectListener.h>
+#include <project/SessionFolderServices.h>
+
+#include <resources/manager/project_ids.h>
+#include <tools/capturegen/ProjectFolders.h>
+#include <utility/XmlDocumentFile.h>
+
+#include <QProcess>
+
+using namespace project_test;
+namespace gen = tavex::capturegen;
+
+namespace {
+
+CString GuidText(BYTE value)
+{
+    return GuidToFolderName(GuidOf(value));
+}
+
+// Opens a recording from its element as far as the project file goes: its
+// identity and name. Names listed in failing do not open.
+struct ScriptedRecordings {
+    std::vector<CString> failing;
+    int code = QVXSorvaSession::SE_LOAD_MARKERS;
+    std::vector<CString> opened;
+    std::vector<CString> deleted;
+    int deleteResult = 0;
+    std::vector<bool> pauses;
+    std::function<void(QVXSorvaSession&)> afterOpen;
+
+    void Install()
+    {
+        SessionFolderServices& services = GetSessionFolderServices();
+        services.readXml = [this](const std::shared_ptr<QVXSorvaSession>& recording, QVXXmlString& content) {
+            int cursor = 0;
+            CString guid;
+            CString name;
+            content.FindElement(u"SessionGUID", guid, cursor);
+            cursor = 0;
+            content.FindElement(u"SessionName", name, cursor);
+            recording->SetGUIDFromString(guid.qt().toLatin1().constData());
+            recording->SetName(name);
+            for (const CString& bad : failing) {
+                if (bad == name)
+                    return false;
+            }
+            opened.push_back(name);
+            if (afterOpen)
+                afterOpen(*recording);
+            return true;
+        };
+        services.errorCode = [this](const QVXSorvaSession&) { return code; };
+        services.deleteRecording = [this](const std::shared_ptr<QVXSorvaSession>& recording, bool confirm) {
+            EXPECT_FALSE(confirm) << "the user was asked already";
+            deleted.push_back(recording->GetName());
+            return deleteResult;
+        };
+        services.pauseTiming = [this](bool pause) { pauses.push_back(pause); };
+    }
+};
+
+std::u16string SessionsText(std::initializer_list<const char16_t*> names)
+{
+    std::u16string text = u"<FolderName>Folder</FolderName>\n<NumSessions>" +
+                          QString::number(names.size()).toStdU16String() + u"</NumSessions>\n";
+    BYTE guid = 0x40;
+    for (const char16_t* name : names) {
+        text += u"<Session>\n<SessionGUID>" + std::u16string(GuidText(guid++).GetString()) +
+                u"</SessionGUID>\n<SessionName>" + name + u"</SessionName>\n</Session>\n";
+    }
+    return text;
+}
+
+std::vector<std::u16string> Names(const CSorvaneSessionFolder& folder)
+{
+    std::vector<std::u16string> names;
+    for (const auto& recording : folder.GetSessions())
+        names.emplace_back(recording->GetName().GetString());
+    return names;
+}
+
+class FolderListener : public IProjectListener
+{
+public:
+    BOOL OnProjectChanged(ProjectChangeInfo info) override
+    {
+        received |= info;
+        return TRUE;
+    }
+    ProjectChangeInfo received;
+};
+
+} // namespace
+
+class ProjectFileTest : public ProjectTest
+{
+protected:
+    void SetUp() override
+    {
+        ProjectTest::SetUp();
+        scripted.Install();
+        previousScript = COpenSessionErrorDlg::SetScript([this](const COpenSessionErrorDlg& dialog) {
+            dialogs.push_back({dialog.GetCode(), dialog.GetRecordingName()});
+            return answer;
+        });
+    }
+    void TearDown() override
+    {
+        COpenSessionErrorDlg::SetScript(previousScript);
+        ResetSessionFolderServices();
+        ProjectTest::TearDown();
+    }
+
+    // A study of the project with a definition, a main folder and sub-folders.
+    CTavexStudy* AddStudy(BYTE guid, LPCWSTR name, std::initializer_list<LPCWSTR> subFolders)
+    {
+        auto* study = new CTavexStudy();
+        study->SetStudyGUID(GuidOf(guid));
+        study->SetName(name, true);
+        Project()->AppendStudy(study);
+        study->Release();
+        for (LPCWSTR sub : subFolders) {
+            auto folder = std::make_shared<CSorvaneSessionFolder>();
+            folder->SetName(sub, true);
+            study->AddSubFolder(folder);
+        }
+        return study;
+    }
+
+    std::shared_ptr<QVXSorvaSession> AddTo(CTavexStudy* study, CSorvaneSessionFolder* folder, BYTE guid, LPCWSTR name)
+    {
+        auto recording = std::make_shared<QVXSorvaSession>(Project());
+        recording->SetGUID(GuidOf(guid));
+        recording->SetName(name);
+        study->AddSessionToFolder(recording, folder ? folder : study);
+        return recording;
+    }
+
+    ScriptedRecordings scripted;
+    COpenSessionErrorDlg::Script previousScript;
+    int answer = IDC_OPEN_SESSION_SKIP;
+    struct Shown {
+        int code;
+        CString name;
+    };
+    std::vector<Shown> dialogs;
+};
+
+TEST_F(ProjectFileTest, StudiesWithSubFoldersAreWrittenAsTheGoldenText)
+{
+    CTavexStudy* checkout = AddStudy(0x61, u"Checkout & pay", {u"Pilot", u""});
+    AddTo(checkout, nullptr, 0x11, u"P1");
+    AddTo(checkout, checkout->GetSubFolders()[0].get(), 0x12, u"P2");
+    CTavexStudy* search = AddStudy(0x62, u"Search", {});
+    search->SetModified(true);
+
+    QVXXmlString text;
+    ASSERT_TRUE(Project()->WriteProjectText(text));
+    QVXXmlString checkoutConfig;
+    checkout->WriteConfigXml(checkoutConfig);
+    QVXXmlString searchConfig;
+    search->WriteConfigXml(searchConfig);
+    const QString golden = QStringLiteral("<?xml version=\"1.0\" ?>\n"
+                                          "<SorvaneProjectFile>\n"
+                                          "<Version>131073</Version>\n"
+                                          "<TavexStudies>\n"
+                                          "<NumStudies>2</NumStudies>\n"
+                                          "<Study>\n") +
+                           checkoutConfig.qt() +
+                           QStringLiteral("<MainStudyFolder>\n"
+                                          "<FolderName>Checkout &amp; pay</FolderName>\n"
+                                          "<NumSessions>1</NumSessions>\n"
+                                          "<Session>\n"
+                                          "<SessionGUID>11111111-1111-1111-1111-111111111111</SessionGUID>\n"
+                                          "<SessionName>P1</SessionName>\n"
+                                          "</Session>\n"
+                                          "</MainStudyFolder>\n"
+                                          "<SorvaneFolders>\n"
+                                          "<SessionFolder0>\n"
+                                          "<FolderName>Pilot</FolderName>\n"
+                                          "<NumSessions>1</NumSessions>\n"
+                                          "<Session>\n"
+                                          "<SessionGUID>12121212-1212-1212-1212-121212121212</SessionGUID>\n"
+                                          "<SessionName>P2</SessionName>\n"
+                                          "</Session>\n"
+                                          "</SessionFolder0>\n"
+                                          "<SessionFolder1>\n"
+                                          "<FolderName></FolderName>\n"
+                                          "<NumSessions>0</NumSessions>\n"
+                                          "</SessionFolder1>\n"
+                                          "</SorvaneFolders>\n"
+                                          "</Study>\n"
+                                          "<Study>\n") +
+                           searchConfig.qt() +
+                           QStringLiteral("<MainStudyFolder>\n"
+                                          "<FolderName>Search</FolderName>\n"
+                                          "<NumSessions>0</NumSessions>\n"
+                                          "</MainStudyFolder>\n"
+                                          "<SorvaneFolders>\n"
+                                          "</SorvaneFolders>\n"
+                                          "</Study>\n"
+                                          "</TavexStudies>\n"
+                                          "</SorvaneProjectFile>\n");
+    EXPECT_EQ(text.qt().toStdString(), golden.toStdString());
+    EXPECT_TRUE(checkoutConfig.qt().startsWith(QStringLiteral("<StudyConfig>")));
+    EXPECT_FALSE(checkout->IsModified());
+    EXPECT_FALSE(search->IsModified());
+
+    // Read back into a fresh project: the same studies, folders and names.
+    QVXXmlString reread(text);
+    CManagerProject::DestroyInstance();
+    ASSERT_EQ(Project()->ReadStudies(reread), 0);
+    const auto studies = Project()->GetStudies();
+    ASSERT_EQ(studies.size(), 2u);
+    EXPECT_EQ(studies[0]->GetName(), u"Checkout & pay");
+    EXPECT_EQ(studies[0]->GetStudyGUID(), GuidOf(0x61));
+    ASSERT_EQ(studies[0]->GetSubFolders().size(), 2u);
+    EXPECT_EQ(Names(*studies[0]->GetSubFolders()[0]), (std::vector<std::u16string>{u"P2"}));
+    EXPECT_EQ(studies[0]->FindSession(GuidOf(0x12))->GetStudy(), static_cast<ITavexProject*>(studies[0].p));
+    EXPECT_FALSE(Project()->IsModified());
+}
+
+TEST_F(ProjectFileTest, TheWrittenProjectFileParsesAsXmlWithAStudyPerCount)
+{
+    const QString folder = OpenProjectIn(QStringLiteral("Lint"));
+    for (BYTE i = 0; i < 3; ++i) {
+        CTavexStudy* study = AddStudy(static_cast<BYTE>(0x61 + i), TFormat(u"Study %d", i), {u"One", u"Two"});
+        AddTo(study, nullptr, static_cast<BYTE>(0x20 + i), u"Participant");
+    }
+    QVXXmlString text;
+    ASSERT_TRUE(Project()->WriteProjectText(text));
+    const QString path = folder + QStringLiteral("/Lint.tpr");
+    {
+        CFile file;
+        ASSERT_TRUE(file.Open(C(path), CFile::modeCreate | CFile::modeWrite));
+        CArchive ar(&file, CArchive::store);
+        ar << text;
+        ar.Close();
+    }
+    const auto xpath = [&path](const QString& expression) {
+        QProcess lint;
+        lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("--xpath"), expression, path});
+        lint.waitForFinished();
+        EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString();
+        return QString::fromUtf8(lint.readAllStandardOutput()).trimmed();
+    };
+    EXPECT_EQ(xpath(QStringLiteral("count(/SorvaneProjectFile/TavexStudies/Study)")), QStringLiteral("3"));
+    EXPECT_EQ(xpath(QStringLiteral("string(/SorvaneProjectFile/TavexStudies/NumStudies)")), QStringLiteral("3"));
+    EXPECT_EQ(xpath(QStringLiteral("count(//Study/SorvaneFolders/SessionFolder1/NumSessions)")), QStringLiteral("3"));
+    EXPECT_EQ(xpath(QStringLiteral("string-length(/SorvaneProjectFile/Validation)")), QStringLiteral("32"));
+}
+
+TEST_F(ProjectFileTest, AFileWithFewerStudiesThanItCountsAndAFolderGapLoadsWhatRunsWithoutGaps)
+{
+    const std::u16string text = gen::ProjectText2x(
+        GuidText(0x61).GetString(), GuidText(0x62).GetString(),
+        {GuidText(1).GetString(), GuidText(2).GetString(), GuidText(3).GetString(), GuidText(4).GetString()});
+    QVXXmlString document(reinterpret_cast<LPCWSTR>(text.c_str()));
+    ASSERT_EQ(Project()->ReadStudies(document), 0);
+    const auto studies = Project()->GetStudies();
+    ASSERT_EQ(studies.size(), 3u) << "NumStudies 3 with two Study elements";
+    EXPECT_EQ(studies[0]->GetName(), u"Checkout");
+    EXPECT_EQ(studies[0]->GetStudyConfig().GetStudyName(), u"Checkout");
+    EXPECT_EQ(Names(*studies[0]), (std::vector<std::u16string>{u"P1"}));
+    ASSERT_EQ(studies[0]->GetSubFolders().size(), 1u) << "SessionFolder2 after a gap is not read";
+    EXPECT_EQ(studies[0]->GetSubFolders()[0]->GetName(), u"Pilot");
+    EXPECT_EQ(studies[0]->FindSession(GuidOf(3)), nullptr);
+    EXPECT_EQ(Names(*studies[1]), (std::vector<std::u16string>{u"P4"}));
+    EXPECT_EQ(studies[2]->GetSessionCount(), 0);
+    EXPECT_TRUE(studies[2]->GetName().IsEmpty());
+    EXPECT_EQ(scripted.opened, (std::vector<CString>{u"P1", u"P2", u"P4"}));
+    EXPECT_FALSE(Project()->IsModified());
+}
+
+TEST_F(ProjectFileTest, OlderFoldersArePlacedIntoStudiesByIdentityAndTheirSegmentsBecomeClips)
+{
+    CMovieClipFactory factory;
+    GetProjectHost().clips = &factory;
+    CTavexStudy* existing = AddStudy(0x61, u"Existing", {});
+    existing->SetModified(false);
+    Project()->SetModified(false);
+    // Old 1 carries a definition of its own, Old 2 the existing study's.
+    scripted.afterOpen = [](QVXSorvaSession& recording) {
+        CStudyConfig& own = recording.GetOwnStudyConfig();
+        if (recording.GetName() == u"Old 1") {
+            own.SetStudyGUID(GuidOf(0x63));
+            own.SetStudyName(u"");
+            auto segment = std::make_shared<CSessionSegment>();
+            segment->SetTime(10000000);
+            segment->SetEndTime(50000000);
+            recording.GetSegments().push_back(segment);
+            auto named = std::make_shared<CSessionSegment>();
+            named->SetName(u"Checkout");
+            named->SetTime(60000000);
+            named->SetEndTime(70000000);
+            recording.GetSegments().push_back(named);
+        } else {
+            own.SetStudyGUID(GuidOf(0x61));
+        }
+    };
+    FolderListener listener;
+    Project()->AddListener(&listener);
+    const std::u16string text =
+        gen::ProjectText1x({GuidText(1).GetString(), GuidText(2).GetString(), GuidText(3).GetString()});
+    QVXXmlString document(reinterpret_cast<LPCWSTR>(text.c_str()));
+    ASSERT_EQ(Project()->LoadVersion1Folders(document), 0);
+
+    EXPECT_EQ(scripted.opened, (std::vector<CString>{u"Old 1", u"Old 2"})) << "SessionFolder2 after a gap";
+    const auto studies = Project()->GetStudies();
+    ASSERT_EQ(studies.size(), 2u);
+    EXPECT_EQ(Names(*studies[0]), (std::vector<std::u16string>{u"Old 2"}));
+    EXPECT_EQ(studies[1]->GetName(), u"Study");
+    EXPECT_EQ(studies[1]->GetStudyGUID(), GuidOf(0x63));
+    ASSERT_EQ(Names(*studies[1]), (std::vector<std::u16string>{u"Old 1"}));
+    const auto old1 = studies[1]->FindSession(GuidOf(1));
+    ASSERT_EQ(old1->GetMovieClips().size(), 2u);
+    EXPECT_EQ(old1->GetMovieClips()[0]->GetFolder(), u"Converted Segments");
+    EXPECT_EQ(old1->GetMovieClips()[0]->GetStartTime(), 10000000);
+    EXPECT_EQ(old1->GetMovieClips()[1]->GetName(), u"Checkout");
+    EXPECT_EQ(old1->GetStudy(), static_cast<ITavexProject*>(studies[1].p));
+    EXPECT_NE(listener.received.Folders, 0u);
+    Project()->RemoveListener(&listener);
+    GetProjectHost().clips = nullptr;
+}
+
+TEST_F(ProjectFileTest, ARecordingThatCannotBeOpenedIsSkippedDeletedOrStopsTheLoad)
+{
+    struct Row {
+        const char* what;
+        int answer;
+        int yesNo;
+        int deleteResult;
+        int result;
+        std::vector<std::u16string> kept;
+        bool deleted;
+        std::vector<UINT> boxIds;
+    };
+    const Row rows[] = {
+        {"skip", IDC_OPEN_SESSION_SKIP, IDYES, 0, 0, {u"A", u"C"}, false, {}},
+        {"delete, yes", IDC_OPEN_SESSION_DELETE, IDYES, 0, 0, {u"A", u"C"}, true, {IDS_CONFIRM_DELETE_RECORDING}},
+        {"delete fails",
+         IDC_OPEN_SESSION_DELETE,
+         IDYES,
+         QVXSorvaSession::SE_DELETE_FILE,
+         0,
+         {u"A", u"C"},
+         true,
+         {IDS_CONFIRM_DELETE_RECORDING, IDS_DELETE_RECORDING_FAILED}},
+        {"delete, no",
+         IDC_OPEN_SESSION_DELETE,
+         IDNO,
+         0,
+         QVXSorvaSession::SE_LOAD_MARKERS,
+         {u"A"},
+         false,
+         {IDS_CONFIRM_DELETE_RECORDING}},
+        {"cancel", IDCANCEL, IDYES, 0, QVXSorvaSession::SE_LOAD_MARKERS, {u"A"}, false, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        CManagerProject::DestroyInstance();
+        scripted = ScriptedRecordings();
+        scripted.failing = {u"B"};
+        scripted.deleteResult = row.deleteResult;
+        scripted.Install();
+        dialogs.clear();
+        answer = row.answer;
+        boxes.clear();
+        tavex::SetMessageBoxHandler([this, &row](const tavex::MessageBoxCall& call) {
+            boxes.push_back(call);
+            return (call.type & MB_TYPEMASK) == MB_YESNO ? row.yesNo : IDOK;
+        });
+
+        CTavexStudy* study = AddStudy(0x61, u"Study", {});
+        QVXXmlString content(reinterpret_cast<LPCWSTR>(SessionsText({u"A", u"B", u"C"}).c_str()));
+        EXPECT_EQ(study->CSorvaneSessionFolder::ReadXml(content, study), row.result);
+        EXPECT_EQ(Names(*study), row.kept);
+        ASSERT_EQ(dialogs.size(), 1u);
+        EXPECT_EQ(dialogs[0].code, QVXSorvaSession::SE_LOAD_MARKERS);
+        EXPECT_EQ(dialogs[0].name, u"B");
+        EXPECT_EQ(scripted.deleted, row.deleted ? std::vector<CString>{u"B"} : std::vector<CString>{});
+        EXPECT_EQ(scripted.pauses, (std::vector<bool>{true, false})) << "the progress timing waits for the user";
+        ASSERT_EQ(boxes.size(), row.boxIds.size());
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            CString expected;
+            expected.LoadString(row.boxIds[i]);
+            EXPECT_EQ(boxes[i].text, expected.qt());
+        }
+        EXPECT_TRUE(study->CSorvaneSessionFolder::IsModified()) << "the next save drops the recording";
+        if (row.result == 0) {
+            QVXXmlString written;
+            study->WriteXml(written);
+            EXPECT_FALSE(written.qt().contains(Q(GuidText(0x41)))) << "B is gone from the file";
+            EXPECT_TRUE(written.qt().contains(Q(GuidText(0x42))));
+        }
+    }
+}
+
+TEST_F(ProjectFileTest, AFolderThatLostNothingLoadsUnmodifiedAndMissingElementsShortenIt)
+{
+    CSorvaneSessionFolder folder;
+    QVXXmlString content(reinterpret_cast<LPCWSTR>(SessionsText({u"A", u"B"}).c_str()));
+    EXPECT_EQ(folder.ReadXml(content, nullptr), 0);
+    EXPECT_FALSE(folder.IsModified());
+    EXPECT_EQ(folder.GetName(), u"Folder");
+    EXPECT_EQ(Names(folder), (std::vector<std::u16string>{u"A", u"B"}));
+
+    // Three counted, two present: the list is shorter, nothing fails.
+    std::u16string counted = SessionsText({u"C", u"D"});
+    counted.replace(counted.find(u"<NumSessions>2"), 14, u"<NumSessions>3");
+    CSorvaneSessionFolder shorter;
+    QVXXmlString shorterContent(reinterpret_cast<LPCWSTR>(counted.c_str()));
+    EXPECT_EQ(shorter.ReadXml(shorterContent, nullptr), 0);
+    EXPECT_EQ(Names(shorter), (std::vector<std::u16string>{u"C", u"D"}));
+
+    // No count: nothing is read and the folder keeps its name.
+    CSorvaneSessionFolder uncounted;
+    QVXXmlString bare(u"<FolderName>Named</FolderName>\n<Session>\n</Session>\n");
+    EXPECT_EQ(uncounted.ReadXml(bare, nullptr), 0);
+    EXPECT_EQ(uncounted.GetSessionCount(), 0);
+    EXPECT_EQ(uncounted.GetName(), u"Named");
+    EXPECT_TRUE(dialogs.empty());
+}
