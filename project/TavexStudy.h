@@ -147,6 +147,41 @@ public:
     bool HasStudyTreeFolder(LPCWSTR path, DWORD kind) const;
     const CStringArray& GetGraphFolders() const { return m_graphFolders; }
 
+    // ---- tree facade (StudyTree.cpp): a known recording GUID forwards to the
+    // recording, any other means the study level ----
+    void AddTreeFolder(const GUID& recording, LPCWSTR path, DWORD kind);
+    void RebuildTreeFolders(const GUID& recording, DWORD kind);
+    void RemoveTreeFolder(const GUID& recording, LPCWSTR path, DWORD kind);
+    bool RenameTreeFolder(const GUID& recording, LPCWSTR oldPath, LPCWSTR newPath, DWORD kind);
+    // Empty path: true; kind 512: the project's title clip folders.
+    bool HasTreeFolder(const GUID& recording, LPCWSTR path, DWORD kind) const;
+    // A video clip of the recording moves to the folder.
+    void SetSessionItemFolder(const GUID& recording, IProjectClip* clip, LPCWSTR path);
+    void SetItemFolderShared(const std::shared_ptr<IProjectClip>& graph, LPCWSTR path)
+    {
+        SetItemFolder(graph.get(), path);
+    }
+    // A project item (a title clip) moves; the project is marked modified.
+    void SetProjectItemFolder(IProjectClip* clip, LPCWSTR path);
+    // Null path: all; else folders equal without regard to case. The array
+    // is left as it was for an unknown recording.
+    void GetVideoClipsInFolder(const GUID& recording, std::vector<std::shared_ptr<IProjectClip>>& clips,
+                               LPCWSTR path) const;
+    // The open project's title clips in the folder; else emptied.
+    void GetTitleClipsInFolder(std::vector<std::shared_ptr<IProjectClip>>& clips, LPCWSTR path) const;
+    // Kind 512 makes a title clip (the editor may cancel: out stays empty).
+    void CreateItem(const GUID& recording, std::shared_ptr<IProjectClip>& out, DWORD kind, LONGLONG first,
+                    LONGLONG second, LPCWSTR folder);
+    void CreateTitleClip(std::shared_ptr<IProjectClip>& out, LONGLONG first, LONGLONG second, LPCWSTR folder);
+    // 100-ns units; 0 for an unknown recording.
+    LONGLONG GetSessionDuration(const GUID& recording, bool recompute) const;
+
+    // ---- task lists for graph definitions ----
+    bool IsTaskInSessions(LONG taskId, const std::vector<GUID>& recordings) const;
+    // The definition's task ids that one of the recordings uses.
+    bool GetTaskIdsUsedBy(CArray<LONG, LONG>& ids, const std::vector<GUID>& recordings) const;
+    bool GetUsedTaskIds(CArray<LONG, LONG>& ids) const;
+
     // ---- icons ----
     // Types 0-26; null for others or when the artwork cannot be loaded.
     const QImage* GetMarkerImage(int type, bool hasText, bool hasAudio);
