@@ -90,9 +90,9 @@ int QVXSorvaSession::Save()
     }
     SaveStudyConfigIfDifferent();
     RegisterAudioNotes();
-    // A failed file keeps the flag, so the next save tries again.
-    if (result == SE_NO_ERROR)
-        m_modified = false;
+    // A file that did not reach the disk leaves the recording changed, so the
+    // next save tries again.
+    m_modified = result != SE_NO_ERROR;
     return result;
 }
 

@@ -29,15 +29,27 @@ bool ResolveInFolder(CString& path)
 {
     if (FileExists(path))
         return true;
+    // Recording folders come from another file system's habits: names match
+    // without regard to case.
+    CString folder;
+    CString name;
+    SplitPath(path, &folder, &name);
+    if (name.IsEmpty() || folder.IsEmpty())
+        return false;
     WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW(path, &data);
+    HANDLE find = FindFirstFileW(folder + u"*", &data);
     if (find == INVALID_HANDLE_VALUE)
         return false;
+    bool found = false;
+    do {
+        if (name.CompareNoCase(data.cFileName) == 0) {
+            path = folder + data.cFileName;
+            found = true;
+            break;
+        }
+    } while (FindNextFileW(find, &data));
     FindClose(find);
-    CString folder;
-    SplitPath(path, &folder, nullptr);
-    path = folder + data.cFileName;
-    return FileExists(path);
+    return found;
 }
 
 bool WriteFileReplacing(LPCWSTR path, const std::function<void(CArchive&)>& write)
