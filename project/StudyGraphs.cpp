@@ -192,6 +192,7 @@ bool CTavexStudy::LoadGraphFolders(LPCWSTR projectFolder, DWORD kind)
     CString path;
     if (kind != kTreeFolderGraphs || !GetGraphFilePath(projectFolder, path, true) || !FileExists(path))
         return false;
+    m_graphFolders.RemoveAll();
     tavex::project::ReadArchiveFile(path, [this](CArchive& ar) { ReadFolderStrings(ar, m_graphFolders); });
     NormalizeFolderList(m_graphFolders, true);
     return true;

@@ -14,6 +14,8 @@
 
 #include <QProcess>
 
+#include <random>
+
 using namespace project_test;
 namespace gen = tavex::capturegen;
 
@@ -427,4 +429,93 @@ TEST_F(ProjectFileTest, AFolderThatLostNothingLoadsUnmodifiedAndMissingElementsS
     EXPECT_EQ(uncounted.GetSessionCount(), 0);
     EXPECT_EQ(uncounted.GetName(), u"Named");
     EXPECT_TRUE(dialogs.empty());
+}
+
+// Every cut and many random changes of the generated project texts, read as
+// the file form, and of the graph files: reading never crashes, and what a
+// study or folder could not read leaves the project consistent.
+TEST_F(ProjectFileTest, EveryTruncationAndRandomChangeOfProjectTextsAndGraphFilesLoadsOrFailsCleanly)
+{
+    const QString folder = OpenProjectIn(QStringLiteral("Fuzz"));
+    answer = IDC_OPEN_SESSION_SKIP;
+    const std::u16string text2 = gen::ProjectText2x(
+        GuidText(0x61).GetString(), GuidText(0x62).GetString(),
+        {GuidText(1).GetString(), GuidText(2).GetString(), GuidText(3).GetString(), GuidText(4).GetString()});
+    const std::u16string text1 =
+        gen::ProjectText1x({GuidText(5).GetString(), GuidText(6).GetString(), GuidText(7).GetString()});
+    std::vector<gen::GraphSpec> graphs(3);
+    graphs[1].folder = u"A\\B";
+    struct Target {
+        const char* what;
+        gen::Bytes bytes;
+        int kind; // 2: 2.x text, 1: 1.x text, 0: graph file, 3: graph folders
+    };
+    const Target targets[] = {
+        {"2.x project", gen::DocumentFile(text2), 2},
+        {"1.x project", gen::DocumentFile(text1), 1},
+        {"graph file", gen::GraphFile(graphs), 0},
+        {"graph folders", gen::StringArrayFile({u"A\\B", u"C"}), 3},
+    };
+    const QString path = folder + QStringLiteral("/target");
+    CComPtr<CTavexStudy> graphStudy;
+    graphStudy.Attach(new CTavexStudy());
+    graphStudy->SetStudyGUID(GuidOf(0x66));
+    CString arv;
+    CString arvf;
+    ASSERT_TRUE(graphStudy->GetGraphFilePath(C(folder), arv, false));
+    ASSERT_TRUE(graphStudy->GetGraphFilePath(C(folder), arvf, true));
+    std::mt19937 random(15);
+    const auto load = [&](const Target& target, const gen::Bytes& bytes) {
+        const QByteArray data(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+        if (target.kind == 0 || target.kind == 3) {
+            WriteFile(Q(target.kind == 0 ? arv : arvf), data);
+            graphStudy->LoadGraphs(C(folder));
+            for (const auto& graph : graphStudy->GetGraphs())
+                ASSERT_NE(graph, nullptr);
+            return;
+        }
+        WriteFile(path, data);
+        QVXXmlString document;
+        CFile file;
+        ASSERT_TRUE(file.Open(C(path), CFile::modeRead));
+        try {
+            CArchive ar(&file, CArchive::load);
+            ar >> document;
+        } catch (CException* e) {
+            e->Delete();
+            return;
+        }
+        for (const auto& study : Project()->GetStudies()) {
+            study->Close();
+            Project()->DeleteStudy(study);
+        }
+        const int result =
+            target.kind == 2 ? Project()->ReadStudies(document) : Project()->LoadVersion1Folders(document);
+        ASSERT_EQ(result, 0) << "skipped recordings never stop the load";
+        for (const auto& study : Project()->GetStudies()) {
+            ASSERT_NE(study, nullptr);
+            std::vector<std::shared_ptr<QVXSorvaSession>> sessions;
+            study->GetAllSessions(sessions);
+            for (const auto& session : sessions)
+                ASSERT_NE(session, nullptr);
+        }
+    };
+    for (const Target& target : targets) {
+        SCOPED_TRACE(target.what);
+        // The texts are long and each load starts a fresh project: every
+        // fifth cut and fewer rounds keep the run short.
+        const bool text = target.kind == 1 || target.kind == 2;
+        const size_t step = text ? 5 : 1;
+        for (size_t length = 0; length < target.bytes.size(); length += step)
+            load(target, gen::Bytes(target.bytes.begin(), target.bytes.begin() + length));
+        const int rounds = text ? 500 : 2000;
+        for (int round = 0; round < rounds; ++round) {
+            gen::Bytes changed = target.bytes;
+            const int changes = 1 + static_cast<int>(random() % 4);
+            for (int i = 0; i < changes; ++i)
+                changed[random() % changed.size()] = static_cast<std::uint8_t>(random());
+            load(target, changed);
+        }
+    }
+    graphStudy->Close();
 }

@@ -237,6 +237,9 @@ TEST_F(StudyTest, GraphsAndTheirFoldersReadBackFromTheGraphFiles)
         EXPECT_EQ(graph.GetGraphKind(), static_cast<DWORD>(10 + i));
         EXPECT_EQ(graph.GetAudioNoteBaseFolder(), C(folder)) << "graphs take the project folder for their notes";
     }
+    // Loading again replaces what the first load read.
+    loaded->AddStudyTreeFolder(u"Unsaved", kTreeFolderGraphs);
+    ASSERT_TRUE(loaded->LoadGraphs(C(folder)));
     std::vector<std::u16string> folders;
     for (INT_PTR i = 0; i < loaded->GetGraphFolders().GetSize(); ++i)
         folders.emplace_back(loaded->GetGraphFolders()[i].GetString());
