@@ -270,6 +270,8 @@ TEST_F(ProjectFileTest, AFileWithFewerStudiesThanItCountsAndAFolderGapLoadsWhatR
     ASSERT_EQ(studies.size(), 3u) << "NumStudies 3 with two Study elements";
     EXPECT_EQ(studies[0]->GetName(), u"Checkout");
     EXPECT_EQ(studies[0]->GetStudyConfig().GetStudyName(), u"Checkout");
+    EXPECT_EQ(studies[0]->GetStudyGUID(), GuidOf(0x61));
+    EXPECT_EQ(studies[1]->GetStudyGUID(), GuidOf(0x62));
     EXPECT_EQ(Names(*studies[0]), (std::vector<std::u16string>{u"P1"}));
     ASSERT_EQ(studies[0]->GetSubFolders().size(), 1u) << "SessionFolder2 after a gap is not read";
     EXPECT_EQ(studies[0]->GetSubFolders()[0]->GetName(), u"Pilot");
@@ -518,4 +520,69 @@ TEST_F(ProjectFileTest, EveryTruncationAndRandomChangeOfProjectTextsAndGraphFile
         }
     }
     graphStudy->Close();
+}
+
+TEST_F(ProjectFileTest, AGeneratedProjectFolderOpensWithItsStudiesGraphsAndCompanions)
+{
+    const QString folder = home + QStringLiteral("/Generated");
+    QDir().mkpath(folder);
+    gen::ProjectFolderSpec spec;
+    spec.studyA = GuidText(0x61).GetString();
+    spec.studyB = GuidText(0x62).GetString();
+    spec.recordings = {GuidText(1).GetString(), GuidText(2).GetString(), GuidText(3).GetString(),
+                       GuidText(4).GetString()};
+    ASSERT_TRUE(gen::WriteProjectFolder(folder.toStdString(), "Usability", spec));
+
+    // As opening a project reads them: the text, its studies, the companions.
+    Project()->SetProjectFile(C(folder + QStringLiteral("/Usability.tpr")));
+    Project()->SetFileVersion(kProjectFileVersion);
+    QVXXmlString document;
+    {
+        CFile file;
+        ASSERT_TRUE(file.Open(Project()->GetFilePath(), CFile::modeRead));
+        CArchive ar(&file, CArchive::load);
+        ar >> document;
+    }
+    ASSERT_EQ(Project()->ReadStudies(document), 0);
+    Project()->LoadCompanionFiles();
+
+    const auto studies = Project()->GetStudies();
+    ASSERT_EQ(studies.size(), 3u);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        CStringArray names;
+        studies[i]->GetGraphNames(names);
+        ASSERT_EQ(names.GetSize(), 2);
+        EXPECT_EQ(names[0], u"Clicks");
+        ASSERT_EQ(studies[i]->GetGraphFolders().GetSize(), 2);
+        EXPECT_EQ(studies[i]->GetGraphFolders()[1], u"Tasks\\Per task");
+    }
+    EXPECT_TRUE(studies[2]->GetGraphs().empty());
+    ASSERT_EQ(Project()->GetStoryboardCount(), 2);
+    EXPECT_EQ(Project()->GetStoryboardName(0), u"Opening");
+    EXPECT_TRUE(Project()->GetStoryboardFadeIn(0));
+    EXPECT_EQ(Project()->GetStoryboardClipCount(0), 2);
+    std::vector<std::shared_ptr<IProjectClip>> titles;
+    Project()->GetTitleClips(titles);
+    ASSERT_EQ(titles.size(), 2u);
+    std::vector<std::u16string> folders;
+    for (INT_PTR i = 0; i < Project()->GetTitleClipFolders().GetSize(); ++i)
+        folders.emplace_back(Project()->GetTitleClipFolders()[i].GetString());
+    EXPECT_EQ(folders, (std::vector<std::u16string>{u"Closing\\End", u"Intro"})) << "each clip's folder is filed";
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(dialogs.empty());
+
+    // Written back and read again, the text holds the same studies.
+    QVXXmlString written;
+    ASSERT_TRUE(Project()->WriteProjectText(written));
+    ASSERT_TRUE(Project()->SaveCompanionFiles());
+    CManagerProject::DestroyInstance();
+    Project()->SetProjectFile(C(folder + QStringLiteral("/Usability.tpr")));
+    Project()->SetFileVersion(kProjectFileVersion);
+    ASSERT_EQ(Project()->ReadStudies(written), 0);
+    Project()->LoadCompanionFiles();
+    EXPECT_EQ(Project()->GetStudies().size(), 3u);
+    EXPECT_EQ(Project()->GetStudies()[0]->GetSessionCount(), 2);
+    EXPECT_EQ(Project()->GetStudies()[0]->GetGraphs().size(), 2u);
+    EXPECT_EQ(Project()->GetStoryboardClipCount(0), 2);
 }

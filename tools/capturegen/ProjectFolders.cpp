@@ -132,7 +132,7 @@ std::u16string Session(const std::u16string& guid, const std::u16string& name)
 
 std::u16string StudyConfig(const std::u16string& guid, const std::u16string& name)
 {
-    return u"<StudyConfig>\n<StudyGUID>{" + guid + u"}</StudyGUID>\n<StudyName>" + name +
+    return u"<StudyConfig>\n<StudyGUID>" + guid + u"</StudyGUID>\n<StudyName>" + name +
            u"</StudyName>\n<StudyDesc></StudyDesc>\n</StudyConfig>\n";
 }
 
@@ -166,6 +166,50 @@ std::u16string ProjectText1x(const std::array<std::u16string, 3>& recordings)
            Session(recordings[0], u"Old 1") + Session(recordings[1], u"Old 2") +
            u"</SessionFolder0>\n<SessionFolder2>\n<FolderName>Lost</FolderName>\n<NumSessions>1</NumSessions>\n" +
            Session(recordings[2], u"Old 3") + u"</SessionFolder2>\n</SorvaneFolders>\n</SorvaneProjectFile>\n";
+}
+
+bool WriteProjectFolder(const std::string& folder, const std::string& name, const ProjectFolderSpec& spec)
+{
+    const std::string base = folder + "/" + name;
+    bool ok = WriteBytes(base + ".tpr", DocumentFile(ProjectText2x(spec.studyA, spec.studyB, spec.recordings)));
+
+    StoryboardSpec opening;
+    opening.name = u"Opening";
+    opening.fadeIn = true;
+    StoryboardClipSpec title;
+    title.title.name = u"Welcome";
+    title.title.folder = u"Intro";
+    StoryboardClipSpec graph;
+    graph.kind = 2;
+    graph.graph.name = u"Task times";
+    opening.clips = {title, graph};
+    opening.transitions = {false, true, false};
+    StoryboardSpec empty;
+    empty.name = u"Spare";
+    ok = WriteBytes(base + ".ssc", StoryboardsFile({opening, empty})) && ok;
+
+    TitleClipSpec welcome;
+    welcome.name = u"Welcome";
+    welcome.folder = u"Intro";
+    TitleClipSpec credits;
+    credits.name = u"Credits";
+    credits.folder = u"Closing\\End";
+    ok = WriteBytes(base + ".stc", TitleClipsFile({welcome, credits})) && ok;
+    ok = WriteBytes(base + ".stcf", StringArrayFile({u"Intro"})) && ok;
+    ok = WriteBytes(base + ".stv", TreeStateFile({{{0x20, 0x02}, {0x20}, {}}})) && ok;
+
+    for (const std::u16string* study : {&spec.studyA, &spec.studyB}) {
+        const std::string guid(study->begin(), study->end());
+        GraphSpec clicks;
+        clicks.name = u"Clicks";
+        clicks.folder = u"Mouse";
+        GraphSpec times;
+        times.name = u"Times";
+        times.folder = u"Tasks\\Per task";
+        ok = WriteBytes(folder + "/" + guid + ".arv", GraphFile({clicks, times})) && ok;
+        ok = WriteBytes(folder + "/" + guid + ".arvf", StringArrayFile({u"Mouse", u"Tasks\\Per task"})) && ok;
+    }
+    return ok;
 }
 
 } // namespace tavex::capturegen

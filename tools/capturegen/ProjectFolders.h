@@ -85,4 +85,15 @@ std::u16string ProjectText2x(const std::u16string& studyA, const std::u16string&
 // recordings and SessionFolder2 with the third.
 std::u16string ProjectText1x(const std::array<std::u16string, 3>& recordings);
 
+// A whole project folder: "<name>.tpr" from ProjectText2x (recordings 1 to 4
+// with the GUID texts given), its .ssc (two storyboards), .stc (two title
+// clips), .stcf, .stv (trees of 2, 1 and 0 items) and, for each study, its
+// .arv (two graphs) and .arvf. False when a file cannot be written.
+struct ProjectFolderSpec {
+    std::u16string studyA;
+    std::u16string studyB;
+    std::array<std::u16string, 4> recordings;
+};
+bool WriteProjectFolder(const std::string& folder, const std::string& name, const ProjectFolderSpec& spec);
+
 } // namespace tavex::capturegen
