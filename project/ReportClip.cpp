@@ -1,6 +1,6 @@
 #include <project/ReportClip.h>
 
-#include <project/ManagerProject.h>
+#include <project/ClipPictures_p.h>
 
 #include <utility/PathUtils.h>
 
@@ -18,15 +18,7 @@ bool CReportClip::Serialize(CArchive& ar, DWORD schema)
 
 CString CReportClip::GetImageFilePath() const
 {
-    CManagerProject* project = CManagerProject::GetExistingInstance();
-    if (m_pictureName.IsEmpty() || !project)
-        return {};
-    const CString folder = project->GetImagesFolder();
-    if (folder.IsEmpty())
-        return {};
-    CString path = folder;
-    AppendPath(path, m_pictureName);
-    return path;
+    return tavex::project::PicturePathOf(m_pictureName);
 }
 
 bool CReportClip::HasPicture() const

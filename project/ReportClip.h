@@ -1,7 +1,7 @@
 // A saved graph of a study, which a storyboard can show as a clip. A
 // stand-in with an archive form of ours (schema 0x20000) until the reporter
 // defines the graph: form schema, name, folder, text note, graph kind,
-// picture name, audio note. Tests: tests/test_study_graphs.cpp.
+// picture name, audio note. Tests: tests/test_study.cpp.
 #pragma once
 
 #include <project/AudioNote.h>

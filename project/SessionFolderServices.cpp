@@ -49,7 +49,7 @@ SessionFolderServices DefaultServices()
         return QVXSorvaSession::FindSegmentFile(files, time, nullptr);
     };
     services.pauseTiming = [](bool) {};
-    services.progressParentWindow = []() -> QWidget* { return nullptr; };
+    services.progressParentWindow = [](DWORD) -> QWidget* { return nullptr; };
     return services;
 }
 

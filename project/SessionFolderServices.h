@@ -41,9 +41,11 @@ struct SessionFolderServices {
     // The screen file whose span holds the time (100-ns); empty when none.
     std::function<CString(QVXSorvaSession& recording, LONGLONG time)> screenFileAt;
     // The progress dialog: timing paused while a box shows, and the window
-    // that owns boxes (null when none shows).
+    // that owns boxes, waited for up to waitMs (null when none shows). The
+    // defaults pause nothing and give no window until the control library's
+    // progress scope serves the project.
     std::function<void(bool pause)> pauseTiming;
-    std::function<QWidget*()> progressParentWindow;
+    std::function<QWidget*(DWORD waitMs)> progressParentWindow;
 };
 
 // The services in use (UI thread only). Reset restores the defaults.

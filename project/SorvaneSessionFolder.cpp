@@ -125,7 +125,7 @@ int CSorvaneSessionFolder::ReadXml(QVXXmlString& content, CTavexStudy* study)
 
         services.pauseTiming(true);
         COpenSessionErrorDlg dialog(services.errorCode(*recording), services.fileVersion(*recording),
-                                    recording->GetName(), services.progressParentWindow());
+                                    recording->GetName(), services.progressParentWindow(2000));
         int answer = dialog.DoModal();
         if (answer == IDC_OPEN_SESSION_DELETE) {
             CString question;

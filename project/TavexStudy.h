@@ -7,7 +7,7 @@
 // readers and the analysis engine it is their ITavexProject; those
 // operations answer E_NOTIMPL for now.
 // Tests: tests/test_project_document.cpp, tests/test_study.cpp,
-// tests/test_study_graphs.cpp, tests/test_project_file.cpp.
+// tests/test_study_folders.cpp, tests/test_project_file.cpp.
 #pragma once
 
 #include <project/ProjectClip.h>

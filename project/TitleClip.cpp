@@ -1,6 +1,6 @@
 #include <project/TitleClip.h>
 
-#include <project/ManagerProject.h>
+#include <project/ClipPictures_p.h>
 
 #include <platform/win/FileSystem.h>
 #include <utility/PathUtils.h>
@@ -39,15 +39,7 @@ bool CTitleClip::Serialize(CArchive& ar, DWORD schema)
 
 CString CTitleClip::GetImageFilePath() const
 {
-    CManagerProject* project = CManagerProject::GetExistingInstance();
-    if (m_pictureName.IsEmpty() || !project)
-        return {};
-    const CString folder = project->GetImagesFolder();
-    if (folder.IsEmpty())
-        return {};
-    CString path = folder;
-    AppendPath(path, m_pictureName);
-    return path;
+    return tavex::project::PicturePathOf(m_pictureName);
 }
 
 bool CTitleClip::HasPicture() const

@@ -490,3 +490,26 @@ TEST_F(CompanionFilesTest, AKillDuringSaveLeavesEveryFileWhole)
         study->Release();
     }
 }
+
+TEST_F(CompanionFilesTest, PictureNamesFromTheFileStayInsideTheImagesFolder)
+{
+    gen::TitleClipSpec outside;
+    outside.picture = u"..\\..\\outside.png";
+    gen::TitleClipSpec dots;
+    dots.picture = u"..";
+    gen::TitleClipSpec plain;
+    plain.picture = u"title.png";
+    WriteFile(Path("stc"), Q8(gen::TitleClipsFile({outside, dots, plain})));
+    Project()->LoadTitleClips(CPath("stc"));
+    std::vector<std::shared_ptr<IProjectClip>> titles;
+    Project()->GetTitleClips(titles);
+    ASSERT_EQ(titles.size(), 3u);
+    const QString images = Q(Project()->GetImagesFolder());
+    EXPECT_EQ(Q(titles[0]->GetImageFilePath()), images + QStringLiteral("/outside.png"));
+    EXPECT_TRUE(titles[1]->GetImageFilePath().IsEmpty());
+    EXPECT_FALSE(titles[1]->HasPicture());
+    EXPECT_EQ(Q(titles[2]->GetImageFilePath()), images + QStringLiteral("/title.png"));
+    EXPECT_FALSE(titles[2]->HasPicture());
+    WriteFile(images + QStringLiteral("/title.png"));
+    EXPECT_TRUE(titles[2]->HasPicture());
+}
