@@ -400,6 +400,9 @@ TEST_F(CompanionFilesTest, EveryTruncationAndRandomChangeOfEachFileLoadsOrFailsC
     std::mt19937 random(15);
     const auto load = [&](const Target& target, const gen::Bytes& bytes) {
         boxes.clear();
+        // A fresh file each time: rewriting one in place makes the file
+        // system flush it, which slows thousands of rounds down.
+        QFile::remove(Path(target.extension));
         WriteFile(Path(target.extension), Q8(bytes));
         const std::string ext = target.extension;
         if (ext == "ssc") {
@@ -420,7 +423,7 @@ TEST_F(CompanionFilesTest, EveryTruncationAndRandomChangeOfEachFileLoadsOrFailsC
         SCOPED_TRACE(target.extension);
         for (size_t length = 0; length < target.bytes.size(); ++length)
             load(target, gen::Bytes(target.bytes.begin(), target.bytes.begin() + length));
-        for (int round = 0; round < 1500; ++round) {
+        for (int round = 0; round < 3000; ++round) {
             gen::Bytes changed = target.bytes;
             const int changes = 1 + static_cast<int>(random() % 4);
             for (int i = 0; i < changes; ++i)

@@ -470,12 +470,16 @@ TEST_F(ProjectFileTest, EveryTruncationAndRandomChangeOfProjectTextsAndGraphFile
     const auto load = [&](const Target& target, const gen::Bytes& bytes) {
         const QByteArray data(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
         if (target.kind == 0 || target.kind == 3) {
+            // A fresh file each time: rewriting in place makes the file
+            // system flush it.
+            QFile::remove(Q(target.kind == 0 ? arv : arvf));
             WriteFile(Q(target.kind == 0 ? arv : arvf), data);
             graphStudy->LoadGraphs(C(folder));
             for (const auto& graph : graphStudy->GetGraphs())
                 ASSERT_NE(graph, nullptr);
             return;
         }
+        QFile::remove(path);
         WriteFile(path, data);
         QVXXmlString document;
         CFile file;
@@ -504,13 +508,12 @@ TEST_F(ProjectFileTest, EveryTruncationAndRandomChangeOfProjectTextsAndGraphFile
     };
     for (const Target& target : targets) {
         SCOPED_TRACE(target.what);
-        // The texts are long and each load starts a fresh project: every
-        // fifth cut and fewer rounds keep the run short.
+        // The texts are long: every second cut keeps the run short.
         const bool text = target.kind == 1 || target.kind == 2;
-        const size_t step = text ? 5 : 1;
+        const size_t step = text ? 2 : 1;
         for (size_t length = 0; length < target.bytes.size(); length += step)
             load(target, gen::Bytes(target.bytes.begin(), target.bytes.begin() + length));
-        const int rounds = text ? 500 : 2000;
+        const int rounds = 3000;
         for (int round = 0; round < rounds; ++round) {
             gen::Bytes changed = target.bytes;
             const int changes = 1 + static_cast<int>(random() % 4);
