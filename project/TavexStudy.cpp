@@ -100,7 +100,8 @@ bool CTavexStudy::SetStudyConfig(const CStudyConfig& source)
     m_config.SetStudyGUID(source.GetStudyGUID());
     m_config.SetStudyName(source.GetStudyName());
     m_config.SetStudyDescription(source.GetStudyDescription());
-    bool ok = m_config.SetMarkerDefinitions(source);
+    // The marker copy answers true when memory ran out.
+    bool ok = !m_config.SetMarkerDefinitions(source);
     ok = m_config.SetTaskDefinitions(source) && ok;
     ok = m_config.SetSurveyConfig(source.m_survey) && ok;
     ResetImages();

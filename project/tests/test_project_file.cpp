@@ -589,3 +589,42 @@ TEST_F(ProjectFileTest, AGeneratedProjectFolderOpensWithItsStudiesGraphsAndCompa
     EXPECT_EQ(Project()->GetStudies()[0]->GetGraphs().size(), 2u);
     EXPECT_EQ(Project()->GetStoryboardClipCount(0), 2);
 }
+
+TEST_F(ProjectFileTest, ADeletedRecordingLeavesItsStudyAndItsFolderIsSetAside)
+{
+    const QString folder = OpenProjectIn(QStringLiteral("Delete"));
+    // The recording's own deletion, not the script's.
+    ResetSessionFolderServices();
+    const auto deleteRecording = GetSessionFolderServices().deleteRecording;
+    scripted.Install();
+    GetSessionFolderServices().deleteRecording = deleteRecording;
+    GetSessionFolderServices().readXml = [](const std::shared_ptr<QVXSorvaSession>& recording, QVXXmlString& content) {
+        int cursor = 0;
+        CString guid;
+        content.FindElement(u"SessionGUID", guid, cursor);
+        recording->SetGUIDFromString(guid.qt().toLatin1().constData());
+        recording->CreateFolders(CManagerProject::GetInstance()->GetProjectFolder(), true);
+        cursor = 0;
+        CString name;
+        content.FindElement(u"SessionName", name, cursor);
+        recording->SetName(name);
+        return name != u"B";
+    };
+    answer = IDC_OPEN_SESSION_DELETE;
+    tavex::SetMessageBoxHandler([this](const tavex::MessageBoxCall& call) {
+        boxes.push_back(call);
+        return IDYES;
+    });
+    CTavexStudy* study = AddStudy(0x61, u"Study", {});
+    QVXXmlString content(reinterpret_cast<LPCWSTR>(SessionsText({u"A", u"B"}).c_str()));
+    EXPECT_EQ(study->CSorvaneSessionFolder::ReadXml(content, study), 0);
+    EXPECT_EQ(Names(*study), (std::vector<std::u16string>{u"A"}));
+    EXPECT_TRUE(Exists(folder + QLatin1Char('/') + Q(GuidText(0x40)))) << "the kept recording's folder";
+    const QString removed = folder + QLatin1Char('/') + Q(GuidText(0x41));
+    ASSERT_FALSE(Exists(removed) && Project()->GetPendingRemovals().GetSize() == 0) << "made and kept";
+    bool scheduled = false;
+    for (INT_PTR i = 0; i < Project()->GetPendingRemovals().GetSize(); ++i)
+        scheduled = scheduled || Q(Project()->GetPendingRemovals()[i].path) == removed;
+    EXPECT_TRUE(scheduled || !Exists(removed)) << "the folder goes with the recording";
+    EXPECT_TRUE(Project()->IsModified());
+}

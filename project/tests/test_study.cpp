@@ -298,7 +298,7 @@ TEST_F(StudyTest, MarkerIconsAreTintedWithTheirTypesColour)
     _MARKER blueMarker;
     blueMarker.ColorRef = 0x00FF0000;
     blue.m_markers.SetAt(3, blueMarker);
-    study->SetStudyConfig(blue);
+    EXPECT_TRUE(study->SetStudyConfig(blue));
     EXPECT_FALSE(study->IsMarkerImageCacheLoaded());
     EXPECT_EQ(study->GetMarkerImage(3, false, false)->pixel(9, 5), qRgba(0, 0, 128, 255));
     EXPECT_EQ(study->GetStudyGUID(), GuidOf(0x71));
