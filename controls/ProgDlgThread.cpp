@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QTimer>
 #include <QWidget>
 
@@ -39,7 +40,8 @@ void BringToFront(QWidget* window)
 {
     if (!window)
         return;
-    window->raise();
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        window->raise(); // the offscreen platform cannot stack windows
     window->activateWindow();
 }
 
