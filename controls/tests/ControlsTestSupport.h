@@ -59,3 +59,37 @@ inline QImage SaveShot(QWidget* widget, const QString& name)
 }
 
 } // namespace controls_test
+
+#include <controls/QVXGDI.h>
+#include <controls/ThemeLibrary.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace controls_test {
+
+// The application's start-up for the controls: the font registry with its
+// 8.5-point default, and the theme library.
+class ControlsEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        m_fonts = std::make_unique<QVXCtrl::QVXGDI::FontMgr>();
+        LOGFONT font{};
+        font.lfHeight = 85;
+        QVXCtrl::QVXGDI::FontMgr::SetDefaultLogFont(font);
+        ThemeLibrary::Load();
+    }
+    void TearDown() override
+    {
+        ThemeLibrary::Free();
+        m_fonts.reset();
+    }
+
+private:
+    std::unique_ptr<QVXCtrl::QVXGDI::FontMgr> m_fonts;
+};
+
+} // namespace controls_test
