@@ -9,6 +9,8 @@
 
 #include <array>
 
+class CRelativeTimeEdit;
+
 namespace QVXCtrl {
 // Fields named by their bit value; 0 is no field.
 constexpr UINT RT_DAYS = 0x01;
@@ -44,6 +46,9 @@ BOOL FormatRelativeTime(CString& text, DWORD milliseconds, UINT mask, UINT first
 // Reads a text of the mask back; false when the sum passes 4,294,967,295.
 BOOL ParseRelativeTime(const CString& text, UINT mask, DWORD& milliseconds);
 } // namespace QVXCtrl
+
+// Also stores the field maxima in the edit when one is given.
+BOOL FormatRelativeTime(CString& text, DWORD milliseconds, UINT mask, UINT firstWidth, CRelativeTimeEdit* edit);
 
 // A value above the maximum becomes the maximum, below the minimum the minimum.
 inline DWORD ClampToRange(DWORD value, DWORD minimum, DWORD maximum)
