@@ -36,6 +36,14 @@ public:
     virtual void SaveViewState() = 0;
     // Re-creates the player and restores what SaveViewState remembered.
     virtual void InitPlayer() = 0;
+
+    // What plays, for modal dialogs that pause playback while they are open.
+    enum class Playback { None, Plain, Range };
+    virtual Playback GetPlayback() const { return Playback::None; }
+    // Pauses whatever plays.
+    virtual void PausePlayback() {}
+    // Plays again as it played before the pause (a task or the selection for Range).
+    virtual void ResumePlayback(Playback kind) { (void)kind; }
 };
 
 class IProjectMedia

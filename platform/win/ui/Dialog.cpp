@@ -207,8 +207,16 @@ BOOL CDialog::CreateFromTemplate(QWidget* parent)
     Attach(widget);
     SetFont(&m_dialogFont, FALSE);
 
+    QLabel* pendingLabel = nullptr;
     for (const DialogItemTemplate& item : dialogTemplate->items) {
         QWidget* control = CreateTemplateControl(item, widget);
+        // A static's prefix character names the next control (Alt+letter), as in the template.
+        if (pendingLabel) {
+            pendingLabel->setBuddy(control);
+            pendingLabel = nullptr;
+        }
+        if (auto* label = qobject_cast<QLabel*>(control); label && label->text().contains(QLatin1Char('&')))
+            pendingLabel = label;
         control->setObjectName(QString::number(item.id));
         control->setGeometry(tavex::win::MapDialogRect(m_units, item.x, item.y, item.cx, item.cy));
         tavex::win::SetWidgetStyle(control, item.style);
@@ -264,8 +272,7 @@ INT_PTR CDialog::DoModal()
 
 BOOL CDialog::OnInitDialog()
 {
-    UpdateData(FALSE);
-    return TRUE;
+    return UpdateData(FALSE);
 }
 
 BOOL CDialog::UpdateData(BOOL saveAndValidate)
