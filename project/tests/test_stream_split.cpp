@@ -3,12 +3,14 @@
 // recording's renames and codes, "Duration" 0, cancelling and progress.
 #include "RecordingTestSupport.h"
 
-#include <project/ProgressScope.h>
+#include <controls/ProgressScope.h>
 #include <project/WMVStreamSplit.h>
 
 #include <QProcess>
 
+#include <atomic>
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -115,17 +117,49 @@ std::vector<WORD> StreamNumbers(const QString& path)
     return numbers;
 }
 
+// A splitter whose user presses Cancel when the script says, and whose
+// percents are recorded.
+class ScriptedSplit : public CWMVStreamSplit
+{
+public:
+    std::function<bool()> cancel;
+    std::mutex lock;
+    std::vector<int> percents;
+    std::atomic<int> asked{0};
+
+protected:
+    bool CheckCancelled() override
+    {
+        ++asked;
+        return (cancel && cancel()) || CWMVStreamSplit::CheckCancelled();
+    }
+    void OnPercent(int percent) override
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        percents.push_back(percent);
+    }
+};
+
+// A recording whose splitter the user cancels at once.
+class CancellingRecording : public QVXSorvaSession
+{
+public:
+    using QVXSorvaSession::QVXSorvaSession;
+
+protected:
+    std::unique_ptr<CWMVStreamSplit> MakeStreamSplitter() override
+    {
+        auto splitter = std::make_unique<ScriptedSplit>();
+        splitter->cancel = [] { return true; };
+        return splitter;
+    }
+};
+
 } // namespace
 
 class StreamSplitTest : public RecordingTest
 {
 protected:
-    void TearDown() override
-    {
-        CProgressScope::SetCancelScriptForTesting(nullptr);
-        CProgressScope::SetPercentObserverForTesting(nullptr);
-        RecordingTest::TearDown();
-    }
     QString Path(const char* name) const { return home + QLatin1Char('/') + QLatin1String(name); }
 };
 
@@ -185,16 +219,18 @@ TEST_F(StreamSplitTest, ACancelEndsTheSplitAndNoCallbackOutlivesTheSplitter)
 {
     const QString source = Path("Rec1.cvd.asf");
     ASSERT_TRUE(gen::MakeCombinedAsf(source, 4, 1, true));
-    int asked = 0;
-    CProgressScope::SetCancelScriptForTesting([&asked] { return ++asked > 5; });
+    std::atomic<int> calls{0};
     {
-        CWMVStreamSplit splitter;
+        ScriptedSplit splitter;
+        splitter.cancel = [&calls] { return ++calls > 5; };
         EXPECT_EQ(splitter.Split(C(source), C(Path("a.asf")), C(Path("b.asf"))), E_FAIL);
         EXPECT_TRUE(splitter.IsCancelled());
     }
-    const int after = asked;
+    // The splitter is gone; a late callback would count (and, under the
+    // sanitizers, touch freed memory).
+    const int after = calls;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_EQ(asked, after) << "a callback ran after the splitter was gone";
+    EXPECT_EQ(calls, after) << "a callback ran after the splitter was gone";
 }
 
 TEST_F(StreamSplitTest, ProgressCoversEachFilesShareOfTheBatch)
@@ -202,13 +238,9 @@ TEST_F(StreamSplitTest, ProgressCoversEachFilesShareOfTheBatch)
     const QString source = Path("one.cvd.asf");
     ASSERT_TRUE(gen::MakeCombinedAsf(source, 3, 1, true));
     for (UINT count : {2u, 3u}) {
-        std::mutex lock;
-        std::vector<int> percents;
-        CProgressScope::SetPercentObserverForTesting([&](int percent) {
-            std::lock_guard<std::mutex> hold(lock);
-            percents.push_back(percent);
-        });
-        CWMVStreamSplit splitter;
+        ScriptedSplit splitter;
+        std::mutex& lock = splitter.lock;
+        std::vector<int>& percents = splitter.percents;
         splitter.SetFileCount(count);
         const int share = 100 / static_cast<int>(count);
         for (UINT file = 0; file < count; ++file) {
@@ -223,7 +255,6 @@ TEST_F(StreamSplitTest, ProgressCoversEachFilesShareOfTheBatch)
             EXPECT_LE(*std::max_element(percents.begin(), percents.end()), share * static_cast<int>(file + 1));
             EXPECT_GT(percents.back(), share * static_cast<int>(file) + share / 2) << "the file ran to its end";
         }
-        CProgressScope::SetPercentObserverForTesting(nullptr);
     }
 }
 
@@ -303,8 +334,8 @@ TEST_F(StreamSplitTest, ACancelledSplitGivesTheRecording41)
 {
     const QString folder = Make(Spec());
     ASSERT_TRUE(gen::MakeCombinedAsf(folder + QStringLiteral("/RO_DATA/Rec1.cvd.asf"), 3, 1, true));
-    CProgressScope::SetCancelScriptForTesting([] { return true; });
-    auto recording = NewRecording();
+    auto recording = std::make_shared<CancellingRecording>(Project());
+    ASSERT_TRUE(recording->SetGUID(GuidOf(0x21)));
     EXPECT_EQ(OpenRecording(recording), 41);
     EXPECT_EQ(recording->GetStatus(), 41);
 }
