@@ -44,6 +44,14 @@ public:
     // (100-ns units; 0 when unknown).
     virtual bool ShowsRecording(const GUID& /*recording*/) const { return false; }
     virtual LONGLONG GetPlayLength() const { return 0; }
+
+    // What plays, for modal dialogs that pause playback while they are open.
+    enum class Playback { None, Plain, Range };
+    virtual Playback GetPlayback() const { return Playback::None; }
+    // Pauses whatever plays.
+    virtual void PausePlayback() {}
+    // Plays again as it played before the pause (a task or the selection for Range).
+    virtual void ResumePlayback(Playback kind) { (void)kind; }
 };
 
 class IProjectMedia

@@ -32,6 +32,7 @@
 #include <vector>
 
 class CManagerProject;
+class CWMVStreamSplit;
 class QVXXmlString;
 
 class QVXSorvaSession : public IAnalysisSession
@@ -315,6 +316,8 @@ protected:
     // Shows the codec warning; true to go on. Tests answer through the
     // message box handler.
     virtual bool AskProceedWithoutCodec(const CString& codecName);
+    // The splitter of combined media files; tests script its cancel.
+    virtual std::unique_ptr<CWMVStreamSplit> MakeStreamSplitter();
 
     CManagerProject* m_project;
     UINT m_studyParts = 0;

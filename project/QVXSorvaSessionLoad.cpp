@@ -6,7 +6,7 @@
 #include <project/FileItems_p.h>
 #include <project/HostServices.h>
 #include <project/ManagerProject.h>
-#include <project/ProgressScope.h>
+#include <controls/ProgressScope.h>
 #include <project/RecordingFiles_p.h>
 #include <project/TreeFolderList.h>
 
@@ -32,8 +32,8 @@ namespace {
 
 constexpr DWORD kLowestFormatVersion = 0x10000;
 constexpr DWORD kHighestFormatVersion = 0x20000;
-constexpr int kWorkKindMedia = 3;
-constexpr double kProgressUnitBytes = 100000.0;
+constexpr UINT kWorkKindMedia = PROGRESS_WORK_COPY_BYTES;
+constexpr double kProgressUnitBytes = PROGRESS_UNIT_COPY_BYTES;
 
 // Reads a whole document file; false when it cannot be opened or read.
 bool ReadDocumentFile(LPCWSTR path, QVXXmlString& document)

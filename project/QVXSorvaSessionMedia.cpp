@@ -6,7 +6,7 @@
 #include <project/FileItems_p.h>
 #include <project/HostServices.h>
 #include <project/ManagerProject.h>
-#include <project/ProgressScope.h>
+#include <controls/ProgressScope.h>
 #include <project/RecordingFiles_p.h>
 #include <project/WMVStreamSplit.h>
 
@@ -28,8 +28,8 @@ namespace {
 
 constexpr DWORD kAsfNamingVersion = 0x10100;
 constexpr double kUnitsPerSecond = 10000000.0;
-constexpr double kProgressUnitBytes = 100000.0;
-constexpr int kWorkKindMedia = 3;
+constexpr double kProgressUnitBytes = PROGRESS_UNIT_COPY_BYTES;
+constexpr UINT kWorkKindMedia = PROGRESS_WORK_COPY_BYTES;
 
 LONGLONG TicksToUnits(ULONGLONG ticks, ULONGLONG base, ULONGLONG frequency)
 {
@@ -137,10 +137,22 @@ int QVXSorvaSession::GetMediaFiles(DWORD kind, CStringArray& files) const
     return static_cast<int>(files.GetSize());
 }
 
+std::unique_ptr<CWMVStreamSplit> QVXSorvaSession::MakeStreamSplitter()
+{
+    return std::make_unique<CWMVStreamSplit>();
+}
+
 int QVXSorvaSession::SplitMediaStreams(const CStringArray& baseNames)
 {
-    CWMVStreamSplit splitter;
-    splitter.SetFileCount(static_cast<UINT>(baseNames.GetSize()));
+    // Made only when a combined file is there: the splitter shows progress.
+    std::unique_ptr<CWMVStreamSplit> made;
+    auto splitter = [&]() -> CWMVStreamSplit& {
+        if (!made) {
+            made = MakeStreamSplitter();
+            made->SetFileCount(static_cast<UINT>(baseNames.GetSize()));
+        }
+        return *made;
+    };
     for (INT_PTR i = 0; i < baseNames.GetSize(); ++i) {
         if (!IsPlainBaseName(baseNames[i]))
             continue;
@@ -158,8 +170,8 @@ int QVXSorvaSession::SplitMediaStreams(const CStringArray& baseNames)
         screen += u"scr.asf";
         camera += u"cam.asf";
         if (streamCount == 3 || (streamCount == 2 && !hasAudio)) {
-            if (FAILED(splitter.Split(source, screen, camera)))
-                return splitter.IsCancelled() ? SE_IMPORT_CANCELLED : SE_MEDIA_PARSE;
+            if (FAILED(splitter().Split(source, screen, camera)))
+                return splitter().IsCancelled() ? SE_IMPORT_CANCELLED : SE_MEDIA_PARSE;
             SetFileAttributesW(screen, FILE_ATTRIBUTE_READONLY);
             SetFileAttributesW(camera, FILE_ATTRIBUTE_READONLY);
             SetFileAttributesW(source, FILE_ATTRIBUTE_NORMAL);

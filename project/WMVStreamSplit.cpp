@@ -12,8 +12,7 @@
 namespace {
 
 constexpr QWORD kClockStep = 10000000; // one second
-constexpr int kWorkKindSplit = 4;
-constexpr ULONGLONG kProgressUnitBytes = 10000;
+constexpr ULONGLONG kProgressUnitBytes = static_cast<ULONGLONG>(PROGRESS_UNIT_MEDIA_BYTES);
 
 } // namespace
 
@@ -40,7 +39,7 @@ void CWMVStreamSplit::SetFileCount(UINT count)
 
 bool CWMVStreamSplit::IsCancelled()
 {
-    return m_progress.IsCancelled();
+    return m_cancelled || m_progress.IsCancelled();
 }
 
 bool CWMVStreamSplit::DetectStreams(LPCWSTR path, int& streamCount, bool& hasAudio)
@@ -390,7 +389,8 @@ STDMETHODIMP CWMVStreamSplit::OnStreamSample(WORD streamNumber, QWORD sampleTime
         Signal(hr);
         return S_OK;
     }
-    if (m_progress.IsCancelled()) {
+    if (CheckCancelled()) {
+        m_cancelled = true;
         m_stop = true;
         Signal(E_FAIL);
         return S_OK;
@@ -399,10 +399,12 @@ STDMETHODIMP CWMVStreamSplit::OnStreamSample(WORD streamNumber, QWORD sampleTime
         const double fraction = static_cast<double>(sampleTime) / static_cast<double>(m_duration);
         const int percent = static_cast<int>((100 / m_fileCount) * (m_fileIndex + fraction));
         m_progress.SetPercent(percent);
+        OnPercent(percent);
         m_bytesDone = static_cast<ULONGLONG>(static_cast<double>(m_fileSize) * fraction);
         const ULONGLONG units = (m_bytesDone + m_bytesBefore) / kProgressUnitBytes;
         if (units != m_unitsReported) {
-            m_progress.CompleteWork(kWorkKindSplit, static_cast<double>(units) - static_cast<double>(m_unitsReported));
+            m_progress.CompleteWork(PROGRESS_WORK_MEDIA_BYTES,
+                                    static_cast<double>(units) - static_cast<double>(m_unitsReported));
             m_unitsReported = units;
         }
     }

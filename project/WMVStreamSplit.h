@@ -5,9 +5,9 @@
 // cancelled from it. Tests: tests/test_stream_split.cpp.
 #pragma once
 
-#include <platform/wmf/Wmf.h>
+#include <controls/ProgressScope.h>
 
-#include <project/ProgressScope.h>
+#include <platform/wmf/Wmf.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -28,6 +28,7 @@ public:
     // E_INVALIDARG for a null path or a "Duration" of 0; the first failure of
     // the media calls; E_FAIL after a cancel; else S_OK.
     HRESULT Split(LPCWSTR input, LPCWSTR firstOutput, LPCWSTR secondOutput);
+    // The scope's cancel flag, or a cancel the split already met.
     bool IsCancelled();
 
     // The stream count of a file and whether one is audio, through the media
@@ -51,6 +52,13 @@ public:
     STDMETHOD(OnOutputPropsChanged)(DWORD output, WM_MEDIA_TYPE* mediaType, void* context) override;
     STDMETHOD(AllocateForStream)(WORD streamNumber, DWORD size, INSSBuffer** buffer, void* context) override;
     STDMETHOD(AllocateForOutput)(DWORD output, DWORD size, INSSBuffer** buffer, void* context) override;
+
+protected:
+    // Asked after each sample, on the reader's thread: whether the user
+    // cancelled. Tests script a cancel here.
+    virtual bool CheckCancelled() { return m_progress.IsCancelled(); }
+    // Each percent set on the scope, on the reader's thread.
+    virtual void OnPercent(int /*percent*/) {}
 
 private:
     struct Output {
@@ -82,6 +90,7 @@ private:
     std::atomic<HRESULT> m_status{S_OK};
     std::atomic<bool> m_endOfFile{false};
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_cancelled{false};
     QWORD m_nextClock = 0;
     bool m_firstOfStream2 = true;
     bool m_firstOfStream1 = true;

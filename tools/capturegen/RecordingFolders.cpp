@@ -330,14 +330,21 @@ bool MakeCameraAsf(const QString& path, double seconds)
 
 bool MakeCombinedAsf(const QString& path, double seconds, double cameraDelay, bool withAudio)
 {
-    // Input 0 the camera (delayed), 1 the screen, 2 the audio; mapped in that
-    // order the muxer numbers them 1, 2 and 3.
-    QStringList args{QStringLiteral("-itsoffset"), Seconds(cameraDelay)};
-    args += Video(seconds - cameraDelay, "smptebars");
+    // Input 0 the camera (shifted by the delay, its frames kept as they
+    // are), 1 the screen, 2 the audio; mapped in that order the muxer numbers
+    // them 1, 2 and 3.
+    QStringList args = Video(seconds - cameraDelay, "smptebars");
     args += Video(seconds);
     if (withAudio)
         args += Audio(seconds);
-    args += {QStringLiteral("-map"), QStringLiteral("0:v"), QStringLiteral("-map"), QStringLiteral("1:v")};
+    args += {QStringLiteral("-filter_complex"),
+             QStringLiteral("[0:v]setpts=PTS+%1/TB[cam]").arg(Seconds(cameraDelay)),
+             QStringLiteral("-map"),
+             QStringLiteral("[cam]"),
+             QStringLiteral("-map"),
+             QStringLiteral("1:v"),
+             QStringLiteral("-fps_mode"),
+             QStringLiteral("passthrough")};
     if (withAudio)
         args += {QStringLiteral("-map"),  QStringLiteral("2:a"),  QStringLiteral("-c:a"),
                  QStringLiteral("wmav2"), QStringLiteral("-b:a"), QStringLiteral("32k")};
