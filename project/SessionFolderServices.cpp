@@ -1,5 +1,7 @@
 #include <project/SessionFolderServices.h>
 
+#include <controls/ProgressScope.h>
+
 #include <project/ManagerProject.h>
 #include <project/MovieClip.h>
 #include <project/TavexStudy.h>
@@ -48,8 +50,18 @@ SessionFolderServices DefaultServices()
         recording.GetMediaFiles(QVXSorvaSession::KindScreen, files);
         return QVXSorvaSession::FindSegmentFile(files, time, nullptr);
     };
-    services.pauseTiming = [](bool) {};
-    services.progressParentWindow = [](DWORD) -> QWidget* { return nullptr; };
+    // Timing is paused through a scope of its own inside the caller's, which
+    // shows what is shown and never brings up a dialog itself.
+    services.pauseTiming = [](bool pause) {
+        static std::unique_ptr<CProgressScope> scope;
+        if (!pause) {
+            scope.reset();
+            return;
+        }
+        scope = std::make_unique<CProgressScope>(0xFFFFFFFFu);
+        scope->PauseTiming();
+    };
+    services.progressParentWindow = [](DWORD waitMs) { return GetProgressParentWindow(waitMs); };
     return services;
 }
 

@@ -41,9 +41,7 @@ struct SessionFolderServices {
     // The screen file whose span holds the time (100-ns); empty when none.
     std::function<CString(QVXSorvaSession& recording, LONGLONG time)> screenFileAt;
     // The progress dialog: timing paused while a box shows, and the window
-    // that owns boxes, waited for up to waitMs (null when none shows). The
-    // defaults pause nothing and give no window until the control library's
-    // progress scope serves the project.
+    // that owns boxes, waited for up to waitMs.
     std::function<void(bool pause)> pauseTiming;
     std::function<QWidget*(DWORD waitMs)> progressParentWindow;
 };

@@ -123,9 +123,10 @@ int CSorvaneSessionFolder::ReadXml(QVXXmlString& content, CTavexStudy* study)
         if (services.readXml(recording, element))
             continue;
 
+        QWidget* owner = services.progressParentWindow(2000);
         services.pauseTiming(true);
         COpenSessionErrorDlg dialog(services.errorCode(*recording), services.fileVersion(*recording),
-                                    recording->GetName(), services.progressParentWindow(2000));
+                                    recording->GetName(), owner);
         int answer = dialog.DoModal();
         if (answer == IDC_OPEN_SESSION_DELETE) {
             CString question;

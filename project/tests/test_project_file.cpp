@@ -8,6 +8,7 @@
 #include <project/ProjectListener.h>
 #include <project/SessionFolderServices.h>
 
+#include <controls/ProgressScope.h>
 #include <resources/manager/project_ids.h>
 #include <tools/capturegen/ProjectFolders.h>
 #include <utility/XmlDocumentFile.h>
@@ -596,8 +597,12 @@ TEST_F(ProjectFileTest, ADeletedRecordingLeavesItsStudyAndItsFolderIsSetAside)
     // The recording's own deletion, not the script's.
     ResetSessionFolderServices();
     const auto deleteRecording = GetSessionFolderServices().deleteRecording;
+    const auto pauseTiming = GetSessionFolderServices().pauseTiming;
     scripted.Install();
     GetSessionFolderServices().deleteRecording = deleteRecording;
+    // And the progress scope's own pause, inside a scope as a load runs.
+    GetSessionFolderServices().pauseTiming = pauseTiming;
+    CProgressScope load;
     GetSessionFolderServices().readXml = [](const std::shared_ptr<QVXSorvaSession>& recording, QVXXmlString& content) {
         int cursor = 0;
         CString guid;
