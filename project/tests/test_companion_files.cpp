@@ -470,8 +470,13 @@ TEST_F(CompanionFilesTest, AKillDuringSaveLeavesEveryFileWhole)
                     {QStringLiteral("--gtest_also_run_disabled_tests"),
                      QStringLiteral("--gtest_filter=CompanionFilesTest.DISABLED_SaveCompanionsUntilKilled")});
         ASSERT_TRUE(child.waitForStarted());
-        // Let it get well into its rounds, the files growing each time.
-        QThread::msleep(400 + 150 * attempt);
+        // Once a first round is on disk, let it go on a while, the files
+        // growing each round, and kill it wherever it is.
+        const QString lastOfRound = folder + QStringLiteral("/44444444-4444-4444-4444-444444444444.arv");
+        for (int wait = 0; wait < 200 && !Exists(lastOfRound); ++wait)
+            QThread::msleep(50);
+        ASSERT_TRUE(Exists(lastOfRound)) << "the child never saved";
+        QThread::msleep(100 + 120 * attempt);
         child.kill();
         child.waitForFinished();
 
