@@ -282,6 +282,17 @@ TEST_F(ProjectFileTest, AFileWithFewerStudiesThanItCountsAndAFolderGapLoadsWhatR
     EXPECT_TRUE(studies[2]->GetName().IsEmpty());
     EXPECT_EQ(scripted.opened, (std::vector<CString>{u"P1", u"P2", u"P4"}));
     EXPECT_FALSE(Project()->IsModified());
+
+    // Two counted, one written: the second study is there, empty.
+    CManagerProject::DestroyInstance();
+    QVXXmlString one(u"<SorvaneProjectFile>\n<Version>131073</Version>\n<TavexStudies>\n<NumStudies>2</NumStudies>\n"
+                     u"<Study>\n<MainStudyFolder>\n<FolderName>Only</FolderName>\n<NumSessions>0</NumSessions>\n"
+                     u"</MainStudyFolder>\n</Study>\n</TavexStudies>\n</SorvaneProjectFile>\n");
+    ASSERT_EQ(Project()->ReadStudies(one), 0);
+    ASSERT_EQ(Project()->GetStudies().size(), 2u);
+    EXPECT_EQ(Project()->GetStudies()[0]->GetName(), u"Only");
+    EXPECT_EQ(Project()->GetStudies()[1]->GetSessionCount(), 0);
+    EXPECT_TRUE(Project()->GetStudies()[1]->GetName().IsEmpty());
 }
 
 TEST_F(ProjectFileTest, OlderFoldersArePlacedIntoStudiesByIdentityAndTheirSegmentsBecomeClips)
