@@ -2,20 +2,13 @@
 // and its task icons.
 #include <project/TavexStudy.h>
 
-#include <platform/win/ResourceData.h>
+#include <platform/win/ui/GdiObjects.h>
 
 namespace {
 
 bool LoadPicture(UINT id, QImage& image)
 {
-    const unsigned char* data = nullptr;
-    std::size_t size = 0;
-    if (!FindDataResource(id, data, size))
-        return false;
-    QImage loaded;
-    if (!loaded.loadFromData(data, static_cast<int>(size), "PNG"))
-        return false;
-    image = loaded.convertToFormat(QImage::Format_ARGB32);
+    image = LoadModuleImage(ImageKind::Png, id).convertToFormat(QImage::Format_ARGB32);
     return !image.isNull();
 }
 
@@ -29,14 +22,14 @@ void CTavexStudy::TintGreyPixels(QImage& image, QRgb color)
 {
     if (image.format() != QImage::Format_ARGB32 && image.format() != QImage::Format_RGB32)
         image = image.convertToFormat(QImage::Format_ARGB32);
-    const unsigned red = qRed(color);
-    const unsigned green = qGreen(color);
-    const unsigned blue = qBlue(color);
+    const int red = qRed(color);
+    const int green = qGreen(color);
+    const int blue = qBlue(color);
     for (int y = 0; y < image.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {
             const QRgb pixel = line[x];
-            const unsigned grey = qRed(pixel);
+            const int grey = qRed(pixel);
             if (grey == 0 || qGreen(pixel) != grey || qBlue(pixel) != grey)
                 continue;
             line[x] = qRgba(red * grey / 255, green * grey / 255, blue * grey / 255, qAlpha(pixel));

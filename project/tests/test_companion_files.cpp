@@ -263,8 +263,9 @@ TEST_F(CompanionFilesTest, DamagedStoryboardsKeepWhatReadTellTheUserAndLeaveTheF
         }
         EXPECT_EQ(ReadAll(Path("ssc")), Q8(row.bytes)) << "the file is kept";
         ASSERT_EQ(boxes.size(), row.damaged ? 1u : 0u);
-        if (row.damaged)
+        if (row.damaged) {
             EXPECT_TRUE(boxes[0].text.contains(Path("ssc"))) << boxes[0].text.toStdString();
+        }
     }
 }
 
@@ -331,8 +332,9 @@ TEST_F(CompanionFilesTest, TreeStateIsHandedOnlyToTreesOfTheSameItemCount)
         GetProjectTrees() = ProjectTrees{&analyze, &present, &graph, nullptr};
         Project()->LoadTreeState(nullptr);
         ASSERT_EQ(analyze.applied.size(), row.applied ? 1u : 0u);
-        if (row.applied)
+        if (row.applied) {
             EXPECT_EQ(analyze.applied[0], twelve);
+        }
         const bool fileRead = row.magic == 15 && row.version == 0x10300;
         EXPECT_EQ(present.applied.size(), fileRead ? 1u : 0u) << "the other trees still match";
     }
@@ -416,8 +418,9 @@ TEST_F(CompanionFilesTest, EveryTruncationAndRandomChangeOfEachFileLoadsOrFailsC
             Project()->LoadTreeState(nullptr);
         }
         ASSERT_LE(boxes.size(), 1u);
-        if (!boxes.empty())
+        if (!boxes.empty()) {
             ASSERT_TRUE(boxes[0].text.contains(Path(target.extension)));
+        }
     };
     for (const Target& target : targets) {
         SCOPED_TRACE(target.extension);
