@@ -67,8 +67,9 @@ HRESULT DrawThemeText(HTHEME theme, QPainter* dc, int, int state, LPCWSTR text, 
         return E_FAIL;
     const QString s = count < 0 ? QString::fromUtf16(text) : QString::fromUtf16(text, count);
     dc->save();
-    dc->setPen(QApplication::palette().color(state == PBS_DISABLED ? QPalette::Disabled : QPalette::Active,
-                                             QPalette::ButtonText));
+    // The caller's pen carries the text colour; disabled text is the theme's.
+    if (state == PBS_DISABLED)
+        dc->setPen(QApplication::palette().color(QPalette::Disabled, QPalette::ButtonText));
     RECT box = *rect;
     DrawText(dc, CString(s), &box, flags);
     dc->restore();
