@@ -235,6 +235,36 @@ TEST_F(ProgressDialogTest, OverallGroupAndRemainingTimeFollowTheWork)
     });
 }
 
+TEST_F(ProgressDialogTest, TheCaptionOutlivesItsScopeAndTheTimeFormatReachesTheElapsedTime)
+{
+    {
+        // The start-up scope: sets the caption and ends at once.
+        CProgressScope startup(0);
+        startup.SetCaption(u"Tavex Manager");
+    }
+    QCoreApplication::sendPostedEvents();
+    RunWithProgress([&] {
+        CProgressScope scope(0);
+        scope.ShowElapsedTime(true);
+        scope.SetTimeFormat(46);
+        clock.Advance(1500);
+        Settle();
+        CProgressUIDlg* dialog = VisibleDialog();
+        ASSERT_NE(dialog, nullptr);
+        int writes = 0;
+        RunOnGuiThread([&] {
+            EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Tavex Manager"));
+            EXPECT_EQ(Child<QLabel>(dialog, IDC_PROGRESS_ELAPSED)->text(), QStringLiteral("0:00:01.50"));
+            writes = dialog->GetElapsedWrites();
+            SaveShot(dialog, QStringLiteral("progress_caption_and_hundredths"));
+        });
+        // Refreshes with the same elapsed text leave the control alone.
+        scope.SetText(u"again");
+        Settle();
+        RunOnGuiThread([&] { EXPECT_EQ(dialog->GetElapsedWrites(), writes); });
+    });
+}
+
 TEST_F(ProgressDialogTest, MessageBoxesDuringProgressBelongToTheDialogOrTheMainWindow)
 {
     QWidget* before = nullptr;
