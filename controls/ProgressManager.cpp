@@ -218,6 +218,9 @@ BOOL CProgressManager::Finish(ProgressTaskInfo* task)
     }
     m_thread = nullptr;
     LearnAtEnd(task->cancelled);
+    // Kept at once as well as at exit, so a crash loses nothing learned.
+    if (m_dirty)
+        SaveLearned();
     lock.unlock();
     // Enables and activates the main window, ends the dialog, then the object.
     thread->PostEnd();

@@ -97,7 +97,7 @@ public:
     void ResumeTiming() { --m_pauseCount; }
     int SetRefreshPeriod(int milliseconds);
     QWidget* GetParentWindow(DWORD waitMs, bool mainWindowFallback);
-    // Writes the learned costs (at process exit).
+    // Writes the learned costs (when a run of scopes ends, and at exit).
     void SaveLearned();
 
     struct Work {
