@@ -202,4 +202,50 @@ TEST_F(ButtonsTest, TheColourButtonSpeaksItsChannelsButDrawsItsBaseText)
     });
 }
 
+TEST_F(ButtonsTest, TheTextFormatFollowsTheStyleWord)
+{
+    struct Case {
+        DWORD style;
+        UINT format;
+    };
+    const Case cases[] = {
+        {BS_PUSHBUTTON, DT_CENTER | DT_VCENTER | DT_SINGLELINE},
+        {BS_PUSHBUTTON | BS_LEFT, DT_LEFT | DT_VCENTER | DT_SINGLELINE},
+        {BS_PUSHBUTTON | BS_RIGHT | BS_TOP, DT_RIGHT | DT_TOP | DT_SINGLELINE},
+        {BS_AUTOCHECKBOX | BS_BOTTOM, DT_LEFT | DT_BOTTOM | DT_SINGLELINE},
+        {BS_PUSHBUTTON | BS_CENTER | BS_VCENTER | BS_MULTILINE, DT_CENTER | DT_VCENTER | DT_WORDBREAK},
+    };
+    for (const Case& c : cases) {
+        QVXButton button;
+        button.m_style = c.style;
+        button.UpdateTextFormat(true);
+        EXPECT_EQ(button.m_textFormat, c.format) << std::hex << c.style;
+    }
+}
+
+TEST_F(ButtonsTest, IconPositionsFollowTheAlignmentAndMargins)
+{
+    struct Case {
+        UINT align;
+        POINT expected;
+    };
+    // A 16 x 16 icon in a 100 x 40 rectangle at (10, 20), margins 3.
+    const Case cases[] = {
+        {ICON_ALIGN_LEFT | ICON_ALIGN_VCENTER, {13, 32}},
+        {ICON_ALIGN_RIGHT | ICON_ALIGN_TOP, {91, 23}},
+        {ICON_ALIGN_HCENTER | ICON_ALIGN_BOTTOM, {52, 41}},
+        {0, {10, 20}},
+    };
+    for (const Case& c : cases) {
+        QVXIconButton button;
+        button.m_iconWidth = 16;
+        button.m_iconHeight = 16;
+        button.m_iconAlign = c.align;
+        POINT point{};
+        button.GetIconPosition(RECT{10, 20, 110, 60}, point);
+        EXPECT_EQ(point.x, c.expected.x) << std::hex << c.align;
+        EXPECT_EQ(point.y, c.expected.y) << std::hex << c.align;
+    }
+}
+
 } // namespace

@@ -149,6 +149,21 @@ TEST(Tinting, LoadTintedBitmapTintsTheModulesPictureOrFails)
     EXPECT_TRUE(bitmap.IsEmpty());
 }
 
+TEST(PngResources, LoadDecodesTheModulesPngAndFailsWithoutOne)
+{
+    RegisterModuleImage(ImageKind::Png, 21001, [] {
+        QImage image(5, 4, QImage::Format_ARGB32);
+        image.fill(QColor(10, 200, 30, 128));
+        return image;
+    });
+    BitmapResource png;
+    ASSERT_TRUE(png.Load(21001, u"PNG"));
+    EXPECT_EQ(png.Image().size(), QSize(5, 4));
+    EXPECT_EQ(png.Image().pixelColor(2, 2).alpha(), 128);
+    EXPECT_FALSE(png.Load(21002, u"PNG"));
+    EXPECT_FALSE(png.IsLoaded());
+}
+
 TEST(MemoryDC, TileIntoCoversTheRectangleInRowsAndColumns)
 {
     BitmapDC tile(4, 4);
