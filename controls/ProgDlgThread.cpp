@@ -158,6 +158,9 @@ void CProgDlgThread::ShowCheck()
         }
         m_dialog = std::make_unique<CProgressUIDlg>();
         m_dialog->CentreOn(m_mainWindow);
+        // Times reported before the window existed.
+        m_dialog->SetRemainingTime(m_remaining);
+        m_dialog->SetOverallPercent(m_overallPercent);
     }
     // Loads the values into the window before it shows.
     Refresh();

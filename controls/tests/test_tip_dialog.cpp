@@ -81,6 +81,19 @@ TEST_F(TipDialogTest, AnOrdinaryTipShowsTheBannerAndTheBoxSetAsTheCallerAsked)
     EXPECT_EQ(shown, 1);
 }
 
+TEST_F(TipDialogTest, ACaptionGivenByTheCallerIsTheTitle)
+{
+    QString title;
+    CDialog::SetModalHook([&](CDialog* dialog) {
+        title = dialog->GetWidget()->windowTitle();
+        dialog->EndDialog(IDOK);
+    });
+    TipRequest request = Ordinary(u"With a caption");
+    request.captionId = 10712; // "Tip of the Day"
+    ShowTipMessage(10, request);
+    EXPECT_EQ(title, QStringLiteral("Tip of the Day"));
+}
+
 TEST_F(TipDialogTest, EscapeKeepsTheCallersValueAndCloseTakesTheBox)
 {
     auto clearThen = [&](Qt::Key key) {
