@@ -114,6 +114,7 @@ void CProgDlgThread::customEvent(QEvent* event)
         }
     } else if (event->type() == kEndEvent) {
         End();
+        deleteLater();
     }
 }
 
@@ -246,7 +247,6 @@ void CProgDlgThread::End()
         BringToFront(m_mainWindow);
     }
     EndThread();
-    deleteLater();
 }
 
 void CProgDlgThread::EndThread()
