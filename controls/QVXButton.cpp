@@ -5,6 +5,7 @@
 #include <platform/win/ui/GdiObjects.h>
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QPainter>
 #include <QWidget>
 
@@ -137,6 +138,35 @@ void QVXButton::PreSubclassWindow()
     UpdateTextFormat(true);
     tavex::win::SetWidgetStyle(GetWidget(), (GetStyle() & ~0x1Fu) | BS_OWNERDRAW);
     QueryUIState();
+}
+
+BOOL QVXButton::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    if (message == WM_NOTIFY && reinterpret_cast<NMHDR*>(lParam)->code == NM_THEMECHANGED) {
+        if (m_useTheme) {
+            if (m_theme) {
+                ThemeLibrary::CloseThemeData(m_theme);
+                m_theme = ThemeLibrary::OpenThemeData(GetSafeHwnd(), u"Button");
+            } else if (ThemeLibrary::IsThemeActive()) {
+                m_theme = ThemeLibrary::OpenThemeData(GetSafeHwnd(), u"Button");
+            }
+            m_hotTracking = m_theme != nullptr;
+            Invalidate();
+        }
+        *result = 0;
+        return TRUE;
+    }
+    return CButton::OnChildNotify(message, wParam, lParam, result);
+}
+
+bool QVXButton::OnEvent(QEvent* event)
+{
+    if (event->type() == QEvent::StyleChange) {
+        NMHDR header{};
+        header.code = NM_THEMECHANGED;
+        NotifyParent(this, &header);
+    }
+    return CButton::OnEvent(event);
 }
 
 void QVXButton::QueryUIState()

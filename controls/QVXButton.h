@@ -38,6 +38,8 @@ public:
 
     void PreSubclassWindow() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // NM_THEMECHANGED comes back here: the theme handle is opened again.
+    BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     void DrawItem(DRAWITEMSTRUCT* item) override;
 
     virtual void CheckKeyboardNavigation();
@@ -69,6 +71,8 @@ public:
     int m_lastThemeState = 0;
 
 protected:
+    // A style change of the application is the theme's change.
+    bool OnEvent(QEvent* event) override;
     void QueryUIState();
     void ShowKeyboardCues(int key);
     COLORREF TextColor() const;

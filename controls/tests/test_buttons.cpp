@@ -159,6 +159,25 @@ TEST_F(ButtonsTest, ThemedFacesShowDefaultedHotAndPressed)
     });
 }
 
+TEST_F(ButtonsTest, AThemeChangeOpensTheHandleAgainOrFallsBackToClassic)
+{
+    WithDialog([](ButtonsDialog& d) {
+        ASSERT_NE(d.first.m_theme, nullptr);
+        ThemeLibrary::Free();
+        QEvent change(QEvent::StyleChange);
+        QCoreApplication::sendEvent(d.first.GetWidget(), &change);
+        EXPECT_EQ(d.first.m_theme, nullptr);
+        EXPECT_FALSE(d.first.m_hotTracking);
+        d.first.m_lastThemeState = 0;
+        SaveShot(d.first.GetWidget(), QStringLiteral("button_classic_after_theme_change"));
+        EXPECT_EQ(d.first.m_lastThemeState, 0); // drawn classically
+        ThemeLibrary::Load();
+        QCoreApplication::sendEvent(d.first.GetWidget(), &change);
+        EXPECT_NE(d.first.m_theme, nullptr);
+        EXPECT_TRUE(d.first.m_hotTracking);
+    });
+}
+
 TEST_F(ButtonsTest, ADisabledIconButtonWithoutSecondIconShowsItsGreyCopy)
 {
     WithDialog([](ButtonsDialog& d) {
