@@ -9,25 +9,28 @@
 #include <mutex>
 
 struct ThemeData {
-    HWND window;
+    int classId;
 };
 
 namespace {
 std::mutex g_lastLock;
 tavex::win::ThemeBackgroundCall g_last;
+// One theme per class, shared by every window: nothing to free, so a handle
+// that outlives the library that gave it leaks nothing.
+ThemeData g_buttonTheme{1};
 } // namespace
 
 HTHEME OpenThemeData(HWND window, LPCWSTR classList)
 {
     if (!classList || QString::fromUtf16(classList).compare(QLatin1String("Button"), Qt::CaseInsensitive) != 0)
         return nullptr;
-    return new ThemeData{window};
+    (void)window;
+    return &g_buttonTheme;
 }
 
 HRESULT CloseThemeData(HTHEME theme)
 {
-    delete theme;
-    return S_OK;
+    return theme ? S_OK : E_HANDLE;
 }
 
 BOOL IsThemeActive()
@@ -41,7 +44,7 @@ HRESULT DrawThemeBackground(HTHEME theme, QPainter* dc, int part, int state, con
         return E_FAIL;
     {
         std::lock_guard<std::mutex> lock(g_lastLock);
-        g_last = {part, state, *rect, theme->window};
+        g_last = {part, state, *rect};
     }
     QStyleOptionButton option;
     option.rect = QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);

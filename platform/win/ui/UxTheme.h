@@ -32,7 +32,6 @@ struct ThemeBackgroundCall {
     int part = 0;
     int state = 0;
     RECT rect{};
-    HWND window = nullptr;
 };
 ThemeBackgroundCall LastThemeBackground();
 } // namespace tavex::win
