@@ -276,6 +276,31 @@ TEST_F(ProgressDialogTest, TheCaptionOutlivesItsScopeAndTheTimeFormatReachesTheE
     });
 }
 
+TEST_F(ProgressDialogTest, ManyReportsFromTheWorkerWhileTheDialogRefreshesEndOnTheLast)
+{
+    RunWithProgress([&] {
+        CProgressScope scope(0);
+        scope.ShowOverallProgress(true);
+        scope.AddWork(PROGRESS_WORK_COPY_BYTES, 20000);
+        clock.Advance(300);
+        CProgressUIDlg* dialog = WaitForDialog();
+        ASSERT_NE(dialog, nullptr);
+        const int previous = SetProgressRefreshPeriod(1);
+        for (int i = 1; i <= 20000; ++i) {
+            scope.SetText(TFormat(u"Step %d", i));
+            scope.SetPercent(i / 200);
+            scope.CompleteWork(PROGRESS_WORK_COPY_BYTES, 1);
+        }
+        EXPECT_EQ(SetProgressRefreshPeriod(previous), 1);
+        Settle();
+        RunOnGuiThread([&] {
+            EXPECT_EQ(Child<QLabel>(dialog, IDC_PROGRESS_TEXT)->text(), QStringLiteral("Step 20000"));
+            EXPECT_EQ(Child<QProgressBar>(dialog, IDC_PROGRESS_BAR)->value(), 100);
+            EXPECT_EQ(Child<QProgressBar>(dialog, IDC_PROGRESS_OVERALL_BAR)->value(), 100);
+        });
+    });
+}
+
 TEST_F(ProgressDialogTest, MessageBoxesDuringProgressBelongToTheDialogOrTheMainWindow)
 {
     QWidget* before = nullptr;
