@@ -114,6 +114,7 @@ void CProgDlgThread::customEvent(QEvent* event)
         }
     } else if (event->type() == kEndEvent) {
         End();
+        deleteLater();
     }
 }
 
@@ -158,6 +159,9 @@ void CProgDlgThread::ShowCheck()
         }
         m_dialog = std::make_unique<CProgressUIDlg>();
         m_dialog->CentreOn(m_mainWindow);
+        // Times reported before the window existed.
+        m_dialog->SetRemainingTime(m_remaining);
+        m_dialog->SetOverallPercent(m_overallPercent);
     }
     // Loads the values into the window before it shows.
     Refresh();
@@ -243,7 +247,6 @@ void CProgDlgThread::End()
         BringToFront(m_mainWindow);
     }
     EndThread();
-    deleteLater();
 }
 
 void CProgDlgThread::EndThread()

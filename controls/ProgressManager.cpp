@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QThread>
 #include <QWidget>
 
 #include <algorithm>
@@ -218,9 +219,18 @@ BOOL CProgressManager::Finish(ProgressTaskInfo* task)
     }
     m_thread = nullptr;
     LearnAtEnd(task->cancelled);
+    // Kept at once as well as at exit, so a crash loses nothing learned.
+    if (m_dirty)
+        SaveLearned();
     lock.unlock();
-    // Enables and activates the main window, ends the dialog, then the object.
-    thread->PostEnd();
+    // Enables and activates the main window, ends the dialog, then the object:
+    // at once on the GUI thread (whose events may never be served), else posted.
+    if (tavex::win::IsGuiThread() && thread->thread() == QThread::currentThread()) {
+        thread->End();
+        delete thread;
+    } else {
+        thread->PostEnd();
+    }
     return TRUE;
 }
 
@@ -533,8 +543,9 @@ void RunOnWorker(const std::function<void()>& operation)
     });
     loop.exec();
     worker.join();
-    // Whatever the worker posted after the quit was queued.
+    // Whatever the worker posted after the quit was queued, and the objects it ended.
     QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace tavex::progress

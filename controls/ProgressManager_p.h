@@ -49,6 +49,9 @@ public:
     void PostCommand(UINT command, LPARAM value = 0);
     void PostTimes(int remainingMs, int overallPercent);
     void PostEnd();
+    // The end of the last task on the GUI thread itself: enables the main
+    // window and ends the dialog at once (the caller then deletes the object).
+    void End();
     // Disables the main window and starts the timers (the thread's start).
     void PostStart();
 
@@ -64,7 +67,6 @@ private:
     void Activate();
     void Refresh();
     void OnDialogFinished(int result);
-    void End();
     void EndThread();
 
     DWORD m_startTime;
@@ -97,7 +99,7 @@ public:
     void ResumeTiming() { --m_pauseCount; }
     int SetRefreshPeriod(int milliseconds);
     QWidget* GetParentWindow(DWORD waitMs, bool mainWindowFallback);
-    // Writes the learned costs (at process exit).
+    // Writes the learned costs (when a run of scopes ends, and at exit).
     void SaveLearned();
 
     struct Work {

@@ -134,6 +134,55 @@ TEST(Tinting, SixteenBitTintKeepsExcludedMagentaExact)
     }
 }
 
+TEST(Tinting, LoadTintedBitmapTintsTheModulesPictureOrFails)
+{
+    RegisterModuleImage(ImageKind::Bitmap, 20101, [] {
+        QImage image(3, 3, QImage::Format_RGB32);
+        image.fill(QColor(200, 100, 50));
+        return image;
+    });
+    CBitmap bitmap;
+    ASSERT_TRUE(LoadTintedBitmap(bitmap, 20101, RGB(255, 255, 0), nullptr, 0.5));
+    // tint x factor = (127, 127, 0); each channel x t / 255
+    EXPECT_EQ(bitmap.ToImage().pixelColor(1, 1), QColor(99, 49, 0));
+    EXPECT_FALSE(LoadTintedBitmap(bitmap, 20102, RGB(255, 255, 0), nullptr, 1.0));
+    EXPECT_TRUE(bitmap.IsEmpty());
+}
+
+TEST(PngResources, LoadDecodesTheModulesPngAndFailsWithoutOne)
+{
+    RegisterModuleImage(ImageKind::Png, 21001, [] {
+        QImage image(5, 4, QImage::Format_ARGB32);
+        image.fill(QColor(10, 200, 30, 128));
+        return image;
+    });
+    BitmapResource png;
+    ASSERT_TRUE(png.Load(21001, u"PNG"));
+    EXPECT_EQ(png.Image().size(), QSize(5, 4));
+    EXPECT_EQ(png.Image().pixelColor(2, 2).alpha(), 128);
+    EXPECT_FALSE(png.Load(21002, u"PNG"));
+    EXPECT_FALSE(png.IsLoaded());
+}
+
+TEST(MemoryDC, TileIntoCoversTheRectangleInRowsAndColumns)
+{
+    BitmapDC tile(4, 4);
+    tile.image().fill(QColor(0, 0, 255));
+    tile.dc()->fillRect(0, 0, 2, 2, QColor(255, 0, 0));
+    QImage target(12, 12, QImage::Format_ARGB32);
+    target.fill(Qt::white);
+    QPainter painter(&target);
+    tile.TileInto(&painter, RECT{1, 1, 11, 10});
+    painter.end();
+    EXPECT_EQ(target.pixelColor(0, 0), QColor(Qt::white));
+    EXPECT_EQ(target.pixelColor(1, 1), QColor(255, 0, 0));
+    EXPECT_EQ(target.pixelColor(5, 5), QColor(255, 0, 0)); // second row, second column
+    EXPECT_EQ(target.pixelColor(8, 8), QColor(0, 0, 255));
+    EXPECT_EQ(target.pixelColor(10, 9), QColor(255, 0, 0)); // the third column's tile, cut
+    EXPECT_EQ(target.pixelColor(11, 9), QColor(Qt::white)); // cut by the rectangle
+    EXPECT_EQ(target.pixelColor(10, 10), QColor(Qt::white));
+}
+
 TEST(FontRegistry, GetFontGivesTheEightAndAHalfPointFontOncePerObject)
 {
     int first = 0, second = 0;

@@ -42,8 +42,25 @@ protected:
         CProgressManager::ResetForTests();
     }
 
-    // Worker side: waits until the GUI thread served what was posted.
-    static void Settle() { QThread::msleep(250); }
+    // Worker side: gives the GUI thread's timers a while, then waits until it
+    // served everything posted so far.
+    static void Settle()
+    {
+        QThread::msleep(250);
+        RunOnGuiThread([] {});
+    }
+    // Worker side: the dialog once it shows (timers may run late on a busy machine).
+    static CProgressUIDlg* WaitForDialog()
+    {
+        for (int waited = 0; waited < 10000; waited += 20) {
+            if (CProgressUIDlg* dialog = VisibleDialog()) {
+                RunOnGuiThread([] {});
+                return dialog;
+            }
+            QThread::msleep(20);
+        }
+        return nullptr;
+    }
 
     static CProgressUIDlg* VisibleDialog()
     {
@@ -93,8 +110,7 @@ TEST_F(ProgressDialogTest, DelayZeroShowsAfterTwoHundredMillisecondsAndMinusOneN
         Settle();
         before = VisibleDialog() != nullptr;
         clock.Advance(2);
-        Settle();
-        CProgressUIDlg* dialog = VisibleDialog();
+        CProgressUIDlg* dialog = WaitForDialog();
         after = dialog != nullptr;
         if (dialog)
             RunOnGuiThread([&] {
@@ -125,8 +141,7 @@ TEST_F(ProgressDialogTest, NestedScopeShowsItsParentsTextsUntilItSetsItsOwn)
         outer.SetPercent(10);
         outer.ShowCancelButton(true);
         clock.Advance(300);
-        Settle();
-        CProgressUIDlg* dialog = VisibleDialog();
+        CProgressUIDlg* dialog = WaitForDialog();
         ASSERT_NE(dialog, nullptr);
         {
             CProgressScope inner(0);
@@ -163,8 +178,7 @@ TEST_F(ProgressDialogTest, CancelReachesEveryScopeAndTheDialogStaysAway)
         outer.ShowCancelButton(true);
         CProgressScope inner(0);
         clock.Advance(300);
-        Settle();
-        CProgressUIDlg* dialog = VisibleDialog();
+        CProgressUIDlg* dialog = WaitForDialog();
         ASSERT_NE(dialog, nullptr);
         RunOnGuiThread([&] {
             SaveShot(dialog, QStringLiteral("progress_with_cancel"));
@@ -193,8 +207,7 @@ TEST_F(ProgressDialogTest, EscapeWithCancelHiddenDoesNothing)
         CProgressScope scope(0);
         scope.SetText(u"Cannot be stopped");
         clock.Advance(300);
-        Settle();
-        CProgressUIDlg* dialog = VisibleDialog();
+        CProgressUIDlg* dialog = WaitForDialog();
         ASSERT_NE(dialog, nullptr);
         RunOnGuiThread([&] {
             QTest::keyClick(dialog, Qt::Key_Escape);
@@ -220,8 +233,7 @@ TEST_F(ProgressDialogTest, OverallGroupAndRemainingTimeFollowTheWork)
         clock.Advance(200);
         scope.CompleteWork(PROGRESS_WORK_COPY_BYTES, 40);
         clock.Advance(100);
-        Settle();
-        CProgressUIDlg* dialog = VisibleDialog();
+        CProgressUIDlg* dialog = WaitForDialog();
         ASSERT_NE(dialog, nullptr);
         RunOnGuiThread([&] {
             EXPECT_TRUE(Child<QProgressBar>(dialog, IDC_PROGRESS_OVERALL_BAR)->isVisible());
@@ -231,6 +243,60 @@ TEST_F(ProgressDialogTest, OverallGroupAndRemainingTimeFollowTheWork)
             EXPECT_TRUE(Child<QLabel>(dialog, IDC_PROGRESS_ELAPSED)->isVisible());
             EXPECT_EQ(Child<QLabel>(dialog, IDC_PROGRESS_ELAPSED)->text(), QStringLiteral("0:00:00"));
             SaveShot(dialog, QStringLiteral("progress_overall"));
+        });
+    });
+}
+
+TEST_F(ProgressDialogTest, TheCaptionOutlivesItsScopeAndTheTimeFormatReachesTheElapsedTime)
+{
+    {
+        // The start-up scope: sets the caption and ends at once.
+        CProgressScope startup(0);
+        startup.SetCaption(u"Tavex Manager");
+    }
+    QCoreApplication::sendPostedEvents();
+    RunWithProgress([&] {
+        CProgressScope scope(0);
+        scope.ShowElapsedTime(true);
+        scope.SetTimeFormat(46);
+        clock.Advance(1500);
+        CProgressUIDlg* dialog = WaitForDialog();
+        ASSERT_NE(dialog, nullptr);
+        int writes = 0;
+        RunOnGuiThread([&] {
+            EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Tavex Manager"));
+            EXPECT_EQ(Child<QLabel>(dialog, IDC_PROGRESS_ELAPSED)->text(), QStringLiteral("0:00:01.50"));
+            writes = dialog->GetElapsedWrites();
+            SaveShot(dialog, QStringLiteral("progress_caption_and_hundredths"));
+        });
+        // Refreshes with the same elapsed text leave the control alone.
+        scope.SetText(u"again");
+        Settle();
+        RunOnGuiThread([&] { EXPECT_EQ(dialog->GetElapsedWrites(), writes); });
+    });
+}
+
+TEST_F(ProgressDialogTest, ManyReportsFromTheWorkerWhileTheDialogRefreshesEndOnTheLast)
+{
+    RunWithProgress([&] {
+        CProgressScope scope(0);
+        scope.ShowOverallProgress(true);
+        scope.AddWork(PROGRESS_WORK_COPY_BYTES, 20000);
+        clock.Advance(300);
+        CProgressUIDlg* dialog = WaitForDialog();
+        ASSERT_NE(dialog, nullptr);
+        const int previous = SetProgressRefreshPeriod(1);
+        for (int i = 1; i <= 20000; ++i) {
+            scope.SetText(TFormat(u"Step %d", i));
+            scope.SetPercent(i / 200);
+            scope.CompleteWork(PROGRESS_WORK_COPY_BYTES, 1);
+        }
+        EXPECT_EQ(SetProgressRefreshPeriod(previous), 1);
+        Settle();
+        RunOnGuiThread([&] {
+            EXPECT_EQ(Child<QLabel>(dialog, IDC_PROGRESS_TEXT)->text(), QStringLiteral("Step 20000"));
+            EXPECT_EQ(Child<QProgressBar>(dialog, IDC_PROGRESS_BAR)->value(), 100);
+            EXPECT_EQ(Child<QProgressBar>(dialog, IDC_PROGRESS_OVERALL_BAR)->value(), 100);
         });
     });
 }
@@ -245,8 +311,8 @@ TEST_F(ProgressDialogTest, MessageBoxesDuringProgressBelongToTheDialogOrTheMainW
         CProgressScope scope(0);
         before = GetProgressParentWindow(0);
         clock.Advance(300);
-        during = GetProgressParentWindow(2000);
-        handle = GetProgressParentHwnd(2000);
+        during = GetProgressParentWindow(10000);
+        handle = GetProgressParentHwnd(10000);
         dialogWidget = VisibleDialog();
     });
     EXPECT_EQ(before, &main);

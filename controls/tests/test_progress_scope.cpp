@@ -7,6 +7,8 @@
 
 #include <platform/win/Registry.h>
 
+#include <QPointer>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -209,13 +211,27 @@ TEST_F(ProgressScopeTest, WorkWithoutAnyScopeIsIgnored)
     EXPECT_EQ(Manager().GetWork(PROGRESS_WORK_COPY_BYTES).done, 0);
 }
 
+TEST_F(ProgressScopeTest, AScopeOnTheGuiThreadEndsItsRunAtOnceWithoutEvents)
+{
+    QPointer<QObject> object;
+    {
+        CProgressScope scope(0);
+        object = Manager().GetThread();
+        ASSERT_FALSE(object.isNull());
+    }
+    EXPECT_TRUE(object.isNull());
+}
+
 TEST_F(ProgressScopeTest, RunWithProgressHandsBackResultAndException)
 {
-    const int result = RunWithProgress([] {
+    QPointer<QObject> object;
+    const int result = RunWithProgress([&] {
         CProgressScope scope(0);
+        object = Manager().GetThread();
         return 42;
     });
     EXPECT_EQ(result, 42);
+    EXPECT_TRUE(object.isNull()); // the run's object is gone when the call returns
     EXPECT_THROW(RunWithProgress([] { throw std::runtime_error("stopped"); }), std::runtime_error);
     EXPECT_EQ(Manager().GetThread(), nullptr);
 }

@@ -228,6 +228,31 @@ TEST_F(RelativeTimeEditTest, TabMovesBetweenFieldsAndLeavesTheLastToTheDialog)
     EXPECT_EQ(edit->m_currentField, RT_SECONDS);
 }
 
+TEST_F(RelativeTimeEditTest, AClickSelectsTheFieldUnderThePointerAndADragStaysInIt)
+{
+    Make(3909250, 46); // 1:05:09.25
+    line->setFocus();
+    QCoreApplication::processEvents();
+    const QRect inner = line->rect();
+    // Find a point over the seconds digits.
+    int x = 0;
+    while (x < inner.width() && line->cursorPositionAt(QPoint(x, inner.height() / 2)) < 6)
+        ++x;
+    QTest::mousePress(line, Qt::LeftButton, Qt::NoModifier, QPoint(x, inner.height() / 2));
+    EXPECT_EQ(edit->m_currentField, RT_SECONDS);
+    QTest::mouseMove(line, QPoint(inner.width() - 2, inner.height() / 2));
+    QMouseEvent drag(QEvent::MouseMove, QPointF(inner.width() - 2, inner.height() / 2),
+                     line->mapToGlobal(QPointF(inner.width() - 2, inner.height() / 2)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(line, &drag);
+    // Not past the seconds' separator.
+    EXPECT_LE(line->selectionStart() + line->selectionLength(), 7);
+    QTest::mouseRelease(line, Qt::LeftButton, Qt::NoModifier, QPoint(inner.width() - 2, inner.height() / 2));
+    SaveShot(&parentWidget, QStringLiteral("relative_time_clicked_seconds"));
+    QTest::mouseDClick(line, Qt::LeftButton, Qt::NoModifier, QPoint(2, inner.height() / 2));
+    EXPECT_EQ(edit->m_currentField, RT_HOURS);
+}
+
 TEST_F(RelativeTimeEditTest, TheWheelStepsTheCurrentField)
 {
     Make(0, 14);

@@ -95,11 +95,14 @@ public:
     CListCtrlDelegate(CListCtrl* owner, QObject* parent) : QStyledItemDelegate(parent), m_owner(owner) {}
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        if (m_owner->CustomDrawItem(painter, index.row(), index.column(), option.rect, false))
+        if (m_owner && m_owner->CustomDrawItem(painter, index.row(), index.column(), option.rect, false))
             return;
         QStyledItemDelegate::paint(painter, option, index);
-        m_owner->CustomDrawItem(painter, index.row(), index.column(), option.rect, true);
+        if (m_owner)
+            m_owner->CustomDrawItem(painter, index.row(), index.column(), option.rect, true);
     }
+    // The list's object is gone; the widget may outlive it.
+    void Forget() { m_owner = nullptr; }
 
 private:
     CListCtrl* m_owner;
@@ -109,6 +112,8 @@ CListCtrl::CListCtrl() = default;
 
 CListCtrl::~CListCtrl()
 {
+    if (QTableWidget* table = GetTable(); table && m_delegate && table->itemDelegate() == m_delegate)
+        m_delegate->Forget();
     delete m_header;
 }
 
@@ -381,16 +386,16 @@ bool CListCtrl::OnEvent(QEvent* event)
         m_lastRow = -1;
         return false;
     }
-    if (table && (event->type() == QEvent::MouseButtonPress)) {
+    if (table && event->type() == QEvent::MouseButtonRelease) {
+        // After the list's own handling of the click, as the list view sends it.
         auto* mouse = static_cast<QMouseEvent*>(event);
-        if (CWnd::OnEvent(event))
-            return true;
+        const bool handled = CWnd::OnEvent(event);
         NMITEMACTIVATE click{};
         click.hdr.code = mouse->button() == Qt::RightButton ? NM_RCLICK : NM_CLICK;
         click.ptAction = PointOf(mouse->position());
         click.iItem = HitTest(click.ptAction);
-        // A handled click (the control sets checks and selection itself) is not Qt's.
-        return NotifyParent(this, &click.hdr) != 0;
+        NotifyParent(this, &click.hdr);
+        return handled;
     }
     return CWnd::OnEvent(event);
 }

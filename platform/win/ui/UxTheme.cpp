@@ -9,25 +9,28 @@
 #include <mutex>
 
 struct ThemeData {
-    HWND window;
+    int classId;
 };
 
 namespace {
 std::mutex g_lastLock;
 tavex::win::ThemeBackgroundCall g_last;
+// One theme per class, shared by every window: nothing to free, so a handle
+// that outlives the library that gave it leaks nothing.
+ThemeData g_buttonTheme{1};
 } // namespace
 
 HTHEME OpenThemeData(HWND window, LPCWSTR classList)
 {
     if (!classList || QString::fromUtf16(classList).compare(QLatin1String("Button"), Qt::CaseInsensitive) != 0)
         return nullptr;
-    return new ThemeData{window};
+    (void)window;
+    return &g_buttonTheme;
 }
 
 HRESULT CloseThemeData(HTHEME theme)
 {
-    delete theme;
-    return S_OK;
+    return theme ? S_OK : E_HANDLE;
 }
 
 BOOL IsThemeActive()
@@ -41,7 +44,7 @@ HRESULT DrawThemeBackground(HTHEME theme, QPainter* dc, int part, int state, con
         return E_FAIL;
     {
         std::lock_guard<std::mutex> lock(g_lastLock);
-        g_last = {part, state, *rect, theme->window};
+        g_last = {part, state, *rect};
     }
     QStyleOptionButton option;
     option.rect = QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
@@ -67,8 +70,9 @@ HRESULT DrawThemeText(HTHEME theme, QPainter* dc, int, int state, LPCWSTR text, 
         return E_FAIL;
     const QString s = count < 0 ? QString::fromUtf16(text) : QString::fromUtf16(text, count);
     dc->save();
-    dc->setPen(QApplication::palette().color(state == PBS_DISABLED ? QPalette::Disabled : QPalette::Active,
-                                             QPalette::ButtonText));
+    // The caller's pen carries the text colour; disabled text is the theme's.
+    if (state == PBS_DISABLED)
+        dc->setPen(QApplication::palette().color(QPalette::Disabled, QPalette::ButtonText));
     RECT box = *rect;
     DrawText(dc, CString(s), &box, flags);
     dc->restore();

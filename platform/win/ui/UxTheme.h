@@ -22,7 +22,7 @@ HTHEME OpenThemeData(HWND window, LPCWSTR classList);
 HRESULT CloseThemeData(HTHEME theme);
 BOOL IsThemeActive();
 HRESULT DrawThemeBackground(HTHEME theme, QPainter* dc, int part, int state, const RECT* rect, const RECT* clip);
-// The text in the state's colour (flags are DrawText's).
+// The text in the painter's pen, or the theme's grey when disabled (flags are DrawText's).
 HRESULT DrawThemeText(HTHEME theme, QPainter* dc, int part, int state, LPCWSTR text, int count, DWORD flags,
                       DWORD flags2, const RECT* rect);
 
@@ -32,7 +32,6 @@ struct ThemeBackgroundCall {
     int part = 0;
     int state = 0;
     RECT rect{};
-    HWND window = nullptr;
 };
 ThemeBackgroundCall LastThemeBackground();
 } // namespace tavex::win
