@@ -232,6 +232,8 @@ public:
     const CStringArray* GetTreeFolders(DWORD kind) const;
     void ClassifyWindowClasses();
     const CStringArray& GetApplicationNames() const { return m_appNames; }
+    // As a load fills them from the summary.
+    void SetApplicationNames(const CStringArray& names) { m_appNames.Copy(names); }
     const CStringArray& GetWindowClasses() const { return m_windowClasses; }
     const std::vector<DWORD>& GetMenuClasses() const { return m_menuClasses; }
     const std::vector<DWORD>& GetDialogClasses() const { return m_dialogClasses; }

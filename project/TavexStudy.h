@@ -4,12 +4,13 @@
 // files beside the project file, its part of the project file, and the
 // tinted marker and task icons of the project tree. Counted: the project's
 // list holds one reference, each bound recording one more. Towards the
-// readers and the analysis engine it is their ITavexProject; those
-// operations answer E_NOTIMPL for now.
+// readers and the analysis engine it is their ITavexProject, with the
+// engine's survey operations (StudyProjectFace.cpp).
 // Tests: tests/test_project_document.cpp, tests/test_study.cpp,
 // tests/test_study_folders.cpp, tests/test_project_file.cpp.
 #pragma once
 
+#include <project/AnalysisStudy.h>
 #include <project/ProjectClip.h>
 #include <project/SorvaneSessionFolder.h>
 
@@ -47,7 +48,7 @@ constexpr UINT IDB_TASK_UNDEFINED = 1066;
 // The version the project writes the graph file with.
 constexpr DWORD kGraphFileVersion = 0x20000;
 
-class CTavexStudy : public ITavexProject, public CSorvaneSessionFolder
+class CTavexStudy : public IAnalysisStudy, public CSorvaneSessionFolder
 {
 public:
     // One reference (the creator's), empty definition, modified flag clear.
@@ -70,6 +71,14 @@ public:
     STDMETHOD(GetTaskDefinition)(UINT nTaskID, BSTR* pName, BSTR* pDefinition) override;
     STDMETHOD(GetTaskScores)(UINT nTaskID, SAFEARRAY** ppScores) override;
     STDMETHOD(GetTaskScoreString)(UINT nTaskID, int nScore, BSTR* pText) override;
+    // ---- the analysis engine's survey operations and look-up ----
+    STDMETHOD(GetSurveyQuestionTexts)(LONG reserved, SAFEARRAY** ppTexts) override;
+    STDMETHOD(GetSurveyQuestionTypes)(LONG reserved, SAFEARRAY** ppTypes) override;
+    STDMETHOD(GetSurveyChoices)(LONG reserved, SAFEARRAY** ppChoices) override;
+    STDMETHOD(GetSurveyOption)(LONG reserved, int* pCount) override;
+    STDMETHOD(GetSurveyQuestionValues)(LONG reserved, SAFEARRAY** ppCounts) override;
+    STDMETHOD(GetSurveyOption2)(LONG reserved, int* pType) override;
+    std::shared_ptr<IAnalysisSession> FindAnalysisSession(REFGUID recordingUUID) override;
 
     // ---- definition ----
     CStudyConfig& GetStudyConfig() { return m_config; }

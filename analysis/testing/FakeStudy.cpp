@@ -830,7 +830,7 @@ STDMETHODIMP CFakeStudy::GetSurveyOption2(LONG, int* pType)
     return GiveValue<int>(surveyType, pType);
 }
 
-std::shared_ptr<IAnalysisSession> CFakeStudy::FindSession(REFGUID recordingUUID)
+std::shared_ptr<IAnalysisSession> CFakeStudy::FindAnalysisSession(REFGUID recordingUUID)
 {
     for (const auto& session : sessions) {
         if (session->uuid == recordingUUID)

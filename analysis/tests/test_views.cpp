@@ -31,13 +31,6 @@ CComPtr<ITavexTaskInfo> Task(int taskID, int groupID, REFGUID recording = kRecor
     return held;
 }
 
-int IdOf(ITavexTaskInfo* task)
-{
-    int id = -1;
-    task->GetTaskID(&id);
-    return id;
-}
-
 // One kind of enumerator of the family: how to make one over n fresh
 // elements, and what it answers for a missing out pointer. `elements` gets
 // the elements in order; `keep` holds whatever they live in.
