@@ -25,6 +25,9 @@
 #include <memory>
 #include <vector>
 
+class CReconcileDlg;
+class CReconcileResults;
+class CStudyInfoItemList;
 class CReportClip;
 
 // Tree folder kinds of the items a study files.
@@ -190,6 +193,22 @@ public:
     // The definition's task ids that one of the recordings uses.
     bool GetTaskIdsUsedBy(CArray<LONG, LONG>& ids, const std::vector<GUID>& recordings) const;
     bool GetUsedTaskIds(CArray<LONG, LONG>& ids) const;
+
+    // ---- reconciling a recording with another study (StudyReconcile.cpp) ----
+    // Called on the recording's own study: lists what the recording uses and
+    // what the target defines and uses, runs the automatic matching and,
+    // with apply, asks the user for what is left and rewrites the recording
+    // and the target in the target's terms. True when the results are
+    // complete (the recording may then join the target).
+    bool ReconcileSessionDefinitions(CTavexStudy* target, CReconcileResults& results,
+                                     const std::shared_ptr<QVXSorvaSession>& recording, int position, int count,
+                                     bool apply);
+    // Shows the dialog unless the results are complete; complete results
+    // renumber the recording's markers and tasks, add the definitions it
+    // keeps as new to the target and give it answers to the target's survey.
+    static void ApplyReconcileResults(CReconcileResults& results, CReconcileDlg& dialog, QVXSorvaSession& recording,
+                                      CTavexStudy* target, const CStudyInfoItemList& markerList,
+                                      const CStudyInfoItemList& taskList);
 
     // ---- icons ----
     // Types 0-26; null for others or when the artwork cannot be loaded.
