@@ -306,4 +306,6 @@ void CTavexStudy::ApplyReconcileResults(CReconcileResults& results, CReconcileDl
     });
 
     recording.SetSurveyAnswers(results.GetSurvey());
+    // The renumbered events are written at the recording's next save.
+    recording.SetModified(true);
 }

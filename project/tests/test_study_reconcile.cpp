@@ -300,6 +300,7 @@ TEST_F(StudyReconcileTest, ListsHoldWhatTheRecordingUsesAndWhatTheStudyUsesDefin
     EXPECT_EQ(studyTasks, (std::vector<LONG>{20, 5})) << "definition order";
 
     // Cancel changes nothing.
+    EXPECT_FALSE(recording->IsModified());
     EXPECT_EQ(markerD->value, 4);
     EXPECT_EQ(markerD->score, 5);
     EXPECT_EQ(taskThree->value, 3);
@@ -342,6 +343,7 @@ TEST_F(StudyReconcileTest, ATaskAddedAsNewTakesTheNextIdAndTheRecordingIsRewritt
     // Neither study has a survey: the recording carries no answers now.
     EXPECT_TRUE(recording->GetSurveyAnswers().empty());
     EXPECT_TRUE(target->IsModified());
+    EXPECT_TRUE(recording->IsModified()) << "its next save writes the renumbered events";
 }
 
 TEST_F(StudyReconcileTest, CompleteResultsApplyWithoutTheDialog)
