@@ -98,9 +98,32 @@ bool QVXSorvaSession::ReadXml(QVXXmlString& document, const std::shared_ptr<QVXS
     return false;
 }
 
+namespace {
+
+// The progress dialog refreshes faster while a recording opens; the period
+// before comes back at every exit.
+class RefreshPeriodDuringOpen
+{
+public:
+    RefreshPeriodDuringOpen() : m_previous(SetProgressRefreshPeriod(150)) {}
+    ~RefreshPeriodDuringOpen()
+    {
+        if (m_previous >= 1 && m_previous <= 1000)
+            SetProgressRefreshPeriod(m_previous);
+    }
+    RefreshPeriodDuringOpen(const RefreshPeriodDuringOpen&) = delete;
+    RefreshPeriodDuringOpen& operator=(const RefreshPeriodDuringOpen&) = delete;
+
+private:
+    int m_previous;
+};
+
+} // namespace
+
 int QVXSorvaSession::Open(const GUID& guid, const std::shared_ptr<QVXSorvaSession>& self)
 {
     CProgressScope scope(0);
+    RefreshPeriodDuringOpen refresh;
     scope.SetTitle(OpeningTitle(m_name));
     scope.SetText(u"");
     scope.SetPercent(0);

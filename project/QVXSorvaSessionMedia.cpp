@@ -18,7 +18,10 @@
 
 #include <resources/manager/project_ids.h>
 
+#include <utility/ImageLoader.h>
 #include <utility/PathUtils.h>
+
+#include <QImage>
 
 using tavex::project::IsPlainBaseName;
 using tavex::project::JoinPath;
@@ -363,4 +366,27 @@ CString QVXSorvaSession::FindSegmentFile(const CStringArray& files, LONGLONG tim
         running += length;
     }
     return {};
+}
+
+namespace {
+
+std::unique_ptr<QImage> FrameAt(const CStringArray& files, LONGLONG time)
+{
+    LONGLONG start = 0;
+    const CString file = QVXSorvaSession::FindSegmentFile(files, time, &start);
+    if (file.IsEmpty())
+        return nullptr;
+    return CImageLoader::GetThumbnail(file, static_cast<UINT>((time - start) / 10000), true);
+}
+
+} // namespace
+
+std::unique_ptr<QImage> QVXSorvaSession::GetScreenFrameBitmap(LONGLONG time) const
+{
+    return FrameAt(m_screenFiles, time);
+}
+
+std::unique_ptr<QImage> QVXSorvaSession::GetCameraFrameBitmap(LONGLONG time) const
+{
+    return FrameAt(m_cameraFiles, time);
 }

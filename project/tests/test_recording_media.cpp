@@ -5,6 +5,7 @@
 
 #include <media/QVXDShow.h>
 
+#include <QImage>
 #include <QProcess>
 
 using namespace project_test;
@@ -96,6 +97,13 @@ TEST_F(RecordingMediaTest, ASegmentLastsAsItsLongestStreamAndTheDurationSumsTheS
     EXPECT_EQ(Q(QVXSorvaSession::FindSegmentFile(screen, first, &start)), Q(screen[1]));
     EXPECT_EQ(start, first);
     EXPECT_TRUE(QVXSorvaSession::FindSegmentFile(screen, first + second, &start).IsEmpty());
+
+    // Frames: one inside the second file, none at the end.
+    auto frame = recording->GetScreenFrameBitmap(first + 5000000);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->width(), 160);
+    EXPECT_TRUE(recording->GetCameraFrameBitmap(10000000));
+    EXPECT_FALSE(recording->GetScreenFrameBitmap(first + second));
 }
 
 TEST_F(RecordingMediaTest, TheMeasuredDurationComesFromTheCacheThePlayerOrTheFiles)
