@@ -5,6 +5,10 @@
 
 #include <media/QVXDShow.h>
 
+#include <platform/vfw/Compressors.h>
+
+#include <tools/capturegen/QvxcAvi.h>
+
 #include <QImage>
 #include <QProcess>
 
@@ -128,4 +132,27 @@ TEST_F(RecordingMediaTest, TheMeasuredDurationComesFromTheCacheThePlayerOrTheFil
     player.length = 777;
     EXPECT_EQ(recording->GetDuration(true), 12345) << "cached";
     EXPECT_EQ(recording->GetDuration(false), 70000000);
+}
+
+TEST_F(RecordingMediaTest, AnOlderRecordingInTheRecordersCodecOpensWithoutTheCodecWarning)
+{
+    gen::SummarySpec spec = Spec();
+    spec.fileVersion = 0x100FFu;
+    spec.camera = false;
+    spec.screenCodecName = tavex::vfw::kQvxcFriendlyName;
+    spec.screenCodecCode = tavex::vfw::kQvxcFourCC;
+    const QString folder = Make(spec);
+    const QString data = folder + QStringLiteral("/RO_DATA/");
+    ASSERT_TRUE(tavex::capturegen::MakeQvxcAvi(data + QStringLiteral("Rec1.avi"), 20));
+    ASSERT_TRUE(gen::MakeWav(data + QStringLiteral("Rec1.wav"), 1));
+    gen::MarkReadOnly(data);
+    boxes.clear();
+    auto recording = NewRecording();
+    ASSERT_EQ(OpenRecording(recording), 0);
+    EXPECT_TRUE(boxes.empty()) << "the codec is installed";
+    EXPECT_EQ(Q(recording->GetCodecName(QVXSorvaSession::KindScreen)),
+              QString::fromUtf16(tavex::vfw::kQvxcFriendlyName));
+    // Two seconds of video against one of sound.
+    EXPECT_NEAR(static_cast<double>(recording->GetSegmentDuration(0)), 20000000.0, 1.5e6);
+    EXPECT_TRUE(recording->GetScreenFrameBitmap(5000000));
 }
