@@ -156,3 +156,21 @@ TEST_F(RecordingMediaTest, AnOlderRecordingInTheRecordersCodecOpensWithoutTheCod
     EXPECT_NEAR(static_cast<double>(recording->GetSegmentDuration(0)), 20000000.0, 1.5e6);
     EXPECT_TRUE(recording->GetScreenFrameBitmap(5000000));
 }
+
+TEST_F(RecordingMediaTest, AnImportedVideoIsBothScreenAndSoundOfItsSegment)
+{
+    gen::SummarySpec spec = Spec();
+    spec.importedVideoExt = u".wmv";
+    spec.camera = false;
+    const QString folder = Make(spec);
+    const QString video = folder + QStringLiteral("/RO_DATA/Rec1.wmv");
+    ASSERT_TRUE(gen::MakeWmv(video, 2));
+    auto recording = NewRecording();
+    ASSERT_EQ(OpenRecording(recording), 0);
+    CStringArray screen, audio;
+    ASSERT_EQ(recording->GetMediaFiles(QVXSorvaSession::KindScreen, screen), 1);
+    ASSERT_EQ(recording->GetMediaFiles(QVXSorvaSession::KindAudio, audio), 1);
+    EXPECT_EQ(Q(screen[0]), Q(audio[0]));
+    EXPECT_NEAR(static_cast<double>(recording->GetSegmentDuration(0)),
+                static_cast<double>(std::max(ProbeLength(video, "v"), ProbeLength(video, "a"))), 1e6);
+}
