@@ -424,3 +424,19 @@ TEST_F(RecordingLoadTest, TheSessionElementOpensTheNamedRecording)
     // An empty identity made no folder.
     EXPECT_EQ(QDir(projectFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{guid});
 }
+
+TEST_F(RecordingLoadTest, ASecondLoadListsMediaAndAnswersOnce)
+{
+    gen::SummarySpec spec = Spec();
+    spec.surveyAnswers = {u"once"};
+    const QString folder = Make(spec);
+    TouchMedia(folder, {QStringLiteral("Rec1.scr.asf"), QStringLiteral("Rec1.cam.asf")});
+    auto recording = NewRecording();
+    ASSERT_EQ(OpenRecording(recording), 0);
+    ASSERT_EQ(recording->Load(), 0);
+    CStringArray files;
+    EXPECT_EQ(recording->GetMediaFiles(QVXSorvaSession::KindScreen, files), 1);
+    EXPECT_EQ(recording->GetMediaFiles(QVXSorvaSession::KindCamera, files), 1);
+    EXPECT_EQ(recording->GetSurveyAnswers().size(), 1u);
+    EXPECT_EQ(recording->GetScreenVideoStopTime(1), 0);
+}
