@@ -348,9 +348,13 @@ int QVXSorvaSession::CheckScreenCodec()
             found = installed[i].m_name.CompareNoCase(name) == 0;
     }
     scope.SetPercent(71);
-    if (!found && !AskProceedWithoutCodec(name))
-        return SE_SCREEN_CODEC;
-    return SE_NO_ERROR;
+    if (found)
+        return SE_NO_ERROR;
+    // The time the user spends on the question is no work of the open.
+    scope.PauseTiming();
+    const bool proceed = AskProceedWithoutCodec(name);
+    scope.ResumeTiming();
+    return proceed ? SE_NO_ERROR : SE_SCREEN_CODEC;
 }
 
 CString QVXSorvaSession::FindSegmentFile(const CStringArray& files, LONGLONG time, LONGLONG* start)
