@@ -50,8 +50,9 @@ TEST_F(RecordingLoadTest, TheSummarysFacesGiveThePartsCodes)
         auto recording = NewRecording();
         EXPECT_EQ(OpenRecording(recording), row.expected);
         EXPECT_EQ(recording->GetStatus(), row.expected);
-        if (row.version)
+        if (row.version) {
             EXPECT_EQ(recording->GetFormatVersion(), row.version);
+        }
         EXPECT_EQ(recording->HasSelfReference(), row.expected == 0);
         recording->Unload();
         QDir(folder).removeRecursively();
@@ -342,8 +343,9 @@ TEST_F(RecordingLoadTest, MarkerDefinitionsComeFromTheFileTheSummaryOrTheApplica
         CString definition;
         EXPECT_TRUE(recording->GetOwnStudyConfig().GetMarkerDefinition(1, definition));
         EXPECT_EQ(Q(definition), row.expectedA);
-        if (!row.summaryMarkers && row.file != 1)
+        if (!row.summaryMarkers && row.file != 1) {
             EXPECT_FALSE(recording->GetOwnStudyConfig().GetMarkerDefinition(2, definition)) << "empty ones are left";
+        }
         recording->Unload();
         QDir(folder).removeRecursively();
     }
