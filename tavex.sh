@@ -78,7 +78,7 @@ test)
         dir=build-tsan type=Tsan suite=TSan
         targets=(tsan_tests)
         selection=(-L tsan)
-        export TSAN_OPTIONS=${TSAN_OPTIONS:-second_deadlock_stack=1}
+        export TSAN_OPTIONS=${TSAN_OPTIONS:-second_deadlock_stack=1 suppressions=$top/tools/tsan-suppressions.txt}
         ;;
     *) usage ;;
     esac
