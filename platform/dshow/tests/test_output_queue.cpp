@@ -145,6 +145,11 @@ protected:
         ASSERT_SUCCEEDED(allocator->SetProperties(&want, &got));
         ASSERT_SUCCEEDED(allocator->Commit());
     }
+    void TearDown() override
+    {
+        if (allocator)
+            allocator->Decommit();
+    }
 
     // A sample that carries n; the queue takes this reference over.
     IMediaSample* Sample(BYTE n)
