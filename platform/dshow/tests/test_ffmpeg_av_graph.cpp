@@ -19,6 +19,7 @@
 #include <condition_variable>
 #include <future>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 using namespace tavex::dshow;
@@ -348,6 +349,31 @@ TEST_P(FFmpegAvGraph, ASeekWhileRunningRestartsBothStreamsOnceFromTheSeekTime)
     const WAVEFORMATEX wfx = SoundFormat(g.audioHolder);
     ASSERT_GT(wfx.nSamplesPerSec, 0u);
     EXPECT_NEAR(double(sound.back().stop) / UNITS + t, SoundEnd(ProbeAudioFrames(path), wfx.nSamplesPerSec), 1e-3);
+}
+
+TEST_P(FFmpegAvGraph, StopFromAnotherThreadWhileBothStreamsRunReturns)
+{
+    AvGraph g;
+    ASSERT_SUCCEEDED(g.Build(path));
+    CComPtr<IReferenceClock> clock(new CManualReferenceClock(0));
+    ASSERT_SUCCEEDED(g.mediaFilter->SetSyncSource(clock));
+    ASSERT_SUCCEEDED(g.control->Run());
+    static_cast<CManualReferenceClock*>(clock.p)->Advance(UNITS);
+    ASSERT_TRUE(g.video->WaitForSamples(10));
+    ASSERT_TRUE(g.audio->WaitForSamples(5));
+    // Both renderers now wait for times the clock has not reached.
+    std::future<HRESULT> stopped = std::async(std::launch::async, [&] { return g.control->Stop(); });
+    ASSERT_EQ(stopped.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    EXPECT_SUCCEEDED(stopped.get());
+    OAFilterState state = State_Running;
+    EXPECT_SUCCEEDED(g.control->GetState(0, &state));
+    EXPECT_EQ(state, State_Stopped);
+    const size_t pictures = g.video->Samples().size();
+    const size_t sound = g.audio->Samples().size();
+    EXPECT_LT(pictures, ProbeFrameTimes(path).size());
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(g.video->Samples().size(), pictures) << "nothing is rendered after Stop returned";
+    EXPECT_EQ(g.audio->Samples().size(), sound);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, FFmpegAvGraph,
