@@ -22,6 +22,7 @@
 
 namespace tavex::testing {
 
+#ifndef TAVEX_UNDER_TSAN
 namespace {
 
 uid_t s_chownTo = 0;
@@ -40,7 +41,12 @@ uid_t FreeId()
     return 0;
 }
 
-std::string RunBody(const std::function<std::string()>& body)
+} // namespace
+#endif
+
+namespace {
+
+std::string RunBodyCatching(const std::function<std::string()>& body)
 {
     try {
         return body();
@@ -57,7 +63,7 @@ UnprivilegedRun RunUnprivileged(const std::function<std::string()>& body)
 {
     UnprivilegedRun run;
     if (geteuid() != 0) {
-        run.failures = RunBody(body);
+        run.failures = RunBodyCatching(body);
         run.ran = true;
         return run;
     }
@@ -88,7 +94,7 @@ UnprivilegedRun RunUnprivileged(const std::function<std::string()>& body)
         else if (geteuid() == 0)
             result = "still root after dropping";
         else
-            result = RunBody(body);
+            result = RunBodyCatching(body);
         const char* p = result.data();
         size_t left = result.size();
         while (left > 0) {
