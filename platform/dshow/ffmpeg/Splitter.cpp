@@ -334,6 +334,9 @@ public:
             }
         }
         m_outputs.clear();
+        // No seek runs now (the pins are going); the seek lock would be
+        // taken after the filter lock here, the other way round elsewhere.
+        m_seekAnswered.clear();
         m_fmt.reset();
         if (m_reader) {
             m_reader->Release();
@@ -342,9 +345,10 @@ public:
         IncrementPinVersion();
     }
 
-    HRESULT Seek(REFERENCE_TIME start, REFERENCE_TIME stop)
+    HRESULT Seek(const CSplitterOutputPin* pin, REFERENCE_TIME start, REFERENCE_TIME stop)
     {
         std::lock_guard seek(m_seekLock);
+        m_seekAnswered.assign(1, pin);
         const bool running = m_thread.joinable();
         if (running) {
             m_stopThread = true;
@@ -360,20 +364,18 @@ public:
         return S_OK;
     }
 
-    // Every rendered stream passes the graph's seek up to its pin; the first
-    // connected output seeks, the others only when they ask for another
-    // position, so one seek of the graph restarts the streams once.
+    // Every rendered stream passes the graph's seek up to its pin. The first
+    // request restarts the streams; the same positions asked by the other
+    // pins are answered by that restart. A pin that asks again, or asks for
+    // other positions, restarts them anew.
     bool IsSeekAlreadyDone(const CSplitterOutputPin* pin, REFERENCE_TIME start, REFERENCE_TIME stop)
     {
         std::lock_guard seek(m_seekLock);
-        for (auto& output : m_outputs) {
-            if (!output->IsConnected())
-                continue;
-            if (output.get() == pin)
-                return false;
-            break;
-        }
-        return ClampStart(start) == m_start && stop == m_stop;
+        if (m_seekAnswered.empty() || ClampStart(start) != m_start || stop != m_stop ||
+            std::find(m_seekAnswered.begin(), m_seekAnswered.end(), pin) != m_seekAnswered.end())
+            return false;
+        m_seekAnswered.push_back(pin);
+        return true;
     }
 
     REFERENCE_TIME Duration() const { return m_duration; }
@@ -505,6 +507,8 @@ private:
     IAsyncReader* m_reader = nullptr;
     FormatPtr m_fmt;
     std::mutex m_seekLock;
+    // The pins whose requests the last restart answered.
+    std::vector<const CSplitterOutputPin*> m_seekAnswered;
     std::thread m_thread;
     std::atomic<bool> m_stopThread{false};
     REFERENCE_TIME m_duration = 0;
@@ -611,7 +615,7 @@ STDMETHODIMP CSplitterOutputPin::SetPositions(LONGLONG* pCurrent, DWORD dwCurren
         return E_INVALIDARG;
     HRESULT hr = S_OK;
     if (!m_splitter->IsSeekAlreadyDone(this, start, stop))
-        hr = m_splitter->Seek(start, stop);
+        hr = m_splitter->Seek(this, start, stop);
     if ((dwCurrentFlags & AM_SEEKING_ReturnTime) && pCurrent)
         *pCurrent = m_splitter->StartPosition();
     if ((dwStopFlags & AM_SEEKING_ReturnTime) && pStop)

@@ -138,7 +138,9 @@ struct AvGraph {
     CComPtr<IBaseFilter> videoHolder;
     CComPtr<IBaseFilter> audioHolder;
 
-    HRESULT Build(const QString& path)
+    // soundFirst: the sound renderer joins the graph first, so the graph
+    // asks it first when it seeks.
+    HRESULT Build(const QString& path, bool soundFirst = false)
     {
         RegisterSystemFilters();
         HRESULT hr = CreateFilterGraph(__uuidof(IGraphBuilder), reinterpret_cast<void**>(&graph));
@@ -148,8 +150,11 @@ struct AvGraph {
         videoHolder = video;
         audio = new CTimesRenderer(&hr, MEDIATYPE_Audio);
         audioHolder = audio;
+        if (soundFirst)
+            graph->AddFilter(audioHolder, u"Audio renderer");
         graph->AddFilter(videoHolder, u"Video renderer");
-        graph->AddFilter(audioHolder, u"Audio renderer");
+        if (!soundFirst)
+            graph->AddFilter(audioHolder, u"Audio renderer");
         CComPtr<IBaseFilter> source;
         hr = graph->AddSourceFilter(reinterpret_cast<LPCWSTR>(path.utf16()), u"Source", &source);
         if (FAILED(hr))
@@ -242,6 +247,8 @@ protected:
         path = (files.*GetParam().make)();
         ASSERT_FALSE(path.isEmpty());
     }
+    void SeekWhileRunning(const std::vector<double>& frames, bool soundFirst);
+
     MediaFiles files;
     QString path;
 };
@@ -306,8 +313,16 @@ TEST_P(FFmpegAvGraph, ASeekWhileRunningRestartsBothStreamsOnceFromTheSeekTime)
 {
     const std::vector<double> frames = ProbeFrameTimes(path);
     ASSERT_FALSE(frames.empty());
+    for (const bool soundFirst : {false, true}) {
+        SCOPED_TRACE(soundFirst ? "the sound renderer asked first" : "the picture renderer asked first");
+        SeekWhileRunning(frames, soundFirst);
+    }
+}
+
+void FFmpegAvGraph::SeekWhileRunning(const std::vector<double>& frames, bool soundFirst)
+{
     AvGraph g;
-    ASSERT_SUCCEEDED(g.Build(path));
+    ASSERT_SUCCEEDED(g.Build(path, soundFirst));
     // A clock the test moves: the stream runs one second, is sought while
     // running, then is let through to its end at once.
     CComPtr<IReferenceClock> clock(new CManualReferenceClock(0));
