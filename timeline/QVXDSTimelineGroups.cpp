@@ -377,19 +377,21 @@ HRESULT QVXDSTimeline::GetTrackCount(long* count, IAMTimelineComp* comp)
 
 HRESULT QVXDSTimeline::MuteComposition(BOOL mute, int which)
 {
-    auto muteObj = [mute](HRESULT got, IAMTimelineObj* obj) { return FAILED(got) ? got : obj->SetMuted(mute); };
     auto audio = [&] {
         CComPtr<IAMTimelineObj> obj;
-        return muteObj(GetAudioCompObj(&obj, -1), obj);
+        const HRESULT hr = GetAudioCompObj(&obj, -1);
+        return FAILED(hr) ? hr : obj->SetMuted(mute);
     };
     auto transition = [&] {
         CComPtr<IAMTimelineObj> obj;
-        return muteObj(GetVideoCompObj(&obj, GetTransCompNum()), obj);
+        const HRESULT hr = GetVideoCompObj(&obj, GetTransCompNum());
+        return FAILED(hr) ? hr : obj->SetMuted(mute);
     };
     auto video = [&] {
         transition();
         CComPtr<IAMTimelineObj> obj;
-        return muteObj(GetVideoCompObj(&obj, GetVideoCompNum()), obj);
+        const HRESULT hr = GetVideoCompObj(&obj, GetVideoCompNum());
+        return FAILED(hr) ? hr : obj->SetMuted(mute);
     };
     switch (which) {
     case 0:

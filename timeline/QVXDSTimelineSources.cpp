@@ -251,16 +251,21 @@ HRESULT QVXDSTimeline::GetCompositionCount(long* count, int kind)
 
 BOOL QVXDSTimeline::GetCompMuted(int kind)
 {
-    auto muted = [](HRESULT got, IAMTimelineObj* obj) {
+    auto videoMuted = [this] {
+        CComPtr<IAMTimelineObj> obj;
         BOOL m = FALSE;
-        return SUCCEEDED(got) && obj && SUCCEEDED(obj->GetMuted(&m)) && m;
+        return SUCCEEDED(GetVideoCompObj(&obj, GetVideoCompNum())) && SUCCEEDED(obj->GetMuted(&m)) && m;
     };
-    CComPtr<IAMTimelineObj> video, audio;
+    auto audioMuted = [this] {
+        CComPtr<IAMTimelineObj> obj;
+        BOOL m = FALSE;
+        return SUCCEEDED(GetAudioCompObj(&obj, -1)) && SUCCEEDED(obj->GetMuted(&m)) && m;
+    };
     if (kind == 1)
-        return muted(GetVideoCompObj(&video, GetVideoCompNum()), video);
+        return videoMuted();
     if (kind == 0)
-        return muted(GetAudioCompObj(&audio, -1), audio);
-    return muted(GetVideoCompObj(&video, GetVideoCompNum()), video) && muted(GetAudioCompObj(&audio, -1), audio);
+        return audioMuted();
+    return videoMuted() && audioMuted();
 }
 
 BOOL QVXDSTimeline::GetTrackMuted(int index, int kind)
