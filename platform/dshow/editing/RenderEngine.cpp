@@ -148,6 +148,9 @@ CGroupPin::CGroupPin(HRESULT* phr, CFrontEnd* filter, CTimelineImpl* timeline, C
     m_type.Set(group->GroupType());
     m_video = m_type.majortype == MEDIATYPE_Video;
     m_fps = group->Fps() > 0 ? group->Fps() : 15.0;
+    // Downstream encoders take the rate from the type.
+    if (m_video && m_type.cbFormat >= sizeof(VIDEOINFOHEADER))
+        reinterpret_cast<VIDEOINFOHEADER*>(m_type.pbFormat)->AvgTimePerFrame = std::llround(1e7 / m_fps);
     {
         std::lock_guard<std::recursive_mutex> lock(timeline->TreeLock());
         m_end = group->LastStop();
