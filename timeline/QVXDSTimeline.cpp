@@ -5,6 +5,9 @@
 
 #include <media/MediaNames.h>
 
+#include <overlays/OverlayImage.h>
+#include <overlays/OverlayText.h>
+
 #include <utility/Diagnostics.h>
 
 #include <platform/dshow/BuiltInClasses.h>
@@ -31,14 +34,8 @@ const char kSourceName[] = ".\\QVXDirectShow\\QVXDSTimeline";
 
 std::mutex g_hookLock;
 std::function<void(const CString&)> g_reportHook;
-OverlayServices g_overlayServices;
 
 } // namespace
-
-void SetOverlayServices(const OverlayServices& services)
-{
-    g_overlayServices = services;
-}
 
 // ---- CMutex ----
 
@@ -293,8 +290,8 @@ HRESULT QVXDSTimeline::CopyGroup(IAMTimelineGroup* source, IAMTimelineObj* targe
 void QVXDSTimeline::DeleteOverlays()
 {
     for (INT_PTR i = 0; i < m_arrOverlays.GetSize(); ++i) {
-        if (m_arrOverlays[i] && g_overlayServices.destroy)
-            g_overlayServices.destroy(m_arrOverlays[i]);
+        delete m_arrOverlays[i];
+        m_arrOverlays[i] = nullptr;
     }
 }
 
@@ -504,24 +501,36 @@ void QVXDSTimeline::RemoveAllZoomInfo()
 
 COverlay* QVXDSTimeline::CreateOverlay(LPCWSTR kind)
 {
-    if (!kind || !g_overlayServices.create)
+    if (!kind)
         return nullptr;
-    static const char16_t* const kKinds[] = {u"Ellipse", u"Rectangle", u"Text", u"ImageAbove", u"Spotlight"};
-    for (const char16_t* k : kKinds)
-        if (CString(k).CompareNoCase(kind) == 0)
-            return g_overlayServices.create(CString(k));
+    const CString name(kind);
+    if (name.CompareNoCase(u"Ellipse") == 0)
+        return new (std::nothrow) COverlayEllipse();
+    if (name.CompareNoCase(u"Rectangle") == 0)
+        return new (std::nothrow) COverlayRectangle();
+    if (name.CompareNoCase(u"Text") == 0)
+        return new (std::nothrow) COverlayText();
+    if (name.CompareNoCase(u"ImageAbove") == 0)
+        return new (std::nothrow) COverlayImageAbove();
+    if (name.CompareNoCase(u"Spotlight") == 0)
+        return new (std::nothrow) COverlaySpotlight();
     return nullptr;
 }
 
 HRESULT QVXDSTimeline::GetOverlayTypeName(COverlay* overlay, CString& name)
 {
     name.Empty();
-    if (overlay && g_overlayServices.typeName) {
-        const CString kind = g_overlayServices.typeName(overlay);
-        for (const char16_t* k : {u"Ellipse", u"Rectangle", u"Text", u"ImageAbove"})
-            if (kind == CString(k))
-                name = kind;
-    }
+    if (!overlay)
+        return S_OK;
+    const CRuntimeClass* kind = overlay->GetRuntimeClass();
+    if (kind == RUNTIME_CLASS(COverlayEllipse))
+        name = u"Ellipse";
+    else if (kind == RUNTIME_CLASS(COverlayRectangle))
+        name = u"Rectangle";
+    else if (kind == RUNTIME_CLASS(COverlayText))
+        name = u"Text";
+    else if (kind == RUNTIME_CLASS(COverlayImageAbove))
+        name = u"ImageAbove";
     return S_OK;
 }
 

@@ -10,6 +10,8 @@
 
 #include <timeline/CTitleInfo.h>
 #include <timeline/LibraryInterfaces.h>
+
+#include <overlays/Overlay.h>
 #include <timeline/TimelineRecords.h>
 
 #include <platform/dshow/editing/EditingInterfaces.h>
@@ -25,7 +27,6 @@
 #include <functional>
 #include <mutex>
 
-class COverlay;
 class QVXDSMovieConfig;
 struct IGraphBuilder;
 struct IMediaEventEx;
@@ -46,16 +47,6 @@ public:
 private:
     std::recursive_timed_mutex m_mutex;
 };
-
-// The ways overlays are made, named and freed; the overlays folder installs
-// them (its five kinds), until then CreateOverlay gives null and the
-// timeline cannot free an overlay it owns.
-struct OverlayServices {
-    COverlay* (*create)(const CString& kind) = nullptr;
-    CString (*typeName)(COverlay* overlay) = nullptr;
-    void (*destroy)(COverlay* overlay) = nullptr;
-};
-void SetOverlayServices(const OverlayServices& services);
 
 class QVXDSTimeline : public ISampleGrabberCB
 {

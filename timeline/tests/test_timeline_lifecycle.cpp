@@ -3,6 +3,9 @@
 // reports of missing classes.
 #include "TimelineFixture.h"
 
+#include <overlays/OverlayImage.h>
+#include <overlays/OverlayText.h>
+
 #include <platform/dshow/MediaGuids.h>
 
 using namespace tavex::timeline::testing;
@@ -11,34 +14,13 @@ namespace {
 
 using LifecycleTest = TimelineTest;
 
-// Overlays stand in as counted objects until the overlays library serves
-// its five kinds.
-struct FakeOverlays {
-    static inline int live = 0;
-    static COverlay* Create(const CString&)
-    {
-        ++live;
-        return reinterpret_cast<COverlay*>(new int(7));
-    }
-    static void Destroy(COverlay* o)
-    {
-        --live;
-        delete reinterpret_cast<int*>(o);
-    }
-};
-
-class OverlayServicesScope
+// A rectangle that counts the overlays alive.
+class CCountedOverlay final : public COverlayRectangle
 {
 public:
-    OverlayServicesScope()
-    {
-        OverlayServices s;
-        s.create = FakeOverlays::Create;
-        s.destroy = FakeOverlays::Destroy;
-        SetOverlayServices(s);
-        FakeOverlays::live = 0;
-    }
-    ~OverlayServicesScope() { SetOverlayServices({}); }
+    CCountedOverlay() { ++live; }
+    ~CCountedOverlay() override { --live; }
+    static inline int live = 0;
 };
 
 } // namespace
@@ -100,13 +82,12 @@ TEST_F(LifecycleTest, MissingClassesAreReportedAndTheObjectLivesOn)
 
 TEST_F(LifecycleTest, CopySharesOverlaysAndCopiesTheValueLists)
 {
-    OverlayServicesScope overlays;
+    CCountedOverlay::live = 0;
     auto source = std::make_unique<QVXDSTimeline>(nullptr, TRUE, TRUE);
     ASSERT_EQ(source->CreateAudioGroup(nullptr), S_OK);
-    source->m_arrOverlays.Add(source->CreateOverlay(u"rectangle"));
-    source->m_arrOverlays.Add(source->CreateOverlay(u"TEXT"));
-    EXPECT_EQ(source->CreateOverlay(u"Arrow"), nullptr);
-    EXPECT_EQ(FakeOverlays::live, 2);
+    source->m_arrOverlays.Add(new CCountedOverlay());
+    source->m_arrOverlays.Add(new CCountedOverlay());
+    EXPECT_EQ(CCountedOverlay::live, 2);
     for (int i = 0; i < 3; ++i) {
         CQuizQuestionGroup group;
         group.m_strName = CString(u"Q") + CString(char16_t(u'0' + i));
@@ -138,24 +119,24 @@ TEST_F(LifecycleTest, CopySharesOverlaysAndCopiesTheValueLists)
         trans->VTrackGetCount(&tracks);
         EXPECT_EQ(tracks, 2);
     }
-    EXPECT_EQ(FakeOverlays::live, 2);
+    EXPECT_EQ(CCountedOverlay::live, 2);
     source.reset();
-    EXPECT_EQ(FakeOverlays::live, 0);
+    EXPECT_EQ(CCountedOverlay::live, 0);
 }
 
 TEST_F(LifecycleTest, ClearEmptiesTheListsAndRebuildsTheLayout)
 {
-    OverlayServicesScope overlays;
+    CCountedOverlay::live = 0;
     QVXDSTimeline t(nullptr, TRUE, TRUE);
     ASSERT_EQ(t.CreateAudioGroup(nullptr), S_OK);
     AddSource(t, AddVideoTrack(t), u"/a.avi", 0, kSecond, 0, kSecond);
-    t.m_arrOverlays.Add(t.CreateOverlay(u"Ellipse"));
+    t.m_arrOverlays.Add(new CCountedOverlay());
     t.m_arrBookmarks.Add(CBookmark());
     t.m_arrMarkerPairs.Add(MARKERPAIR());
     t.m_arrSearchFolders.Add(u"/x/");
     t.AddZoomInfo(CZoomInfo());
     ASSERT_EQ(t.ClearTimeline(), S_OK);
-    EXPECT_EQ(FakeOverlays::live, 0);
+    EXPECT_EQ(CCountedOverlay::live, 0);
     EXPECT_EQ(t.m_arrOverlays.GetSize(), 0);
     EXPECT_EQ(t.m_arrBookmarks.GetSize(), 0);
     EXPECT_EQ(t.m_arrMarkerPairs.GetSize(), 0);
@@ -194,4 +175,31 @@ TEST_F(LifecycleTest, GraphHelpersFindPinsByOrderAndName)
     CComPtr<IBaseFilter> none;
     EXPECT_NE(QVXDSTimeline::AddFilter(graph, CLSID_QVXFileSource, u"x", &none), S_OK);
     EXPECT_EQ(none.p, nullptr);
+}
+
+TEST_F(LifecycleTest, OverlaysAreMadeAndNamedByKind)
+{
+    QVXDSTimeline t(nullptr, FALSE, FALSE);
+    struct Case {
+        const char16_t* kind;
+        const CRuntimeClass* made;
+        const char16_t* name;
+    };
+    const Case cases[] = {
+        {u"rectangle", RUNTIME_CLASS(COverlayRectangle), u"Rectangle"},
+        {u"ELLIPSE", RUNTIME_CLASS(COverlayEllipse), u"Ellipse"},
+        {u"Text", RUNTIME_CLASS(COverlayText), u"Text"},
+        {u"imageabove", RUNTIME_CLASS(COverlayImageAbove), u"ImageAbove"},
+        {u"Spotlight", RUNTIME_CLASS(COverlaySpotlight), u""},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<COverlay> overlay(t.CreateOverlay(c.kind));
+        ASSERT_NE(overlay, nullptr) << CString(c.kind).qt().toStdString();
+        EXPECT_EQ(overlay->GetRuntimeClass(), c.made);
+        CString name = u"stale";
+        EXPECT_EQ(t.GetOverlayTypeName(overlay.get(), name), S_OK);
+        EXPECT_EQ(name, CString(c.name));
+    }
+    EXPECT_EQ(t.CreateOverlay(u"Arrow"), nullptr);
+    EXPECT_EQ(t.CreateOverlay(nullptr), nullptr);
 }

@@ -5,6 +5,8 @@
 
 #include <timeline/LibraryInterfaces.h>
 
+#include <overlays/OverlayText.h>
+
 #include <platform/dshow/BaseFilter.h>
 
 #include <QCoreApplication>
@@ -185,27 +187,28 @@ std::atomic<int> g_overlaysAlive{0};
 std::atomic<bool> g_drawing{false};
 std::atomic<bool> g_deletedWhileDrawing{false};
 
+// An overlay that notes whether it was freed while the filter drew.
+class CWatchedOverlay final : public COverlayRectangle
+{
+public:
+    CWatchedOverlay() { ++g_overlaysAlive; }
+    ~CWatchedOverlay() override
+    {
+        if (g_drawing)
+            g_deletedWhileDrawing = true;
+        --g_overlaysAlive;
+    }
+};
+
 } // namespace
 
 TEST_F(LockTest, ClearTimelineWaitsForTheOverlayFiltersLock)
 {
     tavex::dshow::RegisterBuiltInClass({CLSID_Overlay, u"Overlay double", CreateOverlayDouble, nullptr});
-    OverlayServices services;
-    services.create = [](const CString&) {
-        ++g_overlaysAlive;
-        return reinterpret_cast<COverlay*>(new int(1));
-    };
-    services.destroy = [](COverlay* o) {
-        if (g_drawing)
-            g_deletedWhileDrawing = true;
-        --g_overlaysAlive;
-        delete reinterpret_cast<int*>(o);
-    };
-    SetOverlayServices(services);
     {
         QVXDSTimeline t(nullptr, TRUE, FALSE);
         ASSERT_NE(t.m_pOverlayFilter.p, nullptr);
-        t.m_arrOverlays.Add(t.CreateOverlay(u"Spotlight"));
+        t.m_arrOverlays.Add(new CWatchedOverlay());
         std::promise<void> drawingStarted;
         std::thread drawer([&] {
             CSingleLock lock(&COverlayDouble::s_drawLock, TRUE);
@@ -222,6 +225,5 @@ TEST_F(LockTest, ClearTimelineWaitsForTheOverlayFiltersLock)
         EXPECT_FALSE(g_deletedWhileDrawing.load());
         EXPECT_EQ(g_overlaysAlive.load(), 0);
     }
-    SetOverlayServices({});
     tavex::dshow::UnregisterBuiltInClass(CLSID_Overlay);
 }
