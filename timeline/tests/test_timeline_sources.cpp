@@ -290,3 +290,37 @@ TEST_F(SourcesTest, StretchModeGoesToSourcesLargerThanTheSize)
     for (std::size_t i = 0; i < sources.size(); ++i)
         EXPECT_EQ(StretchOf(sources[i]), cases[i].want) << CString(cases[i].name).qt().toStdString();
 }
+
+TEST_F(SourcesTest, OutputFormatModesChooseTheStretchOfEachSource)
+{
+    struct Case {
+        int mode;
+        BOOL useLargest;
+        int large, small; // the modes of an 800 x 600 and a 640 x 480 source
+    };
+    const Case cases[] = {
+        {0, FALSE, RESIZEF_STRETCH, RESIZEF_STRETCH},
+        {3, FALSE, RESIZEF_PRESERVEASPECTRATIO, RESIZEF_PRESERVEASPECTRATIO},
+        {4, FALSE, RESIZEF_STRETCH, RESIZEF_CROP},
+        {5, FALSE, RESIZEF_PRESERVEASPECTRATIO, RESIZEF_CROP},
+        {6, FALSE, RESIZEF_CROP, RESIZEF_CROP},
+        {0, TRUE, RESIZEF_CROP, RESIZEF_CROP},
+    };
+    UseSizeDetector();
+    for (const Case& c : cases) {
+        QVXDSTimeline t(nullptr, TRUE, TRUE);
+        CComPtr<IAMTimelineTrack> track = AddVideoTrack(t);
+        CComPtr<IAMTimelineObj> large = AddSource(t, track, u"/c/800x600.avi", 0, kSecond, 0, kSecond);
+        CComPtr<IAMTimelineObj> small = AddSource(t, track, u"/c/640x480.avi", kSecond, 2 * kSecond, 0, kSecond);
+        EXPECT_EQ(t.SetOutputFormat(c.mode, 640, 480, 29.97, 800, 600, c.useLargest), S_OK);
+        EXPECT_EQ(StretchOf(large), c.large) << c.mode;
+        EXPECT_EQ(StretchOf(small), c.small) << c.mode;
+        CComPtr<IAMTimelineGroup> group;
+        t.GetVideoGroup(&group);
+        AM_MEDIA_TYPE mt{};
+        group->GetMediaType(&mt);
+        EXPECT_EQ(reinterpret_cast<VIDEOINFOHEADER*>(mt.pbFormat)->bmiHeader.biWidth, c.useLargest ? 800 : 640);
+        FreeMediaType(mt);
+    }
+    RestoreDetector();
+}
