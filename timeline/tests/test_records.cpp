@@ -190,7 +190,14 @@ TEST_F(RecordsTest, TimePairsAddMergeRemoveDeleteAndShift)
     info.GetTimePair(0, &a, &b, 2);
     EXPECT_EQ(a, -7);
     EXPECT_EQ(b, -7);
-    EXPECT_THROW(info.GetTimePair(5, &a, &b, 0), CInvalidArgException*);
+    bool thrown = false;
+    try {
+        info.GetTimePair(5, &a, &b, 0);
+    } catch (CInvalidArgException* e) {
+        e->Delete();
+        thrown = true;
+    }
+    EXPECT_TRUE(thrown);
 }
 
 TEST_F(RecordsTest, CameraRecordDefaultsAndCopies)
