@@ -7,6 +7,7 @@
 #include <tools/mediagen/MediaFixtures.h>
 
 #include <platform/dshow/tests/MediaFixtures.h>
+#include <platform/dshow/tests/TestFilters.h>
 
 #include <platform/testing/TestEnvironment.h>
 
@@ -15,6 +16,7 @@
 #include <platform/dshow/GraphInterfaces.h>
 #include <platform/dshow/MediaType.h>
 #include <platform/vfw/Compressors.h>
+#include <platform/win/Registry.h>
 
 #include <QFile>
 
@@ -392,4 +394,52 @@ TEST_F(RenderTest, TheRenderMuxedToAviReadsBackInFfprobe)
     QFile wav(t->GetSilenceFile().qt());
     ASSERT_TRUE(wav.open(QIODevice::ReadOnly));
     EXPECT_EQ(wav.readAll().right(8), QByteArray(8, char(128)));
+}
+
+TEST_F(RenderTest, ANameWithARegisteredSourceIsReadByThatFilter)
+{
+    using tavex::dshow::testing::CFileCounterSource;
+    tavex::dshow::RegisterBuiltInClass({tavex::dshow::testing::CLSID_TestFileSource, u"Counter file source",
+                                        &CFileCounterSource::CreateInstance, nullptr});
+    CRegKey key;
+    ASSERT_EQ(ERROR_SUCCESS, key.Create(HKEY_CLASSES_ROOT, u"Media Type\\Extensions\\.tvxcount"));
+    ASSERT_EQ(ERROR_SUCCESS, key.SetStringValue(u"Source Filter", u"{6C1D0F10-2B7A-4E55-9C3E-5A0C7E1B0005}"));
+
+    // Three 8 x 4 frames of 40 ms, each carrying its number in its first
+    // word, on a timeline of the same size at 25 frames a second.
+    struct CWords final : ISampleGrabberCB {
+        STDMETHODIMP QueryInterface(REFIID, void** ppv) override
+        {
+            *ppv = static_cast<ISampleGrabberCB*>(this);
+            return S_OK;
+        }
+        STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+        STDMETHODIMP_(ULONG) Release() override { return 1; }
+        STDMETHODIMP BufferCB(double, BYTE* data, LONG) override
+        {
+            DWORD word = 0;
+            std::memcpy(&word, data, 4);
+            std::lock_guard<std::mutex> lock(m);
+            words.push_back(word & 0xFFFFFF);
+            return S_OK;
+        }
+        STDMETHODIMP SampleCB(double, IMediaSample*) override { return S_OK; }
+        std::mutex m;
+        std::vector<DWORD> words;
+    } words;
+    {
+        QVXDSTimeline t(nullptr, TRUE, FALSE);
+        ASSERT_EQ(t.SetVideoGroupFormat(8, 4, 25), S_OK);
+        // Played backwards in two halves: the second half first.
+        CComPtr<IAMTimelineTrack> track = AddVideoTrack(t);
+        AddSource(t, track, u"/data/clip.tvxcount", 0, 400000, 400000, 800000);
+        AddSource(t, track, u"/data/clip.tvxcount", 400000, 800000, 0, 400000);
+        ASSERT_EQ(t.PrepareSourcesForRender(), S_OK);
+        ASSERT_GE(t.GetRenderEngine()->ConnectFrontEnd(), 0);
+        Grab(t, t.GetVideoPin(), &words, 1);
+        RunToEnd(t);
+        std::lock_guard<std::mutex> lock(words.m);
+        EXPECT_EQ(words.words, (std::vector<DWORD>{1, 0}));
+    }
+    tavex::dshow::UnregisterBuiltInClass(tavex::dshow::testing::CLSID_TestFileSource);
 }

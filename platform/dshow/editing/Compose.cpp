@@ -6,7 +6,14 @@
 // of its audio mixer effects. Each source is read by its own FFmpeg reader.
 #include <platform/dshow/editing/Compose_p.h>
 
+#include <platform/dshow/BuiltInClasses.h>
+#include <platform/dshow/Events.h>
+#include <platform/dshow/FilterGraph.h>
+#include <platform/dshow/GraphInterfaces.h>
 #include <platform/dshow/ffmpeg/FFmpegCommon_p.h>
+#include <platform/dshow/ffmpeg/SampleGrabber.h>
+
+#include <platform/com/ComPtr.h>
 
 extern "C" {
 #include <libavutil/channel_layout.h>
@@ -16,7 +23,11 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -39,7 +50,23 @@ int FindStream(AVFormatContext* fmt, AVMediaType kind, long n)
     return -1;
 }
 
-class VideoReader
+// A picture to draw: BGRA rows from the top, or a decoded FFmpeg frame.
+struct Picture {
+    const AVFrame* frame = nullptr;
+    const uint8_t* bgra = nullptr;
+    int width = 0;
+    int height = 0;
+};
+
+class VideoSource
+{
+public:
+    virtual ~VideoSource() = default;
+    virtual bool Ok() const = 0;
+    virtual Picture PictureAt(REFERENCE_TIME t) = 0;
+};
+
+class VideoReader final : public VideoSource
 {
 public:
     VideoReader(const CString& name, long stream)
@@ -56,9 +83,17 @@ public:
         m_next.reset(av_frame_alloc());
         m_pkt.reset(av_packet_alloc());
     }
-    bool Ok() const { return m_dec != nullptr; }
-    int Width() const { return m_dec ? m_dec->width : 0; }
-    int Height() const { return m_dec ? m_dec->height : 0; }
+    bool Ok() const override { return m_dec != nullptr; }
+    Picture PictureAt(REFERENCE_TIME t) override
+    {
+        Picture p;
+        p.frame = FrameAt(t);
+        if (p.frame) {
+            p.width = p.frame->width;
+            p.height = p.frame->height;
+        }
+        return p;
+    }
 
     // The frame shown at media time t: the last one that starts at or
     // before it. Null when none can be had.
@@ -133,6 +168,221 @@ private:
     int m_index = -1;
     REFERENCE_TIME m_time = 0, m_nextTime = 0;
     bool m_have = false, m_pending = false, m_eof = false, m_sentFlush = false;
+};
+
+// A source another filter reads: the class registered for the name's
+// scheme or ending, in a private graph up to a sample grabber taking RGB32.
+// Its frames wait in a short queue; a time behind the last frame, or far
+// ahead, seeks the graph.
+class GraphVideoReader final : public VideoSource, public ISampleGrabberCB
+{
+public:
+    GraphVideoReader(REFCLSID clsid, const CString& name, long stream)
+    {
+        if (FAILED(CreateFilterGraph(IID_OF(IGraphBuilder), reinterpret_cast<void**>(&m_graph))))
+            return;
+        CComPtr<IBaseFilter> source, grabber, sink;
+        if (FAILED(CreateInstance(clsid, nullptr, IID_OF(IBaseFilter), reinterpret_cast<void**>(&source))) ||
+            FAILED(m_graph->AddFilter(source, u"Source")))
+            return;
+        CComQIPtr<IFileSourceFilter> file(source);
+        if (!file || FAILED(file->Load(name, nullptr)))
+            return;
+        if (FAILED(CreateInstance(CLSID_SampleGrabber, nullptr, IID_OF(IBaseFilter),
+                                  reinterpret_cast<void**>(&grabber))) ||
+            FAILED(CreateInstance(CLSID_NullRenderer, nullptr, IID_OF(IBaseFilter), reinterpret_cast<void**>(&sink))) ||
+            FAILED(m_graph->AddFilter(grabber, u"Grabber")) || FAILED(m_graph->AddFilter(sink, u"Sink")))
+            return;
+        CComQIPtr<ISampleGrabber> sg(grabber);
+        AM_MEDIA_TYPE wanted{};
+        wanted.majortype = MEDIATYPE_Video;
+        wanted.subtype = MEDIASUBTYPE_RGB32;
+        sg->SetMediaType(&wanted);
+        CComPtr<IPin> grabberIn = PinOf(grabber, PINDIR_INPUT, 0);
+        // The stream-th output pin that connects as video.
+        for (int i = 0;; ++i) {
+            CComPtr<IPin> out = PinOf(source, PINDIR_OUTPUT, i);
+            if (!out || !grabberIn)
+                return;
+            if (SUCCEEDED(m_graph->Connect(out, grabberIn))) {
+                if (stream-- == 0)
+                    break;
+                m_graph->Disconnect(out);
+                m_graph->Disconnect(grabberIn);
+            }
+        }
+        if (FAILED(m_graph->Connect(PinOf(grabber, PINDIR_OUTPUT, 0), PinOf(sink, PINDIR_INPUT, 0))))
+            return;
+        AM_MEDIA_TYPE mt{};
+        if (FAILED(sg->GetConnectedMediaType(&mt)))
+            return;
+        if (mt.cbFormat >= sizeof(VIDEOINFOHEADER)) {
+            const auto* vih = reinterpret_cast<const VIDEOINFOHEADER*>(mt.pbFormat);
+            m_width = vih->bmiHeader.biWidth;
+            m_height = std::abs(vih->bmiHeader.biHeight);
+            m_bottomUp = vih->bmiHeader.biHeight > 0;
+        }
+        FreeMediaType(mt);
+        sg->SetCallback(this, 0);
+        m_grabber = sg;
+        CComQIPtr<IMediaFilter>(m_graph)->SetSyncSource(nullptr);
+        m_ok = m_width > 0 && m_height > 0;
+    }
+    ~GraphVideoReader() override
+    {
+        StopGraph();
+        if (m_grabber)
+            m_grabber->SetCallback(nullptr, 0);
+        m_grabber = nullptr;
+        m_graph = nullptr;
+    }
+    bool Ok() const override { return m_ok; }
+
+    Picture PictureAt(REFERENCE_TIME t) override
+    {
+        Picture p;
+        if (!m_ok)
+            return p;
+        if (!m_running || (m_have && (t < m_current.time || t > m_current.time + 20000000)) || (!m_have && t < m_base))
+            Restart(t);
+        std::unique_lock<std::mutex> lock(m_lock);
+        for (;;) {
+            if (!m_queue.empty()) {
+                if (!m_have || m_queue.front().time <= t) {
+                    m_current = std::move(m_queue.front());
+                    m_queue.pop_front();
+                    m_have = true;
+                    m_changed.notify_all();
+                    continue;
+                }
+                break;
+            }
+            if (m_ended)
+                break;
+            m_changed.wait_for(lock, std::chrono::milliseconds(20));
+            if (m_queue.empty())
+                PollEnd();
+        }
+        if (!m_have)
+            return p;
+        p.bgra = m_current.pixels.data();
+        p.width = m_width;
+        p.height = m_height;
+        return p;
+    }
+
+    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override
+    {
+        if (riid == IID_IUnknown || riid == IID_OF(ISampleGrabberCB)) {
+            *ppv = static_cast<ISampleGrabberCB*>(this);
+            return S_OK;
+        }
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    // Owned by its composer, not counted.
+    STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+    STDMETHODIMP_(ULONG) Release() override { return 1; }
+    STDMETHODIMP BufferCB(double, BYTE*, LONG) override { return S_OK; }
+    STDMETHODIMP SampleCB(double, IMediaSample* sample) override
+    {
+        BYTE* data = nullptr;
+        sample->GetPointer(&data);
+        REFERENCE_TIME a = 0, b = 0;
+        sample->GetTime(&a, &b);
+        const int stride = m_width * 4;
+        if (!data || sample->GetActualDataLength() < stride * m_height)
+            return S_OK;
+        Queued q;
+        q.time = m_base + a;
+        q.pixels.resize(std::size_t(stride) * m_height);
+        for (int y = 0; y < m_height; ++y)
+            std::memcpy(q.pixels.data() + std::size_t(y) * stride,
+                        data + std::size_t(m_bottomUp ? m_height - 1 - y : y) * stride, std::size_t(stride));
+        std::unique_lock<std::mutex> lock(m_lock);
+        m_changed.wait(lock, [&] { return m_queue.size() < 4 || m_stopping; });
+        if (m_stopping)
+            return S_OK;
+        m_queue.push_back(std::move(q));
+        m_changed.notify_all();
+        return S_OK;
+    }
+
+private:
+    struct Queued {
+        REFERENCE_TIME time = 0;
+        std::vector<uint8_t> pixels; // BGRA from the top
+    };
+
+    static CComPtr<IPin> PinOf(IBaseFilter* filter, PIN_DIRECTION dir, int n)
+    {
+        CComPtr<IEnumPins> pins;
+        CComPtr<IPin> pin;
+        if (!filter || FAILED(filter->EnumPins(&pins)))
+            return pin;
+        while (pins->Next(1, &pin, nullptr) == S_OK) {
+            PIN_DIRECTION d;
+            if (SUCCEEDED(pin->QueryDirection(&d)) && d == dir && n-- == 0)
+                return pin;
+            pin = nullptr;
+        }
+        return pin;
+    }
+    void PollEnd()
+    {
+        CComQIPtr<IMediaEvent> events(m_graph);
+        LONG code = 0;
+        LONG_PTR p1 = 0, p2 = 0;
+        while (events && events->GetEvent(&code, &p1, &p2, 0) == S_OK) {
+            events->FreeEventParams(code, p1, p2);
+            if (code == EC_COMPLETE || code == EC_ERRORABORT || code == EC_USERABORT)
+                m_ended = true;
+        }
+    }
+    void StopGraph()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_stopping = true;
+            m_changed.notify_all();
+        }
+        if (m_graph)
+            CComQIPtr<IMediaControl>(m_graph)->Stop();
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_queue.clear();
+        m_stopping = false;
+        m_running = false;
+    }
+    void Restart(REFERENCE_TIME t)
+    {
+        StopGraph();
+        m_have = false;
+        m_ended = false;
+        m_base = std::max<REFERENCE_TIME>(t, 0);
+        CComQIPtr<IMediaSeeking> seeking(m_graph);
+        REFERENCE_TIME at = m_base;
+        if (!seeking ||
+            FAILED(seeking->SetPositions(&at, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning)))
+            m_base = 0;
+        PollEnd();
+        m_ended = false;
+        m_running = SUCCEEDED(CComQIPtr<IMediaControl>(m_graph)->Run());
+    }
+
+    CComPtr<IGraphBuilder> m_graph;
+    CComPtr<ISampleGrabber> m_grabber;
+    int m_width = 0, m_height = 0;
+    bool m_bottomUp = true;
+    bool m_ok = false;
+    bool m_running = false;
+    bool m_have = false;
+    bool m_ended = false;
+    bool m_stopping = false;
+    REFERENCE_TIME m_base = 0;
+    Queued m_current;
+    std::deque<Queued> m_queue;
+    std::mutex m_lock;
+    std::condition_variable m_changed;
 };
 
 class AudioReader
@@ -340,11 +590,11 @@ private:
             std::fill(m_canvas.begin(), m_canvas.end(), 0xFF000000u);
             return;
         }
-        VideoReader* reader = ReaderFor(src);
-        const AVFrame* frame = reader ? reader->FrameAt(MediaTime(src, t)) : nullptr;
-        if (!frame)
+        VideoSource* reader = ReaderFor(src);
+        const Picture picture = reader ? reader->PictureAt(MediaTime(src, t)) : Picture{};
+        if (!picture.frame && !picture.bgra)
             return;
-        const int sw = frame->width, sh = frame->height;
+        const int sw = picture.width, sh = picture.height;
         int dw = m_width, dh = m_height, ox = 0, oy = 0;
         switch (src->StretchMode()) {
         case RESIZEF_CROP:
@@ -364,12 +614,19 @@ private:
         ox = (m_width - dw) / 2;
         oy = (m_height - dh) / 2;
         m_scaled.resize(std::size_t(dw) * dh);
-        SwsContext* sws = Scaler(sw, sh, AVPixelFormat(frame->format), dw, dh);
+        SwsContext* sws =
+            Scaler(sw, sh, picture.frame ? AVPixelFormat(picture.frame->format) : AV_PIX_FMT_BGRA, dw, dh);
         if (!sws)
             return;
         uint8_t* dst[4] = {reinterpret_cast<uint8_t*>(m_scaled.data()), nullptr, nullptr, nullptr};
         int dstStride[4] = {dw * 4, 0, 0, 0};
-        sws_scale(sws, frame->data, frame->linesize, 0, sh, dst, dstStride);
+        if (picture.frame) {
+            sws_scale(sws, picture.frame->data, picture.frame->linesize, 0, sh, dst, dstStride);
+        } else {
+            const uint8_t* src[4] = {picture.bgra, nullptr, nullptr, nullptr};
+            const int srcStride[4] = {sw * 4, 0, 0, 0};
+            sws_scale(sws, src, srcStride, 0, sh, dst, dstStride);
+        }
         // The picture's own area replaces what is below; outside it the
         // bars of a letterbox or a smaller picture are black.
         if (src->StretchMode() != RESIZEF_STRETCH)
@@ -405,11 +662,19 @@ private:
         }
     }
 
-    VideoReader* ReaderFor(CTimelineNode* src)
+    // The class registered for the name's scheme or ending reads it in a
+    // graph of its own; a name nothing is registered for is FFmpeg's.
+    VideoSource* ReaderFor(CTimelineNode* src)
     {
         auto it = m_readers.find(src);
         if (it == m_readers.end() || it->second.name != src->MediaName()) {
-            Entry e{src->MediaName(), std::make_unique<VideoReader>(src->MediaName(), src->StreamNumber())};
+            const CLSID clsid = SourceFilterForFile(src->MediaName());
+            std::unique_ptr<VideoSource> reader;
+            if (clsid == CLSID_AsyncReader)
+                reader = std::make_unique<VideoReader>(src->MediaName(), src->StreamNumber());
+            else
+                reader = std::make_unique<GraphVideoReader>(clsid, src->MediaName(), src->StreamNumber());
+            Entry e{src->MediaName(), std::move(reader)};
             it = m_readers.insert_or_assign(src, std::move(e)).first;
         }
         return it->second.reader->Ok() ? it->second.reader.get() : nullptr;
@@ -428,7 +693,7 @@ private:
 
     struct Entry {
         CString name;
-        std::unique_ptr<VideoReader> reader;
+        std::unique_ptr<VideoSource> reader;
     };
     CTimelineNode* m_group;
     int m_width, m_height, m_bits;
