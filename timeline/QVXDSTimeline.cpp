@@ -41,16 +41,27 @@ std::function<void(const CString&)> g_reportHook;
 
 BOOL CMutex::Lock(DWORD timeout)
 {
-    if (timeout == INFINITE) {
-        m_mutex.lock();
-        return TRUE;
-    }
-    return m_mutex.try_lock_for(std::chrono::milliseconds(timeout)) ? TRUE : FALSE;
+    std::unique_lock<std::mutex> lock(m_state);
+    const std::thread::id me = std::this_thread::get_id();
+    auto available = [&] { return m_count == 0 || m_owner == me; };
+    if (timeout == INFINITE)
+        m_free.wait(lock, available);
+    else if (!m_free.wait_until(lock, std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout), available))
+        return FALSE;
+    m_owner = me;
+    ++m_count;
+    return TRUE;
 }
 
 BOOL CMutex::Unlock()
 {
-    m_mutex.unlock();
+    std::lock_guard<std::mutex> lock(m_state);
+    if (m_count == 0 || m_owner != std::this_thread::get_id())
+        return FALSE;
+    if (--m_count == 0) {
+        m_owner = std::thread::id();
+        m_free.notify_one();
+    }
     return TRUE;
 }
 

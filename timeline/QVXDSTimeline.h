@@ -23,6 +23,8 @@
 #include <platform/win/Sync.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <thread>
 #include <memory>
 #include <functional>
 #include <mutex>
@@ -35,17 +37,22 @@ struct IBasicVideo;
 struct IMediaDet;
 struct tagTRANSITION;
 
-// The recursive timed mutex behind the timeline lock.
+// The recursive timed mutex behind the timeline lock: an owner and a count
+// under a plain mutex, so that the thread sanitizer follows every hand-over.
 class CMutex : public CSyncObject
 {
 public:
     CMutex() = default;
     BOOL Lock(DWORD timeout = INFINITE) override;
+    // FALSE when the calling thread does not hold it.
     BOOL Unlock() override;
     using CSyncObject::Unlock;
 
 private:
-    std::recursive_timed_mutex m_mutex;
+    std::mutex m_state;
+    std::condition_variable m_free;
+    std::thread::id m_owner;
+    int m_count = 0;
 };
 
 class QVXDSTimeline : public ISampleGrabberCB
