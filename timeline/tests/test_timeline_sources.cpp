@@ -6,9 +6,9 @@
 
 #include <media/MediaNames.h>
 
-#include <platform/testing/TestEnvironment.h>
+#include <tools/mediagen/MediaFixtures.h>
 
-#include <platform/com/Storage.h>
+#include <platform/testing/TestEnvironment.h>
 
 #include <QDir>
 #include <QFile>
@@ -22,18 +22,6 @@ using SourcesTest = TimelineTest;
 CString InHome(const char* name)
 {
     return CString(tavex::testing::Home() + u'/' + QString::fromUtf8(name));
-}
-
-// A compound file with the root elements given.
-void WriteRecording(const CString& path, std::initializer_list<const char16_t*> streams)
-{
-    CComPtr<IStorage> root;
-    ASSERT_EQ(StgCreateDocfile(path, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, &root), S_OK);
-    for (const char16_t* name : streams) {
-        CComPtr<IStream> stream;
-        ASSERT_EQ(root->CreateStream(name, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, &stream), S_OK);
-        stream->Write("x", 1, nullptr);
-    }
 }
 
 CString StoredName(IAMTimelineObj* obj)
@@ -60,7 +48,7 @@ TEST_F(SourcesTest, CaptureStreamsExistWhenTheirContainerHoldsTheStream)
 {
     QDir().mkpath(InHome("Rec").qt());
     const CString rec = InHome("Rec/a.velrec");
-    WriteRecording(rec, {u"screen", u"Camera"});
+    ASSERT_TRUE(tavex::mediagen::WriteRecordingFile(rec.qt(), {u"screen", u"Camera"}));
     const CString plain = InHome("Rec/clip.avi");
     QFile f(plain.qt());
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
