@@ -708,6 +708,14 @@ HRESULT QVXDSTimeline::AddFilter(IGraphBuilder* graph, REFCLSID clsid, LPCWSTR n
     return hr;
 }
 
+HRESULT QVXDSTimeline::GetRecordingGraph(IGraphBuilder** graph)
+{
+    if (!graph)
+        return E_FAIL;
+    *graph = m_pRecordingGraph;
+    return m_pRecordingGraph ? S_OK : E_FAIL;
+}
+
 HRESULT QVXDSTimeline::GetFilterGraph(IGraphBuilder** graph)
 {
     if (!graph)

@@ -182,6 +182,7 @@ public:
     CArray<CZoomInfo>* GetZoomInfoArray() { return &m_arrZoomInfo; }
     CArray<COverlay*>* GetOverlayArray() { return &m_arrOverlays; }
     static int GetTitleCount();
+    static int GetNextTitleId() { return ::GetNextTitleId(); }
 
     // ---- graph helpers ----
     static HRESULT AddFilter(IGraphBuilder* graph, REFCLSID clsid, LPCWSTR name, IBaseFilter** filter);
@@ -195,6 +196,8 @@ public:
     static int CountInputPins(IBaseFilter* filter);
     static int SplitCaptureName(CString name, CString* container, CString* stream);
 
+    // The narration graph without a new reference; E_FAIL when there is none.
+    HRESULT GetRecordingGraph(IGraphBuilder** graph);
     void SetMovieConfig(QVXDSMovieConfig* config) { m_pMovieConfig = config; }
     void SetAudioDevice(const CString& device) { m_strAudioDevice = device; }
     void SetPumpWindow(HWND hwnd) { m_hPumpWnd = hwnd; }

@@ -54,6 +54,10 @@ TEST_F(LifecycleTest, CallbackAnswersOnlyTheGrabberInterface)
     EXPECT_EQ(t.Release(), 0u);
     EXPECT_EQ(t.BufferCB(0, nullptr, 0), S_OK);
     EXPECT_EQ(t.Reserved43(), 0);
+    IGraphBuilder* recording = reinterpret_cast<IGraphBuilder*>(1);
+    EXPECT_EQ(t.GetRecordingGraph(&recording), E_FAIL);
+    EXPECT_EQ(recording, nullptr);
+    EXPECT_EQ(t.GetRecordingGraph(nullptr), E_FAIL);
 }
 
 TEST_F(LifecycleTest, MissingClassesAreReportedAndTheObjectLivesOn)
