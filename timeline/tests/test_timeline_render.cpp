@@ -20,8 +20,10 @@
 
 #include <QFile>
 
+#include <atomic>
 #include <cmath>
 #include <mutex>
+#include <thread>
 
 using namespace tavex::timeline::testing;
 using tavex::dshow::testing::Probe;
@@ -442,4 +444,28 @@ TEST_F(RenderTest, ANameWithARegisteredSourceIsReadByThatFilter)
         EXPECT_EQ(words.words, (std::vector<DWORD>{1, 0}));
     }
     tavex::dshow::UnregisterBuiltInClass(tavex::dshow::testing::CLSID_TestFileSource);
+}
+
+TEST_F(RenderTest, EditsWhileThePinsStreamKeepOutOfTheirReads)
+{
+    CFrameReader reader;
+    QVXDSTimeline t(nullptr, TRUE, FALSE);
+    ASSERT_EQ(t.SetVideoGroupFormat(kWidth, kHeight, 30), S_OK);
+    CComPtr<IAMTimelineTrack> track = AddVideoTrack(t);
+    AddSource(t, track, u"", 0, 2 * kSecond, 0, 2 * kSecond);
+    CComPtr<IAMTimelineTrack> busy = AddVideoTrack(t);
+    ASSERT_GE(t.GetRenderEngine()->ConnectFrontEnd(), 0);
+    Grab(t, t.GetVideoPin(), &reader, 0);
+    std::atomic<bool> done{false};
+    std::thread editor([&] {
+        for (int i = 0; !done; ++i) {
+            CComPtr<IAMTimelineObj> src = AddSource(t, busy, u"", (i % 50) * 400000, (i % 50 + 1) * 400000, 0, 1);
+            if (src)
+                src->RemoveAll();
+        }
+    });
+    RunToEnd(t);
+    done = true;
+    editor.join();
+    EXPECT_EQ(reader.Frames().size(), 60u);
 }

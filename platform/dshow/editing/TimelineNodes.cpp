@@ -112,6 +112,12 @@ STDMETHODIMP CTimelineNode::QueryInterface(REFIID riid, void** ppv)
     return S_OK;
 }
 
+std::unique_lock<std::recursive_mutex> CTimelineNode::LockTree() const
+{
+    return m_timeline ? std::unique_lock<std::recursive_mutex>(m_timeline->TreeLock())
+                      : std::unique_lock<std::recursive_mutex>();
+}
+
 void CTimelineNode::Touch()
 {
     if (m_timeline)
@@ -153,6 +159,7 @@ void CTimelineNode::Detach()
 
 STDMETHODIMP CTimelineNode::GetStartStop(REFERENCE_TIME* pStart, REFERENCE_TIME* pStop)
 {
+    const auto tree = LockTree();
     if (!pStart || !pStop)
         return E_POINTER;
     if (m_type == TIMELINE_MAJOR_TYPE_GROUP || m_type == TIMELINE_MAJOR_TYPE_COMPOSITE ||
@@ -168,6 +175,7 @@ STDMETHODIMP CTimelineNode::GetStartStop(REFERENCE_TIME* pStart, REFERENCE_TIME*
 
 STDMETHODIMP CTimelineNode::SetStartStop(REFERENCE_TIME Start, REFERENCE_TIME Stop)
 {
+    const auto tree = LockTree();
     if (Stop < Start)
         return E_INVALIDARG;
     m_start = Start;
@@ -182,6 +190,7 @@ STDMETHODIMP CTimelineNode::SetStartStop(REFERENCE_TIME Start, REFERENCE_TIME St
 
 STDMETHODIMP CTimelineNode::GetTimelineType(TIMELINE_MAJOR_TYPE* pType)
 {
+    const auto tree = LockTree();
     if (!pType)
         return E_POINTER;
     *pType = m_type;
@@ -190,6 +199,7 @@ STDMETHODIMP CTimelineNode::GetTimelineType(TIMELINE_MAJOR_TYPE* pType)
 
 STDMETHODIMP CTimelineNode::GetSubObjectGUID(GUID* pVal)
 {
+    const auto tree = LockTree();
     if (!pVal)
         return E_POINTER;
     *pVal = m_subObject;
@@ -198,6 +208,7 @@ STDMETHODIMP CTimelineNode::GetSubObjectGUID(GUID* pVal)
 
 STDMETHODIMP CTimelineNode::SetSubObjectGUID(GUID newVal)
 {
+    const auto tree = LockTree();
     m_subObject = newVal;
     Touch();
     return S_OK;
@@ -205,6 +216,7 @@ STDMETHODIMP CTimelineNode::SetSubObjectGUID(GUID newVal)
 
 STDMETHODIMP CTimelineNode::GetMuted(BOOL* pVal)
 {
+    const auto tree = LockTree();
     if (!pVal)
         return E_POINTER;
     *pVal = m_muted ? TRUE : FALSE;
@@ -213,6 +225,7 @@ STDMETHODIMP CTimelineNode::GetMuted(BOOL* pVal)
 
 STDMETHODIMP CTimelineNode::SetMuted(BOOL newVal)
 {
+    const auto tree = LockTree();
     m_muted = newVal != FALSE;
     Touch();
     return S_OK;
@@ -220,6 +233,7 @@ STDMETHODIMP CTimelineNode::SetMuted(BOOL newVal)
 
 STDMETHODIMP CTimelineNode::GetPropertySetter(IPropertySetter** pVal)
 {
+    const auto tree = LockTree();
     if (!pVal)
         return E_POINTER;
     *pVal = m_setter;
@@ -230,6 +244,7 @@ STDMETHODIMP CTimelineNode::GetPropertySetter(IPropertySetter** pVal)
 
 STDMETHODIMP CTimelineNode::SetPropertySetter(IPropertySetter* newVal)
 {
+    const auto tree = LockTree();
     m_setter = newVal;
     Touch();
     return S_OK;
@@ -237,6 +252,7 @@ STDMETHODIMP CTimelineNode::SetPropertySetter(IPropertySetter* newVal)
 
 STDMETHODIMP CTimelineNode::FixTimes(REFERENCE_TIME* pStart, REFERENCE_TIME* pStop)
 {
+    const auto tree = LockTree();
     CTimelineNode* group = Group();
     const double fps = group ? group->m_fps : 0.0;
     if (fps <= 0.0)
@@ -254,6 +270,7 @@ STDMETHODIMP CTimelineNode::FixTimes(REFERENCE_TIME* pStart, REFERENCE_TIME* pSt
 
 STDMETHODIMP CTimelineNode::GetGroupIBelongTo(IAMTimelineGroup** ppGroup)
 {
+    const auto tree = LockTree();
     if (!ppGroup)
         return E_POINTER;
     *ppGroup = nullptr;
@@ -267,6 +284,7 @@ STDMETHODIMP CTimelineNode::GetGroupIBelongTo(IAMTimelineGroup** ppGroup)
 
 STDMETHODIMP CTimelineNode::GetTimelineNoRef(IAMTimeline** ppResult)
 {
+    const auto tree = LockTree();
     if (!ppResult)
         return E_POINTER;
     *ppResult = m_timeline;
@@ -275,6 +293,7 @@ STDMETHODIMP CTimelineNode::GetTimelineNoRef(IAMTimeline** ppResult)
 
 STDMETHODIMP CTimelineNode::RemoveAll()
 {
+    const auto tree = LockTree();
     Detach();
     return S_OK;
 }
@@ -283,6 +302,7 @@ STDMETHODIMP CTimelineNode::RemoveAll()
 
 STDMETHODIMP CTimelineNode::GetMediaType(AM_MEDIA_TYPE* pmt)
 {
+    const auto tree = LockTree();
     if (!pmt)
         return E_POINTER;
     return CopyMediaType(pmt, &m_mediaType);
@@ -290,6 +310,7 @@ STDMETHODIMP CTimelineNode::GetMediaType(AM_MEDIA_TYPE* pmt)
 
 STDMETHODIMP CTimelineNode::SetMediaType(AM_MEDIA_TYPE* pmt)
 {
+    const auto tree = LockTree();
     if (!pmt)
         return E_POINTER;
     if (pmt->majortype != MEDIATYPE_Video && pmt->majortype != MEDIATYPE_Audio)
@@ -306,6 +327,7 @@ STDMETHODIMP CTimelineNode::SetMediaType(AM_MEDIA_TYPE* pmt)
 
 STDMETHODIMP CTimelineNode::SetOutputFPS(double FPS)
 {
+    const auto tree = LockTree();
     if (FPS <= 0.0)
         return E_INVALIDARG;
     m_fps = FPS;
@@ -315,6 +337,7 @@ STDMETHODIMP CTimelineNode::SetOutputFPS(double FPS)
 
 STDMETHODIMP CTimelineNode::GetOutputFPS(double* pFPS)
 {
+    const auto tree = LockTree();
     if (!pFPS)
         return E_POINTER;
     *pFPS = m_fps;
@@ -323,12 +346,14 @@ STDMETHODIMP CTimelineNode::GetOutputFPS(double* pFPS)
 
 STDMETHODIMP CTimelineNode::SetGroupName(BSTR pGroupName)
 {
+    const auto tree = LockTree();
     m_groupName = CStringFromBSTR(pGroupName);
     return S_OK;
 }
 
 STDMETHODIMP CTimelineNode::GetGroupName(BSTR* pGroupName)
 {
+    const auto tree = LockTree();
     if (!pGroupName)
         return E_POINTER;
     *pGroupName = AllocSysString(m_groupName);
@@ -337,12 +362,14 @@ STDMETHODIMP CTimelineNode::GetGroupName(BSTR* pGroupName)
 
 STDMETHODIMP CTimelineNode::SetPreviewMode(BOOL fPreview)
 {
+    const auto tree = LockTree();
     m_preview = fPreview;
     return S_OK;
 }
 
 STDMETHODIMP CTimelineNode::GetPreviewMode(BOOL* pfPreview)
 {
+    const auto tree = LockTree();
     if (!pfPreview)
         return E_POINTER;
     *pfPreview = m_preview;
@@ -351,6 +378,7 @@ STDMETHODIMP CTimelineNode::GetPreviewMode(BOOL* pfPreview)
 
 STDMETHODIMP CTimelineNode::SetOutputBuffering(int nBuffer)
 {
+    const auto tree = LockTree();
     if (nBuffer < 2)
         return E_INVALIDARG;
     m_buffering = nBuffer;
@@ -359,6 +387,7 @@ STDMETHODIMP CTimelineNode::SetOutputBuffering(int nBuffer)
 
 STDMETHODIMP CTimelineNode::GetOutputBuffering(int* pnBuffer)
 {
+    const auto tree = LockTree();
     if (!pnBuffer)
         return E_POINTER;
     *pnBuffer = m_buffering;
@@ -367,6 +396,7 @@ STDMETHODIMP CTimelineNode::GetOutputBuffering(int* pnBuffer)
 
 STDMETHODIMP CTimelineNode::GetTimeline(IAMTimeline** ppTimeline)
 {
+    const auto tree = LockTree();
     if (!ppTimeline)
         return E_POINTER;
     *ppTimeline = m_timeline;
@@ -396,12 +426,14 @@ HRESULT CTimelineNode::Insert(std::vector<CComPtr<CTimelineNode>>& list, IAMTime
 
 STDMETHODIMP CTimelineNode::VTrackInsBefore(IAMTimelineObj* pVirtualTrack, long Priority)
 {
+    const auto tree = LockTree();
     return Insert(m_children, pVirtualTrack, Priority,
                   static_cast<TIMELINE_MAJOR_TYPE>(TIMELINE_MAJOR_TYPE_COMPOSITE | TIMELINE_MAJOR_TYPE_TRACK));
 }
 
 STDMETHODIMP CTimelineNode::VTrackGetCount(long* pVal)
 {
+    const auto tree = LockTree();
     if (!pVal)
         return E_POINTER;
     *pVal = static_cast<long>(m_children.size());
@@ -410,6 +442,7 @@ STDMETHODIMP CTimelineNode::VTrackGetCount(long* pVal)
 
 STDMETHODIMP CTimelineNode::GetVTrack(IAMTimelineObj** ppVirtualTrack, long Which)
 {
+    const auto tree = LockTree();
     if (!ppVirtualTrack)
         return E_POINTER;
     *ppVirtualTrack = nullptr;
@@ -424,6 +457,7 @@ STDMETHODIMP CTimelineNode::GetVTrack(IAMTimelineObj** ppVirtualTrack, long Whic
 
 STDMETHODIMP CTimelineNode::SrcAdd(IAMTimelineObj* pSource)
 {
+    const auto tree = LockTree();
     CTimelineNode* node = NodeOf(pSource);
     if (!node)
         return E_POINTER;
@@ -438,6 +472,7 @@ STDMETHODIMP CTimelineNode::SrcAdd(IAMTimelineObj* pSource)
 
 STDMETHODIMP CTimelineNode::GetNextSrc(IAMTimelineObj** ppSrc, REFERENCE_TIME* pInOut)
 {
+    const auto tree = LockTree();
     if (!ppSrc || !pInOut)
         return E_POINTER;
     *ppSrc = nullptr;
@@ -454,6 +489,7 @@ STDMETHODIMP CTimelineNode::GetNextSrc(IAMTimelineObj** ppSrc, REFERENCE_TIME* p
 
 STDMETHODIMP CTimelineNode::GetSrcAtTime(IAMTimelineObj** ppSrc, REFERENCE_TIME Time, long SearchDirection)
 {
+    const auto tree = LockTree();
     if (!ppSrc)
         return E_POINTER;
     *ppSrc = nullptr;
@@ -489,6 +525,7 @@ STDMETHODIMP CTimelineNode::GetSrcAtTime(IAMTimelineObj** ppSrc, REFERENCE_TIME 
 
 STDMETHODIMP CTimelineNode::GetSourcesCount(long* pVal)
 {
+    const auto tree = LockTree();
     if (!pVal)
         return E_POINTER;
     *pVal = static_cast<long>(m_children.size());
@@ -497,6 +534,7 @@ STDMETHODIMP CTimelineNode::GetSourcesCount(long* pVal)
 
 STDMETHODIMP CTimelineNode::AreYouBlank(long* pVal)
 {
+    const auto tree = LockTree();
     if (!pVal)
         return E_POINTER;
     *pVal = m_children.empty() && m_effects.empty() && m_transitions.empty() ? 1 : 0;
@@ -507,6 +545,7 @@ STDMETHODIMP CTimelineNode::AreYouBlank(long* pVal)
 
 STDMETHODIMP CTimelineNode::GetMediaTimes(REFERENCE_TIME* pStart, REFERENCE_TIME* pStop)
 {
+    const auto tree = LockTree();
     if (!pStart || !pStop)
         return E_POINTER;
     *pStart = m_mediaStart;
@@ -516,6 +555,7 @@ STDMETHODIMP CTimelineNode::GetMediaTimes(REFERENCE_TIME* pStart, REFERENCE_TIME
 
 STDMETHODIMP CTimelineNode::SetMediaTimes(REFERENCE_TIME Start, REFERENCE_TIME Stop)
 {
+    const auto tree = LockTree();
     if (Stop < Start)
         return E_INVALIDARG;
     m_mediaStart = Start;
@@ -526,6 +566,7 @@ STDMETHODIMP CTimelineNode::SetMediaTimes(REFERENCE_TIME Start, REFERENCE_TIME S
 
 STDMETHODIMP CTimelineNode::GetMediaName(BSTR* pVal)
 {
+    const auto tree = LockTree();
     if (!pVal)
         return E_POINTER;
     *pVal = AllocSysString(m_mediaName);
@@ -534,6 +575,7 @@ STDMETHODIMP CTimelineNode::GetMediaName(BSTR* pVal)
 
 STDMETHODIMP CTimelineNode::SetMediaName(BSTR newVal)
 {
+    const auto tree = LockTree();
     m_mediaName = CStringFromBSTR(newVal);
     Touch();
     return S_OK;
@@ -541,6 +583,7 @@ STDMETHODIMP CTimelineNode::SetMediaName(BSTR newVal)
 
 STDMETHODIMP CTimelineNode::GetStreamNumber(long* pVal)
 {
+    const auto tree = LockTree();
     if (!pVal)
         return E_POINTER;
     *pVal = m_stream;
@@ -549,6 +592,7 @@ STDMETHODIMP CTimelineNode::GetStreamNumber(long* pVal)
 
 STDMETHODIMP CTimelineNode::SetStreamNumber(long Val)
 {
+    const auto tree = LockTree();
     if (Val < 0)
         return E_INVALIDARG;
     m_stream = Val;
@@ -558,6 +602,7 @@ STDMETHODIMP CTimelineNode::SetStreamNumber(long Val)
 
 STDMETHODIMP CTimelineNode::GetStretchMode(int* pnStretchMode)
 {
+    const auto tree = LockTree();
     if (!pnStretchMode)
         return E_POINTER;
     *pnStretchMode = m_stretchMode;
@@ -566,6 +611,7 @@ STDMETHODIMP CTimelineNode::GetStretchMode(int* pnStretchMode)
 
 STDMETHODIMP CTimelineNode::SetStretchMode(int nStretchMode)
 {
+    const auto tree = LockTree();
     m_stretchMode = nStretchMode;
     Touch();
     return S_OK;
@@ -573,6 +619,7 @@ STDMETHODIMP CTimelineNode::SetStretchMode(int nStretchMode)
 
 STDMETHODIMP CTimelineNode::GetDefaultFPS(double* pFPS)
 {
+    const auto tree = LockTree();
     if (!pFPS)
         return E_POINTER;
     *pFPS = m_defaultFps;
@@ -581,12 +628,14 @@ STDMETHODIMP CTimelineNode::GetDefaultFPS(double* pFPS)
 
 STDMETHODIMP CTimelineNode::SetDefaultFPS(double FPS)
 {
+    const auto tree = LockTree();
     m_defaultFps = FPS;
     return S_OK;
 }
 
 STDMETHODIMP CTimelineNode::GetMediaLength(REFERENCE_TIME* pLength)
 {
+    const auto tree = LockTree();
     if (!pLength)
         return E_POINTER;
     *pLength = m_mediaLength;
@@ -595,6 +644,7 @@ STDMETHODIMP CTimelineNode::GetMediaLength(REFERENCE_TIME* pLength)
 
 STDMETHODIMP CTimelineNode::SetMediaLength(REFERENCE_TIME Length)
 {
+    const auto tree = LockTree();
     m_mediaLength = Length;
     return S_OK;
 }
@@ -603,11 +653,13 @@ STDMETHODIMP CTimelineNode::SetMediaLength(REFERENCE_TIME Length)
 
 STDMETHODIMP CTimelineNode::EffectInsBefore(IAMTimelineObj* pFX, long priority)
 {
+    const auto tree = LockTree();
     return Insert(m_effects, pFX, priority, TIMELINE_MAJOR_TYPE_EFFECT);
 }
 
 STDMETHODIMP CTimelineNode::EffectGetCount(long* pCount)
 {
+    const auto tree = LockTree();
     if (!pCount)
         return E_POINTER;
     *pCount = static_cast<long>(m_effects.size());
@@ -616,6 +668,7 @@ STDMETHODIMP CTimelineNode::EffectGetCount(long* pCount)
 
 STDMETHODIMP CTimelineNode::GetEffect(IAMTimelineObj** ppFx, long Which)
 {
+    const auto tree = LockTree();
     if (!ppFx)
         return E_POINTER;
     *ppFx = nullptr;
@@ -628,6 +681,7 @@ STDMETHODIMP CTimelineNode::GetEffect(IAMTimelineObj** ppFx, long Which)
 
 STDMETHODIMP CTimelineNode::EffectGetPriority(long* pVal)
 {
+    const auto tree = LockTree();
     if (!pVal)
         return E_POINTER;
     *pVal = -1;
@@ -642,6 +696,7 @@ STDMETHODIMP CTimelineNode::EffectGetPriority(long* pVal)
 
 STDMETHODIMP CTimelineNode::TransAdd(IAMTimelineObj* pTrans)
 {
+    const auto tree = LockTree();
     const HRESULT hr = Insert(m_transitions, pTrans, -1, TIMELINE_MAJOR_TYPE_TRANSITION);
     if (SUCCEEDED(hr))
         std::stable_sort(m_transitions.begin(), m_transitions.end(),
@@ -651,6 +706,7 @@ STDMETHODIMP CTimelineNode::TransAdd(IAMTimelineObj* pTrans)
 
 STDMETHODIMP CTimelineNode::TransGetCount(long* pCount)
 {
+    const auto tree = LockTree();
     if (!pCount)
         return E_POINTER;
     *pCount = static_cast<long>(m_transitions.size());
@@ -659,6 +715,7 @@ STDMETHODIMP CTimelineNode::TransGetCount(long* pCount)
 
 STDMETHODIMP CTimelineNode::GetNextTrans(IAMTimelineObj** ppTrans, REFERENCE_TIME* pInOut)
 {
+    const auto tree = LockTree();
     if (!ppTrans || !pInOut)
         return E_POINTER;
     *ppTrans = nullptr;
@@ -675,6 +732,7 @@ STDMETHODIMP CTimelineNode::GetNextTrans(IAMTimelineObj** ppTrans, REFERENCE_TIM
 
 STDMETHODIMP CTimelineNode::GetCutPoint(REFERENCE_TIME* pTLTime)
 {
+    const auto tree = LockTree();
     if (!pTLTime)
         return E_POINTER;
     *pTLTime = m_cutPoint;
@@ -683,12 +741,14 @@ STDMETHODIMP CTimelineNode::GetCutPoint(REFERENCE_TIME* pTLTime)
 
 STDMETHODIMP CTimelineNode::SetCutPoint(REFERENCE_TIME TLTime)
 {
+    const auto tree = LockTree();
     m_cutPoint = TLTime;
     return S_OK;
 }
 
 STDMETHODIMP CTimelineNode::GetSwapInputs(BOOL* pVal)
 {
+    const auto tree = LockTree();
     if (!pVal)
         return E_POINTER;
     *pVal = m_swapInputs;
@@ -697,6 +757,7 @@ STDMETHODIMP CTimelineNode::GetSwapInputs(BOOL* pVal)
 
 STDMETHODIMP CTimelineNode::SetSwapInputs(BOOL pVal)
 {
+    const auto tree = LockTree();
     m_swapInputs = pVal;
     return S_OK;
 }

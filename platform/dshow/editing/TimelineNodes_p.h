@@ -137,6 +137,9 @@ public:
 
 private:
     friend class CTimelineImpl;
+    // Edits and reads of the tree keep out of the render engine's pins,
+    // which read it while they stream.
+    std::unique_lock<std::recursive_mutex> LockTree() const;
     void Touch();
     HRESULT Insert(std::vector<CComPtr<CTimelineNode>>& list, IAMTimelineObj* obj, long priority,
                    TIMELINE_MAJOR_TYPE allowed);
