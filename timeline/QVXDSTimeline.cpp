@@ -102,7 +102,7 @@ QVXDSTimeline::QVXDSTimeline(HWND hwndPump, BOOL bCreateVideoGroup, BOOL bUseAud
         TIMELINE_REPORT("CreateEvent() failed for CancelLock");
     if (FAILED(CreateTimelineObject(m_pTimeline)))
         TIMELINE_REPORT("CoCreateInstance() failed for CLSID_AMTimeline");
-    if (FAILED(CreateRenderEngine(nullptr)))
+    if (FAILED(CreateRenderEngine()))
         TIMELINE_REPORT("CreateRenderEngine() failed (constructor)");
     QVXDSTimeline::CreateFilters();
     if (bCreateVideoGroup) {
@@ -135,7 +135,7 @@ QVXDSTimeline::QVXDSTimeline(const QVXDSTimeline& src, BOOL bInitializeEngine)
         TIMELINE_REPORT("CoCreateInstance() failed for CLSID_AMTimeline");
     else if (src.m_pTimeline)
         CopyGroups(src.m_pTimeline, m_pTimeline);
-    if (FAILED(CreateRenderEngine(nullptr)))
+    if (FAILED(CreateRenderEngine()))
         TIMELINE_REPORT("CreateRenderEngine() failed (copy constructor)");
     QVXDSTimeline::CreateFilters();
     m_nAudioCompNum = src.m_nAudioCompNum;
@@ -176,7 +176,7 @@ QVXDSTimeline::QVXDSTimeline(const QVXDSTimeline& src, BOOL bInitializeEngine)
     MakeSpareTimeline();
 }
 
-HRESULT QVXDSTimeline::CreateRenderEngine(LPCWSTR)
+HRESULT QVXDSTimeline::CreateRenderEngine()
 {
     if (m_pRenderEngine)
         return E_FAIL;
@@ -191,7 +191,7 @@ HRESULT QVXDSTimeline::CreateRenderEngine(LPCWSTR)
                           reinterpret_cast<void**>(&m_pGraph));
     if (FAILED(hr))
         return hr;
-    // The graph-builder site of its own Part vetoes nothing yet.
+    // No graph-builder site is set yet: nothing vetoes filters.
     hr = m_pRenderEngine->SetFilterGraph(m_pGraph);
     if (FAILED(hr))
         return hr;

@@ -216,7 +216,7 @@ protected:
     class CLockWait;
     // Reports a failed call as the diagnostics convention asks.
     static void Report(int line, LPCWSTR message);
-    HRESULT CreateRenderEngine(LPCWSTR failureMessage);
+    HRESULT CreateRenderEngine();
     HRESULT CreateTimelineObject(CComPtr<IAMTimeline>& out);
     HRESULT CopyGroups(IAMTimeline* source, IAMTimeline* target);
     HRESULT CopyGroup(IAMTimelineGroup* source, IAMTimelineObj* target, const AM_MEDIA_TYPE* type);

@@ -111,7 +111,7 @@ TEST_F(SourcesTest, CaptureNamesSplitIntoContainerAndStream)
     }
 }
 
-TEST_F(SourcesTest, SourcesStoreCaptureNamesInTheVistaForm)
+TEST_F(SourcesTest, CaptureNamesAreStoredWithTheStreamEnding)
 {
     QVXDSTimeline t(nullptr, TRUE, TRUE);
     CComPtr<IAMTimelineTrack> track = AddVideoTrack(t);
