@@ -2,7 +2,7 @@
 // streams inside recording files ("qvxrec4://" container "!" stream, older
 // "qvxrec://", stored as container "!" stream ".QVXRec4"), and still images
 // as handed to media detectors (path ".QVXImg4"). Names compare without
-// regard to case. Tests: tests/test_media_names.cpp.
+// regard to case. Tests: timeline/tests/test_timeline_sources.cpp.
 #pragma once
 
 #include <platform/dshow/ffmpeg/MediaDet.h>

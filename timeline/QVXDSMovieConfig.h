@@ -2,7 +2,7 @@
 // by their stored key names with their defaults, plus the switches the
 // production sets before it builds its graph. The player engine's settings
 // folder is not built yet, so the object lives here.
-// Tests: tests/test_movie_config.cpp.
+// Tests: tests/test_records.cpp.
 #pragma once
 
 #include <platform/dshow/MediaTypes.h>

@@ -5,7 +5,8 @@
 // threads that reach it apart.
 // Tests: tests/test_timeline_lifecycle.cpp, tests/test_timeline_lock.cpp,
 // tests/test_timeline_groups.cpp, tests/test_timeline_sources.cpp,
-// tests/test_timeline_lists.cpp.
+// tests/test_timeline_validation.cpp, tests/test_volume_envelope.cpp,
+// tests/test_records.cpp, tests/test_timeline_render.cpp.
 #pragma once
 
 #include <timeline/CTitleInfo.h>

@@ -3,7 +3,7 @@
 // property setter whose values at times drive effects; the render engine
 // that turns a timeline into the front end of a filter graph. Objects are
 // created by the timeline (CreateEmptyNode) and handed out AddRef'd.
-// Tests: tests/test_editing_model.cpp, tests/test_render_engine.cpp.
+// Tests: tests/test_editing_model.cpp, timeline/tests/test_timeline_render.cpp.
 #pragma once
 
 #include <platform/dshow/Interfaces.h>
