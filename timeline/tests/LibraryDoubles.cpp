@@ -196,3 +196,143 @@ void RestoreDetector()
 }
 
 } // namespace tavex::timeline::testing
+
+#include <platform/win/Registry.h>
+
+namespace tavex::timeline::testing {
+
+namespace {
+
+TAVEX_MEDIA_GUID(CLSID_PcmSourceDouble, "6C1D0F10-2B7A-4E55-9C3E-5A0C7E1B0042");
+
+class CPcmStream final : public CSourceStream, public CSourceSeeking
+{
+public:
+    CPcmStream(HRESULT* phr, CSource* filter)
+        : CSourceStream(u"Pcm", phr, filter, u"Output"),
+          CSourceSeeking(u"Pcm seeking", static_cast<IPin*>(this), phr, &m_shared)
+    {
+        m_rtDuration = m_rtStop = 2 * 10000000;
+    }
+    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override
+    {
+        return CSourceStream::GetOwner()->QueryInterface(riid, ppv);
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return CSourceStream::GetOwner()->AddRef(); }
+    STDMETHODIMP_(ULONG) Release() override { return CSourceStream::GetOwner()->Release(); }
+    STDMETHODIMP NonDelegatingQueryInterface(REFIID riid, void** ppv) override
+    {
+        if (riid == IID_OF(IMediaSeeking))
+            return CSourceSeeking::NonDelegatingQueryInterface(riid, ppv);
+        return CSourceStream::NonDelegatingQueryInterface(riid, ppv);
+    }
+    HRESULT GetMediaType(CMediaType* pmt) override
+    {
+        pmt->SetType(&MEDIATYPE_Audio);
+        pmt->SetSubtype(&MEDIASUBTYPE_PCM);
+        pmt->SetFormatType(&FORMAT_WaveFormatEx);
+        auto* wfx = reinterpret_cast<WAVEFORMATEX*>(pmt->AllocFormatBuffer(sizeof(WAVEFORMATEX)));
+        *wfx = WAVEFORMATEX{WAVE_FORMAT_PCM, 1, 8000, 16000, 2, 16, 0};
+        pmt->SetSampleSize(2);
+        return S_OK;
+    }
+    HRESULT DecideBufferSize(IMemAllocator* alloc, ALLOCATOR_PROPERTIES* request) override
+    {
+        request->cBuffers = std::max<LONG>(request->cBuffers, 2);
+        request->cbBuffer = std::max<LONG>(request->cbBuffer, 1600);
+        ALLOCATOR_PROPERTIES actual{};
+        return alloc->SetProperties(request, &actual);
+    }
+    HRESULT FillBuffer(IMediaSample* sample) override
+    {
+        CAutoLock lock(&m_shared);
+        const LONGLONG last = m_rtStop * 8000 / 10000000;
+        if (m_next >= last)
+            return S_FALSE;
+        const LONGLONG count = std::min<LONGLONG>(800, last - m_next);
+        BYTE* data = nullptr;
+        sample->GetPointer(&data);
+        auto* s = reinterpret_cast<int16_t*>(data);
+        for (LONGLONG i = 0; i < count; ++i)
+            s[i] = int16_t((m_next + i) % 30000);
+        sample->SetActualDataLength(LONG(count * 2));
+        REFERENCE_TIME a = m_next * 10000000 / 8000 - m_rtStart;
+        REFERENCE_TIME b = (m_next + count) * 10000000 / 8000 - m_rtStart;
+        sample->SetTime(&a, &b);
+        m_next += count;
+        return S_OK;
+    }
+    HRESULT OnThreadStartPlay() override
+    {
+        REFERENCE_TIME start, stop;
+        {
+            CAutoLock lock(&m_shared);
+            m_next = m_rtStart * 8000 / 10000000;
+            start = m_rtStart;
+            stop = m_rtStop;
+        }
+        return DeliverNewSegment(start, stop, 1.0);
+    }
+
+protected:
+    HRESULT ChangeStart() override
+    {
+        if (ThreadExists()) {
+            DeliverBeginFlush();
+            Stop();
+            DeliverEndFlush();
+            Run();
+        }
+        return S_OK;
+    }
+    HRESULT ChangeStop() override { return S_OK; }
+    HRESULT ChangeRate() override { return S_OK; }
+
+private:
+    CCritSec m_shared;
+    LONGLONG m_next = 0;
+};
+
+class CPcmSource final : public CSource, public IFileSourceFilter
+{
+public:
+    explicit CPcmSource(HRESULT* phr) : CSource(u"Pcm source", nullptr, CLSID_PcmSourceDouble, phr)
+    {
+        new CPcmStream(phr, this);
+    }
+    DECLARE_IUNKNOWN
+    STDMETHODIMP NonDelegatingQueryInterface(REFIID riid, void** ppv) override
+    {
+        if (riid == IID_OF(IFileSourceFilter))
+            return GetInterface(static_cast<IFileSourceFilter*>(this), ppv);
+        return CSource::NonDelegatingQueryInterface(riid, ppv);
+    }
+    STDMETHODIMP Load(LPCOLESTR, const AM_MEDIA_TYPE*) override { return S_OK; }
+    STDMETHODIMP GetCurFile(LPOLESTR* name, AM_MEDIA_TYPE*) override
+    {
+        *name = nullptr;
+        return E_NOTIMPL;
+    }
+};
+
+CUnknown* CreatePcmSource(LPUNKNOWN, HRESULT* phr)
+{
+    return new CPcmSource(phr);
+}
+
+} // namespace
+
+void RegisterPcmSource()
+{
+    dshow::RegisterBuiltInClass({CLSID_PcmSourceDouble, u"Pcm source double", CreatePcmSource, nullptr});
+    CRegKey key;
+    key.Create(HKEY_CLASSES_ROOT, u"Media Type\\Extensions\\.tvxpcm");
+    key.SetStringValue(u"Source Filter", u"{6C1D0F10-2B7A-4E55-9C3E-5A0C7E1B0042}");
+}
+
+void UnregisterPcmSource()
+{
+    dshow::UnregisterBuiltInClass(CLSID_PcmSourceDouble);
+}
+
+} // namespace tavex::timeline::testing

@@ -26,3 +26,12 @@ void UseSizeDetector();
 void RestoreDetector();
 
 } // namespace tavex::timeline::testing
+
+namespace tavex::timeline::testing {
+
+// A seekable source of 2 s of 16-bit mono 8000 Hz sound whose sample n is
+// n % 30000, loaded by any name; registered for names ending ".tvxpcm".
+void RegisterPcmSource();
+void UnregisterPcmSource();
+
+} // namespace tavex::timeline::testing

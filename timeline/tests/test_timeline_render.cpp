@@ -2,6 +2,7 @@
 // showing the frame their time maps to, a higher track over a lower, the
 // stretch modes, a seek, the colour tail, sound with its volume envelope,
 // and the render muxed to an AVI that ffprobe reads.
+#include "LibraryDoubles.h"
 #include "TimelineFixture.h"
 
 #include <tools/mediagen/MediaFixtures.h>
@@ -468,4 +469,34 @@ TEST_F(RenderTest, EditsWhileThePinsStreamKeepOutOfTheirReads)
     done = true;
     editor.join();
     EXPECT_EQ(reader.Frames().size(), 60u);
+}
+
+TEST_F(RenderTest, SoundWithARegisteredSourceIsReadByThatFilter)
+{
+    tavex::timeline::testing::RegisterPcmSource();
+    CSoundReader reader;
+    {
+        QVXDSTimeline t(nullptr, FALSE, TRUE);
+        WAVEFORMATEX wfx{WAVE_FORMAT_PCM, 1, 8000, 16000, 2, 16, 0};
+        ASSERT_EQ(t.CreateAudioGroup(&wfx), S_OK);
+        CComPtr<IAMTimelineGroup> group;
+        t.GetAudioGroup(&group);
+        CComPtr<IAMTimelineComp> comp;
+        ASSERT_EQ(t.AddCompToGroup(group, &comp, -1), S_OK);
+        CComPtr<IAMTimelineTrack> track;
+        t.AddTrackToComp(comp, &track, -1);
+        // The second second first, then the first half second.
+        AddSource(t, track, u"/data/sound.tvxpcm", 0, kSecond, kSecond, 2 * kSecond);
+        AddSource(t, track, u"/data/sound.tvxpcm", kSecond, kSecond + kSecond / 2, 0, kSecond / 2);
+        ASSERT_GE(t.GetRenderEngine()->ConnectFrontEnd(), 0);
+        Grab(t, t.GetAudioPin(), &reader, 1);
+        RunToEnd(t);
+    }
+    tavex::timeline::testing::UnregisterPcmSource();
+    const std::vector<int16_t> samples = reader.Samples();
+    ASSERT_EQ(samples.size(), 12000u);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const int want = i < 8000 ? int((8000 + i) % 30000) : int(i - 8000);
+        ASSERT_EQ(samples[i], want) << i;
+    }
 }

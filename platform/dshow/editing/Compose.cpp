@@ -3,31 +3,19 @@
 // plays at the time drawn by its stretch mode, its media time mapped
 // linearly from its timeline range; colour sources are black. Audio: the
 // sources of every unmuted track summed, each scaled by the "Vol" envelope
-// of its audio mixer effects. Each source is read by its own FFmpeg reader.
+// of its audio mixer effects. Each source has a reader of its own.
 #include <platform/dshow/editing/Compose_p.h>
+#include <platform/dshow/editing/SourceReaders_p.h>
 
-#include <platform/dshow/BuiltInClasses.h>
-#include <platform/dshow/Events.h>
-#include <platform/dshow/FilterGraph.h>
-#include <platform/dshow/GraphInterfaces.h>
 #include <platform/dshow/ffmpeg/FFmpegCommon_p.h>
-#include <platform/dshow/ffmpeg/SampleGrabber.h>
-
-#include <platform/com/ComPtr.h>
 
 extern "C" {
-#include <libavutil/channel_layout.h>
-#include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
 
 #include <algorithm>
 #include <cmath>
-#include <chrono>
-#include <condition_variable>
 #include <cstring>
-#include <deque>
-#include <mutex>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -36,476 +24,6 @@ extern "C" {
 namespace tavex::dshow::editing {
 
 namespace {
-
-using namespace ffmpeg;
-
-// ---- readers ----
-
-// The n-th stream of a kind.
-int FindStream(AVFormatContext* fmt, AVMediaType kind, long n)
-{
-    for (unsigned i = 0; i < fmt->nb_streams; ++i)
-        if (fmt->streams[i]->codecpar->codec_type == kind && n-- == 0)
-            return int(i);
-    return -1;
-}
-
-// A picture to draw: BGRA rows from the top, or a decoded FFmpeg frame.
-struct Picture {
-    const AVFrame* frame = nullptr;
-    const uint8_t* bgra = nullptr;
-    int width = 0;
-    int height = 0;
-};
-
-class VideoSource
-{
-public:
-    virtual ~VideoSource() = default;
-    virtual bool Ok() const = 0;
-    virtual Picture PictureAt(REFERENCE_TIME t) = 0;
-};
-
-class VideoReader final : public VideoSource
-{
-public:
-    VideoReader(const CString& name, long stream)
-    {
-        HRESULT hr = S_OK;
-        m_fmt = OpenFile(name.qt(), &hr);
-        if (!m_fmt)
-            return;
-        m_index = FindStream(m_fmt.get(), AVMEDIA_TYPE_VIDEO, stream);
-        if (m_index < 0)
-            return;
-        m_dec = OpenDecoder(m_fmt->streams[m_index]->codecpar, 2);
-        m_frame.reset(av_frame_alloc());
-        m_next.reset(av_frame_alloc());
-        m_pkt.reset(av_packet_alloc());
-    }
-    bool Ok() const override { return m_dec != nullptr; }
-    Picture PictureAt(REFERENCE_TIME t) override
-    {
-        Picture p;
-        p.frame = FrameAt(t);
-        if (p.frame) {
-            p.width = p.frame->width;
-            p.height = p.frame->height;
-        }
-        return p;
-    }
-
-    // The frame shown at media time t: the last one that starts at or
-    // before it. Null when none can be had.
-    const AVFrame* FrameAt(REFERENCE_TIME t)
-    {
-        if (!Ok())
-            return nullptr;
-        if (!m_have || t < m_time || t > m_time + 20000000) {
-            Seek(t);
-        }
-        // Step forward while the next frame still starts at or before t.
-        for (;;) {
-            if (!m_pending && !Decode(m_next.get(), &m_nextTime))
-                break;
-            m_pending = true;
-            if (m_have && m_nextTime > t)
-                break;
-            av_frame_unref(m_frame.get());
-            av_frame_move_ref(m_frame.get(), m_next.get());
-            m_time = m_nextTime;
-            m_have = true;
-            m_pending = false;
-        }
-        return m_have ? m_frame.get() : nullptr;
-    }
-
-private:
-    void Seek(REFERENCE_TIME t)
-    {
-        AVStream* st = m_fmt->streams[m_index];
-        const int64_t start = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
-        // Rounded down, so that the frame showing at t is at or after the seek.
-        const int64_t ts =
-            av_rescale_q_rnd(std::max<REFERENCE_TIME>(t, 0), AVRational{1, 10000000}, st->time_base, AV_ROUND_DOWN);
-        av_seek_frame(m_fmt.get(), m_index, start + ts, AVSEEK_FLAG_BACKWARD);
-        avcodec_flush_buffers(m_dec.get());
-        m_have = m_pending = m_eof = false;
-        m_sentFlush = false;
-    }
-    bool Decode(AVFrame* out, REFERENCE_TIME* time)
-    {
-        AVStream* st = m_fmt->streams[m_index];
-        const int64_t start = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
-        for (;;) {
-            const int got = avcodec_receive_frame(m_dec.get(), out);
-            if (got == 0) {
-                const int64_t pts = out->best_effort_timestamp != AV_NOPTS_VALUE ? out->best_effort_timestamp : 0;
-                *time = ToReferenceTime(pts - start, st->time_base);
-                return true;
-            }
-            if (got == AVERROR_EOF || m_eof)
-                return false;
-            if (av_read_frame(m_fmt.get(), m_pkt.get()) < 0) {
-                if (!m_sentFlush) {
-                    avcodec_send_packet(m_dec.get(), nullptr);
-                    m_sentFlush = true;
-                    continue;
-                }
-                m_eof = true;
-                return false;
-            }
-            if (m_pkt->stream_index == m_index)
-                avcodec_send_packet(m_dec.get(), m_pkt.get());
-            av_packet_unref(m_pkt.get());
-        }
-    }
-
-    FormatPtr m_fmt;
-    CodecPtr m_dec;
-    FramePtr m_frame, m_next;
-    PacketPtr m_pkt;
-    int m_index = -1;
-    REFERENCE_TIME m_time = 0, m_nextTime = 0;
-    bool m_have = false, m_pending = false, m_eof = false, m_sentFlush = false;
-};
-
-// A source another filter reads: the class registered for the name's
-// scheme or ending, in a private graph up to a sample grabber taking RGB32.
-// Its frames wait in a short queue; a time behind the last frame, or far
-// ahead, seeks the graph.
-class GraphVideoReader final : public VideoSource, public ISampleGrabberCB
-{
-public:
-    GraphVideoReader(REFCLSID clsid, const CString& name, long stream)
-    {
-        if (FAILED(CreateFilterGraph(IID_OF(IGraphBuilder), reinterpret_cast<void**>(&m_graph))))
-            return;
-        CComPtr<IBaseFilter> source, grabber, sink;
-        if (FAILED(CreateInstance(clsid, nullptr, IID_OF(IBaseFilter), reinterpret_cast<void**>(&source))) ||
-            FAILED(m_graph->AddFilter(source, u"Source")))
-            return;
-        CComQIPtr<IFileSourceFilter> file(source);
-        if (!file || FAILED(file->Load(name, nullptr)))
-            return;
-        if (FAILED(CreateInstance(CLSID_SampleGrabber, nullptr, IID_OF(IBaseFilter),
-                                  reinterpret_cast<void**>(&grabber))) ||
-            FAILED(CreateInstance(CLSID_NullRenderer, nullptr, IID_OF(IBaseFilter), reinterpret_cast<void**>(&sink))) ||
-            FAILED(m_graph->AddFilter(grabber, u"Grabber")) || FAILED(m_graph->AddFilter(sink, u"Sink")))
-            return;
-        CComQIPtr<ISampleGrabber> sg(grabber);
-        AM_MEDIA_TYPE wanted{};
-        wanted.majortype = MEDIATYPE_Video;
-        wanted.subtype = MEDIASUBTYPE_RGB32;
-        sg->SetMediaType(&wanted);
-        CComPtr<IPin> grabberIn = PinOf(grabber, PINDIR_INPUT, 0);
-        // The stream-th output pin that connects as video.
-        for (int i = 0;; ++i) {
-            CComPtr<IPin> out = PinOf(source, PINDIR_OUTPUT, i);
-            if (!out || !grabberIn)
-                return;
-            if (SUCCEEDED(m_graph->Connect(out, grabberIn))) {
-                if (stream-- == 0)
-                    break;
-                m_graph->Disconnect(out);
-                m_graph->Disconnect(grabberIn);
-            }
-        }
-        if (FAILED(m_graph->Connect(PinOf(grabber, PINDIR_OUTPUT, 0), PinOf(sink, PINDIR_INPUT, 0))))
-            return;
-        AM_MEDIA_TYPE mt{};
-        if (FAILED(sg->GetConnectedMediaType(&mt)))
-            return;
-        if (mt.cbFormat >= sizeof(VIDEOINFOHEADER)) {
-            const auto* vih = reinterpret_cast<const VIDEOINFOHEADER*>(mt.pbFormat);
-            m_width = vih->bmiHeader.biWidth;
-            m_height = std::abs(vih->bmiHeader.biHeight);
-            m_bottomUp = vih->bmiHeader.biHeight > 0;
-        }
-        FreeMediaType(mt);
-        sg->SetCallback(this, 0);
-        m_grabber = sg;
-        CComQIPtr<IMediaFilter>(m_graph)->SetSyncSource(nullptr);
-        m_ok = m_width > 0 && m_height > 0;
-    }
-    ~GraphVideoReader() override
-    {
-        StopGraph();
-        if (m_grabber)
-            m_grabber->SetCallback(nullptr, 0);
-        m_grabber = nullptr;
-        m_graph = nullptr;
-    }
-    bool Ok() const override { return m_ok; }
-
-    Picture PictureAt(REFERENCE_TIME t) override
-    {
-        Picture p;
-        if (!m_ok)
-            return p;
-        if (!m_running || (m_have && (t < m_current.time || t > m_current.time + 20000000)) || (!m_have && t < m_base))
-            Restart(t);
-        std::unique_lock<std::mutex> lock(m_lock);
-        for (;;) {
-            if (!m_queue.empty()) {
-                if (!m_have || m_queue.front().time <= t) {
-                    m_current = std::move(m_queue.front());
-                    m_queue.pop_front();
-                    m_have = true;
-                    m_changed.notify_all();
-                    continue;
-                }
-                break;
-            }
-            if (m_ended)
-                break;
-            m_changed.wait_for(lock, std::chrono::milliseconds(20));
-            if (m_queue.empty())
-                PollEnd();
-        }
-        if (!m_have)
-            return p;
-        p.bgra = m_current.pixels.data();
-        p.width = m_width;
-        p.height = m_height;
-        return p;
-    }
-
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (riid == IID_IUnknown || riid == IID_OF(ISampleGrabberCB)) {
-            *ppv = static_cast<ISampleGrabberCB*>(this);
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    // Owned by its composer, not counted.
-    STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-    STDMETHODIMP_(ULONG) Release() override { return 1; }
-    STDMETHODIMP BufferCB(double, BYTE*, LONG) override { return S_OK; }
-    STDMETHODIMP SampleCB(double, IMediaSample* sample) override
-    {
-        BYTE* data = nullptr;
-        sample->GetPointer(&data);
-        REFERENCE_TIME a = 0, b = 0;
-        sample->GetTime(&a, &b);
-        const int stride = m_width * 4;
-        if (!data || sample->GetActualDataLength() < stride * m_height)
-            return S_OK;
-        Queued q;
-        q.time = m_base + a;
-        q.pixels.resize(std::size_t(stride) * m_height);
-        for (int y = 0; y < m_height; ++y)
-            std::memcpy(q.pixels.data() + std::size_t(y) * stride,
-                        data + std::size_t(m_bottomUp ? m_height - 1 - y : y) * stride, std::size_t(stride));
-        std::unique_lock<std::mutex> lock(m_lock);
-        m_changed.wait(lock, [&] { return m_queue.size() < 4 || m_stopping; });
-        if (m_stopping)
-            return S_OK;
-        m_queue.push_back(std::move(q));
-        m_changed.notify_all();
-        return S_OK;
-    }
-
-private:
-    struct Queued {
-        REFERENCE_TIME time = 0;
-        std::vector<uint8_t> pixels; // BGRA from the top
-    };
-
-    static CComPtr<IPin> PinOf(IBaseFilter* filter, PIN_DIRECTION dir, int n)
-    {
-        CComPtr<IEnumPins> pins;
-        CComPtr<IPin> pin;
-        if (!filter || FAILED(filter->EnumPins(&pins)))
-            return pin;
-        while (pins->Next(1, &pin, nullptr) == S_OK) {
-            PIN_DIRECTION d;
-            if (SUCCEEDED(pin->QueryDirection(&d)) && d == dir && n-- == 0)
-                return pin;
-            pin = nullptr;
-        }
-        return pin;
-    }
-    void PollEnd()
-    {
-        CComQIPtr<IMediaEvent> events(m_graph);
-        LONG code = 0;
-        LONG_PTR p1 = 0, p2 = 0;
-        while (events && events->GetEvent(&code, &p1, &p2, 0) == S_OK) {
-            events->FreeEventParams(code, p1, p2);
-            if (code == EC_COMPLETE || code == EC_ERRORABORT || code == EC_USERABORT)
-                m_ended = true;
-        }
-    }
-    void StopGraph()
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_lock);
-            m_stopping = true;
-            m_changed.notify_all();
-        }
-        if (m_graph)
-            CComQIPtr<IMediaControl>(m_graph)->Stop();
-        std::lock_guard<std::mutex> lock(m_lock);
-        m_queue.clear();
-        m_stopping = false;
-        m_running = false;
-    }
-    void Restart(REFERENCE_TIME t)
-    {
-        StopGraph();
-        m_have = false;
-        m_ended = false;
-        m_base = std::max<REFERENCE_TIME>(t, 0);
-        CComQIPtr<IMediaSeeking> seeking(m_graph);
-        REFERENCE_TIME at = m_base;
-        if (!seeking ||
-            FAILED(seeking->SetPositions(&at, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning)))
-            m_base = 0;
-        PollEnd();
-        m_ended = false;
-        m_running = SUCCEEDED(CComQIPtr<IMediaControl>(m_graph)->Run());
-    }
-
-    CComPtr<IGraphBuilder> m_graph;
-    CComPtr<ISampleGrabber> m_grabber;
-    int m_width = 0, m_height = 0;
-    bool m_bottomUp = true;
-    bool m_ok = false;
-    bool m_running = false;
-    bool m_have = false;
-    bool m_ended = false;
-    bool m_stopping = false;
-    REFERENCE_TIME m_base = 0;
-    Queued m_current;
-    std::deque<Queued> m_queue;
-    std::mutex m_lock;
-    std::condition_variable m_changed;
-};
-
-class AudioReader
-{
-public:
-    AudioReader(const CString& name, long stream, const WAVEFORMATEX& out) : m_out(out)
-    {
-        HRESULT hr = S_OK;
-        m_fmt = OpenFile(name.qt(), &hr);
-        if (!m_fmt)
-            return;
-        m_index = FindStream(m_fmt.get(), AVMEDIA_TYPE_AUDIO, stream);
-        if (m_index < 0)
-            return;
-        m_dec = OpenDecoder(m_fmt->streams[m_index]->codecpar);
-        if (!m_dec)
-            return;
-        AVChannelLayout outLayout;
-        av_channel_layout_default(&outLayout, out.nChannels);
-        if (swr_alloc_set_opts2(&m_swr, &outLayout, AV_SAMPLE_FMT_S16, int(out.nSamplesPerSec), &m_dec->ch_layout,
-                                m_dec->sample_fmt, m_dec->sample_rate, 0, nullptr) < 0 ||
-            swr_init(m_swr) < 0) {
-            swr_free(&m_swr);
-            m_dec.reset();
-        }
-        av_channel_layout_uninit(&outLayout);
-        m_frame.reset(av_frame_alloc());
-        m_pkt.reset(av_packet_alloc());
-    }
-    ~AudioReader() { swr_free(&m_swr); }
-    bool Ok() const { return m_dec != nullptr; }
-
-    // count sample frames from media sample frame first on, in the group's
-    // PCM; zeros past the end.
-    void Read(LONGLONG first, LONGLONG count, std::vector<int16_t>* out)
-    {
-        const int ch = m_out.nChannels;
-        out->assign(std::size_t(count * ch), 0);
-        if (!Ok() || count <= 0)
-            return;
-        if (first < m_position || first > m_position + LONGLONG(m_fifo.size() / ch) + m_out.nSamplesPerSec)
-            Seek(first);
-        // Drop what lies before first.
-        while (m_position < first) {
-            if (m_fifo.empty() && !Fill())
-                return;
-            const LONGLONG drop = std::min<LONGLONG>(first - m_position, LONGLONG(m_fifo.size() / ch));
-            m_fifo.erase(m_fifo.begin(), m_fifo.begin() + std::ptrdiff_t(drop * ch));
-            m_position += drop;
-        }
-        while (LONGLONG(m_fifo.size() / ch) < count && Fill()) {
-        }
-        const std::size_t n = std::min(out->size(), m_fifo.size());
-        std::copy(m_fifo.begin(), m_fifo.begin() + std::ptrdiff_t(n), out->begin());
-        m_fifo.erase(m_fifo.begin(), m_fifo.begin() + std::ptrdiff_t(n));
-        m_position += LONGLONG(n / ch);
-    }
-
-private:
-    void Seek(LONGLONG first)
-    {
-        AVStream* st = m_fmt->streams[m_index];
-        const REFERENCE_TIME t = first * 10000000 / m_out.nSamplesPerSec;
-        const int64_t start = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
-        const int64_t ts = av_rescale_q_rnd(t, AVRational{1, 10000000}, st->time_base, AV_ROUND_DOWN);
-        av_seek_frame(m_fmt.get(), m_index, start + ts, AVSEEK_FLAG_BACKWARD);
-        avcodec_flush_buffers(m_dec.get());
-        swr_init(m_swr);
-        m_fifo.clear();
-        m_eof = false;
-        m_positionKnown = false;
-        m_position = first; // corrected by the first frame's time
-    }
-    bool Fill()
-    {
-        AVStream* st = m_fmt->streams[m_index];
-        const int64_t start = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
-        for (;;) {
-            const int got = avcodec_receive_frame(m_dec.get(), m_frame.get());
-            if (got == 0) {
-                if (!m_positionKnown) {
-                    const int64_t pts = m_frame->best_effort_timestamp;
-                    if (pts != AV_NOPTS_VALUE)
-                        m_position = av_rescale_q(pts - start, st->time_base, AVRational{1, int(m_out.nSamplesPerSec)});
-                    m_positionKnown = true;
-                }
-                const int maxOut = swr_get_out_samples(m_swr, m_frame->nb_samples);
-                std::vector<int16_t> buf(std::size_t(std::max(maxOut, 0) * m_out.nChannels));
-                uint8_t* dst[1] = {reinterpret_cast<uint8_t*>(buf.data())};
-                const int n = swr_convert(m_swr, dst, maxOut, const_cast<const uint8_t**>(m_frame->extended_data),
-                                          m_frame->nb_samples);
-                av_frame_unref(m_frame.get());
-                if (n > 0) {
-                    m_fifo.insert(m_fifo.end(), buf.begin(), buf.begin() + n * m_out.nChannels);
-                    return true;
-                }
-                continue;
-            }
-            if (m_eof)
-                return false;
-            if (av_read_frame(m_fmt.get(), m_pkt.get()) < 0) {
-                avcodec_send_packet(m_dec.get(), nullptr);
-                m_eof = true;
-                continue;
-            }
-            if (m_pkt->stream_index == m_index)
-                avcodec_send_packet(m_dec.get(), m_pkt.get());
-            av_packet_unref(m_pkt.get());
-        }
-    }
-
-    WAVEFORMATEX m_out;
-    FormatPtr m_fmt;
-    CodecPtr m_dec;
-    SwrContext* m_swr = nullptr;
-    FramePtr m_frame;
-    PacketPtr m_pkt;
-    int m_index = -1;
-    std::vector<int16_t> m_fifo;
-    LONGLONG m_position = -1;
-    bool m_eof = false;
-    bool m_positionKnown = false;
-};
 
 // ---- the tree walk ----
 
@@ -662,19 +180,11 @@ private:
         }
     }
 
-    // The class registered for the name's scheme or ending reads it in a
-    // graph of its own; a name nothing is registered for is FFmpeg's.
     VideoSource* ReaderFor(CTimelineNode* src)
     {
         auto it = m_readers.find(src);
         if (it == m_readers.end() || it->second.name != src->MediaName()) {
-            const CLSID clsid = SourceFilterForFile(src->MediaName());
-            std::unique_ptr<VideoSource> reader;
-            if (clsid == CLSID_AsyncReader)
-                reader = std::make_unique<VideoReader>(src->MediaName(), src->StreamNumber());
-            else
-                reader = std::make_unique<GraphVideoReader>(clsid, src->MediaName(), src->StreamNumber());
-            Entry e{src->MediaName(), std::move(reader)};
+            Entry e{src->MediaName(), OpenVideoSource(src->MediaName(), src->StreamNumber())};
             it = m_readers.insert_or_assign(src, std::move(e)).first;
         }
         return it->second.reader->Ok() ? it->second.reader.get() : nullptr;
@@ -723,7 +233,7 @@ public:
         AllSources(m_group, [&](CTimelineNode* src) {
             if (src->Stop() <= t0 || src->Start() >= t1 || src->MediaName().IsEmpty())
                 return;
-            AudioReader* reader = ReaderFor(src);
+            AudioSource* reader = ReaderFor(src);
             if (!reader)
                 return;
             // The part of the block the source covers.
@@ -762,11 +272,11 @@ private:
         return gain;
     }
 
-    AudioReader* ReaderFor(CTimelineNode* src)
+    AudioSource* ReaderFor(CTimelineNode* src)
     {
         auto it = m_readers.find(src);
         if (it == m_readers.end() || it->second.name != src->MediaName()) {
-            Entry e{src->MediaName(), std::make_unique<AudioReader>(src->MediaName(), src->StreamNumber(), m_wfx)};
+            Entry e{src->MediaName(), OpenAudioSource(src->MediaName(), src->StreamNumber(), m_wfx)};
             it = m_readers.insert_or_assign(src, std::move(e)).first;
         }
         return it->second.reader->Ok() ? it->second.reader.get() : nullptr;
@@ -774,7 +284,7 @@ private:
 
     struct Entry {
         CString name;
-        std::unique_ptr<AudioReader> reader;
+        std::unique_ptr<AudioSource> reader;
     };
     CTimelineNode* m_group;
     WAVEFORMATEX m_wfx;
