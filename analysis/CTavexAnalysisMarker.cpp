@@ -5,6 +5,7 @@
 #include <analysis/CTavexAnalysisResult.h>
 #include <analysis/CTavexAnalysisToolBase.h>
 #include <analysis/OptionBlob_p.h>
+#include <analysis/RunStreams_p.h>
 #include <analysis/TaskFrame_p.h>
 
 #include <resources/manager/analysis_ids.h>
@@ -349,10 +350,9 @@ bool CTavexAnalysisMarker::ComputeTask(ITavexTaskInfo* task, VARIANT* value)
         return false;
 
     CComPtr<ITavexRecording> recording;
-    CComPtr<ITavexEventStream> stream;
-    CComPtr<IEnumTavexEvent> events;
-    if (OpenTaskRecording(project, task, recording) != EStreamOpen::Ok ||
-        OpenEventStream(recording, GUID_MarkerEventStream, stream, events) != EStreamOpen::Ok)
+    std::shared_ptr<const CStreamEvents> cached;
+    if (RunStreams().OpenRecording(project, task, recording) != EStreamOpen::Ok ||
+        RunStreams().OpenStream(GUID_MarkerEventStream, cached) != EStreamOpen::Ok)
         return false;
     CTaskSegments segments;
     if (!segments.Read(task))
@@ -366,6 +366,12 @@ bool CTavexAnalysisMarker::ComputeTask(ITavexTaskInfo* task, VARIANT* value)
     if (distribution && length == 0)
         return false;
 
+    std::size_t first = 0;
+    std::size_t last = 0;
+    cached->RangeOf(segments, first, last);
+    CComPtr<IEnumTavexEvent> events = EnumCachedEvents(cached, first, last);
+    if (!events)
+        return false;
     std::vector<double> counts(length, 0.0);
     double count = 0;
     double sum = 0;

@@ -5,6 +5,7 @@
 #include <analysis/AnalysisUnits_p.h>
 #include <analysis/CTavexAnalysisToolBase.h>
 #include <analysis/OptionBlob_p.h>
+#include <analysis/RunStreams_p.h>
 #include <analysis/TaskFrame_p.h>
 
 #include <resources/manager/analysis_ids.h>
@@ -111,10 +112,12 @@ bool CTavexAnalysisTask::ComputeTask(ITavexTaskInfo* task, VARIANT* value)
     if (!project || !value)
         return false;
     CComPtr<ITavexRecording> recording;
-    CComPtr<ITavexEventStream> stream;
-    CComPtr<IEnumTavexEvent> events;
-    if (OpenTaskRecording(project, task, recording) != EStreamOpen::Ok ||
-        OpenEventStream(recording, GUID_TaskEventStream, stream, events) != EStreamOpen::Ok)
+    std::shared_ptr<const CStreamEvents> cached;
+    if (RunStreams().OpenRecording(project, task, recording) != EStreamOpen::Ok ||
+        RunStreams().OpenStream(GUID_TaskEventStream, cached) != EStreamOpen::Ok)
+        return false;
+    CComPtr<IEnumTavexEvent> events = EnumCachedEvents(cached, 0, cached->Size());
+    if (!events)
         return false;
 
     int studyTaskID = kUnreadTaskID;

@@ -1,9 +1,11 @@
 // The walk of CTavexAnalysisTime over one task's segments and its step
-// routines. Each enumerator starts at the recording's start; an event read
-// but not used yet is pushed back by Reset and Skip over the events before it.
+// routines. The steps read the recording's events from its start and depend
+// on nothing of the task, so the steps of a recording are worked out once in
+// a run, as far as its tasks ask, and each task's walk replays them.
 #include <analysis/CTavexAnalysisTime.h>
 
 #include <analysis/AnalysisUnits_p.h>
+#include <analysis/RunStreams_p.h>
 #include <analysis/TaskFrame_p.h>
 #include <analysis/UrlScheme_p.h>
 
@@ -22,50 +24,40 @@ constexpr int kPageChangeFlags = 0x01 | 0x80;
 // URL only, case-sensitive, the whole text: the URL must equal the page.
 constexpr int kUrlEqualsFlags = 0x43;
 
-// One enumerator with the number of events read from it.
+// A cursor over one stream's events as the run read them, with the number
+// of events read from it.
 class CEventCursor
 {
 public:
-    bool Open(ITavexRecording* recording, const GUID& streamID)
+    bool Open(CRunStreams& streams, const GUID& streamID)
     {
-        CComPtr<ITavexEventStream> stream;
-        return OpenEventStream(recording, streamID, stream, m_events) == EStreamOpen::Ok;
+        return streams.OpenStream(streamID, m_events) == EStreamOpen::Ok;
     }
     bool IsOpen() const { return m_events != nullptr; }
-    ULONG Count() const { return m_count; }
+    ULONG Count() const { return static_cast<ULONG>(m_next); }
 
-    // S_OK with an event, S_FALSE at the end, or the enumerator's failure.
+    // S_OK with an event, S_FALSE at the end, or the failure that ended the stream.
     HRESULT Next(CComPtr<ITavexEvent>& event)
     {
         event.Release();
-        if (!m_events || m_broken)
+        if (!m_events)
             return S_FALSE;
-        const HRESULT hr = m_events->Next(1, &event.p, nullptr);
-        if (FAILED(hr))
-            return hr;
-        if (hr != S_OK || !event) {
-            event.Release();
-            return S_FALSE;
-        }
-        ++m_count;
+        if (m_next >= m_events->Size())
+            return m_events->End();
+        event = m_events->At(m_next++);
         return S_OK;
     }
 
-    // The next Next gives the last event read again. A cursor that cannot
-    // go back is treated as ended, so the walk cannot loop.
+    // The next Next gives the last event read again.
     void PushBack()
     {
-        if (!m_events || m_count == 0)
-            return;
-        --m_count;
-        if (FAILED(m_events->Reset()) || (m_count > 0 && FAILED(m_events->Skip(m_count))))
-            m_broken = true;
+        if (m_next > 0)
+            --m_next;
     }
 
 private:
-    CComPtr<IEnumTavexEvent> m_events;
-    ULONG m_count = 0;
-    bool m_broken = false;
+    std::shared_ptr<const CStreamEvents> m_events;
+    std::size_t m_next = 0;
 };
 
 DWORD HandleOf(const VARIANT& handle)
@@ -88,20 +80,70 @@ struct StepFlags {
     bool end = false;
     bool startAtEvent = false;
     LONGLONG eventTime = 0;
+    // Reads that failed; each closes a segment.
+    int failures = 0;
 };
 
 } // namespace
 
+// The steps of one recording, as far as its tasks have asked.
+class CTimeSteps
+{
+public:
+    CTimeSteps(CTavexAnalysisTime& analysis, CRunStreams& streams) : m_analysis(analysis), m_streams(streams)
+    {
+        m_opened = OpenStreams();
+    }
+    CTimeSteps(const CTimeSteps&) = delete;
+    CTimeSteps& operator=(const CTimeSteps&) = delete;
+
+    // False when a needed stream is missing (the task's value is then missing).
+    bool Opened() const { return m_opened; }
+    const StepFlags& At(std::size_t index)
+    {
+        while (m_steps.size() <= index) {
+            StepFlags step;
+            Step(step);
+            m_firstStep = false;
+            m_steps.push_back(step);
+        }
+        return m_steps[index];
+    }
+
+private:
+    bool OpenStreams();
+    void Step(StepFlags& step);
+    void StepInputs(StepFlags& step);
+    void StepWindows(StepFlags& step);
+    void StepApplications(StepFlags& step);
+    void StepWebPages(StepFlags& step);
+    // The next focus event of the window stream; null at its end or failure.
+    CComQIPtr<ITavexEventAA> NextFocusEvent(CEventCursor& cursor, StepFlags& step);
+    void FindFirstInput(const GUID& streamID, bool clicksOnly, LONGLONG& time, int& tag);
+    bool IsRecordedHandle(DWORD handle) const;
+
+    CTavexAnalysisTime& m_analysis;
+    CRunStreams& m_streams;
+    bool m_opened = false;
+
+    CEventCursor m_first;
+    CEventCursor m_second;
+    bool m_firstStep = true;
+    std::vector<DWORD> m_browserWindows;
+    DWORD m_recorded[3] = {0, 0, 0};
+    std::vector<StepFlags> m_steps;
+    // The patterns of the chosen pages, made once rather than per event.
+    std::vector<CComBSTR> m_pagePatterns;
+};
+
 class CTimeWalk
 {
 public:
-    CTimeWalk(CTavexAnalysisTime& analysis, ITavexRecording* recording, const CTaskSegments& segments)
-        : m_analysis(analysis), m_recording(recording), m_segments(segments)
+    CTimeWalk(CTavexAnalysisTime& analysis, CTimeSteps& steps, const CTaskSegments& segments)
+        : m_analysis(analysis), m_steps(steps), m_segments(segments)
     {
     }
 
-    // False when a needed stream is missing (the task's value is then missing).
-    bool OpenStreams();
     double Walk();
 
 private:
@@ -109,52 +151,39 @@ private:
     LONGLONG End(std::size_t i) const { return m_segments[i].end; }
     void AddPiece(LONGLONG pieceEnd, bool countMaximum);
 
-    void Step(StepFlags& step);
-    void StepInputs(StepFlags& step);
-    void StepWindows(StepFlags& step);
-    void StepApplications(StepFlags& step);
-    void StepWebPages(StepFlags& step);
-    // The next focus event of the window stream; null at its end or failure.
-    CComQIPtr<ITavexEventAA> NextFocusEvent(CEventCursor& cursor);
-    void FindFirstInput(const GUID& streamID, bool clicksOnly, LONGLONG& time, int& tag);
-    bool IsRecordedHandle(DWORD handle) const;
-
     CTavexAnalysisTime& m_analysis;
-    ITavexRecording* m_recording;
+    CTimeSteps& m_steps;
     const CTaskSegments& m_segments;
 
-    CEventCursor m_first;
-    CEventCursor m_second;
-
+    std::size_t m_next = 0;
     std::size_t m_i = 0;
     bool m_open = false;
     LONGLONG m_s = 0;
     LONGLONG m_total = 0;
     LONGLONG m_maximum = 0;
     double m_pieces = 0.0;
-    bool m_firstStep = true;
-    std::vector<DWORD> m_browserWindows;
-    DWORD m_recorded[3] = {0, 0, 0};
 };
 
-bool CTimeWalk::OpenStreams()
+bool CTimeSteps::OpenStreams()
 {
     const int flags = m_analysis.m_nInputFlags;
     switch (m_analysis.m_nSubKind) {
     case 0:
         return true;
     case 1:
-        if (!m_first.Open(m_recording, GUID_BrowserEventStream))
+        for (const CString& page : m_analysis.m_arrWebPages)
+            m_pagePatterns.emplace_back(page);
+        if (!m_first.Open(m_streams, GUID_BrowserEventStream))
             return false;
-        m_second.Open(m_recording, GUID_AAEventStream);
+        m_second.Open(m_streams, GUID_AAEventStream);
         return true;
     case 2:
     case 3:
-        return m_first.Open(m_recording, GUID_AAEventStream);
+        return m_first.Open(m_streams, GUID_AAEventStream);
     case 4:
-        if ((flags & CTavexAnalysisTime::kInputClicks) && !m_first.Open(m_recording, GUID_MouseEventStream))
+        if ((flags & CTavexAnalysisTime::kInputClicks) && !m_first.Open(m_streams, GUID_MouseEventStream))
             return false;
-        if ((flags & CTavexAnalysisTime::kInputKeystrokes) && !m_second.Open(m_recording, GUID_KeybEventStream))
+        if ((flags & CTavexAnalysisTime::kInputKeystrokes) && !m_second.Open(m_streams, GUID_KeybEventStream))
             return false;
         return true;
     default:
@@ -187,7 +216,8 @@ double CTimeWalk::Walk()
             m_total += End(m_i) - Start(m_i);
             ++m_i;
         } else {
-            Step(step);
+            step = m_steps.At(m_next++);
+            m_i += static_cast<std::size_t>(step.failures);
             if (step.stop) {
                 // Close the open interval piece by piece over the segments
                 // that lie before the event.
@@ -223,7 +253,6 @@ double CTimeWalk::Walk()
             }
             ++m_i;
         }
-        m_firstStep = false;
     }
 
     const double divisor = TimeUnitDivisor(m_analysis.m_nUnit);
@@ -238,7 +267,7 @@ double CTimeWalk::Walk()
     return total;
 }
 
-void CTimeWalk::Step(StepFlags& step)
+void CTimeSteps::Step(StepFlags& step)
 {
     switch (m_analysis.m_nSubKind) {
     case 1:
@@ -259,7 +288,7 @@ void CTimeWalk::Step(StepFlags& step)
     }
 }
 
-void CTimeWalk::StepInputs(StepFlags& step)
+void CTimeSteps::StepInputs(StepFlags& step)
 {
     LONGLONG mouseTime = kNoTime;
     LONGLONG keyTime = kNoTime;
@@ -268,7 +297,7 @@ void CTimeWalk::StepInputs(StepFlags& step)
             CComPtr<ITavexEvent> event;
             const HRESULT hr = m_first.Next(event);
             if (FAILED(hr))
-                ++m_i;
+                ++step.failures;
             if (hr != S_OK)
                 break;
             CComQIPtr<ITavexEventMouse> mouse(event);
@@ -287,7 +316,7 @@ void CTimeWalk::StepInputs(StepFlags& step)
         CComPtr<ITavexEvent> event;
         const HRESULT hr = m_second.Next(event);
         if (FAILED(hr))
-            ++m_i;
+            ++step.failures;
         CComQIPtr<ITavexEventKeyb> key(event);
         LONGLONG time = 0;
         if (key && GetEventTime(key, time))
@@ -309,13 +338,13 @@ void CTimeWalk::StepInputs(StepFlags& step)
     }
 }
 
-CComQIPtr<ITavexEventAA> CTimeWalk::NextFocusEvent(CEventCursor& cursor)
+CComQIPtr<ITavexEventAA> CTimeSteps::NextFocusEvent(CEventCursor& cursor, StepFlags& step)
 {
     for (;;) {
         CComPtr<ITavexEvent> event;
         const HRESULT hr = cursor.Next(event);
         if (FAILED(hr))
-            ++m_i;
+            ++step.failures;
         if (hr != S_OK)
             return nullptr;
         CComQIPtr<ITavexEventAA> window(event);
@@ -329,9 +358,9 @@ CComQIPtr<ITavexEventAA> CTimeWalk::NextFocusEvent(CEventCursor& cursor)
     }
 }
 
-void CTimeWalk::StepWindows(StepFlags& step)
+void CTimeSteps::StepWindows(StepFlags& step)
 {
-    CComQIPtr<ITavexEventAA> focus = NextFocusEvent(m_first);
+    CComQIPtr<ITavexEventAA> focus = NextFocusEvent(m_first, step);
     if (!focus) {
         step.end = true;
         return;
@@ -348,12 +377,12 @@ void CTimeWalk::StepWindows(StepFlags& step)
     }
 }
 
-void CTimeWalk::FindFirstInput(const GUID& streamID, bool clicksOnly, LONGLONG& time, int& tag)
+void CTimeSteps::FindFirstInput(const GUID& streamID, bool clicksOnly, LONGLONG& time, int& tag)
 {
     time = kNoTime;
     tag = -1;
     CEventCursor cursor;
-    if (!cursor.Open(m_recording, streamID))
+    if (!cursor.Open(m_streams, streamID))
         return;
     for (;;) {
         CComPtr<ITavexEvent> event;
@@ -377,9 +406,9 @@ void CTimeWalk::FindFirstInput(const GUID& streamID, bool clicksOnly, LONGLONG& 
     }
 }
 
-void CTimeWalk::StepApplications(StepFlags& step)
+void CTimeSteps::StepApplications(StepFlags& step)
 {
-    CComQIPtr<ITavexEventAA> focus = NextFocusEvent(m_first);
+    CComQIPtr<ITavexEventAA> focus = NextFocusEvent(m_first, step);
     if (!focus) {
         step.end = true;
     } else {
@@ -416,14 +445,14 @@ void CTimeWalk::StepApplications(StepFlags& step)
     }
 }
 
-bool CTimeWalk::IsRecordedHandle(DWORD handle) const
+bool CTimeSteps::IsRecordedHandle(DWORD handle) const
 {
     if (handle == m_recorded[0] || handle == m_recorded[1] || handle == m_recorded[2])
         return true;
     return m_recorded[0] == 0 && m_recorded[1] == 0 && m_recorded[2] != 0;
 }
 
-void CTimeWalk::StepWebPages(StepFlags& step)
+void CTimeSteps::StepWebPages(StepFlags& step)
 {
     CComQIPtr<ITavexEventWebPage> web;
     LONGLONG webTime = kNoTime;
@@ -433,7 +462,7 @@ void CTimeWalk::StepWebPages(StepFlags& step)
         CComPtr<ITavexEvent> event;
         const HRESULT hr = m_first.Next(event);
         if (FAILED(hr))
-            ++m_i;
+            ++step.failures;
         if (hr != S_OK)
             break;
         CComQIPtr<ITavexEventWebPage> page(event);
@@ -456,7 +485,7 @@ void CTimeWalk::StepWebPages(StepFlags& step)
     CComQIPtr<ITavexEventAA> focus;
     LONGLONG focusTime = kNoTime;
     if (m_second.IsOpen()) {
-        focus = NextFocusEvent(m_second);
+        focus = NextFocusEvent(m_second, step);
         LONGLONG time = 0;
         if (focus && GetEventTime(focus, time))
             focusTime = time;
@@ -488,8 +517,7 @@ void CTimeWalk::StepWebPages(StepFlags& step)
         m_second.PushBack();
     const DWORD handle = ReadHandle(web.p, &ITavexEventWebPage::GetHWND);
     bool matched = false;
-    for (const CString& page : m_analysis.m_arrWebPages) {
-        CComBSTR pattern(page);
+    for (const CComBSTR& pattern : m_pagePatterns) {
         int which = 0;
         if (SUCCEEDED(web->MatchText(pattern, &which, kUrlEqualsFlags)) && (which & 0x10)) {
             matched = true;
@@ -523,19 +551,20 @@ bool CTavexAnalysisTime::ComputeTask(ITavexTaskInfo* task, VARIANT* value)
     if (!project)
         return false;
     CComPtr<ITavexRecording> recording;
-    if (OpenTaskRecording(project, task, recording) != EStreamOpen::Ok)
+    if (RunStreams().OpenRecording(project, task, recording) != EStreamOpen::Ok)
         return false;
     if (m_nSubKind < 0 || m_nSubKind > 4)
         return false;
-    CTaskSegments segments;
-    CTimeWalk walk(*this, recording, segments);
-    if (!walk.OpenStreams())
+    CTimeSteps& steps = RunStreams().Data<CTimeSteps>(*this, RunStreams());
+    if (!steps.Opened())
         return SetNumber(value, kAnalysisMissingValue);
+    CTaskSegments segments;
     if (!segments.Read(task))
         return false;
     if (segments.Empty())
         return SetNumber(value, kAnalysisMissingValue);
     m_bSelectedApps = m_nSubKind == 3 ? TRUE : FALSE;
     CollectAppTags(recording);
+    CTimeWalk walk(*this, steps, segments);
     return SetNumber(value, walk.Walk());
 }
