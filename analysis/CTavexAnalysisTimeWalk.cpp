@@ -90,7 +90,8 @@ struct StepFlags {
 class CTimeSteps
 {
 public:
-    CTimeSteps(CTavexAnalysisTime& analysis, CRunStreams& streams) : m_analysis(analysis), m_streams(streams)
+    CTimeSteps(CTavexAnalysisTime& analysis, CRunStreams& streams, ITavexRecording* recording)
+        : m_analysis(analysis), m_streams(streams), m_recording(recording)
     {
         m_opened = OpenStreams();
     }
@@ -101,16 +102,41 @@ public:
     bool Opened() const { return m_opened; }
     const StepFlags& At(std::size_t index)
     {
-        while (m_steps.size() <= index) {
-            StepFlags step;
-            Step(step);
-            m_firstStep = false;
-            m_steps.push_back(step);
-        }
+        while (m_steps.size() <= index)
+            AddStep();
         return m_steps[index];
     }
 
+    // How many steps come before the first that a task's walk must replay:
+    // the first that ends a stream, fails a read, or comes at or after
+    // `limit`. Before it, a walk only notes whether an interval is open,
+    // which `open` gives.
+    std::size_t QuietSteps(LONGLONG limit, bool& open)
+    {
+        while (m_firstLoud == kNone && (m_steps.empty() || m_latest.back() < limit))
+            AddStep();
+        std::size_t quiet = static_cast<std::size_t>(
+            std::lower_bound(m_latest.begin(), m_latest.end(), limit) - m_latest.begin());
+        quiet = std::min(quiet, m_firstLoud);
+        open = quiet == 0 ? m_analysis.m_nSubKind == 4 : m_openAfter[quiet - 1] != 0;
+        return quiet;
+    }
+
 private:
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+    void AddStep()
+    {
+        StepFlags step;
+        Step(step);
+        m_firstStep = false;
+        const bool wasOpen = m_openAfter.empty() ? m_analysis.m_nSubKind == 4 : m_openAfter.back() != 0;
+        m_openAfter.push_back(step.start || (wasOpen && !step.stop) ? 1 : 0);
+        m_latest.push_back(m_latest.empty() ? step.eventTime : std::max(m_latest.back(), step.eventTime));
+        if (m_firstLoud == kNone && (step.end || step.failures > 0))
+            m_firstLoud = m_steps.size();
+        m_steps.push_back(step);
+    }
     bool OpenStreams();
     void Step(StepFlags& step);
     void StepInputs(StepFlags& step);
@@ -124,6 +150,7 @@ private:
 
     CTavexAnalysisTime& m_analysis;
     CRunStreams& m_streams;
+    CComPtr<ITavexRecording> m_recording;
     bool m_opened = false;
 
     CEventCursor m_first;
@@ -132,6 +159,12 @@ private:
     std::vector<DWORD> m_browserWindows;
     DWORD m_recorded[3] = {0, 0, 0};
     std::vector<StepFlags> m_steps;
+    // Per step: whether an interval is open after it when no step before it
+    // touched a segment, the latest event time so far, and the first step
+    // that ends a stream or fails.
+    std::vector<char> m_openAfter;
+    std::vector<LONGLONG> m_latest;
+    std::size_t m_firstLoud = kNone;
     // The patterns of the chosen pages, made once rather than per event.
     std::vector<CComBSTR> m_pagePatterns;
 };
@@ -207,6 +240,21 @@ double CTimeWalk::Walk()
     const std::size_t n = m_segments.Count();
     const int subKind = m_analysis.m_nSubKind;
     m_open = subKind == 4;
+    if (subKind != 0 && n > 0) {
+        // Steps before the first segment's start that close nothing only
+        // open or close the interval there: the walk starts after them.
+        LONGLONG limit = Start(0);
+        for (LONGLONG end : {End(0), End(n - 1)}) {
+            if (end < std::numeric_limits<LONGLONG>::max())
+                limit = std::min(limit, end + 1);
+        }
+        bool open = m_open;
+        m_next = m_steps.QuietSteps(limit, open);
+        if (m_next > 0) {
+            m_open = open;
+            m_s = open ? Start(0) : 0;
+        }
+    }
     while (m_i < n) {
         StepFlags step;
         if (m_open && Start(m_i) > m_s)
@@ -381,12 +429,14 @@ void CTimeSteps::FindFirstInput(const GUID& streamID, bool clicksOnly, LONGLONG&
 {
     time = kNoTime;
     tag = -1;
-    CEventCursor cursor;
-    if (!cursor.Open(m_streams, streamID))
+    // Only the first events are read: a stream of its own, not the run's.
+    CComPtr<ITavexEventStream> stream;
+    CComPtr<IEnumTavexEvent> events;
+    if (OpenEventStream(m_recording, streamID, stream, events) != EStreamOpen::Ok)
         return;
     for (;;) {
         CComPtr<ITavexEvent> event;
-        if (cursor.Next(event) != S_OK)
+        if (events->Next(1, &event.p, nullptr) != S_OK || !event)
             return;
         if (clicksOnly) {
             CComQIPtr<ITavexEventMouse> mouse(event);
@@ -555,7 +605,7 @@ bool CTavexAnalysisTime::ComputeTask(ITavexTaskInfo* task, VARIANT* value)
         return false;
     if (m_nSubKind < 0 || m_nSubKind > 4)
         return false;
-    CTimeSteps& steps = RunStreams().Data<CTimeSteps>(*this, RunStreams());
+    CTimeSteps& steps = RunStreams().Data<CTimeSteps>(*this, RunStreams(), recording);
     if (!steps.Opened())
         return SetNumber(value, kAnalysisMissingValue);
     CTaskSegments segments;
