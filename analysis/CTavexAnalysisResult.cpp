@@ -107,21 +107,18 @@ STDMETHODIMP CTavexAnalysisResult::GetTaskData(int taskID, VARIANT* pValue)
         return E_POINTER;
     try {
         if (m_resultType == Scalar) {
-            for (const ScalarRow& row : m_scalars) {
-                if (row.taskID == taskID) {
-                    VariantClear(pValue);
-                    pValue->vt = VT_R8;
-                    pValue->dblVal = row.value;
-                    return S_OK;
-                }
-            }
-            return E_INVALIDARG;
+            const auto found = m_scalarRows.find(taskID);
+            if (found == m_scalarRows.end())
+                return E_INVALIDARG;
+            VariantClear(pValue);
+            pValue->vt = VT_R8;
+            pValue->dblVal = m_scalars[found->second].value;
+            return S_OK;
         }
         if (m_resultType == Vector) {
-            for (const VectorRow& row : m_vectors) {
-                if (row.taskID == taskID)
-                    return MakeValueArray(row.values, m_percent, pValue);
-            }
+            const auto found = m_vectorRows.find(taskID);
+            if (found != m_vectorRows.end())
+                return MakeValueArray(m_vectors[found->second].values, m_percent, pValue);
             return E_INVALIDARG;
         }
         return E_INVALIDARG;
@@ -290,23 +287,18 @@ bool CTavexAnalysisResult::AddTaskValue(int taskID, int groupID, int recordingID
 {
     try {
         if (value.vt & VT_ARRAY) {
-            for (const VectorRow& row : m_vectors) {
-                if (row.taskID == taskID)
-                    return false;
-            }
-            if (value.vt != (VT_ARRAY | VT_R8))
+            if (m_vectorRows.count(taskID) || value.vt != (VT_ARRAY | VT_R8))
                 return false;
             VectorRow row{taskID, groupID, recordingID, {}};
             if (!ReadValueArray(value.parray, row.values))
                 return false;
+            m_vectorRows.emplace(taskID, m_vectors.size());
             m_vectors.push_back(std::move(row));
             return true;
         }
         if (value.vt == VT_R8) {
-            for (const ScalarRow& row : m_scalars) {
-                if (row.taskID == taskID)
-                    return false;
-            }
+            if (!m_scalarRows.emplace(taskID, m_scalars.size()).second)
+                return false;
             m_scalars.push_back({taskID, groupID, recordingID, value.dblVal});
             return true;
         }

@@ -9,6 +9,7 @@
 
 #include <platform/win/CString.h>
 
+#include <unordered_map>
 #include <vector>
 
 class CTavexAnalysisResult final : public ITavexAnalysisResult
@@ -66,6 +67,9 @@ private:
     LONG m_ref = 1;
     std::vector<ScalarRow> m_scalars;
     std::vector<VectorRow> m_vectors;
+    // Task id to its row, so a run over many tasks stays linear.
+    std::unordered_map<int, std::size_t> m_scalarRows;
+    std::unordered_map<int, std::size_t> m_vectorRows;
     std::vector<CString> m_labels;
     BOOL m_percent = FALSE;
     CString m_name;

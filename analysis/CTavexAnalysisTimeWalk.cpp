@@ -24,6 +24,20 @@ constexpr int kPageChangeFlags = 0x01 | 0x80;
 // URL only, case-sensitive, the whole text: the URL must equal the page.
 constexpr int kUrlEqualsFlags = 0x43;
 
+// What the steps read of one event: read once, however often a push back
+// makes a step read the event again.
+struct CEventFacts {
+    bool read = false;
+    // The event is of the stream's kind; `event` is that interface.
+    bool typed = false;
+    // A click, a focus event, or the page flags could be read.
+    bool passes = false;
+    bool timed = false;
+    LONGLONG time = 0;
+    int flags = 0;
+    CComPtr<IUnknown> event;
+};
+
 // A cursor over one stream's events as the run read them, with the number
 // of events read from it.
 class CEventCursor
@@ -36,15 +50,20 @@ public:
     bool IsOpen() const { return m_events != nullptr; }
     ULONG Count() const { return static_cast<ULONG>(m_next); }
 
-    // S_OK with an event, S_FALSE at the end, or the failure that ended the stream.
-    HRESULT Next(CComPtr<ITavexEvent>& event)
+    // S_OK with the next event's facts (unread the first time), S_FALSE at
+    // the end, or the failure that ended the stream.
+    HRESULT Next(CEventFacts*& facts, ITavexEvent*& event)
     {
-        event.Release();
+        facts = nullptr;
+        event = nullptr;
         if (!m_events)
             return S_FALSE;
         if (m_next >= m_events->Size())
             return m_events->End();
-        event = m_events->At(m_next++);
+        if (m_facts.size() < m_events->Size())
+            m_facts.resize(m_events->Size());
+        event = m_events->At(m_next);
+        facts = &m_facts[m_next++];
         return S_OK;
     }
 
@@ -57,8 +76,22 @@ public:
 
 private:
     std::shared_ptr<const CStreamEvents> m_events;
+    std::vector<CEventFacts> m_facts;
     std::size_t m_next = 0;
 };
+
+template <class Interface> Interface* Typed(const CEventFacts* facts)
+{
+    return facts && facts->typed ? static_cast<Interface*>(facts->event.p) : nullptr;
+}
+
+template <class Interface> void ReadKind(CEventFacts& facts, ITavexEvent* event)
+{
+    facts.read = true;
+    CComQIPtr<Interface> typed(event);
+    facts.typed = typed != nullptr;
+    facts.event = static_cast<IUnknown*>(typed.p);
+}
 
 DWORD HandleOf(const VARIANT& handle)
 {
@@ -115,8 +148,8 @@ public:
     {
         while (m_firstLoud == kNone && (m_steps.empty() || m_latest.back() < limit))
             AddStep();
-        std::size_t quiet = static_cast<std::size_t>(
-            std::lower_bound(m_latest.begin(), m_latest.end(), limit) - m_latest.begin());
+        std::size_t quiet =
+            static_cast<std::size_t>(std::lower_bound(m_latest.begin(), m_latest.end(), limit) - m_latest.begin());
         quiet = std::min(quiet, m_firstLoud);
         open = quiet == 0 ? m_analysis.m_nSubKind == 4 : m_openAfter[quiet - 1] != 0;
         return quiet;
@@ -144,7 +177,7 @@ private:
     void StepApplications(StepFlags& step);
     void StepWebPages(StepFlags& step);
     // The next focus event of the window stream; null at its end or failure.
-    CComQIPtr<ITavexEventAA> NextFocusEvent(CEventCursor& cursor, StepFlags& step);
+    const CEventFacts* NextFocusEvent(CEventCursor& cursor, StepFlags& step);
     void FindFirstInput(const GUID& streamID, bool clicksOnly, LONGLONG& time, int& tag);
     bool IsRecordedHandle(DWORD handle) const;
 
@@ -342,33 +375,43 @@ void CTimeSteps::StepInputs(StepFlags& step)
     LONGLONG keyTime = kNoTime;
     if (m_first.IsOpen()) {
         for (;;) {
-            CComPtr<ITavexEvent> event;
-            const HRESULT hr = m_first.Next(event);
+            CEventFacts* facts = nullptr;
+            ITavexEvent* event = nullptr;
+            const HRESULT hr = m_first.Next(facts, event);
             if (FAILED(hr))
                 ++step.failures;
             if (hr != S_OK)
                 break;
-            CComQIPtr<ITavexEventMouse> mouse(event);
-            if (!mouse)
+            if (!facts->read) {
+                ReadKind<ITavexEventMouse>(*facts, event);
+                ITavexEventMouse* mouse = Typed<ITavexEventMouse>(facts);
+                int buttons = 0;
+                facts->passes = mouse && SUCCEEDED(mouse->GetButtonFlags(&buttons)) &&
+                                (static_cast<DWORD>(buttons) & kClickBits) && GetEventTime(mouse, facts->time);
+            }
+            if (!facts->typed)
                 break;
-            int buttons = 0;
-            LONGLONG time = 0;
-            if (SUCCEEDED(mouse->GetButtonFlags(&buttons)) && (static_cast<DWORD>(buttons) & kClickBits) &&
-                GetEventTime(mouse, time)) {
-                mouseTime = time;
+            if (facts->passes) {
+                mouseTime = facts->time;
                 break;
             }
         }
     }
     if (m_second.IsOpen()) {
-        CComPtr<ITavexEvent> event;
-        const HRESULT hr = m_second.Next(event);
+        CEventFacts* facts = nullptr;
+        ITavexEvent* event = nullptr;
+        const HRESULT hr = m_second.Next(facts, event);
         if (FAILED(hr))
             ++step.failures;
-        CComQIPtr<ITavexEventKeyb> key(event);
-        LONGLONG time = 0;
-        if (key && GetEventTime(key, time))
-            keyTime = time;
+        if (hr == S_OK) {
+            if (!facts->read) {
+                ReadKind<ITavexEventKeyb>(*facts, event);
+                ITavexEventKeyb* key = Typed<ITavexEventKeyb>(facts);
+                facts->timed = key && GetEventTime(key, facts->time);
+            }
+            if (facts->timed)
+                keyTime = facts->time;
+        }
     }
     if (mouseTime == keyTime) {
         step.end = true;
@@ -386,36 +429,42 @@ void CTimeSteps::StepInputs(StepFlags& step)
     }
 }
 
-CComQIPtr<ITavexEventAA> CTimeSteps::NextFocusEvent(CEventCursor& cursor, StepFlags& step)
+const CEventFacts* CTimeSteps::NextFocusEvent(CEventCursor& cursor, StepFlags& step)
 {
     for (;;) {
-        CComPtr<ITavexEvent> event;
-        const HRESULT hr = cursor.Next(event);
+        CEventFacts* facts = nullptr;
+        ITavexEvent* event = nullptr;
+        const HRESULT hr = cursor.Next(facts, event);
         if (FAILED(hr))
             ++step.failures;
         if (hr != S_OK)
             return nullptr;
-        CComQIPtr<ITavexEventAA> window(event);
-        if (!window)
+        if (!facts->read) {
+            ReadKind<ITavexEventAA>(*facts, event);
+            ITavexEventAA* window = Typed<ITavexEventAA>(facts);
+            int id = 0;
+            int second = 0;
+            int depth = 0;
+            facts->passes = window && SUCCEEDED(window->GetEventInfo(&id, &second, &depth)) && id == kFocusEvent;
+            facts->timed = facts->passes && GetEventTime(window, facts->time);
+        }
+        if (!facts->typed)
             return nullptr;
-        int id = 0;
-        int second = 0;
-        int depth = 0;
-        if (SUCCEEDED(window->GetEventInfo(&id, &second, &depth)) && id == kFocusEvent)
-            return window;
+        if (facts->passes)
+            return facts;
     }
 }
 
 void CTimeSteps::StepWindows(StepFlags& step)
 {
-    CComQIPtr<ITavexEventAA> focus = NextFocusEvent(m_first, step);
+    const CEventFacts* facts = NextFocusEvent(m_first, step);
+    ITavexEventAA* focus = Typed<ITavexEventAA>(facts);
     if (!focus) {
         step.end = true;
         return;
     }
-    LONGLONG time = 0;
-    if (GetEventTime(focus, time))
-        step.eventTime = time;
+    if (facts->timed)
+        step.eventTime = facts->time;
     int which = 0;
     if (SUCCEEDED(focus->MatchText(m_analysis.m_bstrMatchText, &which, m_analysis.m_nTextFlags | 0x1C))) {
         if (which != 0)
@@ -458,13 +507,13 @@ void CTimeSteps::FindFirstInput(const GUID& streamID, bool clicksOnly, LONGLONG&
 
 void CTimeSteps::StepApplications(StepFlags& step)
 {
-    CComQIPtr<ITavexEventAA> focus = NextFocusEvent(m_first, step);
+    const CEventFacts* facts = NextFocusEvent(m_first, step);
+    ITavexEventAA* focus = Typed<ITavexEventAA>(facts);
     if (!focus) {
         step.end = true;
     } else {
-        LONGLONG time = 0;
-        if (GetEventTime(focus, time))
-            step.eventTime = time;
+        if (facts->timed)
+            step.eventTime = facts->time;
         int tag = 0;
         if (SUCCEEDED(focus->GetAppTag(&tag)) && m_analysis.HasAppTag(tag))
             step.start = step.startAtEvent = true;
@@ -504,41 +553,45 @@ bool CTimeSteps::IsRecordedHandle(DWORD handle) const
 
 void CTimeSteps::StepWebPages(StepFlags& step)
 {
-    CComQIPtr<ITavexEventWebPage> web;
+    ITavexEventWebPage* web = nullptr;
     LONGLONG webTime = kNoTime;
     int pageFlags = 0;
     for (;;) {
         const bool first = m_first.Count() == 0;
-        CComPtr<ITavexEvent> event;
-        const HRESULT hr = m_first.Next(event);
+        CEventFacts* facts = nullptr;
+        ITavexEvent* event = nullptr;
+        const HRESULT hr = m_first.Next(facts, event);
         if (FAILED(hr))
             ++step.failures;
         if (hr != S_OK)
             break;
-        CComQIPtr<ITavexEventWebPage> page(event);
+        if (!facts->read) {
+            ReadKind<ITavexEventWebPage>(*facts, event);
+            ITavexEventWebPage* page = Typed<ITavexEventWebPage>(facts);
+            if (page && FAILED(page->GetPageEventFlags(&facts->flags)))
+                facts->flags = 0;
+            facts->timed = page && GetEventTime(page, facts->time);
+        }
+        ITavexEventWebPage* page = Typed<ITavexEventWebPage>(facts);
         if (!page)
             break;
-        int flags = 0;
-        if (FAILED(page->GetPageEventFlags(&flags)))
-            flags = 0;
-        if (!first && !(flags & kPageChangeFlags))
+        if (!first && !(facts->flags & kPageChangeFlags))
             continue;
-        LONGLONG time = 0;
-        if (GetEventTime(page, time)) {
+        if (facts->timed) {
             web = page;
-            webTime = time;
-            pageFlags = flags;
+            webTime = facts->time;
+            pageFlags = facts->flags;
         }
         break;
     }
 
-    CComQIPtr<ITavexEventAA> focus;
+    ITavexEventAA* focus = nullptr;
     LONGLONG focusTime = kNoTime;
     if (m_second.IsOpen()) {
-        focus = NextFocusEvent(m_second, step);
-        LONGLONG time = 0;
-        if (focus && GetEventTime(focus, time))
-            focusTime = time;
+        const CEventFacts* facts = NextFocusEvent(m_second, step);
+        focus = Typed<ITavexEventAA>(facts);
+        if (focus && facts->timed)
+            focusTime = facts->time;
     }
 
     if (webTime == focusTime) {
@@ -549,9 +602,9 @@ void CTimeSteps::StepWebPages(StepFlags& step)
         step.eventTime = focusTime;
         if (web)
             m_first.PushBack();
-        m_recorded[0] = ReadHandle(focus.p, &ITavexEventAA::GetHWND);
-        m_recorded[1] = ReadHandle(focus.p, &ITavexEventAA::GetWindowHwnd);
-        m_recorded[2] = ReadHandle(focus.p, &ITavexEventAA::GetRelatedHwnd);
+        m_recorded[0] = ReadHandle(focus, &ITavexEventAA::GetHWND);
+        m_recorded[1] = ReadHandle(focus, &ITavexEventAA::GetWindowHwnd);
+        m_recorded[2] = ReadHandle(focus, &ITavexEventAA::GetRelatedHwnd);
         const bool browser = std::any_of(std::begin(m_recorded), std::end(m_recorded), [&](DWORD handle) {
             return std::find(m_browserWindows.begin(), m_browserWindows.end(), handle) != m_browserWindows.end();
         });
@@ -565,7 +618,7 @@ void CTimeSteps::StepWebPages(StepFlags& step)
     step.eventTime = webTime;
     if (focus)
         m_second.PushBack();
-    const DWORD handle = ReadHandle(web.p, &ITavexEventWebPage::GetHWND);
+    const DWORD handle = ReadHandle(web, &ITavexEventWebPage::GetHWND);
     bool matched = false;
     for (const CComBSTR& pattern : m_pagePatterns) {
         int which = 0;
