@@ -45,7 +45,7 @@ class CEventCursor
 public:
     bool Open(CRunStreams& streams, const GUID& streamID)
     {
-        return streams.OpenStream(streamID, m_events) == EStreamOpen::Ok;
+        return streams.OpenStream(streamID, m_events, false) == EStreamOpen::Ok;
     }
     bool IsOpen() const { return m_events != nullptr; }
     ULONG Count() const { return static_cast<ULONG>(m_next); }
@@ -638,7 +638,7 @@ void CTimeSteps::StepWebPages(StepFlags& step)
         return;
     }
     CComBSTR url;
-    if (SUCCEEDED(web->GetURL(&url)) && IsScriptUrl(url.ToCString()))
+    if (SUCCEEDED(web->GetURL(&url)) && IsScriptUrl(QStringView(url.m_str, static_cast<qsizetype>(url.Length()))))
         return;
     if (IsRecordedHandle(handle))
         step.stop = true;

@@ -93,8 +93,9 @@ CStreamEvents::~CStreamEvents()
         event->Release();
 }
 
-void CStreamEvents::Read(IEnumTavexEvent* events)
+void CStreamEvents::Read(IEnumTavexEvent* events, bool timed)
 {
+    m_timed = timed;
     ITavexEvent* batch[kBatch];
     for (;;) {
         ULONG fetched = 0;
@@ -111,11 +112,13 @@ void CStreamEvents::Read(IEnumTavexEvent* events)
                 broken = ended = true;
                 continue;
             }
-            LONGLONG time = 0;
-            if (!GetEventTime(event, time) || (!m_times.empty() && time < m_times.back()))
-                m_ordered = false;
             m_events.push_back(event);
-            m_times.push_back(time);
+            if (timed) {
+                LONGLONG time = 0;
+                if (!GetEventTime(event, time) || (!m_times.empty() && time < m_times.back()))
+                    m_ordered = false;
+                m_times.push_back(time);
+            }
         }
         if (ended) {
             m_end = FAILED(hr) ? hr : S_FALSE;
@@ -124,11 +127,25 @@ void CStreamEvents::Read(IEnumTavexEvent* events)
     }
 }
 
+void CStreamEvents::ReadTimes()
+{
+    if (m_timed)
+        return;
+    m_timed = true;
+    m_times.reserve(m_events.size());
+    for (ITavexEvent* event : m_events) {
+        LONGLONG time = 0;
+        if (!GetEventTime(event, time) || (!m_times.empty() && time < m_times.back()))
+            m_ordered = false;
+        m_times.push_back(time);
+    }
+}
+
 void CStreamEvents::RangeOf(const CTaskSegments& segments, std::size_t& first, std::size_t& last) const
 {
     first = 0;
     last = m_events.size();
-    if (!m_ordered || segments.Empty())
+    if (!m_timed || !m_ordered || segments.Empty())
         return;
     LONGLONG start = std::numeric_limits<LONGLONG>::max();
     LONGLONG end = std::numeric_limits<LONGLONG>::min();
@@ -175,13 +192,15 @@ EStreamOpen CRunStreams::OpenRecording(ITavexHostProject* project, ITavexTaskInf
     return EStreamOpen::Ok;
 }
 
-EStreamOpen CRunStreams::OpenStream(const GUID& streamID, std::shared_ptr<const CStreamEvents>& events)
+EStreamOpen CRunStreams::OpenStream(const GUID& streamID, std::shared_ptr<const CStreamEvents>& events, bool timed)
 {
     events.reset();
     if (!m_recording)
         return EStreamOpen::NoRecording;
     for (const Entry& entry : m_streams) {
         if (entry.streamID == streamID) {
+            if (entry.events && timed)
+                entry.events->ReadTimes();
             events = entry.events;
             return entry.open;
         }
@@ -193,7 +212,7 @@ EStreamOpen CRunStreams::OpenStream(const GUID& streamID, std::shared_ptr<const 
     if (open == EStreamOpen::Ok) {
         read = std::make_shared<CStreamEvents>();
         read->stream = stream;
-        read->Read(enumerator);
+        read->Read(enumerator, timed);
     }
     m_streams.push_back({streamID, open, read});
     events = std::move(read);

@@ -22,8 +22,10 @@ public:
     ~CStreamEvents();
 
     // Reads every event the enumerator hands out, up to its end, a failure or
-    // a null event.
-    void Read(IEnumTavexEvent* events);
+    // a null event; with `timed`, their times too.
+    void Read(IEnumTavexEvent* events, bool timed);
+    // Reads the times when Read did not.
+    void ReadTimes();
 
     std::size_t Size() const { return m_events.size(); }
     ITavexEvent* At(std::size_t i) const { return m_events[i]; }
@@ -38,6 +40,7 @@ public:
 private:
     std::vector<ITavexEvent*> m_events;
     std::vector<LONGLONG> m_times;
+    bool m_timed = false;
     bool m_ordered = true;
     HRESULT m_end = S_FALSE;
 };
@@ -55,8 +58,10 @@ public:
     // The task's recording; a recording other than the last one lets the
     // last one's streams and data go.
     EStreamOpen OpenRecording(ITavexHostProject* project, ITavexTaskInfo* task, CComPtr<ITavexRecording>& recording);
-    // A stream of the recording last opened, read on first use.
-    EStreamOpen OpenStream(const GUID& streamID, std::shared_ptr<const CStreamEvents>& events);
+    // A stream of the recording last opened, read on first use. A walk that
+    // reads every event from the first asks without `timed`, so the times
+    // are read only for walks over a task's range.
+    EStreamOpen OpenStream(const GUID& streamID, std::shared_ptr<const CStreamEvents>& events, bool timed = true);
 
     // The analysis's own data for the current recording, made on first use.
     template <class T, class... Args> T& Data(Args&&... args)
@@ -70,7 +75,7 @@ private:
     struct Entry {
         GUID streamID;
         EStreamOpen open;
-        std::shared_ptr<const CStreamEvents> events;
+        std::shared_ptr<CStreamEvents> events;
     };
 
     GUID m_uuid{};

@@ -4,10 +4,9 @@
 
 namespace tavex::analysis {
 
-bool IsScriptUrl(const CString& url)
+bool IsScriptUrl(QStringView text)
 {
     // Read in place: the web page walk asks this of every page it leaves.
-    const QStringView text(url.qt());
     const qsizetype colon = text.indexOf(u':');
     if (colon <= 0)
         return false;
