@@ -1,5 +1,7 @@
 #include "MediaFixtures.h"
 
+#include <limits>
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -100,6 +102,27 @@ std::vector<double> ProbeFrameTimes(const QString& path)
     return times;
 }
 
+std::vector<ProbedAudioFrame> ProbeAudioFrames(const QString& path)
+{
+    bool ok = false;
+    const QByteArray out =
+        Run(QStringLiteral("ffprobe"),
+            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"), QStringLiteral("a:0"),
+             QStringLiteral("-show_entries"), QStringLiteral("frame=best_effort_timestamp_time,nb_samples"),
+             QStringLiteral("-of"), QStringLiteral("csv=p=0"), path},
+            &ok);
+    std::vector<ProbedAudioFrame> frames;
+    for (const QByteArray& line : out.split('\n')) {
+        const QList<QByteArray> fields = line.trimmed().split(',');
+        if (fields.size() < 2)
+            continue;
+        bool timed = false;
+        const double seconds = fields[0].toDouble(&timed);
+        frames.push_back({timed ? seconds : std::numeric_limits<double>::quiet_NaN(), fields[1].toInt()});
+    }
+    return frames;
+}
+
 QByteArray DecodeFrameBgr(const QString& path, double t, int width, int height)
 {
     bool ok = false;
@@ -138,6 +161,27 @@ QString MediaFiles::WindowsMedia()
                                              QStringLiteral("testsrc=size=176x144:rate=15:duration=2"),
                                              QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                                              QStringLiteral("sine=frequency=300:sample_rate=44100:duration=2"),
+                                             QStringLiteral("-c:v"), QStringLiteral("wmv2"), QStringLiteral("-c:a"),
+                                             QStringLiteral("wmav2"), QStringLiteral("-b:a"), QStringLiteral("64k")});
+}
+
+QString MediaFiles::LongMpeg4Avi()
+{
+    return Make(QStringLiteral("long.avi"),
+                {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                 QStringLiteral("testsrc=size=160x120:rate=25:duration=20"), QStringLiteral("-f"),
+                 QStringLiteral("lavfi"), QStringLiteral("-i"),
+                 QStringLiteral("sine=frequency=440:sample_rate=22050:duration=20"), QStringLiteral("-ac"),
+                 QStringLiteral("2"), QStringLiteral("-c:v"), QStringLiteral("mpeg4"), QStringLiteral("-q:v"),
+                 QStringLiteral("5"), QStringLiteral("-c:a"), QStringLiteral("pcm_s16le")});
+}
+
+QString MediaFiles::LongWindowsMedia()
+{
+    return Make(QStringLiteral("long.wmv"), {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                             QStringLiteral("testsrc=size=176x144:rate=15:duration=20"),
+                                             QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                             QStringLiteral("sine=frequency=300:sample_rate=44100:duration=20"),
                                              QStringLiteral("-c:v"), QStringLiteral("wmv2"), QStringLiteral("-c:a"),
                                              QStringLiteral("wmav2"), QStringLiteral("-b:a"), QStringLiteral("64k")});
 }
