@@ -5,7 +5,7 @@
 // 25 fps (made by ffmpeg at start); libavformat and the screen codec for
 // 30 s of QVXC at 1920x1080, 32 bits (written through our AVI mux at start).
 // Building the graph is timed apart from running it. Each figure is the
-// median of seven runs, the two ways taking turns; the table at the end
+// median of eleven runs, the two ways taking turns; the table at the end
 // prints graph / loop per file.
 #include <platform/codecs/QvxcCodec.h>
 #include <platform/codecs/tests/screengen/ScreenGen.h>
@@ -41,7 +41,7 @@ namespace {
 using namespace tavex::dshow;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kRuns = 7;
+constexpr int kRuns = 11;
 constexpr int kScreenWidth = 1920;
 constexpr int kScreenHeight = 1080;
 constexpr int kScreenFps = 10;
