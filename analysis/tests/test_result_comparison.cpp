@@ -117,8 +117,10 @@ struct TimeWalk {
                     if (segments[i].start > s)
                         s = segments[i].start;
                     const LONGLONG pieceEnd = st.eventTime > segments[i].end ? segments[i].end : st.eventTime;
-                    if (pieceEnd > s)
-                        maximum = std::max(maximum, pieceEnd - s), total += pieceEnd - s;
+                    if (pieceEnd > s) {
+                        maximum = std::max(maximum, pieceEnd - s);
+                        total += pieceEnd - s;
+                    }
                     if (st.eventTime > segments[i].end)
                         ++i;
                     else
@@ -186,8 +188,10 @@ double ApplicationTime(const TaskRecords& r, const std::vector<Segment>& segment
                       // Before the first focus change: the application of the first input.
                       LONGLONG keyTime = kNoTime;
                       int keyTag = -1;
-                      if (!r.keys->empty())
-                          keyTime = r.keys->front().time, keyTag = r.keys->front().appTag;
+                      if (!r.keys->empty()) {
+                          keyTime = r.keys->front().time;
+                          keyTag = r.keys->front().appTag;
+                      }
                       LONGLONG clickTime = kNoTime;
                       int clickTag = -1;
                       for (const MouseRecord& mouse : *r.mouse) {
@@ -359,8 +363,10 @@ Value MarkerValue(int kind, const TaskRecords& r, const std::vector<Segment>& se
         if (!Inside(segments, marker.time))
             continue;
         count += 1;
-        if (marker.score != -1)
-            sum += marker.score, ++scored;
+        if (marker.score != -1) {
+            sum += marker.score;
+            ++scored;
+        }
         if (kind == kToolMarkerTypeDistribution)
             counts[static_cast<std::size_t>(marker.type)] += 1;
         else if (marker.score == -1 || (marker.score >= 1 && marker.score <= 5))
