@@ -665,6 +665,37 @@ TEST_P(ResultComparisonTest, ToolGivesThePlainWalksValuesStatisticsAndLabels)
     EXPECT_TRUE(differences.empty()) << differences.size() << " differences, the first: " << differences.front();
 }
 
+// The run reads each recording's events once for its tasks in a row; tasks
+// that alternate between recordings give the same values.
+TEST_P(ResultComparisonTest, TasksTakenInTurnsFromEachRecordingGiveTheSameValues)
+{
+    const int kind = GetParam();
+    const auto& tasks = data->TasksOf(kind);
+    const std::size_t perRecording = tasks.size() / kRecordings;
+    CToolRun run(kind, data->study);
+    for (std::size_t i = 0; i < perRecording; ++i) {
+        for (std::size_t r = 0; r < kRecordings; ++r)
+            run.Add(tasks[r * perRecording + (perRecording - 1 - i)]);
+    }
+    const CBlob options = GeneratedStudyOptions(kind);
+    if (!options.bytes.empty()) {
+        EXPECT_TRUE(run.SetOptions(options));
+    }
+    CComPtr<ITavexAnalysisResult> alternating;
+    ASSERT_EQ(run.Run(alternating), S_OK);
+    const CComPtr<ITavexAnalysisResult> inRows = RunTool(kind);
+    ASSERT_TRUE(inRows);
+    for (const auto& task : tasks) {
+        int taskID = 0;
+        task->GetTaskID(&taskID);
+        CComVariant a;
+        CComVariant b;
+        ASSERT_EQ(alternating->GetTaskData(taskID, &a), S_OK);
+        ASSERT_EQ(inRows->GetTaskData(taskID, &b), S_OK);
+        EXPECT_EQ(ValueOf(a), ValueOf(b)) << "task " << taskID;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryTool, ResultComparisonTest, ::testing::Range(0, static_cast<int>(kAnalysisToolCount)));
 
 // The third task of the second recording, and the first of its events in
