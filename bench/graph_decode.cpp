@@ -6,7 +6,8 @@
 // 30 s of QVXC at 1920x1080, 32 bits (written through our AVI mux at start).
 // Building the graph is timed apart from running it. Each figure is the
 // median of eleven runs, the two ways taking turns; the table at the end
-// prints graph / loop per file.
+// prints graph / loop per file, in elapsed time and in the process's
+// processor time.
 #include <platform/codecs/QvxcCodec.h>
 #include <platform/codecs/tests/screengen/ScreenGen.h>
 #include <platform/dshow/DShow.h>
@@ -14,6 +15,8 @@
 #include <platform/vfw/Compressors.h>
 
 #include <platform/com/ComPtr.h>
+
+#include <sys/resource.h>
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -372,7 +375,19 @@ struct Times {
     std::vector<double> build;
     std::vector<double> graph;
     std::vector<double> loop;
+    // Processor time of the whole process over the same runs: on a loaded
+    // machine it varies far less than the elapsed time.
+    std::vector<double> graphCpu;
+    std::vector<double> loopCpu;
 };
+
+double ProcessCpuMilliseconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1000.0 + double(t.tv_usec) / 1000.0; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
 std::map<std::string, Times> g_times;
 
 double Milliseconds(Clock::duration d)
@@ -395,18 +410,22 @@ void BM_GraphAndLoop(benchmark::State& state, const Fixture* fixture)
             const auto t0 = Clock::now();
             CComPtr<IGraphBuilder> graph = BuildDecodeGraph(path);
             const auto t1 = Clock::now();
+            const double cpu = ProcessCpuMilliseconds();
             if (!graph || !RunToEnd(graph))
                 return false;
             const auto t2 = Clock::now();
+            times.graphCpu.push_back(ProcessCpuMilliseconds() - cpu);
             times.build.push_back(Milliseconds(t1 - t0));
             times.graph.push_back(Milliseconds(t2 - t1));
             return true;
         };
         auto loopRun = [&] {
             const auto t0 = Clock::now();
+            const double cpu = ProcessCpuMilliseconds();
             if (fixture->loop(path) <= 0)
                 return false;
             times.loop.push_back(Milliseconds(Clock::now() - t0));
+            times.loopCpu.push_back(ProcessCpuMilliseconds() - cpu);
             return true;
         };
         const bool graphFirst = times.graph.size() % 2 == 0;
@@ -450,15 +469,18 @@ int main(int argc, char** argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
 
-    std::printf("\nmedian of %d runs\n%-24s %12s %12s %12s %8s\n", kRuns, "file", "build (ms)", "graph (ms)",
-                "loop (ms)", "graph/loop");
+    std::printf("\nmedian of %d runs\n%-20s %10s %10s %10s %10s %14s %14s %10s\n", kRuns, "file", "build (ms)",
+                "graph (ms)", "loop (ms)", "graph/loop", "graph cpu (ms)", "loop cpu (ms)", "cpu ratio");
     for (const Fixture& fixture : kFixtures) {
         const Times& times = g_times[fixture.name];
         const double loop = Median(times.loop);
         if (times.graph.empty() || loop <= 0)
             continue;
         const double graph = Median(times.graph);
-        std::printf("%-24s %12.2f %12.1f %12.1f %8.3f\n", fixture.name, Median(times.build), graph, loop, graph / loop);
+        const double graphCpu = Median(times.graphCpu);
+        const double loopCpu = Median(times.loopCpu);
+        std::printf("%-20s %10.2f %10.1f %10.1f %10.3f %14.1f %14.1f %10.3f\n", fixture.name, Median(times.build),
+                    graph, loop, graph / loop, graphCpu, loopCpu, loopCpu > 0 ? graphCpu / loopCpu : 0.0);
     }
     benchmark::Shutdown();
     return 0;
