@@ -7,7 +7,7 @@
 // Building the graph is timed apart from running it. Each figure is the
 // median of eleven runs, the two ways taking turns; the table at the end
 // prints graph / loop per file, in elapsed time and in the process's
-// processor time.
+// processor time. Both ways run on one core, one thread each at a time.
 #include <platform/codecs/QvxcCodec.h>
 #include <platform/codecs/tests/screengen/ScreenGen.h>
 #include <platform/dshow/DShow.h>
@@ -16,6 +16,7 @@
 
 #include <platform/com/ComPtr.h>
 
+#include <sched.h>
 #include <sys/resource.h>
 
 #include <QProcess>
@@ -45,6 +46,11 @@ using namespace tavex::dshow;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kRuns = 11;
+
+double Milliseconds(Clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
 constexpr int kScreenWidth = 1920;
 constexpr int kScreenHeight = 1080;
 constexpr int kScreenFps = 10;
@@ -277,8 +283,9 @@ std::unique_ptr<AVFormatContext, FormatCloser> OpenFile(const QString& path, int
 }
 
 // Every frame of the file decoded and turned into bottom-up RGB32, as the
-// decoder filter does; the number of frames, or -1.
-int DecodeMpeg4Loop(const QString& path)
+// decoder filter does; the number of frames, or -1. Opening the file and the
+// decoder is left out of `ms`, as building the graph is left out of its time.
+int DecodeMpeg4Loop(const QString& path, double& ms)
 {
     int index = -1;
     auto format = OpenFile(path, index);
@@ -298,6 +305,7 @@ int DecodeMpeg4Loop(const QString& path)
     std::unique_ptr<AVPacket, PacketFree> packet(av_packet_alloc());
     std::unique_ptr<AVFrame, FrameFree> frame(av_frame_alloc());
     int frames = 0;
+    const auto started = Clock::now();
     auto drain = [&] {
         while (avcodec_receive_frame(ctx.get(), frame.get()) == 0) {
             sws = sws_getCachedContext(sws, frame->width, frame->height, AVPixelFormat(frame->format), frame->width,
@@ -317,12 +325,13 @@ int DecodeMpeg4Loop(const QString& path)
     }
     avcodec_send_packet(ctx.get(), nullptr);
     drain();
+    ms = Milliseconds(Clock::now() - started);
     sws_freeContext(sws);
     return frames;
 }
 
 // Every frame of the file through the screen codec into one RGB32 image.
-int DecodeQvxcLoop(const QString& path)
+int DecodeQvxcLoop(const QString& path, double& ms)
 {
     int index = -1;
     auto format = OpenFile(path, index);
@@ -340,6 +349,7 @@ int DecodeQvxcLoop(const QString& path)
     std::vector<BYTE> image(out.biSizeImage);
     std::unique_ptr<AVPacket, PacketFree> packet(av_packet_alloc());
     int frames = 0;
+    const auto started = Clock::now();
     while (av_read_frame(format.get(), packet.get()) >= 0) {
         if (packet->stream_index == index) {
             BITMAPINFOHEADER frameIn = in;
@@ -356,6 +366,7 @@ int DecodeQvxcLoop(const QString& path)
         }
         av_packet_unref(packet.get());
     }
+    ms = Milliseconds(Clock::now() - started);
     codec.DecompressEnd();
     return frames;
 }
@@ -363,7 +374,7 @@ int DecodeQvxcLoop(const QString& path)
 struct Fixture {
     const char* name;
     const QString& (*path)();
-    int (*loop)(const QString&);
+    int (*loop)(const QString&, double& ms);
 };
 
 const Fixture kFixtures[] = {
@@ -390,11 +401,6 @@ double ProcessCpuMilliseconds()
 }
 std::map<std::string, Times> g_times;
 
-double Milliseconds(Clock::duration d)
-{
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
 // One run of each way of decoding, in turns that swap their order, so a
 // change in the machine's load falls on both alike.
 void BM_GraphAndLoop(benchmark::State& state, const Fixture* fixture)
@@ -420,11 +426,11 @@ void BM_GraphAndLoop(benchmark::State& state, const Fixture* fixture)
             return true;
         };
         auto loopRun = [&] {
-            const auto t0 = Clock::now();
             const double cpu = ProcessCpuMilliseconds();
-            if (fixture->loop(path) <= 0)
+            double ms = 0;
+            if (fixture->loop(path, ms) <= 0)
                 return false;
-            times.loop.push_back(Milliseconds(Clock::now() - t0));
+            times.loop.push_back(ms);
             times.loopCpu.push_back(ProcessCpuMilliseconds() - cpu);
             return true;
         };
@@ -456,6 +462,15 @@ int main(int argc, char** argv)
     setenv("TAVEX_HOME", home.path().toLocal8Bit().constData(), 1);
 
     av_log_set_level(AV_LOG_ERROR);
+    // The fixtures first, with every core; then both ways run on one core,
+    // so where the scheduler puts a thread on a busy machine does not
+    // decide the figure.
+    for (const Fixture& fixture : kFixtures)
+        fixture.path();
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(std::max(sched_getcpu(), 0), &one);
+    sched_setaffinity(0, sizeof(one), &one);
     for (const Fixture& fixture : kFixtures) {
         benchmark::RegisterBenchmark(fixture.name, BM_GraphAndLoop, &fixture)
             ->Unit(benchmark::kMillisecond)
