@@ -13,6 +13,9 @@
 
 #include <QTemporaryDir>
 
+#include <sched.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -178,6 +181,12 @@ int main(int argc, char** argv)
             ->Repetitions(kRuns)
             ->ReportAggregatesOnly(true);
     }
+    // Tool and pass on one core, so where the scheduler puts the thread on a
+    // busy machine does not decide the ratio.
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(std::max(sched_getcpu(), 0), &one);
+    sched_setaffinity(0, sizeof(one), &one);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
