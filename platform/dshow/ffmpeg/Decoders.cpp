@@ -1,4 +1,5 @@
 #include <platform/dshow/ffmpeg/Decoders.h>
+#include <platform/dshow/ffmpeg/Decoders_p.h>
 
 #include <platform/dshow/Errors.h>
 #include <platform/dshow/Transform.h>
@@ -13,6 +14,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -23,6 +25,17 @@ namespace tavex::dshow {
 namespace {
 
 using namespace ffmpeg;
+
+std::atomic<bool> g_refuseFirstSend{false};
+
+// The decoder may answer a packet with EAGAIN until its frames are taken;
+// the test seam makes it do so for the first offer of every packet.
+int SendPacket(AVCodecContext* ctx, const AVPacket* pkt, bool again)
+{
+    if (pkt && !again && g_refuseFirstSend.load(std::memory_order_relaxed))
+        return AVERROR(EAGAIN);
+    return avcodec_send_packet(ctx, pkt);
+}
 
 // The input types are the four-character codes and format tags that FFmpeg
 // has a decoder for, so that intelligent connection tries the decoders on
@@ -166,8 +179,15 @@ public:
             pkt->pts = start;
         if (pSample->IsSyncPoint() == S_OK)
             pkt->flags |= AV_PKT_FLAG_KEY;
-        const int err = avcodec_send_packet(m_ctx.get(), pkt.get());
-        if (err < 0 && err != AVERROR(EAGAIN))
+        int err = SendPacket(m_ctx.get(), pkt.get(), false);
+        if (err == AVERROR(EAGAIN)) {
+            // Full: take its frames out, then the packet goes in again.
+            const HRESULT hr = ReceiveFrames();
+            if (hr != S_OK)
+                return hr;
+            err = SendPacket(m_ctx.get(), pkt.get(), true);
+        }
+        if (err < 0)
             ReportDecodeError(err);
         return ReceiveFrames();
     }
@@ -187,12 +207,15 @@ public:
             CAutoLock lock(&m_csReceive);
             if (m_ctx)
                 avcodec_flush_buffers(m_ctx.get());
+            OnFlushed();
         }
         return CTransformFilter::EndFlush();
     }
 
 protected:
     virtual HRESULT DeliverFrame(AVFrame* frame) = 0;
+    // After a flush the stream starts again at a new segment.
+    virtual void OnFlushed() {}
 
     HRESULT ReceiveFrames()
     {
@@ -310,7 +333,9 @@ public:
     HRESULT DecideBufferSize(IMemAllocator* pAlloc, ALLOCATOR_PROPERTIES* pProp) override
     {
         const BITMAPINFOHEADER* out = HEADER(m_pOutput->CurrentMediaType().pbFormat);
-        pProp->cBuffers = std::max<LONG>(pProp->cBuffers, 2);
+        // A screen codec frame changes the one before it: with one buffer
+        // that nobody downstream writes into, frames decode straight into it.
+        pProp->cBuffers = std::max<LONG>(pProp->cBuffers, IsQvxc(m_pInput->CurrentMediaType()) ? 1 : 2);
         pProp->cbBuffer = std::max<LONG>(pProp->cbBuffer, LONG(DIBSIZE(*out)));
         pProp->cbAlign = std::max<LONG>(pProp->cbAlign, 1);
         ALLOCATOR_PROPERTIES actual{};
@@ -318,6 +343,11 @@ public:
         if (FAILED(hr))
             return hr;
         return actual.cbBuffer < pProp->cbBuffer ? E_FAIL : S_OK;
+    }
+
+    BOOL OutputSamplesReadOnly() override
+    {
+        return m_pInput->IsConnected() && IsQvxc(m_pInput->CurrentMediaType()) ? TRUE : FALSE;
     }
 
     HRESULT StartStreaming() override
@@ -333,7 +363,12 @@ public:
         m_codec = std::make_unique<codecs::CQvxcCodec>();
         if (m_codec->DecompressBegin(&m_qvxcIn, &m_qvxcOut) != ICERR_OK)
             return VFW_E_NO_DECOMPRESSOR;
-        m_image.assign(DIBSIZE(m_qvxcOut), 0);
+        ALLOCATOR_PROPERTIES props{};
+        IMemAllocator* allocator = m_pOutput->PeekAllocator();
+        m_inPlace = allocator && SUCCEEDED(allocator->GetProperties(&props)) && props.cBuffers == 1 &&
+                    props.cbBuffer >= LONG(DIBSIZE(m_qvxcOut));
+        m_inPlaceBits = nullptr;
+        m_image.assign(m_inPlace ? 0 : DIBSIZE(m_qvxcOut), 0);
         return S_OK;
     }
     HRESULT StopStreaming() override
@@ -350,6 +385,8 @@ public:
     {
         if (!m_qvxc)
             return CDecoderBase::Receive(pSample);
+        if (m_inPlace)
+            return ReceiveInPlace(pSample);
         BYTE* data = nullptr;
         pSample->GetPointer(&data);
         const LONG size = pSample->GetActualDataLength();
@@ -396,6 +433,55 @@ public:
     }
 
 private:
+    // The one output buffer holds the frame before, read-only downstream:
+    // each frame decodes into it, with no copy of its own.
+    HRESULT ReceiveInPlace(IMediaSample* pSample)
+    {
+        IMediaSample* out = nullptr;
+        HRESULT hr = m_pOutput->GetDeliveryBuffer(&out, nullptr, nullptr, 0);
+        if (FAILED(hr))
+            return hr;
+        BYTE* bits = nullptr;
+        out->GetPointer(&bits);
+        const LONG bytes = LONG(DIBSIZE(m_qvxcOut));
+        // After a start the frames build on black, as they did on a fresh image.
+        if (bits != m_inPlaceBits) {
+            std::memset(bits, 0, size_t(bytes));
+            m_inPlaceBits = bits;
+        }
+        BYTE* data = nullptr;
+        pSample->GetPointer(&data);
+        const LONG size = pSample->GetActualDataLength();
+        if (size > 0) {
+            BITMAPINFOHEADER frameIn = m_qvxcIn;
+            frameIn.biSizeImage = DWORD(size);
+            ICDECOMPRESS icd{};
+            icd.lpbiInput = &frameIn;
+            icd.lpInput = data;
+            icd.lpbiOutput = &m_qvxcOut;
+            icd.lpOutput = bits;
+            if (m_codec->Decompress(&icd) != ICERR_OK) {
+                out->Release();
+                ReportDecodeError(AVERROR_INVALIDDATA);
+                return S_OK;
+            }
+        }
+        REFERENCE_TIME start = 0;
+        REFERENCE_TIME stop = 0;
+        const bool timed = SUCCEEDED(pSample->GetTime(&start, &stop));
+        if (timed && stop <= 0) {
+            out->Release();
+            return S_OK;
+        }
+        out->SetActualDataLength(bytes);
+        if (timed)
+            out->SetTime(&start, &stop);
+        out->SetSyncPoint(TRUE);
+        hr = m_pOutput->Deliver(out);
+        out->Release();
+        return hr;
+    }
+
     void FreeScaler()
     {
         if (m_sws)
@@ -447,6 +533,8 @@ private:
     BITMAPINFOHEADER m_qvxcIn{};
     BITMAPINFOHEADER m_qvxcOut{};
     std::vector<BYTE> m_image;
+    bool m_inPlace = false;
+    BYTE* m_inPlaceBits = nullptr;
 };
 
 class CAudioDecoder final : public CDecoderBase
@@ -514,10 +602,19 @@ public:
     HRESULT StopStreaming() override
     {
         swr_free(&m_swr);
+        m_next = 0;
         return CDecoderBase::StopStreaming();
     }
 
 private:
+    // Times run again from the seek, and no sound from before it stays in
+    // the resampler.
+    void OnFlushed() override
+    {
+        swr_free(&m_swr);
+        m_next = 0;
+    }
+
     WAVEFORMATEX OutputFormat()
     {
         const auto* in = reinterpret_cast<const WAVEFORMATEX*>(m_pInput->CurrentMediaType().pbFormat);
@@ -591,6 +688,11 @@ template <typename T> CUnknown* CreateDecoder(LPUNKNOWN pUnk, HRESULT* phr)
 }
 
 } // namespace
+
+void SetDecodersRefuseFirstSendForTesting(bool refuse)
+{
+    g_refuseFirstSend.store(refuse);
+}
 
 CUnknown* CreateVideoDecoderInstance(LPUNKNOWN pUnk, HRESULT* phr)
 {

@@ -3,8 +3,13 @@
 // (QVXC at its own depth), sound as 16-bit PCM at the stream's rate and
 // channels. Frames that end before the segment start (the preroll after a
 // seek) are dropped; a packet the decoder refuses is reported once as
-// EC_STREAM_ERROR_STILLPLAYING and playback goes on.
-// Tests: tests/test_ffmpeg_graph.cpp.
+// EC_STREAM_ERROR_STILLPLAYING and playback goes on; one it answers with
+// EAGAIN goes in again once its frames are taken. After a flush the sound
+// decoder's times and resampler start afresh. QVXC frames build on the frame
+// before: with a single output buffer, marked read-only downstream, each
+// frame decodes straight into it instead of into an image of its own that is
+// then copied.
+// Tests: tests/test_ffmpeg_graph.cpp, tests/test_ffmpeg_writers.cpp.
 #pragma once
 
 #include <platform/dshow/BaseFilter.h>

@@ -1,0 +1,49 @@
+// Readers of the render engine's sources. A name whose scheme or ending has
+// a registered source filter is read by that filter in a graph of its own
+// up to a sample grabber; any other name is read with FFmpeg directly.
+#pragma once
+
+#include <platform/dshow/MediaTypes.h>
+
+#include <platform/win/CString.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+struct AVFrame;
+
+namespace tavex::dshow::editing {
+
+// A picture to draw: a decoded FFmpeg frame, or BGRA rows from the top.
+struct Picture {
+    const AVFrame* frame = nullptr;
+    const uint8_t* bgra = nullptr;
+    int width = 0;
+    int height = 0;
+};
+
+class VideoSource
+{
+public:
+    virtual ~VideoSource() = default;
+    virtual bool Ok() const = 0;
+    // The frame shown at media time t (the last that starts at or before it).
+    virtual Picture PictureAt(REFERENCE_TIME t) = 0;
+};
+
+class AudioSource
+{
+public:
+    virtual ~AudioSource() = default;
+    virtual bool Ok() const = 0;
+    // count sample frames from media sample frame first on, in the format
+    // the source was opened for; zeros where there is no sound.
+    virtual void Read(LONGLONG first, LONGLONG count, std::vector<int16_t>* out) = 0;
+};
+
+std::unique_ptr<VideoSource> OpenVideoSource(const CString& name, long stream);
+// out is 16-bit PCM.
+std::unique_ptr<AudioSource> OpenAudioSource(const CString& name, long stream, const WAVEFORMATEX& out);
+
+} // namespace tavex::dshow::editing
