@@ -65,6 +65,8 @@ STDMETHODIMP CTavexEventSurveyQuestion::GetQuestionText(BSTR* pText)
 
 STDMETHODIMP CTavexEventSurveyQuestion::GetChoices(SAFEARRAY** ppChoices)
 {
+    if (!ppChoices)
+        return E_POINTER;
     try {
         std::vector<CString> texts(m_choices.GetSize());
         for (INT_PTR i = 0; i < m_choices.GetSize(); ++i)
@@ -100,6 +102,8 @@ STDMETHODIMP CTavexEventSurveyQuestion::GetAnswerText(BSTR* pText)
 
 STDMETHODIMP CTavexEventSurveyQuestion::GetSelectedChoices(SAFEARRAY** ppChoices)
 {
+    if (!ppChoices)
+        return E_POINTER;
     SAFEARRAYBOUND bound{static_cast<ULONG>(m_answer.m_choices.GetSize()), 0};
     SAFEARRAY* array = SafeArrayCreate(VT_R8, 1, &bound);
     if (!array)
@@ -174,6 +178,8 @@ STDMETHODIMP_(ULONG) CTavexEventStreamSurvey::Release()
 
 STDMETHODIMP CTavexEventStreamSurvey::EnumEvents(IEnumTavexEvent** ppEnum)
 {
+    if (!ppEnum)
+        return E_POINTER;
     try {
         std::vector<ITavexEvent*> events;
         events.reserve(m_events.size());
@@ -187,12 +193,16 @@ STDMETHODIMP CTavexEventStreamSurvey::EnumEvents(IEnumTavexEvent** ppEnum)
 
 STDMETHODIMP CTavexEventStreamSurvey::GetEventCount(ULONG* pCount)
 {
+    if (!pCount)
+        return E_POINTER;
     *pCount = static_cast<ULONG>(GetQuestionCount());
     return S_OK;
 }
 
 STDMETHODIMP CTavexEventStreamSurvey::GetEventStreamID(GUID* pStreamID)
 {
+    if (!pStreamID)
+        return E_POINTER;
     *pStreamID = GUID_SurveyEventStream;
     return S_OK;
 }
@@ -209,11 +219,15 @@ STDMETHODIMP CTavexEventStreamSurvey::GetStreamName(ULONG localeID, BSTR* pName)
 
 STDMETHODIMP CTavexEventStreamSurvey::GetSurveyType(int* pType)
 {
+    if (!pType)
+        return E_POINTER;
     *pType = static_cast<int>(GetType());
     return S_OK;
 }
 
 STDMETHODIMP CTavexEventStreamSurvey::GetSurveyInstructions(BSTR* pInstructions)
 {
+    if (!pInstructions)
+        return E_POINTER;
     return CopyToBstr(GetInstructions(), pInstructions);
 }

@@ -110,7 +110,11 @@ TEST(SurveyStream, AnswersThatDoNotMatchTheQuestionsGiveNoEvents)
     CComBSTR name;
     ASSERT_EQ(stream->GetStreamName(0x409, &name), S_OK);
     EXPECT_EQ(TextOf(name), QString("Survey"));
+    // Missing out pointers are refused rather than written through.
     EXPECT_EQ(stream->GetStreamName(0x409, nullptr), E_POINTER);
+    EXPECT_EQ(stream->GetEventCount(nullptr), E_POINTER);
+    EXPECT_EQ(stream->EnumEvents(nullptr), E_POINTER);
+    EXPECT_EQ(stream->GetSurveyInstructions(nullptr), E_POINTER);
     int type = 0;
     stream->GetSurveyType(&type);
     EXPECT_EQ(type, static_cast<int>(kSurveyTypeCustom));
