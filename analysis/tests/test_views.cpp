@@ -3,7 +3,9 @@
 #include <project/AnalysisViews.h>
 #include <project/QVXSorvaSession.h>
 #include <project/SurveyEventStream.h>
+#include <project/TavexStudy.h>
 
+#include <analysis/CAnalysisCatalog.h>
 #include <analysis/CTavexAnalysisResult.h>
 #include <analysis/CTavexAnalysisSet.h>
 
@@ -308,3 +310,26 @@ TEST(TaskViews, ARecordingTakesOnlyItsOwnTasksAndDropsThemById)
 }
 
 } // namespace
+
+// The engine takes a study of the project model through its analysis face.
+TEST(StudyAsAnalysisProject, TheCatalogFindsTheStudysRecordingsByGuid)
+{
+    CComPtr<CTavexStudy> study;
+    study.Attach(new CTavexStudy());
+    auto recording = std::make_shared<QVXSorvaSession>(nullptr);
+    recording->SetGUID(kRecording);
+    recording->SetName(u"Participant 7");
+    study->AddSession(recording, false);
+
+    CAnalysisCatalog catalog;
+    catalog.SetProject(study);
+    CTavexRecordingInfo* info = catalog.GetRecordingInfo(kRecording);
+    ASSERT_NE(info, nullptr);
+    CComBSTR name;
+    info->GetName(&name);
+    EXPECT_EQ(name.ToCString(), CString(u"Participant 7"));
+    EXPECT_EQ(catalog.GetRecordingInfo(kRecording), info) << "made once";
+    EXPECT_EQ(catalog.GetRecordingInfo(kOtherRecording), nullptr);
+    catalog.SetProject(nullptr);
+    study->Close();
+}
