@@ -112,6 +112,7 @@ TEST(AudioDecoderFlush, UntimedPacketsAfterASeekAreCountedFromTheSeek)
     const double seconds = Probe(path).seconds;
     ASSERT_GT(seconds, 2.5);
 
+    SpanRecorder recorder; // outlives the graph that calls it
     RegisterSystemFilters();
     CComPtr<IGraphBuilder> graph;
     ASSERT_SUCCEEDED(CreateFilterGraph(__uuidof(IGraphBuilder), reinterpret_cast<void**>(&graph)));
@@ -124,7 +125,6 @@ TEST(AudioDecoderFlush, UntimedPacketsAfterASeekAreCountedFromTheSeek)
     CComPtr<IBaseFilter> grabberFilter;
     ASSERT_SUCCEEDED(
         CreateInstance(CLSID_SampleGrabber, nullptr, __uuidof(IBaseFilter), reinterpret_cast<void**>(&grabberFilter)));
-    SpanRecorder recorder;
     CComPtr<ISampleGrabber> grabber = As<ISampleGrabber>(grabberFilter);
     CMediaType pcm(&MEDIATYPE_Audio);
     pcm.SetSubtype(&MEDIASUBTYPE_PCM);
