@@ -9,7 +9,8 @@
 // before: with a single output buffer, marked read-only downstream, each
 // frame decodes straight into it instead of into an image of its own that is
 // then copied.
-// Tests: tests/test_ffmpeg_graph.cpp, tests/test_ffmpeg_writers.cpp.
+// Tests: tests/test_ffmpeg_graph.cpp, tests/test_ffmpeg_writers.cpp,
+// tests/test_ffmpeg_audio_flush.cpp.
 #pragma once
 
 #include <platform/dshow/BaseFilter.h>
