@@ -1,5 +1,7 @@
 #include <filters/OverlayFilter.h>
 
+#include <filters/FilterFactories.h>
+
 #include <overlays/Transitions.h>
 #include <platform/dshow/MediaTypes.h>
 
@@ -7,10 +9,8 @@
 #include <cmath>
 #include <new>
 
-TAVEX_MEDIA_GUID(CLSID_OverlayFilter, "D832F2BD-E90B-11DB-B5E7-005056C00008");
-
 COverlayFilter::COverlayFilter(LPUNKNOWN pUnk, HRESULT* phr)
-    : CTransInPlaceFilter(u"Overlay", pUnk, CLSID_OverlayFilter, phr),
+    : CTransInPlaceFilter(u"Overlay", pUnk, CLSID_Overlay, phr),
       m_pCornerOverlay(std::make_unique<COverlayImageAbove>())
 {
     m_pCornerOverlay->SetStartTime(0);
@@ -418,4 +418,9 @@ HRESULT COverlayFilter::Transform(IMediaSample* pSample)
         // Nothing leaves the streaming thread; the frame goes on as it is.
         return S_OK;
     }
+}
+
+CUnknown* tavex::filters::CreateOverlayFilter(LPUNKNOWN pUnkOuter, HRESULT* phr)
+{
+    return COverlayFilter::CreateInstance(pUnkOuter, phr);
 }

@@ -1,5 +1,7 @@
 #include <filters/SimplePIP.h>
 
+#include <filters/FilterFactories.h>
+
 #include <platform/dshow/MediaTypes.h>
 
 #include <QImage>
@@ -239,4 +241,9 @@ HRESULT CSimplePIP::Transform(IMediaSample* pSample)
     painter.setOpacity(m_fOpacity);
     painter.drawImage(QRect(m_nX, m_nMainHeight - m_nY - m_nHeight, m_nWidth, m_nHeight), inset);
     return S_OK;
+}
+
+CUnknown* tavex::filters::CreateSimplePIP(LPUNKNOWN pUnkOuter, HRESULT* phr)
+{
+    return CSimplePIP::CreateInstance(pUnkOuter, phr);
 }

@@ -3,14 +3,12 @@
 // Tests: tests/test_simple_pip.cpp.
 #pragma once
 
-#include <platform/dshow/MediaGuids.h>
+#include <filters/FilterIds.h>
 #include <platform/dshow/TransInPlace.h>
 
 #include <list>
 #include <memory>
 #include <vector>
-
-TAVEX_MEDIA_GUID(CLSID_SimplePIP, "D832F2B0-E90B-11DB-B5E7-005056C00008");
 
 struct ISimplePIP : IUnknown {
     STDMETHOD(SetPIP)(int enabled, float opacity, int x, int y, int width, int height) PURE;
