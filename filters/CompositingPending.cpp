@@ -8,10 +8,6 @@ CUnknown* CreateTitleSource(LPUNKNOWN pUnkOuter, HRESULT* phr)
 {
     return NotImplemented(pUnkOuter, phr);
 }
-CUnknown* CreateImageSource(LPUNKNOWN pUnkOuter, HRESULT* phr)
-{
-    return NotImplemented(pUnkOuter, phr);
-}
 CUnknown* CreateZoomPIPFilter(LPUNKNOWN pUnkOuter, HRESULT* phr)
 {
     return NotImplemented(pUnkOuter, phr);

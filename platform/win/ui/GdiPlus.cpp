@@ -1,5 +1,7 @@
 #include <platform/win/ui/GdiPlus.h>
 
+#include <QImageReader>
+
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
@@ -9,6 +11,34 @@ Gdiplus::Bitmap* Gdiplus::Bitmap::CloneARGB(const QImage* image)
     if (!image || image->isNull())
         return nullptr;
     return new Bitmap(image->convertToFormat(QImage::Format_ARGB32));
+}
+
+Gdiplus::Bitmap* Gdiplus::Bitmap::FromFile(const QString& path)
+{
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    QImage image;
+    if (!reader.read(&image) || image.isNull())
+        return nullptr;
+    return new Bitmap(image);
+}
+
+std::vector<UINT> Gdiplus::Bitmap::FrameDelays(const QString& path)
+{
+    std::vector<UINT> delays;
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    if (!reader.supportsAnimation())
+        return delays;
+    QImage frame;
+    while (reader.read(&frame)) {
+        // The reader gives the delay after the frame it read, in milliseconds.
+        const int ms = reader.nextImageDelay();
+        delays.push_back(static_cast<UINT>(std::max(0, ms) / 10));
+        if (!reader.canRead())
+            break;
+    }
+    return delays;
 }
 
 qsizetype CDibView::Stride(const BITMAPINFOHEADER& header)

@@ -8,6 +8,8 @@
 
 #include <QImage>
 
+#include <vector>
+
 namespace Gdiplus {
 
 // A picture the host and the filters hand each other; drawing sees it as
@@ -20,7 +22,14 @@ public:
     explicit Bitmap(const QImage& image) : QImage(image) {}
     // A 32-bit ARGB copy of the whole picture; null for a null picture.
     static Bitmap* CloneARGB(const QImage* image);
+    // The picture of a file (its first frame); null when it cannot be read.
+    static Bitmap* FromFile(const QString& path);
+    // The frame-delay property (0x5100) of an animated file: one delay per
+    // frame in hundredths of a second; empty for a still picture.
+    static std::vector<UINT> FrameDelays(const QString& path);
 };
+
+constexpr unsigned PropertyTagFrameDelay = 0x5100;
 
 } // namespace Gdiplus
 
