@@ -1,6 +1,7 @@
 #include <filters/ImageSource.h>
 
 #include <filters/FilterFactories.h>
+#include <filters/PictureStream_p.h>
 #include <platform/com/TaskMem.h>
 #include <platform/dshow/MediaTypes.h>
 #include <platform/win/Registry.h>
@@ -11,61 +12,9 @@
 
 namespace {
 
-constexpr REFERENCE_TIME kUnits = 10000000;
 constexpr DWORD kEmptyFrameBytes = 320 * 240 * 4;
 
-REFERENCE_TIME FrameTime(int n)
-{
-    return (REFERENCE_TIME(n) * kUnits + 14) / 15;
-}
-
-// The picture in a format whose bytes are a DIB's rows: 32-bit BGRA, 24-bit
-// BGR, 16-bit 565 and 555, 1-bit with its palette; others as 32-bit.
-QImage DibReady(const QImage& image)
-{
-    switch (image.format()) {
-    case QImage::Format_RGB32:
-    case QImage::Format_ARGB32:
-    case QImage::Format_BGR888:
-    case QImage::Format_RGB16:
-    case QImage::Format_RGB555:
-    case QImage::Format_Mono:
-        return image;
-    case QImage::Format_RGB888:
-        return image.convertToFormat(QImage::Format_BGR888);
-    case QImage::Format_ARGB32_Premultiplied:
-        return image.convertToFormat(QImage::Format_ARGB32);
-    default:
-        // Indexed and other pictures are read as 32-bit premultiplied ARGB.
-        return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    }
-}
-
 } // namespace
-
-GUID PictureSubtype(const QImage& picture, WORD* bits)
-{
-    switch (picture.format()) {
-    case QImage::Format_ARGB32:
-        *bits = 32;
-        return MEDIASUBTYPE_ARGB32;
-    case QImage::Format_BGR888:
-        *bits = 24;
-        return MEDIASUBTYPE_RGB24;
-    case QImage::Format_RGB16:
-        *bits = 16;
-        return MEDIASUBTYPE_RGB565;
-    case QImage::Format_RGB555:
-        *bits = 16;
-        return MEDIASUBTYPE_RGB555;
-    case QImage::Format_Mono:
-        *bits = 1;
-        return MEDIASUBTYPE_RGB1;
-    default:
-        *bits = 32;
-        return MEDIASUBTYPE_RGB32;
-    }
-}
 
 // ---- pin ----
 
@@ -114,42 +63,8 @@ HRESULT CImageSourceStream::GetMediaType(int iPosition, CMediaType* pmt)
     if (iPosition > 0)
         return VFW_S_NO_MORE_ITEMS;
     CAutoLock lock(&m_lock);
-    const QImage* picture = m_pPicture;
-    const int colours = picture ? picture->colorCount() : 0;
-    const size_t length = sizeof(VIDEOINFOHEADER) + sizeof(RGBQUAD) * size_t(colours);
-    auto* vih = reinterpret_cast<VIDEOINFOHEADER*>(pmt->AllocFormatBuffer(static_cast<ULONG>(length)));
-    if (!vih)
-        return E_FAIL;
-    std::memset(vih, 0, length);
-    BITMAPINFOHEADER& bi = vih->bmiHeader;
-    GUID subtype = MEDIASUBTYPE_RGB32;
-    bi.biBitCount = 32;
-    if (picture) {
-        subtype = PictureSubtype(*picture, &bi.biBitCount);
-        bi.biWidth = picture->width();
-        bi.biHeight = -picture->height();
-        bi.biClrUsed = static_cast<DWORD>(colours);
-        auto* palette = reinterpret_cast<RGBQUAD*>(vih + 1);
-        for (int i = 0; i < colours; ++i) {
-            const QRgb c = picture->color(i);
-            palette[i] = RGBQUAD{BYTE(qBlue(c)), BYTE(qGreen(c)), BYTE(qRed(c)), 0};
-        }
-    } else {
-        bi.biWidth = 320;
-        bi.biHeight = 240;
-    }
-    bi.biSize = sizeof(BITMAPINFOHEADER);
-    bi.biPlanes = 1;
-    bi.biCompression = BI_RGB;
-    bi.biSizeImage = DIBSIZE(bi);
-    bi.biClrImportant = 2;
-    vih->AvgTimePerFrame = 0;
-    pmt->SetType(&MEDIATYPE_Video);
-    pmt->SetSubtype(&subtype);
-    pmt->SetFormatType(&FORMAT_VideoInfo);
-    pmt->SetSampleSize(bi.biSizeImage);
-    m_nImageSize = bi.biSizeImage;
-    return S_OK;
+    const HRESULT hr = PictureMediaType(m_pPicture, SIZE{320, 240}, pmt, &m_nImageSize);
+    return hr;
 }
 
 HRESULT CImageSourceStream::CheckMediaType(const CMediaType* pmt)
@@ -157,9 +72,7 @@ HRESULT CImageSourceStream::CheckMediaType(const CMediaType* pmt)
     if (!pmt || pmt->majortype != MEDIATYPE_Video || !pmt->pbFormat || pmt->cbFormat < sizeof(VIDEOINFOHEADER) ||
         pmt->formattype != FORMAT_VideoInfo)
         return E_INVALIDARG;
-    const GUID& s = pmt->subtype;
-    if (s != MEDIASUBTYPE_RGB32 && s != MEDIASUBTYPE_ARGB32 && s != MEDIASUBTYPE_RGB24 && s != MEDIASUBTYPE_RGB565 &&
-        s != MEDIASUBTYPE_RGB555 && s != MEDIASUBTYPE_RGB4 && s != MEDIASUBTYPE_RGB1)
+    if (!IsPictureSubtype(pmt->subtype))
         return E_INVALIDARG;
     CAutoLock lock(&m_lock);
     const BITMAPINFOHEADER* bi = HEADER(pmt->pbFormat);
@@ -187,7 +100,7 @@ HRESULT CImageSourceStream::FillBuffer(IMediaSample* pSample)
 {
     CAutoLock lock(&m_lock);
     const int n = m_nFrame;
-    REFERENCE_TIME start = FrameTime(n), end = FrameTime(n + 1);
+    REFERENCE_TIME start = StillFrameTime(n), end = StillFrameTime(n + 1);
     BYTE* data = nullptr;
     const HRESULT hr = pSample->GetPointer(&data);
     if (FAILED(hr))
@@ -331,7 +244,7 @@ STDMETHODIMP CImageSource::Load(LPCOLESTR pszFileName, const AM_MEDIA_TYPE* pmt)
                 scaled = scaled.convertToFormat(format);
             picture = std::make_unique<Gdiplus::Bitmap>(scaled);
         }
-        m_pPicture = std::make_unique<Gdiplus::Bitmap>(DibReady(*picture));
+        m_pPicture = std::make_unique<Gdiplus::Bitmap>(DibReadyPicture(*picture));
         m_pStream->SetPicture(m_pPicture.get());
         REFERENCE_TIME duration = 0;
         if (m_strName.GetLength() >= 3 && m_strName.Right(3).CompareNoCase(u"gif") == 0) {

@@ -77,6 +77,3 @@ private:
     CMediaType m_mt;
     std::unique_ptr<Gdiplus::Bitmap> m_pPicture;
 };
-
-// The media subtype and bit count a picture is streamed as.
-GUID PictureSubtype(const QImage& picture, WORD* bits);
