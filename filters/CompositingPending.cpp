@@ -4,10 +4,6 @@
 
 namespace tavex::filters {
 
-CUnknown* CreateTitleSource(LPUNKNOWN pUnkOuter, HRESULT* phr)
-{
-    return NotImplemented(pUnkOuter, phr);
-}
 CUnknown* CreateZoomPIPFilter(LPUNKNOWN pUnkOuter, HRESULT* phr)
 {
     return NotImplemented(pUnkOuter, phr);

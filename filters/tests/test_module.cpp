@@ -218,7 +218,7 @@ TEST_F(FilterModule, ClassObjectsOfTheLoadedLibrary)
               E_NOINTERFACE);
 
     // Classes that are not built yet refuse creation.
-    for (const GUID& clsid : {CLSID_ZoomPIPFilter, CLSID_TitleSource, CLSID_SWFWriter}) {
+    for (const GUID& clsid : {CLSID_ZoomPIPFilter, CLSID_SWFWriter}) {
         ASSERT_EQ(server->DllGetClassObject(clsid, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
         IUnknown* object = nullptr;
         EXPECT_EQ(factory->CreateInstance(nullptr, IID_IUnknown, reinterpret_cast<void**>(&object)), E_NOTIMPL)
@@ -227,7 +227,7 @@ TEST_F(FilterModule, ClassObjectsOfTheLoadedLibrary)
         factory->Release();
     }
     // Built ones create filters.
-    for (const GUID& clsid : {CLSID_SimplePIP, CLSID_OverlayFilter, CLSID_ImageSource}) {
+    for (const GUID& clsid : {CLSID_SimplePIP, CLSID_OverlayFilter, CLSID_ImageSource, CLSID_TitleSource}) {
         ASSERT_EQ(server->DllGetClassObject(clsid, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
         IUnknown* object = nullptr;
         EXPECT_EQ(factory->CreateInstance(nullptr, IID_OF(IBaseFilter), reinterpret_cast<void**>(&object)), S_OK)
