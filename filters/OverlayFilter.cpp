@@ -18,14 +18,11 @@ COverlayFilter::COverlayFilter(LPUNKNOWN pUnk, HRESULT* phr)
     m_pCornerOverlay->DisableFading = TRUE;
     m_pCornerOverlay->SmoothScale = TRUE;
     m_pCornerOverlay->UseTColor = FALSE;
-    // The watermark is on every frame; its own times play no part.
-    m_watermark.DisableFading = TRUE;
 }
 
 COverlayFilter::~COverlayFilter()
 {
     m_pCornerOverlay->LendSourceImage(nullptr);
-    m_watermark.LendSourceImage(nullptr);
 }
 
 CUnknown* COverlayFilter::CreateInstance(LPUNKNOWN pUnk, HRESULT* phr)
@@ -105,17 +102,18 @@ STDMETHODIMP COverlayFilter::SetWatermark(BOOL include, const CString* path, flo
     m_watermark.PreserveSize = preserveImageSize;
     m_watermark.UseTColor = useTransparentColor;
     m_watermark.clrTransparent = transparentColor;
-    m_bEmboss = emboss;
-    m_nEmbossDepth = embossDepth;
-    m_nEmbossDirection = embossDirection;
-    m_watermark.LendSourceImage(nullptr);
-    m_pWatermark = std::move(copy);
+    m_watermark.Emboss = emboss;
+    m_watermark.EmbossPending = emboss;
+    m_watermark.EmbossDepth = embossDepth;
+    m_watermark.EmbossDirection = embossDirection;
+    m_nWatermarkWidth = copy ? copy->width() : 0;
+    m_nWatermarkHeight = copy ? copy->height() : 0;
+    m_bWatermarkImage = copy != nullptr;
+    m_watermark.SetSourceImage(copy.release());
     m_fWatermarkScale = scale;
     m_fHorzOffset = horzOffset;
     m_fVertOffset = vertOffset;
     m_nPlacement = placement;
-    m_nWatermarkWidth = m_pWatermark ? m_pWatermark->width() : 0;
-    m_nWatermarkHeight = m_pWatermark ? m_pWatermark->height() : 0;
     return S_OK;
 }
 
@@ -339,9 +337,8 @@ void COverlayFilter::DrawWatermarkAndCorner(BYTE* data, size_t length, BITMAPINF
         m_pCornerOverlay->Opacity = 0.75f;
         m_pCornerOverlay->Render(view.Image(), &frame, start, end);
     }
-    if (m_bWatermark && m_pWatermark) {
+    if (m_bWatermark && m_bWatermarkImage) {
         const QRect r = WatermarkRect(W, H);
-        m_watermark.LendSourceImage(m_pWatermark.get());
         m_watermark.SetDestRect(r.x(), r.y(), r.x() + r.width(), r.y() + r.height());
         m_watermark.MovieWidth = W;
         m_watermark.MovieHeight = H;

@@ -4,6 +4,7 @@
 // Tests: tests/test_overlay_filter.cpp.
 #pragma once
 
+#include <filters/OverlayImageEmboss.h>
 #include <overlays/OverlayImage.h>
 #include <platform/dshow/TransInPlace.h>
 #include <platform/win/Collections.h>
@@ -66,6 +67,7 @@ public:
     std::vector<INT_PTR> DrawOrder() const;
     // Where the watermark goes in a W x H frame: (x, y, width, height).
     QRect WatermarkRect(int W, int H) const;
+    const COverlayImageEmboss& WatermarkOverlay() const { return m_watermark; }
 
 private:
     void DrawWatermarkAndCorner(BYTE* data, size_t length, BITMAPINFOHEADER& frame, REFERENCE_TIME start,
@@ -88,8 +90,10 @@ private:
     std::unique_ptr<COverlayImageAbove> m_pCornerOverlay;
     IOverlaySampleReadyCallback* m_pCallback = nullptr;
     BOOL m_bWatermark = FALSE;
-    COverlayImageAbove m_watermark;
-    std::unique_ptr<Gdiplus::Bitmap> m_pWatermark;
+    // Owns the watermark picture: after the first drawing its resampled,
+    // embossed copy, reused for later frames.
+    COverlayImageEmboss m_watermark;
+    bool m_bWatermarkImage = false;
     CCriticalSection m_lock;
     float m_fWatermarkScale = 0.2f;
     float m_fHorzOffset = 0.05f;
@@ -97,9 +101,6 @@ private:
     int m_nPlacement = 8;
     int m_nWatermarkWidth = 0;
     int m_nWatermarkHeight = 0;
-    BOOL m_bEmboss = FALSE;
-    int m_nEmbossDepth = 20;
-    int m_nEmbossDirection = 0;
     std::atomic<BOOL> m_bStretchToFit{FALSE};
     CArray<tagTRANSINFO> m_transitions;
     struct SavedFrame {

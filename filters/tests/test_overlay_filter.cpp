@@ -276,6 +276,31 @@ TEST_F(OverlayFilterFixture, TheDefaultWatermarkSitsBottomRight)
     }
 }
 
+TEST_F(OverlayFilterFixture, AnEmbossedWatermarkIsPreparedOnce)
+{
+    filter->SetOverlayArray(&overlays);
+    QImage mark(16, 8, QImage::Format_ARGB32);
+    mark.fill(QColor(255, 255, 255));
+    for (int x = 4; x < 12; ++x)
+        for (int y = 2; y < 6; ++y)
+            mark.setPixel(x, y, qRgb(0, 0, 0));
+    Gdiplus::Bitmap bitmap(mark);
+    CString path(u"watermark.gif");
+    ASSERT_EQ(S_OK, filter->SetWatermark(TRUE, &path, 0.2f, 1.0f, 0.05f, 0.05f, TRUE, TRUE, TRUE, FALSE, 0xFFFFFF, 8,
+                                         TRUE, 20, 0, &bitmap));
+    EXPECT_TRUE(filter->WatermarkOverlay().EmbossPending);
+    Frame(0);
+    EXPECT_FALSE(filter->WatermarkOverlay().EmbossPending);
+    const QImage* prepared = filter->WatermarkOverlay().CurrentImage();
+    ASSERT_NE(nullptr, prepared);
+    EXPECT_EQ(12, prepared->width());
+    EXPECT_EQ(6, prepared->height());
+    // Flat parts of the relief are transparent: the frame shows through.
+    const std::vector<uint8_t> f = Frame(40 * MS);
+    const QRect r = filter->WatermarkRect(W, H);
+    EXPECT_EQ(0x808080u, PixelAt(f, W, H, r.x(), r.y()));
+}
+
 TEST_F(OverlayFilterFixture, CornerImageOnlyWhenSmallerThanTheFrame)
 {
     filter->SetOverlayArray(&overlays);
