@@ -1,5 +1,7 @@
 #include "VideoFixtures.h"
 
+#include <tools/picturegen/PictureFixtures.h>
+
 #include <cstring>
 
 namespace tavex::filtertest {
@@ -84,19 +86,12 @@ TestSample::TestSample(std::vector<uint8_t> bytes, REFERENCE_TIME start, REFEREN
 
 std::vector<uint8_t> FlatFrame(int width, int height, int bytesPerPixel, uint32_t colour)
 {
-    const int stride = (width * bytesPerPixel + 3) & ~3;
-    std::vector<uint8_t> frame(size_t(stride) * height, 0);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            std::memcpy(&frame[size_t(y) * stride + size_t(x) * bytesPerPixel], &colour, bytesPerPixel);
-    return frame;
+    return picturegen::BlockFrame(width, height, bytesPerPixel, 1, 1, [colour](int, int) { return colour; });
 }
 
 uint32_t PixelAt(const std::vector<uint8_t>& frame, int width, int height, int x, int y)
 {
-    uint32_t v = 0;
-    std::memcpy(&v, &frame[(size_t(height - 1 - y) * width + x) * 4], 4);
-    return v & 0xFFFFFF;
+    return picturegen::BlockFramePixel(frame, width, height, 4, x, y);
 }
 
 } // namespace tavex::filtertest

@@ -123,7 +123,8 @@ bool WriteDamagedPng(const QString& path, int width, int height)
     return file.open(QIODevice::WriteOnly) && file.write(png.left(cut)) == cut;
 }
 
-std::vector<uint8_t> BlockFrame(int width, int height, int bytesPerPixel, int columns, int rows, BlockColour colour)
+std::vector<uint8_t> BlockFrame(int width, int height, int bytesPerPixel, int columns, int rows,
+                                const BlockColour& colour)
 {
     const int stride = (width * bytesPerPixel + 3) & ~3;
     std::vector<uint8_t> frame(size_t(stride) * size_t(height), 0);
