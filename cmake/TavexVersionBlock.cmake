@@ -1,13 +1,28 @@
 # tavex_add_version_block(<target> [FILE_DESCRIPTION text] [INTERNAL_NAME text]
-#                         [ORIGINAL_FILENAME text] [PRODUCT_NAME text] [VERSION a.b.c.d])
+#                         [ORIGINAL_FILENAME text] [PRODUCT_NAME text] [VERSION a.b.c.d]
+#                         [DEBUG_FLAG ON|OFF])
 # Compiles a version block into the target: the fixed file information with
 # the version (PROJECT_VERSION unless given) and the named texts, which
 # CFileVersionInfo reads back from the built file. The internal name defaults
-# to the target's name, the original file name to the file it builds.
+# to the target's name, the original file name to the file it builds. The
+# debug flag (bit 0 of the file flags) is set in a Debug build unless
+# DEBUG_FLAG says otherwise.
 function(tavex_add_version_block target)
-  cmake_parse_arguments(VB "" "FILE_DESCRIPTION;INTERNAL_NAME;ORIGINAL_FILENAME;PRODUCT_NAME;VERSION" "" ${ARGN})
+  cmake_parse_arguments(VB "" "FILE_DESCRIPTION;INTERNAL_NAME;ORIGINAL_FILENAME;PRODUCT_NAME;VERSION;DEBUG_FLAG" "" ${ARGN})
   if(NOT VB_VERSION)
     set(VB_VERSION ${PROJECT_VERSION})
+  endif()
+  if(NOT DEFINED VB_DEBUG_FLAG)
+    if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+      set(VB_DEBUG_FLAG ON)
+    else()
+      set(VB_DEBUG_FLAG OFF)
+    endif()
+  endif()
+  if(VB_DEBUG_FLAG)
+    set(VB_FILE_FLAGS 0x1) # VS_FF_DEBUG
+  else()
+    set(VB_FILE_FLAGS 0x0)
   endif()
   if(NOT VB_INTERNAL_NAME)
     set(VB_INTERNAL_NAME ${target})

@@ -1,7 +1,7 @@
 // Media facts of files made with ffmpeg: the cache and its keys, lengths in
 // whole milliseconds, sound formats snapped to PCM rates, picture facts and
 // the file properties report.
-#include <platform/dshow/tests/MediaFixtures.h>
+#include <platform/dshow/testing/MediaFixtures.h>
 
 #include <media/MediaNames.h>
 #include <media/QVXDShow.h>

@@ -7,8 +7,8 @@
 
 #include <tools/mediagen/MediaFixtures.h>
 
-#include <platform/dshow/tests/MediaFixtures.h>
-#include <platform/dshow/tests/TestFilters.h>
+#include <platform/dshow/testing/MediaFixtures.h>
+#include <platform/dshow/testing/TestFilters.h>
 
 #include <platform/testing/TestEnvironment.h>
 

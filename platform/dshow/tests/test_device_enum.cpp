@@ -1,7 +1,7 @@
 // The system device enumerator: registered filters, the installed
 // compressors of platform/vfw with the properties callers read, entries of
 // other categories from their providers, and empty categories.
-#include "TestFilters.h"
+#include <platform/dshow/testing/TestFilters.h>
 
 #include <platform/com/ComVariant.h>
 #include <platform/com/TaskMem.h>

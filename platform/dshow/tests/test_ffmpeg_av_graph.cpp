@@ -4,8 +4,8 @@
 // every sound frame arrives with ffprobe's times, a seek while running
 // restarts both streams once from the seek time, and stopping from another
 // thread returns; for MPEG-4 with PCM in AVI and for WMV2 with WMA2.
-#include "MediaFixtures.h"
-#include "TestFilters.h"
+#include <platform/dshow/testing/MediaFixtures.h>
+#include <platform/dshow/testing/TestFilters.h>
 
 #include <platform/dshow/DShow.h>
 #include <platform/dshow/ffmpeg/SystemFilters.h>

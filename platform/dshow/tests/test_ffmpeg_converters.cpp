@@ -1,7 +1,7 @@
 // The colour space converter put in by intelligent connection between YUV
 // sources and an RGB32 taker, and the audio converter between a WAV file's
 // PCM and the format the connection asks for.
-#include "MediaFixtures.h"
+#include <platform/dshow/testing/MediaFixtures.h>
 
 #include <platform/dshow/DShow.h>
 #include <platform/dshow/ffmpeg/Converters.h>

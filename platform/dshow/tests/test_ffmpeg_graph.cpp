@@ -2,8 +2,8 @@
 // -> sample grabber -> null renderer, with the splitter and decoder put in by
 // intelligent connection. Frame times against ffprobe's, seeking, the end of
 // the stream, damaged files and stopping from another thread.
-#include "MediaFixtures.h"
-#include "TestFilters.h"
+#include <platform/dshow/testing/MediaFixtures.h>
+#include <platform/dshow/testing/TestFilters.h>
 
 #include <platform/dshow/DShow.h>
 #include <platform/dshow/ffmpeg/Decoders_p.h>

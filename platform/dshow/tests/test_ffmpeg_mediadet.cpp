@@ -1,6 +1,6 @@
 // The media detector against what ffprobe reports for the same files, its
 // frame grabs against what ffmpeg decodes, and its refusals.
-#include "MediaFixtures.h"
+#include <platform/dshow/testing/MediaFixtures.h>
 
 #include <platform/dshow/DShow.h>
 #include <platform/dshow/ffmpeg/MediaDet.h>

@@ -2,7 +2,7 @@
 // installed screen codec's compressor from the video compressor category,
 // the AVI mux and the file writer. The file is read back by ffprobe, by the
 // media detector and through the decoding graph.
-#include "MediaFixtures.h"
+#include <platform/dshow/testing/MediaFixtures.h>
 
 #include <platform/dshow/DShow.h>
 #include <platform/dshow/ffmpeg/MediaDet.h>

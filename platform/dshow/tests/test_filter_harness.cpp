@@ -1,7 +1,7 @@
 // One filter between a counter source and a recording renderer, driven by a
 // manual reference clock: samples come out only when the clock reaches their
 // time, and the end of the stream is reported once the last one is due.
-#include "TestFilters.h"
+#include <platform/dshow/testing/TestFilters.h>
 
 #include <gtest/gtest.h>
 

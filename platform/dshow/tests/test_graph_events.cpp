@@ -1,7 +1,7 @@
 // The graph's event queue: EC_COMPLETE once every renderer of the run has
 // completed, errors from streaming threads, the event handle, the notify
 // window and the queue's own rules.
-#include "TestFilters.h"
+#include <platform/dshow/testing/TestFilters.h>
 
 #include <gtest/gtest.h>
 

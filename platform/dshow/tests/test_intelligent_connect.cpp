@@ -1,7 +1,7 @@
 // Intelligent connection: Connect, Render and RenderFile insert registered
 // filters, best merit first, skipping those that refuse the stream, those
 // of MERIT_DO_NOT_USE and those the graph-builder callback vetoes.
-#include "TestFilters.h"
+#include <platform/dshow/testing/TestFilters.h>
 
 #include <platform/com/TaskMem.h>
 #include <platform/win/Registry.h>

@@ -1,6 +1,6 @@
 // The media detector's format blocks for DV and MPEG-2 video, as callers
 // that size pictures by format type read them.
-#include "MediaFixtures.h"
+#include <platform/dshow/testing/MediaFixtures.h>
 
 #include <platform/dshow/DShow.h>
 #include <platform/dshow/ffmpeg/MediaDet.h>

@@ -2,7 +2,7 @@
 // (straight through when it may not), order of samples, new segments and
 // ends of stream, flushes that free a held Receive and drop what waits,
 // refusals handed back, batches, and every sample given back.
-#include "MediaFixtures.h"
+#include <platform/dshow/testing/MediaFixtures.h>
 
 #include <platform/dshow/DShow.h>
 

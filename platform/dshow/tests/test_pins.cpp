@@ -1,5 +1,5 @@
 // The pin connection protocol and what pins and enumerators report.
-#include "TestFilters.h"
+#include <platform/dshow/testing/TestFilters.h>
 
 #include <platform/com/TaskMem.h>
 

@@ -1,7 +1,7 @@
 // A filter library's class table: class objects and their creation rules,
 // registration of the COM server keys and of the filters through the filter
 // mapper, and reading registrations back.
-#include "TestFilters.h"
+#include <platform/dshow/testing/TestFilters.h>
 
 #include <platform/com/ComRuntime.h>
 #include <platform/dshow/NullRenderer.h>

@@ -1,6 +1,6 @@
 // Seeking: the graph's IMediaSeeking and IMediaPosition over its renderers,
 // through the pass-throughs of renderer and transform to the source.
-#include "TestFilters.h"
+#include <platform/dshow/testing/TestFilters.h>
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Every filter of the runtime and of these tests, connected between a
 // counter source and a sink, taken Stopped -> Paused -> Running -> Paused ->
 // Stopped; afterwards no object of the base classes is left alive.
-#include "TestFilters.h"
+#include <platform/dshow/testing/TestFilters.h>
 
 #include <gtest/gtest.h>
 

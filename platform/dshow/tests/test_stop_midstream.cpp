@@ -1,7 +1,7 @@
 // Stopping while streaming threads are blocked: in a renderer waiting for a
 // presentation time far ahead, in a source waiting for a free buffer, and
 // with another thread waiting for completion.
-#include "TestFilters.h"
+#include <platform/dshow/testing/TestFilters.h>
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "TestFilters.h"
+#include <platform/dshow/testing/TestFilters.h>
 
 #include <platform/com/TaskMem.h>
 

@@ -1,4 +1,4 @@
-#include "MediaFixtures.h"
+#include <platform/dshow/testing/MediaFixtures.h>
 
 #include <limits>
 #include <vector>

@@ -1,0 +1,4 @@
+// String ids of the TavexFilters library (its own numbering).
+#pragma once
+
+constexpr unsigned IDS_VERSION_MISMATCH = 1000;
