@@ -6,6 +6,8 @@
 // The study and recording objects of the project model implement these.
 #pragma once
 
+#include <config/SurveyConfig.h>
+
 #include <eventreaders/TavexAnnotationEvents.h>
 #include <eventreaders/TavexEventReaderLib.h>
 
@@ -33,13 +35,10 @@ TAVEX_DEFINE_IID(ITavexHostProject, "{48000048-23DD-426C-843B-D6A888F521FD}")
 // Style word bits of a survey question.
 inline constexpr int kSurveyStyleOneAnswer = 0x1;
 inline constexpr int kSurveyStyleSeveralAnswers = 0x2;
-inline constexpr int kSurveyStyleScale = 0x1000000;
 inline constexpr int kSurveyStyleFreeText = 0x10000000;
 
 // Survey types.
-inline constexpr int kSurveyTypeNone = 0;
 inline constexpr int kSurveyTypeUsabilityScale = 1;
-inline constexpr int kSurveyTypeCustom = 2;
 
 // A recording's survey answers: GetEventCount is the number of questions and
 // EnumEvents yields one question event per question in survey order.

@@ -14,6 +14,8 @@
 
 #include <memory>
 
+class CRecordingMarkers;
+
 class IProjectShell
 {
 public:
@@ -25,6 +27,8 @@ public:
     // The program preferences: where new projects go, where Save As starts.
     virtual CString GetBaseProjectPath() const = 0;
     virtual CString GetPreferencesSavedPath() const = 0;
+    // The program-wide marker list loaded at start-up; null when there is none.
+    virtual const CRecordingMarkers* GetApplicationMarkers() const { return nullptr; }
 };
 
 // The player view of the work mode shown.
@@ -45,6 +49,18 @@ public:
     virtual void SaveViewState() = 0;
     // Re-creates the player and restores what SaveViewState remembered.
     virtual void InitPlayer() = 0;
+    // Whether the view shows that recording, and the length of what it plays
+    // (100-ns units; 0 when unknown).
+    virtual bool ShowsRecording(const GUID& /*recording*/) const { return false; }
+    virtual LONGLONG GetPlayLength() const { return 0; }
+
+    // What plays, for modal dialogs that pause playback while they are open.
+    enum class Playback { None, Plain, Range };
+    virtual Playback GetPlayback() const { return Playback::None; }
+    // Pauses whatever plays.
+    virtual void PausePlayback() {}
+    // Plays again as it played before the pause (a task or the selection for Range).
+    virtual void ResumePlayback(Playback kind) { (void)kind; }
 };
 
 class IProjectMedia
@@ -52,6 +68,7 @@ class IProjectMedia
 public:
     virtual ~IProjectMedia() = default;
     // Length of a media file in 100-ns units; 0 when it cannot be read.
+    // The recording asks the media layer (QVXDShow) for its own files.
     virtual LONGLONG GetStreamLength(LPCWSTR path) = 0;
 };
 

@@ -6,7 +6,9 @@
 // DestroyInstance. UI thread only.
 // Tests: tests/test_change_notification.cpp, tests/test_project_document.cpp,
 // tests/test_data_folders.cpp, tests/test_settings.cpp, tests/test_alias_file.cpp,
-// tests/test_pending_folders.cpp.
+// tests/test_pending_folders.cpp, tests/test_storyboards.cpp,
+// tests/test_companion_files.cpp, tests/test_project_file.cpp,
+// tests/test_study_folders.cpp.
 #pragma once
 
 #include <project/PendingFolder.h>
@@ -22,6 +24,7 @@
 #include <platform/win/Archive.h>
 #include <platform/win/CString.h>
 #include <platform/win/Time.h>
+#include <utility/QVXXmlString.h>
 
 #include <memory>
 #include <unordered_set>
@@ -29,6 +32,7 @@
 
 class IProjectListener;
 class QVXSorvaSession;
+class CSorvaneSessionFolder;
 
 // File versions: major in the high 16 bits, minor in bits 8-15, patch in 0-7.
 constexpr DWORD kProjectFileVersion = 0x20001;
@@ -113,6 +117,87 @@ public:
     std::vector<std::shared_ptr<IProjectClip>>& TitleClips() { return m_titleClips; }
     // One empty storyboard, current.
     void ResetStoryboards();
+
+    // ---- storyboards (ProjectStoryboards.cpp) ----
+    // Every index argument takes -1, or any index past the end, for the
+    // current storyboard.
+    int NormalizeStoryboardIndex(int index) const;
+    int GetStoryboardCount() const { return static_cast<int>(m_storyboards.size()); }
+    CString GetStoryboardName(int index = -1) const;
+    int GetStoryboardClipCount(int index = -1) const;
+    BOOL GetStoryboardFadeIn(int index = -1) const;
+    BOOL GetStoryboardFadeOut(int index = -1) const;
+    void GetStoryboardClips(std::vector<std::shared_ptr<IProjectClip>>& clips, int index = -1) const;
+    void GetStoryboardTransitions(std::vector<std::shared_ptr<CMovieTransition>>& transitions, int index = -1) const;
+    void SetStoryboardFadeIn(BOOL fade, int index = -1);
+    void SetStoryboardFadeOut(BOOL fade, int index = -1);
+    void SetStoryboardName(LPCWSTR name, int index = -1);
+    BOOL SetCurrentStoryboard(int index);
+    void AddStoryboard(BOOL makeCurrent);
+    // FALSE, with nothing changed, for the only storyboard.
+    BOOL DeleteStoryboard(int index);
+    void InsertStoryboardClip(const std::shared_ptr<IProjectClip>& clip, int position, int index = -1);
+    void RemoveStoryboardClip(const std::shared_ptr<IProjectClip>& clip, int index = -1);
+    // Also deletes a video clip's cached start-frame pictures.
+    void RemoveStoryboardClipAt(int position, int index = -1);
+    void MoveStoryboardClip(int from, int to, int index = -1);
+    int CountStoryboardClipsOfSession(const GUID& recording) const;
+
+    // ---- title clips and their folders (ProjectTitleClips.cpp) ----
+    // Files the clip's folder, gives it the project folder for its audio
+    // note, announces title clips and selects its node in the active tree.
+    void AddTitleClip(const std::shared_ptr<IProjectClip>& clip);
+    void RemoveTitleClip(const std::shared_ptr<IProjectClip>& clip);
+    void GetTitleClips(std::vector<std::shared_ptr<IProjectClip>>& clips) const { clips = m_titleClips; }
+    // Null folder: all.
+    void GetTitleClipsInFolder(std::vector<std::shared_ptr<IProjectClip>>& clips, LPCWSTR folder) const;
+    // Each acts for kind 512 only.
+    BOOL IsTitleClipFolderKnown(LPCWSTR path, DWORD kind) const;
+    void AddTitleClipFolder(LPCWSTR path, DWORD kind);
+    void RenameTitleClipFolder(LPCWSTR oldPath, LPCWSTR newPath, DWORD kind);
+    void DeleteTitleClipFolder(LPCWSTR path, DWORD kind);
+    void AddFoldersOfTitleClips(DWORD kind);
+    const CStringArray& GetTitleClipFolders() const { return m_titleClipFolders; }
+
+    // ---- studies (ProjectStudies.cpp) ----
+    // The study "Recordings" when the project has none.
+    void EnsureDefaultStudy();
+    // Into the study's sub-folders, or the first study's (made when none).
+    void AddStudyFolder(const std::shared_ptr<CSorvaneSessionFolder>& folder, CTavexStudy* study);
+    void RemoveStudyFolder(const std::shared_ptr<CSorvaneSessionFolder>& folder);
+    // The first study of the recording's study identity, else a new study
+    // of the recording's definition; null when none could be made.
+    CTavexStudy* PlaceImportedSession(const std::shared_ptr<QVXSorvaSession>& recording);
+    CString MakeUniqueStudyName(LPCWSTR name) const;
+
+    // ---- project file text (ProjectFileText.cpp) ----
+    // The whole text of the project file (version 2.0.1) without its
+    // validation element; false when a study failed to write.
+    bool WriteProjectText(QVXXmlString& document);
+    // The studies of a 2.x text; 0 or a SessionError.
+    int ReadStudies(QVXXmlString& document);
+    // The folders of a 1.x text, placed into studies by identity.
+    int LoadVersion1Folders(QVXXmlString& document);
+
+    // ---- companion files (ProjectCompanionFiles.cpp) ----
+    // The project file's path with another extension ("ssc", "stc", ...).
+    CString GetCompanionPath(LPCWSTR extension) const;
+    // Reads the storyboards file (always leaves at least one storyboard).
+    void LoadStoryboards(LPCWSTR path);
+    bool SaveStoryboards(LPCWSTR path);
+    void ReadStoryboard(CArchive& ar, int index);
+    void LoadTitleClips(LPCWSTR path);
+    bool SaveTitleClips(LPCWSTR path);
+    BOOL LoadTitleClipFolders(LPCWSTR path, DWORD kind);
+    BOOL SaveTitleClipFolders(LPCWSTR path, DWORD kind);
+    // Path of at most 3 characters (or null): the project's ".stv".
+    void SaveTreeState(LPCWSTR path);
+    void LoadTreeState(LPCWSTR path);
+    // The four companions and every study's graph files; false when one
+    // could not be written.
+    bool SaveCompanionFiles();
+    // The companions in the order the project opens them.
+    void LoadCompanionFiles();
 
     // ---- data folders ----
     // Full path, created when missing; empty without a project folder.
@@ -227,6 +312,8 @@ private:
     LONGLONG m_transitionDuration = 30000000;
 
     std::vector<std::shared_ptr<IProjectClip>> m_titleClips;
+    CStringArray m_titleClipFolders;
+    DWORD m_titleClipVersionRead = 0;
 
     DWORD m_fileVersion = 0;
 

@@ -4,6 +4,8 @@
 // storyboards, in its title clip list and in its studies' graph lists.
 #pragma once
 
+#include <platform/com/Guid.h>
+#include <platform/win/Archive.h>
 #include <platform/win/CString.h>
 #include <platform/win/WinTypes.h>
 
@@ -21,7 +23,20 @@ public:
 
     virtual Kind GetClipKind() const = 0;
 
+    // The clip's archive form for that schema (storyboards, title clip and
+    // graph files); false when it cannot be read or written. Archive
+    // exceptions pass to the caller, who owns the file.
+    virtual bool Serialize(CArchive& ar, DWORD schema) = 0;
+
+    virtual const CString& GetName() const = 0;
     virtual void SetName(LPCWSTR name) = 0;
+    // The tree folder the clip is filed under (backslash-separated).
+    virtual const CString& GetFolder() const = 0;
+    virtual void SetFolder(LPCWSTR folder) = 0;
+    // The recording a video clip is cut from; GUID_NULL for other clips.
+    virtual const GUID& GetRecordingGUID() const { return GUID_NULL; }
+    // Where a video clip starts in its recording (100-ns units).
+    virtual LONGLONG GetStartTime() const { return 0; }
     virtual void SetTextNote(LPCWSTR note) = 0;
 
     // The audio note: base folder, sub-folder and file name. Its path is

@@ -1,24 +1,41 @@
-// One recording of the open project. So far only what the project document
-// and the annotations use of it: its identity, name and folders, its segments
-// and video clips, the audio notes its items name, and the error codes of
-// project and recording operations with their texts. Loading, saving, the
-// event-reader streams and the component faces join it later.
-// Tests: tests/test_session_errors.cpp, tests/test_project_document.cpp.
+// One recording of the open project: its identity and folders (RO_DATA the
+// unpacked package, MOD_DATA the analyst's edits, TMP_DATA caches), the
+// configuration sections its summary holds, its media files per segment
+// with their time base, the event-reader streams, its segments, video
+// clips, tree folders and survey answers, and the error codes of project and
+// recording operations with their texts. Load, save and unload are in
+// QVXSorvaSessionLoad.cpp and QVXSorvaSessionSave.cpp, the media rules in
+// QVXSorvaSessionMedia.cpp, the tree folders in QVXSorvaSessionFolders.cpp,
+// the component face in QVXSorvaSessionFace.cpp.
+// Tests: tests/test_recording_*.cpp, tests/test_session_errors.cpp,
+// tests/test_project_document.cpp.
 #pragma once
 
-#include <project/ProjectClip.h>
+#include <project/AnalysisStudy.h>
+#include <project/MovieClip.h>
 #include <project/SessionAnnotation.h>
 
+#include <config/QVXSorvaHWConfig.h>
+#include <config/QVXSorvaSessConfig.h>
+#include <config/QVXSorvaSessMetaConfig.h>
+#include <config/QVXSorvaSessSummary.h>
+#include <config/StudyConfig.h>
+#include <config/SurveyConfig.h>
+
+#include <platform/com/ComPtr.h>
 #include <platform/com/Guid.h>
 #include <platform/win/Archive.h>
 #include <platform/win/CString.h>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
 class CManagerProject;
+class CWMVStreamSplit;
+class QVXXmlString;
 
-class QVXSorvaSession
+class QVXSorvaSession : public IAnalysisSession
 {
 public:
     // Results of project and recording operations; 0 is success.
@@ -82,12 +99,32 @@ public:
         SE_CODE_COUNT = 56,
     };
 
+    // Kinds of recording data, one bit each: media, event and tree-folder kinds.
+    enum ItemKind : DWORD {
+        KindCamera = 0x1,
+        KindMarkers = 0x4,
+        KindSegments = 0x40,
+        KindSummary = 0x80,
+        KindTitleClips = 0x200,
+        KindScreen = 0x400,
+        KindVideoClips = 0x800,
+        KindAudio = 0x1000,
+        KindSurvey = 0x40000,
+        KindGraphs = 0x80000,
+        KindTasks = 0x100000,
+    };
+
     // The recording folder's sub-folders.
     static constexpr const WCHAR* kDataFolderName = u"RO_DATA";
     static constexpr const WCHAR* kModifiedDataFolderName = u"MOD_DATA";
     static constexpr const WCHAR* kTemporaryFolderName = u"TMP_DATA";
     // The folder of the recording's own audio notes, inside MOD_DATA.
     static constexpr const WCHAR* kAudioNotesFolderName = u"AudioNotes";
+    static constexpr const WCHAR* kSummaryFileName = u"SessionSummary.xml";
+    static constexpr const WCHAR* kSurveyEditsFileName = u"SurveyEdits.surv";
+    static constexpr const WCHAR* kMarkerDefinitionsFileName = u"MarkerDefinitions.tmmd";
+    // The schema the segment and video-clip lists write.
+    static constexpr DWORD kItemListSchema = 0x10300;
 
     explicit QVXSorvaSession(CManagerProject* project);
     virtual ~QVXSorvaSession();
@@ -100,25 +137,148 @@ public:
     // untouched, for a code without one.
     static bool GetErrorText(CString& text, int code, bool append);
 
-    // The identity; its text names the recording's folder in the project folder.
-    void SetGUID(const GUID& guid);
+    // ---- identity and folders ----
+    // Clears the identity, folders, media lists and items (not the tree
+    // folders, times, streams or sections).
+    void Reset();
+    // Stores the GUID and its text (empty for the null GUID); false when the
+    // GUID cannot be turned into text (nothing changed then). Folders are
+    // CreateFolders' business.
+    bool SetGUID(const GUID& guid);
+    // False for null or text that is no GUID.
+    bool SetGUIDFromString(const char* text);
+    // The recording folder (project folder + GUID text) and its three
+    // sub-folders: 0, 2 (open already), 8, 9, 13, 14, 15 or 16.
+    int CreateFolders(LPCWSTR projectFolder, bool create);
+
     const GUID& GetGUID() const { return m_guid; }
     const CString& GetGUIDString() const { return m_guidText; }
     const CString& GetName() const { return m_name; }
     void SetName(LPCWSTR name) { m_name = name; }
+    const CString& GetDescription() const { return m_description; }
+    int GetStatus() const { return m_status; }
+    DWORD GetFormatVersion() const { return m_formatVersion; }
+    DWORD GetPresentKinds() const { return m_presentKinds; }
+    CManagerProject* GetProject() const { return m_project; }
+    double GetFrameDurationMs() const { return m_frameDuration; }
     // Items, tree folders or edits changed since the last save.
     bool IsModified() const { return m_modified; }
     void SetModified(bool modified) { m_modified = modified; }
+    bool IsSurveyEdited() const { return m_surveyEdited; }
 
-    // Empty until the identity is set and the project has a folder.
+    // Empty until CreateFolders set them.
     const CString& GetRecordingFolder() const { return m_recordingFolder; }
     const CString& GetDataFolder() const { return m_dataFolder; }
     const CString& GetModifiedDataFolder() const { return m_modifiedDataFolder; }
     const CString& GetTemporaryFolder() const { return m_temporaryFolder; }
+    // The data folder or the modified-data folder; null when not set.
+    LPCWSTR GetSessionFolderOrNull() const;
+    LPCWSTR GetModifiedDataFolderOrNull() const;
+    // GUID text + "\MOD_DATA".
+    CString GetRelativeModifiedDataFolder() const;
 
+    // ---- sections and definitions ----
+    QVXSorvaSessSummary& GetSummary() { return m_summary; }
+    QVXSorvaSessConfig& GetSettings() { return m_settings; }
+    QVXSorvaHWConfig& GetHardware() { return m_hardware; }
+    QVXSorvaSessMetaConfig& GetUserFields() { return m_userFields; }
+    // The definition the recording was made with.
+    CStudyConfig& GetOwnStudyConfig() { return m_ownStudy; }
+    UINT GetStudyParts() const { return m_studyParts; }
+    // Links the recording to its study (one reference held) and hands the
+    // study to every stream.
+    void SetStudy(ITavexProject* study);
+    ITavexProject* GetStudy() const { return m_study; }
+    // The definition of the study that holds the recording; null when the
+    // project has no such study.
+    virtual const CStudyConfig* GetStudyConfig() const;
+
+    // ---- media ----
+    // One list per kind during a load; see the .cpp for the naming rules.
+    void CollectMediaFiles(const CStringArray& baseNames, DWORD kind);
+    // Number of files of the kind; 0x80 the summary file.
+    int GetMediaFiles(DWORD kind, CStringArray& files) const;
+    // Splits every "cvd.asf" of the base names: 0, 41 (cancelled) or 49.
+    int SplitMediaStreams(const CStringArray& baseNames);
+    void ComputeVideoTimes();
+    void ComputeSegmentDurations();
+    LONGLONG GetScreenVideoStartTime(UINT segment) const;
+    LONGLONG GetCameraVideoStartTime(UINT segment) const;
+    LONGLONG GetScreenVideoStopTime(UINT segment) const;
+    LONGLONG GetCameraVideoStopTime(UINT segment) const;
+    LONGLONG GetSegmentDuration(UINT segment) const;
+    // 100-ns units; without measure the summary's.
+    LONGLONG GetDuration(bool measure);
+    double GetFrameRate(DWORD kind) const;
+    CString GetCodecName(DWORD kind) const;
+    // 0, 26 (no screen video) or 43 (the user declined the codec warning).
+    int CheckScreenCodec();
+    // The file whose span holds the time and the start of that span; empty
+    // when none does.
+    static CString FindSegmentFile(const CStringArray& files, LONGLONG time, LONGLONG* start);
+    // Position in the missing-media list; -1 for an empty path.
+    int AddMissingFile(LPCWSTR path);
+    const CStringArray& GetMissingFiles() const { return m_missingMedia; }
+    const CString& GetSummaryFile() const { return m_summaryFile; }
+
+    // ---- tree folders (kinds 0x4, 0x100000, 0x40, 0x800; others go to the project) ----
+    void AddTreeFolder(LPCWSTR path, DWORD kind);
+    void RenameTreeFolder(LPCWSTR oldPath, LPCWSTR newPath, DWORD kind);
+    void DeleteTreeFolder(LPCWSTR path, DWORD kind);
+    bool HasTreeFolder(LPCWSTR path, DWORD kind) const;
+    void RebuildTreeFolders(DWORD kind);
+    void RebuildAllTreeFolders();
+    // The kind's list; null for kinds the project keeps.
+    const CStringArray* GetTreeFolders(DWORD kind) const;
+    void ClassifyWindowClasses();
+    const CStringArray& GetApplicationNames() const { return m_appNames; }
+    const CStringArray& GetWindowClasses() const { return m_windowClasses; }
+    const std::vector<DWORD>& GetMenuClasses() const { return m_menuClasses; }
+    const std::vector<DWORD>& GetDialogClasses() const { return m_dialogClasses; }
+
+    // ---- load, save, unload ----
+    // Inside a "Session" element of the project document; true when opened.
+    bool ReadXml(QVXXmlString& document, const std::shared_ptr<QVXSorvaSession>& self);
+    // Always writes the element; false when Save failed.
+    bool WriteXml(QVXXmlString& document);
+    int Open(const GUID& guid, const std::shared_ptr<QVXSorvaSession>& self);
+    int Load();
+    // 0, 32, 33 or 55.
+    int Save();
+    // 0, 2, 8 or 9.
+    int MoveToProjectFolder(LPCWSTR newProjectFolder);
+    // Lets go of the recording's streams, study and self reference; the
+    // folders keep their files.
+    virtual void Unload();
+    int LoadItemFile(LPCWSTR path, DWORD kind);
+    int SaveItemFile(LPCWSTR path, DWORD kind);
+    int LoadTreeFolders(LPCWSTR path, DWORD kind);
+    int SaveTreeFolders(LPCWSTR path, DWORD kind);
+    bool LoadMarkerDefinitionsFile();
+    bool ApplyApplicationMarkerDefinitions();
+    void RegisterAudioNotes();
+    // Steps of the open that wait for the event binding and the search.
+    virtual void LoadEventStreams() {}
+    virtual void AssignAttributeColumns() {}
+    virtual void LoadInitialQuery() {}
+
+    // ---- items ----
     std::vector<std::shared_ptr<CSessionSegment>>& GetSegments() { return m_segments; }
     const std::vector<std::shared_ptr<CSessionSegment>>& GetSegments() const { return m_segments; }
-    std::vector<std::shared_ptr<IProjectMovieClip>>& GetMovieClips() { return m_movieClips; }
+    std::vector<std::shared_ptr<CMovieClip>>& GetMovieClips() { return m_movieClips; }
+    const std::vector<std::shared_ptr<CMovieClip>>& GetMovieClips() const { return m_movieClips; }
+    DWORD GetSegmentsSchemaRead() const { return m_segmentsSchemaRead; }
+    DWORD GetMovieClipsSchemaRead() const { return m_movieClipsSchemaRead; }
+    std::vector<CBaseConfigItemAnswer>& GetSurveyAnswers() { return m_answers; }
+    // Replaces the answers; they are written at the next save.
+    void SetSurveyAnswers(const std::vector<CBaseConfigItemAnswer>& answers);
+
+    // ---- streams ----
+    // The binding adds each stream (tests add fakes); one reference held.
+    void AddStream(ITavexEventStream* stream);
+    const std::vector<CComPtr<ITavexEventStream>>& GetStreams() const { return m_streams; }
+    // The stream of that event kind; null when none.
+    ITavexEventStream* FindStream(const GUID& streamId) const;
 
     // Every audio note file that the recording's items name, whether or not
     // the file exists: its markers and tasks, segments and video clips. False
@@ -126,25 +286,99 @@ public:
     // recording's notes alone).
     bool GetAudioNotesInUse(CStringArray& paths) const;
 
-    // Lets go of the recording's streams; the folders keep their files.
-    virtual void Unload() {}
+    // ---- component face (ITavexRecording) ----
+    STDMETHOD(QueryInterface)(REFIID riid, void** ppv) override;
+    STDMETHOD_(ULONG, AddRef)() override;
+    // At 0 the self reference goes, which may destroy the recording.
+    STDMETHOD_(ULONG, Release)() override;
+    STDMETHOD(GetName)(BSTR* pName) override;
+    STDMETHOD(GetDescription)(BSTR* pDescription) override;
+    STDMETHOD(GetRecordingUUID)(GUID* pUuid) override;
+    STDMETHOD(GetDataStream)(GUID* pStreamID, ITavexEventStream** ppStream) override;
+    STDMETHOD(GetAppTags)(BSTR bstrName, VARIANT_BOOL bFriendlyName, VARIANT* pTags) override;
+    STDMETHOD(GetAppName)(int nTag, BSTR* pExeName, BSTR* pFriendlyName) override;
+    STDMETHOD(GetFrameDuration)(VARIANT* pDuration) override;
+    STDMETHOD(GetRemoteViewerName)(int nTag, BSTR* pName) override;
+    STDMETHOD(GetChatUserName)(int nTag, BSTR* pName) override;
+    STDMETHOD(GetTreeviewStreamFolders)(GUID* pStreamID, SAFEARRAY** ppFolders) override;
+    STDMETHOD(AddTreeviewStreamFolder)(GUID* pStreamID, BSTR bstrPath) override;
+    STDMETHOD(GetRecordingLength)(VARIANT* pLength) override;
+    STDMETHOD(WndClassNameToTag)(BSTR bstrName, int* pTag) override;
+    STDMETHOD(WndClassTagToName)(int nTag, ULONG localeID, VARIANT_BOOL bFriendlyName, BSTR* pName) override;
+    bool FindTask(int taskID, ITavexEventTask** ppTask) override;
+    ULONG GetRefCount() const { return m_refCount; }
+    bool HasSelfReference() const { return static_cast<bool>(m_self); }
 
 protected:
     // The notes of the marker and task events of the recording's streams;
     // false when the events are not at hand.
     virtual bool GetEventAudioNotes(CStringArray& paths) const;
+    // Shows the codec warning; true to go on. Tests answer through the
+    // message box handler.
+    virtual bool AskProceedWithoutCodec(const CString& codecName);
+    // The splitter of combined media files; tests script its cancel.
+    virtual std::unique_ptr<CWMVStreamSplit> MakeStreamSplitter();
 
     CManagerProject* m_project;
+    UINT m_studyParts = 0;
+    QVXSorvaSessSummary m_summary;
+    QVXSorvaSessConfig m_settings;
+    QVXSorvaHWConfig m_hardware;
+    QVXSorvaSessMetaConfig m_userFields;
+    CComPtr<ITavexProject> m_study;
+    std::vector<DWORD> m_menuClasses;
+    std::vector<DWORD> m_dialogClasses;
+    bool m_modified = false;
+    DWORD m_formatVersion = 0;
+    int m_status = SE_NOT_OPEN;
+    double m_frameDuration = 0;
     GUID m_guid = GUID_NULL;
     CString m_guidText;
     CString m_name;
-    bool m_modified = false;
+    CString m_description;
     CString m_recordingFolder;
     CString m_dataFolder;
     CString m_modifiedDataFolder;
     CString m_temporaryFolder;
+    DWORD m_presentKinds = 0;
+    LONGLONG m_mediaDuration = 0;
+    LONGLONG m_summaryDuration = 0;
     std::vector<std::shared_ptr<CSessionSegment>> m_segments;
-    std::vector<std::shared_ptr<IProjectMovieClip>> m_movieClips;
+    DWORD m_segmentsSchemaRead = kItemListSchema;
+    std::vector<std::shared_ptr<CMovieClip>> m_movieClips;
+    DWORD m_movieClipsSchemaRead = kItemListSchema;
+    std::vector<CBaseConfigItemAnswer> m_answers;
+    bool m_surveyEdited = false;
+    CStringArray m_missingMedia;
+    CString m_summaryFile;
+    CStringArray m_screenFiles;
+    CStringArray m_audioFiles;
+    CStringArray m_cameraFiles;
+    CStringArray m_appNames;
+    CStringArray m_windowClasses;
+    CStringArray m_markerFolders;
+    CStringArray m_taskFolders;
+    CStringArray m_segmentFolders;
+    CStringArray m_clipFolders;
+    std::vector<LONGLONG> m_screenStart;
+    std::vector<LONGLONG> m_cameraStart;
+    std::vector<LONGLONG> m_screenStop;
+    std::vector<LONGLONG> m_cameraStop;
+    bool m_filterActive = false;
+    bool m_useLastSearch = false;
+    std::vector<LONGLONG> m_segmentDurations;
+    CStudyConfig m_ownStudy;
+    std::shared_ptr<QVXSorvaSession> m_self;
+    std::atomic<ULONG> m_refCount{0};
+    std::vector<CComPtr<ITavexEventStream>> m_streams;
+
+private:
+    CStringArray* TreeFolderList(DWORD kind);
+    int LoadSummaryAndSections(QVXXmlString& summaryDoc, CStringArray& baseNames);
+    void LoadSurveyAnswers(QVXXmlString& summaryDoc);
+    int LoadItems();
+    int SaveSurveyEdits();
+    void SaveStudyConfigIfDifferent();
 };
 
 // The GUID in its 36-character lower-case text form without braces; empty

@@ -1,15 +1,17 @@
 // A named, ordered list of recordings held by shared pointers, with a
-// modified flag: a study's main folder and each of its sub-folders. Reading
-// and writing the folder's part of the project file comes with the project
-// file. Tests: tests/test_project_document.cpp.
+// modified flag: a study's main folder and each of its sub-folders, with its
+// part of the project file. Tests: tests/test_project_document.cpp,
+// tests/test_project_file.cpp.
 #pragma once
 
 #include <platform/com/Guid.h>
 #include <platform/win/CString.h>
+#include <utility/QVXXmlString.h>
 
 #include <memory>
 #include <vector>
 
+class CTavexStudy;
 class QVXSorvaSession;
 
 class CSorvaneSessionFolder
@@ -28,6 +30,16 @@ public:
     virtual void Close();
     // Announces the change of the folders when the name changes.
     virtual void SetName(LPCWSTR name, bool markModified);
+
+    // FolderName, NumSessions and one Session per recording. Every recording
+    // is written; false when one of them failed to write (the folder then
+    // stays modified), else the modified flag is cleared.
+    bool WriteXml(QVXXmlString& document);
+    // Opens the recordings listed in the folder's content, bound to the study
+    // (none for a folder of an older project). A recording that fails to open
+    // asks the user to skip it, delete it or cancel; 0, or the recording's
+    // code when the user cancelled.
+    int ReadXml(QVXXmlString& content, CTavexStudy* study);
 
     // By pointer identity; announces nothing.
     bool RemoveSession(const QVXSorvaSession* session, bool markModified);

@@ -1,8 +1,10 @@
-// One storyboard of the project: its clips in play order, its name and its
-// fade flags. The transitions and the storyboard operations come with the
-// storyboards file.
+// One storyboard of the project: its clips in play order, its name, the
+// transitions (before the first clip, between clips, after the last) and its
+// fade flags. The operations on it are the project's.
+// Tests: tests/test_storyboards.cpp.
 #pragma once
 
+#include <project/MovieTransition.h>
 #include <project/ProjectClip.h>
 
 #include <platform/win/CString.h>
@@ -18,6 +20,7 @@ public:
 
     std::vector<std::shared_ptr<IProjectClip>> m_clips;
     CString m_name;
+    std::vector<std::shared_ptr<CMovieTransition>> m_transitions;
     bool m_fadeIn = false;
     bool m_fadeOut = false;
 };

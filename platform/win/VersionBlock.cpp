@@ -1,5 +1,8 @@
 #include <platform/win/VersionBlock.h>
 
+#include <mutex>
+#include <vector>
+
 #include <QFile>
 #include <QString>
 #include <QStringList>
@@ -229,6 +232,27 @@ BOOL GetVersionExW(OSVERSIONINFOW* info)
     return TRUE;
 }
 
+namespace {
+struct VersionOverride {
+    QString name;
+    DWORD major = 0, minor = 0;
+};
+std::mutex g_overrideLock;
+std::vector<VersionOverride> g_overrides;
+} // namespace
+
+namespace tavex::win {
+void SetSystemLibraryVersionForTests(const char* libraryName, DWORD major, DWORD minor)
+{
+    std::lock_guard<std::mutex> lock(g_overrideLock);
+    const QString name = QString::fromLatin1(libraryName);
+    std::erase_if(g_overrides,
+                  [&](const VersionOverride& o) { return o.name.compare(name, Qt::CaseInsensitive) == 0; });
+    if (major)
+        g_overrides.push_back({name, major, minor});
+}
+} // namespace tavex::win
+
 HRESULT GetSystemLibraryVersion(LPCWSTR libraryName, DLLVERSIONINFO* info)
 {
     struct Known {
@@ -245,6 +269,18 @@ HRESULT GetSystemLibraryVersion(LPCWSTR libraryName, DLLVERSIONINFO* info)
         return E_INVALIDARG;
     QString name = QString::fromUtf16(libraryName);
     name = name.mid(qMax(name.lastIndexOf(QLatin1Char('\\')), name.lastIndexOf(QLatin1Char('/'))) + 1);
+    {
+        std::lock_guard<std::mutex> lock(g_overrideLock);
+        for (const VersionOverride& o : g_overrides) {
+            if (name.compare(o.name, Qt::CaseInsensitive) == 0) {
+                info->dwMajorVersion = o.major;
+                info->dwMinorVersion = o.minor;
+                info->dwBuildNumber = 0;
+                info->dwPlatformID = 2;
+                return S_OK;
+            }
+        }
+    }
     for (const Known& known : kKnown) {
         if (name.compare(QLatin1String(known.name), Qt::CaseInsensitive) == 0) {
             info->dwMajorVersion = known.major;

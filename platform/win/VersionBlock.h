@@ -97,3 +97,8 @@ using DLLGETVERSIONPROC = HRESULT (*)(DLLVERSIONINFO*);
 // shell helpers) answer here with the versions of Windows 7. S_OK when the
 // name is one of them; E_FAIL otherwise.
 HRESULT GetSystemLibraryVersion(LPCWSTR libraryName, DLLVERSIONINFO* info);
+
+namespace tavex::win {
+// Tests answer an older version for one system library (major 0 restores it).
+void SetSystemLibraryVersionForTests(const char* libraryName, DWORD major, DWORD minor);
+} // namespace tavex::win

@@ -86,7 +86,21 @@ public:
     explicit FakeClip(Kind kind = VideoClip) : kind(kind) {}
 
     Kind GetClipKind() const override { return kind; }
+    // Name and folder, whatever the schema.
+    bool Serialize(CArchive& ar, DWORD /*schema*/) override
+    {
+        if (ar.IsStoring())
+            ar << name << folder;
+        else
+            ar >> name >> folder;
+        return true;
+    }
+    const CString& GetName() const override { return name; }
     void SetName(LPCWSTR text) override { name = text; }
+    const CString& GetFolder() const override { return folder; }
+    void SetFolder(LPCWSTR text) override { folder = text ? text : u""; }
+    const GUID& GetRecordingGUID() const override { return recording; }
+    LONGLONG GetStartTime() const override { return start; }
     void SetTextNote(LPCWSTR note) override { textNote = note; }
     void SetAudioNoteBaseFolder(LPCWSTR folder) override { baseFolder = folder ? folder : u""; }
     void SetAudioNoteSubFolder(LPCWSTR folder) override { subFolder = folder; }
@@ -115,6 +129,9 @@ public:
 
     Kind kind;
     CString name = u"Clip 1";
+    CString folder;
+    GUID recording = GUID_NULL;
+    LONGLONG start = 0;
     CString textNote;
     CString baseFolder;
     CString subFolder;
@@ -199,6 +216,8 @@ protected:
     {
         auto recording = std::make_shared<FakeRecording>(Project());
         recording->SetGUID(GuidOf(guidByte));
+        if (!Project()->GetProjectFolder().IsEmpty())
+            recording->CreateFolders(Project()->GetProjectFolder(), true);
         if (!study) {
             study = new CTavexStudy();
             study->SetStudyGUID(GuidOf(static_cast<BYTE>(0x80 | guidByte)));

@@ -283,7 +283,10 @@ TEST_F(DataFoldersTest, ThePurgeKeepsEveryNoteThatAnEventASegmentOrAClipNames)
     note.SetFileName(u"segment.wav");
     segment->SetAudioNote(note); // no base folder: not set since loading
     recording->GetSegments().push_back(segment);
-    recording->GetMovieClips().push_back(ClipWithNote(IProjectClip::VideoClip, subFolder, u"clip.wav"));
+    auto clip = std::make_shared<CMovieClip>();
+    clip->SetAudioNoteSubFolder(subFolder);
+    clip->SetAudioNoteFileName(u"clip.wav");
+    recording->GetMovieClips().push_back(clip);
 
     // The project's own notes folder: one note in use, one not.
     const QString projectNotes = folder + QStringLiteral("/MOD_Project_Data/AudioNotes");

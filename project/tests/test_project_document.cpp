@@ -245,15 +245,21 @@ TEST_F(ProjectDocumentTest, ARecordingsFoldersLieInTheProjectFolderUnderItsGuidT
     QVXSorvaSession recording(Project());
     GUID guid;
     ASSERT_EQ(IIDFromString(u"{76073897-2CB9-4DA7-94F5-B9A564057976}", &guid), S_OK);
-    recording.SetGUID(guid);
+    ASSERT_TRUE(recording.SetGUID(guid));
     EXPECT_EQ(recording.GetGUIDString(), u"76073897-2cb9-4da7-94f5-b9a564057976");
+    EXPECT_TRUE(recording.GetRecordingFolder().IsEmpty()) << "the identity alone makes no folder";
+    ASSERT_EQ(recording.CreateFolders(C(folder), true), 0);
     EXPECT_EQ(Q(recording.GetRecordingFolder()), folder + QStringLiteral("/76073897-2cb9-4da7-94f5-b9a564057976"));
     EXPECT_EQ(Q(recording.GetModifiedDataFolder()), Q(recording.GetRecordingFolder()) + QStringLiteral("/MOD_DATA"));
     EXPECT_EQ(Q(recording.GetDataFolder()), Q(recording.GetRecordingFolder()) + QStringLiteral("/RO_DATA"));
     EXPECT_EQ(Q(recording.GetTemporaryFolder()), Q(recording.GetRecordingFolder()) + QStringLiteral("/TMP_DATA"));
-    recording.SetGUID(GUID_NULL);
-    EXPECT_TRUE(recording.GetGUIDString().IsEmpty());
-    EXPECT_TRUE(recording.GetRecordingFolder().IsEmpty());
+    for (const QString& sub : {QStringLiteral("RO_DATA"), QStringLiteral("MOD_DATA"), QStringLiteral("TMP_DATA")})
+        EXPECT_TRUE(QFileInfo(Q(recording.GetRecordingFolder()) + QLatin1Char('/') + sub).isDir());
+    QVXSorvaSession unnamed(Project());
+    ASSERT_TRUE(unnamed.SetGUID(GUID_NULL));
+    EXPECT_TRUE(unnamed.GetGUIDString().IsEmpty());
+    EXPECT_NE(unnamed.CreateFolders(C(folder), true), 0) << "an empty identity makes no folder";
+    EXPECT_TRUE(unnamed.GetRecordingFolder().IsEmpty());
 }
 
 TEST_F(ProjectDocumentTest, TheInstalledCompressorsAreListedOnceWhenTheDocumentIsMade)

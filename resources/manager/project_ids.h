@@ -6,6 +6,19 @@
 // Default item names
 constexpr UINT IDS_DEFAULT_STORYBOARD_NAME = 163;
 constexpr UINT IDS_DEFAULT_SEGMENT_NAME = 192;
+constexpr UINT IDS_DEFAULT_STUDY_FOLDER = 174;
+constexpr UINT IDS_DEFAULT_STUDY_NAME = 886;
+constexpr UINT IDS_CONVERTED_SEGMENTS_FOLDER = 458;
+
+// Opening the recordings of a project file
+constexpr UINT IDD_OPEN_SESSION_ERROR = 593;
+constexpr UINT IDC_OPEN_SESSION_DELETE = 1290;
+constexpr UINT IDC_OPEN_SESSION_SKIP = 1291;
+constexpr UINT IDS_OPEN_SESSION_ERROR_TITLE = 593;
+constexpr UINT IDS_CONFIRM_DELETE_RECORDING = 149;
+constexpr UINT IDS_DELETE_RECORDING_FAILED = 151;
+// A companion file of the project that could not be read to its end.
+constexpr UINT IDS_COMPANION_FILE_DAMAGED = 1103;
 
 // Start-up recovery of provisional folder changes
 constexpr UINT IDS_RECOVERY_NEW_PROJECT_DELETED = 167;
@@ -65,3 +78,10 @@ constexpr UINT IDS_SESSIONERR_READ_FAILED = 775;
 constexpr UINT IDS_SESSIONERR_MEDIA_PARSE = 155;
 constexpr UINT IDS_SESSIONERR_SURVEY_DATA = 960;
 constexpr UINT IDS_SESSIONERR_SURVEY_SAVE = 939;
+
+// The recording object
+constexpr UINT IDS_RECORDING_CODEC_WARNING = 123;
+constexpr UINT IDS_RECORDING_SCREEN_VIDEO = 125;
+constexpr UINT IDS_RECORDING_OPENING = 361;
+constexpr UINT IDS_RECORDING_PARSING_MEDIA = 917;
+constexpr UINT IDS_RECORDING_STUDY_CONFIG_FILE = 989;

@@ -8,6 +8,17 @@ TAVEX_STRING_TABLE(
     {
         {IDS_DEFAULT_STORYBOARD_NAME, u"Storyboard"},
         {IDS_DEFAULT_SEGMENT_NAME, u"Segment"},
+        {IDS_DEFAULT_STUDY_FOLDER, u"Recordings"},
+        {IDS_DEFAULT_STUDY_NAME, u"Study"},
+        {IDS_CONVERTED_SEGMENTS_FOLDER, u"Converted Segments"},
+
+        {IDS_OPEN_SESSION_ERROR_TITLE, u"Error Opening Recording"},
+        {IDS_CONFIRM_DELETE_RECORDING,
+         u"Are you sure you want to delete this recording?\r\nAny analysis data associated with the recording will be "
+         u"permanently lost.\r\nChoose Yes to delete the recording from the project or No to cancel."},
+        {IDS_DELETE_RECORDING_FAILED, u"Failed to delete the recording from the project."},
+        {IDS_COMPANION_FILE_DAMAGED,
+         u"The file \"%s\" is damaged. What could be read from it is kept; the file itself has not been changed."},
 
         {IDS_RECOVERY_NEW_PROJECT_DELETED,
          u"Manager encountered a problem before the \"%s\" project was saved. Manager could not recover the associated "
@@ -83,4 +94,11 @@ TAVEX_STRING_TABLE(
         {IDS_SESSIONERR_MEDIA_PARSE, u"Failed while parsing the audio/video file"},
         {IDS_SESSIONERR_SURVEY_DATA, u"Invalid data in Survey edits file"},
         {IDS_SESSIONERR_SURVEY_SAVE, u"Cannot save Survey edits file"},
+        {IDS_RECORDING_CODEC_WARNING,
+         u"Warning:\nThe exact codec named \"%s\" used to record the %s was not found on this machine.\nProceeding "
+         u"could cause the recording to not playback correctly.\n\nDo you want to proceed?"},
+        {IDS_RECORDING_SCREEN_VIDEO, u"screen video"},
+        {IDS_RECORDING_OPENING, u"Opening Recording:\r\n      \"%s\""},
+        {IDS_RECORDING_PARSING_MEDIA, u"Parsing media file"},
+        {IDS_RECORDING_STUDY_CONFIG_FILE, u"StudyConfig.xml"},
     })

@@ -1,0 +1,93 @@
+#include <controls/ModalDialogs.h>
+
+// ---- the pauser ----
+
+CPlaybackPauser::CPlaybackPauser()
+{
+    IProjectPlayer* player = GetProjectHost().player;
+    if (!player)
+        return;
+    const IProjectPlayer::Playback playback = player->GetPlayback();
+    if (playback == IProjectPlayer::Playback::None)
+        return;
+    m_player = player;
+    m_wasPlayingRange = playback == IProjectPlayer::Playback::Range;
+    m_wasPlaying = playback == IProjectPlayer::Playback::Plain;
+    player->PausePlayback();
+}
+
+CPlaybackPauser::~CPlaybackPauser()
+{
+    if (!m_player)
+        return;
+    m_player->ResumePlayback(m_wasPlayingRange ? IProjectPlayer::Playback::Range : IProjectPlayer::Playback::Plain);
+}
+
+// ---- the modal base ----
+
+CTavexManagerModalDlgBase::CTavexManagerModalDlgBase(UINT templateId, CWnd* parent) : CDialog(templateId, parent) {}
+
+CTavexManagerModalDlgBase::~CTavexManagerModalDlgBase() = default;
+
+BOOL CTavexManagerModalDlgBase::OnInitDialog()
+{
+    if (!CDialog::OnInitDialog())
+        return 0;
+    m_pauser = std::make_unique<CPlaybackPauser>();
+    return TRUE;
+}
+
+void CTavexManagerModalDlgBase::OnDestroy()
+{
+    m_pauser.reset();
+    CDialog::OnDestroy();
+}
+
+// ---- jump to ----
+
+namespace {
+
+const DialogTemplate kJumpToTemplate{
+    IDD_JUMP_TO,
+    u"Jump To Time",
+    u"MS Shell Dlg",
+    8,
+    WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
+    121,
+    46,
+    {
+        {-1, u"STATIC", u"&Time:", WS_CHILD | WS_VISIBLE | SS_LEFT, 7, 8, 22, 11},
+        {IDC_JUMP_TIME, u"EDIT", u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 32, 7, 82, 12},
+        {IDOK, u"BUTTON", u"OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 12, 25, 50, 14},
+        {IDCANCEL, u"BUTTON", u"Cancel", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 65, 25, 50, 14},
+    },
+};
+
+} // namespace
+
+CJumpToDlg::CJumpToDlg(LONGLONG position, LONGLONG duration)
+    : CTavexManagerModalDlgBase(IDD_JUMP_TO, nullptr), m_edit(0, QVXCtrl::RT_MASK_HMS_MS)
+{
+    RegisterDialogTemplate(&kJumpToTemplate);
+    m_edit.m_minimum = 0;
+    m_edit.m_maximum = static_cast<DWORD>(duration / 10000);
+    m_edit.Refresh();
+    m_edit.m_mask = QVXCtrl::RT_MASK_HMS_HUND;
+    m_edit.Refresh();
+    const LONGLONG milliseconds = position / 10000;
+    m_edit.m_value = milliseconds > static_cast<LONGLONG>(m_edit.m_maximum)   ? m_edit.m_maximum
+                     : milliseconds < static_cast<LONGLONG>(m_edit.m_minimum) ? m_edit.m_minimum
+                                                                              : static_cast<DWORD>(milliseconds);
+    m_edit.UpdateText();
+}
+
+BOOL CJumpToDlg::OnInitDialog()
+{
+    return CDialog::OnInitDialog();
+}
+
+void CJumpToDlg::DoDataExchange(CDataExchange* dx)
+{
+    CDialog::DoDataExchange(dx);
+    DDX_Control(dx, IDC_JUMP_TIME, m_edit);
+}

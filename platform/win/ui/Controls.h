@@ -1,0 +1,167 @@
+// Common controls of the class library over Qt widgets: buttons (owner
+// drawing through DrawItem), edits, report-view lists with custom drawing
+// notifications, and headers with HDN_BEGINTRACK. Tests: tests/test_controls.cpp.
+#pragma once
+
+#include <platform/win/ui/Wnd.h>
+
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+class QHeaderView;
+
+class CButton : public CWnd
+{
+public:
+    int GetCheck() const;
+    void SetCheck(int check);
+    UINT GetButtonStyle() const { return GetStyle() & 0xFFFF; }
+    // Owner-drawn buttons (BS_OWNERDRAW) paint here.
+    virtual void DrawItem(DRAWITEMSTRUCT* item) { (void)item; }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    QPushButton* GetPushButton() const;
+};
+
+class CEdit : public CWnd
+{
+public:
+    void GetSel(int& start, int& end) const;
+    void SetSel(int start, int end, BOOL noScroll = FALSE);
+    BOOL SetReadOnly(BOOL readOnly = TRUE);
+    QLineEdit* GetLineEdit() const;
+};
+
+// ---- list view ----
+constexpr DWORD LVS_REPORT = 0x0001;
+constexpr DWORD LVS_LIST = 0x0003;
+constexpr DWORD LVS_TYPEMASK = 0x0003;
+constexpr DWORD LVS_SINGLESEL = 0x0004;
+constexpr DWORD LVS_SHOWSELALWAYS = 0x0008;
+constexpr DWORD LVS_EX_GRIDLINES = 0x00000001;
+constexpr DWORD LVS_EX_CHECKBOXES = 0x00000004;
+constexpr DWORD LVS_EX_FULLROWSELECT = 0x00000020;
+constexpr UINT LVIS_SELECTED = 0x0002;
+constexpr UINT LVIS_FOCUSED = 0x0001;
+constexpr int LVIR_BOUNDS = 0;
+constexpr int LVIR_ICON = 1;
+constexpr int LVIR_LABEL = 2;
+constexpr UINT LVHT_ONITEMICON = 0x2;
+constexpr UINT LVHT_ONITEMLABEL = 0x4;
+constexpr UINT LVHT_ONITEMSTATEICON = 0x8;
+constexpr UINT LVHT_ONITEM = 0xE;
+constexpr int SB_LINEUP = 0;
+constexpr int SB_LINEDOWN = 1;
+constexpr int SB_PAGEUP = 2;
+constexpr int SB_PAGEDOWN = 3;
+
+// Custom drawing.
+constexpr DWORD CDDS_PREPAINT = 0x1;
+constexpr DWORD CDDS_POSTPAINT = 0x2;
+constexpr DWORD CDDS_ITEM = 0x10000;
+constexpr DWORD CDDS_ITEMPREPAINT = CDDS_ITEM | CDDS_PREPAINT;
+constexpr DWORD CDDS_ITEMPOSTPAINT = CDDS_ITEM | CDDS_POSTPAINT;
+constexpr LRESULT CDRF_DODEFAULT = 0x0;
+constexpr LRESULT CDRF_SKIPDEFAULT = 0x4;
+constexpr LRESULT CDRF_NOTIFYPOSTPAINT = 0x10;
+constexpr LRESULT CDRF_NOTIFYITEMDRAW = 0x20;
+constexpr UINT CDIS_SELECTED = 0x1;
+constexpr UINT CDIS_FOCUS = 0x10;
+
+struct NMCUSTOMDRAW {
+    NMHDR hdr;
+    DWORD dwDrawStage;
+    QPainter* hdc;
+    RECT rc;
+    DWORD_PTR dwItemSpec;
+    UINT uItemState;
+    LPARAM lItemlParam;
+};
+struct NMLVCUSTOMDRAW {
+    NMCUSTOMDRAW nmcd;
+    COLORREF clrText;
+    COLORREF clrTextBk;
+    int iSubItem;
+};
+struct NMITEMACTIVATE {
+    NMHDR hdr;
+    int iItem;
+    int iSubItem;
+    POINT ptAction;
+};
+
+class CHeaderCtrl;
+
+// A report view: rows of items with sub-item texts and check states.
+class CListCtrl : public CWnd
+{
+public:
+    CListCtrl();
+    ~CListCtrl() override;
+    // Creates the list widget itself (outside a dialog template).
+    BOOL Create(DWORD style, const RECT& rect, QWidget* parent, UINT id);
+    void PreSubclassWindow() override;
+
+    int InsertColumn(int column, const CString& heading, int format = 0, int width = 100);
+    int InsertItem(int item, const CString& text);
+    BOOL SetItemText(int item, int subItem, const CString& text);
+    CString GetItemText(int item, int subItem) const;
+    int GetItemCount() const;
+    BOOL DeleteAllItems();
+    BOOL GetCheck(int item) const;
+    BOOL SetCheck(int item, BOOL check = TRUE);
+    UINT GetItemState(int item, UINT mask) const;
+    BOOL SetItemState(int item, UINT state, UINT mask);
+    BOOL GetItemRect(int item, LPRECT rect, int code) const;
+    int HitTest(POINT point, UINT* flags = nullptr) const;
+    int GetTopIndex() const;
+    DWORD GetExtendedStyle() const { return m_exStyle; }
+    DWORD SetExtendedStyle(DWORD style);
+    int GetColumnWidth(int column) const;
+    BOOL SetColumnWidth(int column, int width);
+    CHeaderCtrl* GetHeaderCtrl();
+    QTableWidget* GetTable() const;
+
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+protected:
+    bool OnEvent(QEvent* event) override;
+    // Draws one row through the custom-draw notifications (the delegate calls it).
+    friend class CListCtrlDelegate;
+    // True when the row was drawn by the owner (skip the default).
+    bool CustomDrawItem(QPainter* painter, int row, int column, const QRect& rect, bool post);
+
+private:
+    void Setup();
+    DWORD m_exStyle = 0;
+    LRESULT m_prePaintAnswer = CDRF_DODEFAULT;
+    LRESULT m_lastItemAnswer = CDRF_DODEFAULT;
+    int m_lastRow = -1;
+    CHeaderCtrl* m_header = nullptr;
+    class CListCtrlDelegate* m_delegate = nullptr;
+};
+
+// ---- header ----
+constexpr UINT HDN_BEGINTRACKW = static_cast<UINT>(-326);
+constexpr UINT HDN_BEGINTRACK = HDN_BEGINTRACKW;
+constexpr LRESULT HTCLIENT = 1;
+
+struct NMHEADER {
+    NMHDR hdr;
+    int iItem;
+    int iButton;
+    void* pitem;
+};
+
+class CHeaderCtrl : public CWnd
+{
+public:
+    int GetItemCount() const;
+    BOOL GetItemRect(int index, LPRECT rect) const;
+    QHeaderView* GetHeaderView() const;
+    void PreSubclassWindow() override;
+
+protected:
+    bool OnEvent(QEvent* event) override;
+    // The divider under the point (the column whose right edge it is), -1 for none.
+    int DividerAt(int x) const;
+};

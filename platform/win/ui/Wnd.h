@@ -1,0 +1,138 @@
+// The window class of the class library over a QWidget: style words kept
+// with the widget, messages as synchronous calls to WindowProc, Qt's events
+// turned into the messages they stand for, subclassing of existing widgets
+// (a dialog template's controls), WM_COMMAND and WM_NOTIFY as calls to the
+// parent. Tests: tests/test_wnd.cpp.
+#pragma once
+
+#include <platform/win/CString.h>
+#include <platform/win/WinTypes.h>
+#include <platform/win/ui/Windowing.h>
+
+#include <QPointer>
+#include <QWidget>
+
+class QEvent;
+class CFont;
+class CWndEventFilter;
+
+class CWnd
+{
+public:
+    CWnd();
+    virtual ~CWnd();
+    CWnd(const CWnd&) = delete;
+    CWnd& operator=(const CWnd&) = delete;
+
+    // The object attached to a widget, or null.
+    static CWnd* FromHandle(QWidget* widget);
+    static CWnd* FromHandle(HWND window) { return FromHandle(reinterpret_cast<QWidget*>(window)); }
+
+    QWidget* GetWidget() const { return m_widget.data(); }
+    HWND GetSafeHwnd() const { return reinterpret_cast<HWND>(m_widget.data()); }
+    operator HWND() const { return GetSafeHwnd(); }
+
+    BOOL Attach(QWidget* widget);
+    QWidget* Detach();
+    // Attaches, routes the widget's events here and calls PreSubclassWindow.
+    BOOL SubclassWindow(QWidget* widget);
+    BOOL SubclassDlgItem(UINT id, CWnd* parent);
+    virtual void PreSubclassWindow() {}
+    // Destroys the widget (WM_DESTROY first).
+    BOOL DestroyWindow();
+
+    // ---- messages ----
+    LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    // Queued for the widget's thread.
+    BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    // The window's own handling: lets Qt process the event behind the message,
+    // and answers the messages every window knows.
+    virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    // DefWindowProc of the message being handled.
+    LRESULT Default();
+    virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
+    virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result);
+    // A child's notification comes back to it first (reflection); true when handled.
+    virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+    virtual void OnDestroy() {}
+    // The Qt event currently turned into a message (null for sent messages).
+    QEvent* CurrentEvent() const { return m_currentEvent; }
+
+    // ---- style words ----
+    DWORD GetStyle() const;
+    DWORD GetExStyle() const;
+    BOOL ModifyStyle(DWORD remove, DWORD add);
+    BOOL ModifyStyleEx(DWORD remove, DWORD add);
+
+    // ---- the window ----
+    int GetDlgCtrlID() const;
+    void SetDlgCtrlID(int id);
+    CWnd* GetParent() const;
+    QWidget* GetDlgItemWidget(int id) const;
+    CWnd* GetDlgItem(int id) const;
+    void SetWindowText(const CString& text);
+    CString GetWindowText() const;
+    void Invalidate(BOOL erase = TRUE);
+    void UpdateWindow();
+    BOOL EnableWindow(BOOL enable = TRUE);
+    BOOL IsWindowEnabled() const;
+    BOOL ShowWindow(int command);
+    BOOL IsWindowVisible() const;
+    void GetClientRect(LPRECT rect) const;
+    void GetWindowRect(LPRECT rect) const;
+    void MoveWindow(int x, int y, int width, int height, BOOL repaint = TRUE);
+    void SetFont(CFont* font, BOOL redraw = TRUE);
+    // The font the window uses (WM_GETFONT); null when it has none of its own.
+    CFont* GetFont() const;
+    void SetFocus();
+    static CWnd* GetFocus();
+    void SetCapture();
+    static void ReleaseCapture();
+    static CWnd* GetCapture();
+
+protected:
+    // A Qt event of the widget; true when the window handled it and Qt must not.
+    virtual bool OnEvent(QEvent* event);
+    // Routes another widget's events here too (a scroll area's viewport).
+    void RouteEventsOf(QWidget* widget);
+
+private:
+    friend class CWndEventFilter;
+    bool DispatchEvent(QEvent* event);
+
+    QPointer<QWidget> m_widget;
+    QPointer<QWidget> m_extraSource;
+    CWndEventFilter* m_filter = nullptr;
+    QEvent* m_currentEvent = nullptr;
+    UINT m_currentMessage = 0;
+    WPARAM m_currentWParam = 0;
+    LPARAM m_currentLParam = 0;
+    bool m_defaulted = false;
+    CFont* m_font = nullptr;
+};
+
+constexpr int SW_HIDE = 0;
+constexpr int SW_SHOW = 5;
+
+// Messages to any widget: its attached object's WindowProc, else the
+// widget's own answers.
+LRESULT SendMessage(QWidget* widget, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+// Sends WM_NOTIFY with the record to the window's parent (and the parent's
+// reflection back to the child first).
+LRESULT NotifyParent(CWnd* window, NMHDR* header);
+// Sends WM_COMMAND (control id, code) to the window's parent.
+LRESULT CommandParent(CWnd* window, WORD code);
+
+constexpr WPARAM MAKEWPARAM(WORD low, WORD high)
+{
+    return static_cast<WPARAM>(static_cast<DWORD>(low) | (static_cast<DWORD>(high) << 16));
+}
+
+namespace tavex::win {
+// The style words of a widget (kept as its properties).
+DWORD WidgetStyle(const QWidget* widget);
+void SetWidgetStyle(QWidget* widget, DWORD style);
+DWORD WidgetExStyle(const QWidget* widget);
+void SetWidgetExStyle(QWidget* widget, DWORD style);
+} // namespace tavex::win

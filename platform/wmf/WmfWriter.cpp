@@ -1,0 +1,295 @@
+// The writer: FFmpeg's ASF muxer fed with compressed samples as they are.
+// Text attributes of the file become the header's descriptions; what the
+// muxer cannot write is refused with E_INVALIDARG.
+#include <platform/wmf/Wmf_p.h>
+
+#include <QString>
+
+#include <map>
+#include <mutex>
+
+namespace tavex::wmf {
+
+namespace {
+
+constexpr AVRational kUnits{1, 10000000};
+
+// The header's own names for the muxer's content description.
+const char* MetadataKey(const std::u16string& name)
+{
+    if (name == u"Title")
+        return "title";
+    if (name == u"Author")
+        return "author";
+    if (name == u"Copyright")
+        return "copyright";
+    if (name == u"Description")
+        return "comment";
+    if (name == u"Rating")
+        return "rating";
+    return nullptr;
+}
+
+class Writer : public Counted<IWMWriter>, public IWMWriterAdvanced, public IWMHeaderInfo3
+{
+public:
+    ~Writer() override
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        Finish();
+    }
+
+    STDMETHOD(QueryInterface)(REFIID riid, void** ppv) override
+    {
+        if (!ppv)
+            return E_POINTER;
+        *ppv = nullptr;
+        if (riid == __uuidof(IUnknown) || riid == __uuidof(IWMWriter))
+            *ppv = static_cast<IWMWriter*>(this);
+        else if (riid == __uuidof(IWMWriterAdvanced))
+            *ppv = static_cast<IWMWriterAdvanced*>(this);
+        else if (riid == __uuidof(IWMHeaderInfo) || riid == __uuidof(IWMHeaderInfo3))
+            *ppv = static_cast<IWMHeaderInfo3*>(this);
+        else
+            return E_NOINTERFACE;
+        AddRef();
+        return S_OK;
+    }
+    STDMETHOD_(ULONG, AddRef)() override { return Counted<IWMWriter>::AddRef(); }
+    STDMETHOD_(ULONG, Release)() override { return Counted<IWMWriter>::Release(); }
+
+    // ---- IWMWriter ----
+    STDMETHOD(SetProfile)(IWMProfile* profile) override
+    {
+        auto* ours = dynamic_cast<Profile*>(profile);
+        if (!ours)
+            return E_INVALIDARG;
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (m_output)
+            return NS_E_INVALID_REQUEST;
+        m_streams = ours->Streams();
+        return S_OK;
+    }
+    STDMETHOD(SetOutputFilename)(LPCWSTR path) override
+    {
+        if (!path || !*path)
+            return E_INVALIDARG;
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (m_output)
+            return NS_E_INVALID_REQUEST;
+        m_path = FileSystemPath(path);
+        return S_OK;
+    }
+    STDMETHOD(GetInputCount)(DWORD* count) override
+    {
+        if (!count)
+            return E_POINTER;
+        *count = static_cast<DWORD>(m_streams.size());
+        return S_OK;
+    }
+    STDMETHOD(SetInputProps)(DWORD input, IWMInputMediaProps* props) override
+    {
+        if (input >= m_streams.size())
+            return E_INVALIDARG;
+        // Samples always pass as they are; re-encoding is not offered.
+        return props ? E_NOTIMPL : S_OK;
+    }
+    STDMETHOD(BeginWriting)() override
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (m_output || m_path.empty() || m_streams.empty())
+            return NS_E_INVALID_REQUEST;
+        AVFormatContext* fmt = nullptr;
+        if (avformat_alloc_output_context2(&fmt, nullptr, "asf", m_path.c_str()) < 0 || !fmt)
+            return E_OUTOFMEMORY;
+        m_output = fmt;
+        QString numbers;
+        for (const auto& config : m_streams) {
+            AVStream* st = avformat_new_stream(fmt, nullptr);
+            if (!st || avcodec_parameters_copy(st->codecpar, config->Parameters()) < 0) {
+                Abort();
+                return E_OUTOFMEMORY;
+            }
+            st->time_base = AVRational{1, 1000};
+            m_indexOf[config->Number()] = st->index;
+            numbers += (numbers.isEmpty() ? QString() : QStringLiteral(",")) + QString::number(config->Number());
+        }
+        for (const auto& [key, value] : m_metadata)
+            av_dict_set(&fmt->metadata, key.c_str(), value.c_str(), 0);
+        av_dict_set(&fmt->metadata, kSourceStreamsTag, numbers.toUtf8().constData(), 0);
+        if (avio_open(&fmt->pb, m_path.c_str(), AVIO_FLAG_WRITE) < 0) {
+            Abort();
+            return NS_E_FILE_OPEN_FAILED;
+        }
+        if (avformat_write_header(fmt, nullptr) < 0) {
+            Abort();
+            return NS_E_INVALID_DATA;
+        }
+        m_writing = true;
+        return S_OK;
+    }
+    STDMETHOD(EndWriting)() override
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (!m_writing)
+            return NS_E_INVALID_REQUEST;
+        return Finish();
+    }
+
+    // ---- IWMWriterAdvanced ----
+    STDMETHOD(WriteStreamSample)
+    (WORD number, QWORD time, DWORD, QWORD duration, DWORD flags, INSSBuffer* sample) override
+    {
+        if (!sample)
+            return E_POINTER;
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (!m_writing)
+            return NS_E_INVALID_REQUEST;
+        const auto found = m_indexOf.find(number);
+        if (found == m_indexOf.end())
+            return E_INVALIDARG;
+        BYTE* data = nullptr;
+        DWORD length = 0;
+        if (FAILED(sample->GetBufferAndLength(&data, &length)))
+            return E_INVALIDARG;
+        AVPacket* packet = av_packet_alloc();
+        if (!packet || av_new_packet(packet, static_cast<int>(length)) < 0) {
+            av_packet_free(&packet);
+            return E_OUTOFMEMORY;
+        }
+        if (length)
+            std::memcpy(packet->data, data, length);
+        AVStream* st = m_output->streams[found->second];
+        packet->stream_index = found->second;
+        packet->pts = packet->dts = av_rescale_q(static_cast<int64_t>(time), kUnits, st->time_base);
+        packet->duration = av_rescale_q(static_cast<int64_t>(duration), kUnits, st->time_base);
+        if (flags & WM_SF_CLEANPOINT)
+            packet->flags |= AV_PKT_FLAG_KEY;
+        const int written = av_interleaved_write_frame(m_output, packet);
+        av_packet_free(&packet);
+        return written < 0 ? NS_E_INVALID_DATA : S_OK;
+    }
+
+    // ---- IWMHeaderInfo3 ----
+    STDMETHOD(GetAttributeCount)(WORD stream, WORD* count) override
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return tavex::wmf::GetAttributeCount(m_attributes, stream, count);
+    }
+    STDMETHOD(GetAttributeByIndex)
+    (WORD index, WORD* stream, WCHAR* name, WORD* nameLength, WMT_ATTR_DATATYPE* type, BYTE* value,
+     WORD* valueLength) override
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return tavex::wmf::GetAttributeByIndex(m_attributes, index, stream, name, nameLength, type, value, valueLength);
+    }
+    STDMETHOD(GetAttributeByName)
+    (WORD* stream, LPCWSTR name, WMT_ATTR_DATATYPE* type, BYTE* value, WORD* valueLength) override
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return tavex::wmf::GetAttributeByName(m_attributes, stream, name, type, value, valueLength);
+    }
+    // Text attributes of the file are written; the muxer has no place for
+    // others (numbers, per-stream attributes, what it computes itself such
+    // as "Duration"), and those are refused with E_INVALIDARG.
+    STDMETHOD(SetAttribute)(WORD stream, LPCWSTR name, WMT_ATTR_DATATYPE type, const BYTE* value, WORD length) override
+    {
+        if (!name || (!value && length))
+            return E_POINTER;
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (m_output)
+            return NS_E_INVALID_REQUEST;
+        const std::u16string key(name);
+        if (stream != 0 || type != WMT_TYPE_STRING || key.empty() || key == u"TavexSourceStreamNumbers")
+            return E_INVALIDARG;
+        std::u16string text(length / 2, u'\0');
+        if (!text.empty())
+            std::memcpy(text.data(), value, text.size() * 2);
+        while (!text.empty() && text.back() == u'\0')
+            text.pop_back();
+        const char* known = MetadataKey(key);
+        const std::string metadataKey = known ? std::string(known) : QString::fromStdU16String(key).toStdString();
+        m_metadata[metadataKey] = QString::fromStdU16String(text).toStdString();
+        std::vector<BYTE> stored(value, value + length);
+        for (Attribute& a : m_attributes) {
+            if (a.stream == 0 && a.name == key) {
+                a.value = stored;
+                return S_OK;
+            }
+        }
+        m_attributes.push_back({0, key, type, stored});
+        return S_OK;
+    }
+    STDMETHOD(GetCodecInfoCount)(DWORD* count) override
+    {
+        if (!count)
+            return E_POINTER;
+        std::lock_guard<std::mutex> hold(m_lock);
+        *count = static_cast<DWORD>(m_codecs.size());
+        return S_OK;
+    }
+    STDMETHOD(GetCodecInfo)
+    (DWORD index, WORD* nameLength, WCHAR* name, WORD* descriptionLength, WCHAR* description, WMT_CODEC_INFO_TYPE* type,
+     WORD* infoLength, BYTE* info) override
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return tavex::wmf::GetCodecInfo(m_codecs, index, nameLength, name, descriptionLength, description, type,
+                                        infoLength, info);
+    }
+    // Kept with the writer; the muxer writes the codec list of its streams.
+    STDMETHOD(AddCodecInfo)
+    (LPCWSTR name, LPCWSTR description, WMT_CODEC_INFO_TYPE type, WORD length, const BYTE* info) override
+    {
+        if (!name || !description || (!info && length))
+            return E_POINTER;
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_codecs.push_back({name, description, type, std::vector<BYTE>(info, info + length)});
+        return S_OK;
+    }
+
+private:
+    HRESULT Finish()
+    {
+        if (!m_output)
+            return S_OK;
+        HRESULT hr = S_OK;
+        if (m_writing && av_write_trailer(m_output) < 0)
+            hr = NS_E_INVALID_DATA;
+        m_writing = false;
+        Abort();
+        return hr;
+    }
+
+    void Abort()
+    {
+        if (!m_output)
+            return;
+        if (m_output->pb)
+            avio_closep(&m_output->pb);
+        avformat_free_context(m_output);
+        m_output = nullptr;
+        m_writing = false;
+    }
+
+    std::mutex m_lock;
+    std::vector<CComPtr<StreamConfig>> m_streams;
+    std::string m_path;
+    AVFormatContext* m_output = nullptr;
+    bool m_writing = false;
+    std::map<WORD, int> m_indexOf;
+    std::map<std::string, std::string> m_metadata;
+    std::vector<Attribute> m_attributes;
+    std::vector<CodecEntry> m_codecs;
+};
+
+} // namespace
+
+} // namespace tavex::wmf
+
+HRESULT WMCreateWriter(IUnknown*, IWMWriter** ppWriter)
+{
+    if (!ppWriter)
+        return E_POINTER;
+    *ppWriter = new tavex::wmf::Writer();
+    return S_OK;
+}

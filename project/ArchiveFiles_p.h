@@ -1,0 +1,23 @@
+// Companion and graph files: class-library archives written whole to a
+// temporary file in the same folder and renamed over the old one, and read
+// with every archive, file and memory exception caught.
+#pragma once
+
+#include <platform/win/Archive.h>
+#include <platform/win/CString.h>
+
+#include <functional>
+
+namespace tavex::project {
+
+// False, with the old file untouched, when write answers false, throws, or
+// the file cannot be written and renamed into place.
+bool WriteArchiveFile(const CString& path, const std::function<bool(CArchive&)>& write);
+
+enum class ArchiveRead { Missing, Complete, Damaged };
+
+// Missing when the file cannot be opened; Damaged when read throws (what it
+// read so far stays with the caller).
+ArchiveRead ReadArchiveFile(const CString& path, const std::function<void(CArchive&)>& read);
+
+} // namespace tavex::project

@@ -1,0 +1,17 @@
+#include <project/ProjectTrees.h>
+
+#include <project/HostServices.h>
+
+ProjectTrees& GetProjectTrees()
+{
+    static ProjectTrees trees;
+    return trees;
+}
+
+IProjectTreeView* GetActiveProjectTree()
+{
+    const IProjectShell* shell = GetProjectHost().shell;
+    if (!shell || !shell->MainWindowExists())
+        return nullptr;
+    return GetProjectTrees().active;
+}

@@ -1,0 +1,123 @@
+// A recording's lengths from real media made by ffmpeg: each segment lasts
+// as its longest stream, the measured duration and its cache, and the file
+// that holds a recording time.
+#include "RecordingTestSupport.h"
+
+#include <media/QVXDShow.h>
+
+#include <QProcess>
+
+using namespace project_test;
+
+namespace {
+
+// ffprobe's length of the file's first stream of the kind, in 100-ns units
+// of whole milliseconds.
+LONGLONG ProbeLength(const QString& path, const char* kind)
+{
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+                 QLatin1String(kind) + QStringLiteral(":0"), QStringLiteral("-show_entries"),
+                 QStringLiteral("stream=duration:format=duration"), QStringLiteral("-of"), QStringLiteral("csv=p=0"),
+                 path});
+    probe.waitForFinished(30000);
+    const QStringList lines = QString::fromUtf8(probe.readAllStandardOutput()).trimmed().split(QLatin1Char('\n'));
+    double seconds = 0;
+    for (const QString& line : lines) {
+        bool ok = false;
+        const double value = line.trimmed().toDouble(&ok);
+        if (ok && value > 0) {
+            seconds = value;
+            break;
+        }
+    }
+    return static_cast<LONGLONG>(seconds * 1000.0 + 0.5) * 10000;
+}
+
+LONGLONG QVXDShowLength(const CString& path)
+{
+    return QVXDShow::GetStreamLength(path);
+}
+
+} // namespace
+
+class RecordingMediaTest : public RecordingTest
+{
+protected:
+    void TearDown() override
+    {
+        GetProjectHost().player = nullptr;
+        RecordingTest::TearDown();
+    }
+};
+
+TEST_F(RecordingMediaTest, ASegmentLastsAsItsLongestStreamAndTheDurationSumsTheScreenFiles)
+{
+    gen::SummarySpec spec = Spec();
+    spec.segments = {{u"Rec1", 0, 2000, 0, 3000}, {u"Rec2", 0, 2000, 0, 1000}};
+    spec.startTime = 0x01DA6EE3E2A5D000ull;
+    spec.endTime = spec.startTime + 90000000ull; // 9 s by the summary
+    const QString folder = Make(spec);
+    const QString data = folder + QStringLiteral("/RO_DATA/");
+    // Segment 1: the camera is longest; segment 2: the screen's audio.
+    ASSERT_TRUE(gen::MakeScreenAsf(data + QStringLiteral("Rec1.scr.asf"), 2, true));
+    ASSERT_TRUE(gen::MakeCameraAsf(data + QStringLiteral("Rec1.cam.asf"), 3));
+    ASSERT_TRUE(gen::MakeScreenAsf(data + QStringLiteral("Rec2.scr.asf"), 2, true));
+    ASSERT_TRUE(gen::MakeCameraAsf(data + QStringLiteral("Rec2.cam.asf"), 1));
+    gen::MarkReadOnly(data);
+
+    auto recording = NewRecording();
+    ASSERT_EQ(OpenRecording(recording), 0);
+    for (int segment = 0; segment < 2; ++segment) {
+        const QString base = data + QStringLiteral("Rec%1").arg(segment + 1);
+        const LONGLONG longest = std::max({ProbeLength(base + QStringLiteral(".scr.asf"), "v"),
+                                           ProbeLength(base + QStringLiteral(".cam.asf"), "v"),
+                                           ProbeLength(base + QStringLiteral(".scr.asf"), "a")});
+        EXPECT_NEAR(static_cast<double>(recording->GetSegmentDuration(segment)), static_cast<double>(longest), 1e6)
+            << "segment " << segment;
+    }
+    EXPECT_GT(recording->GetSegmentDuration(0), recording->GetSegmentDuration(1));
+
+    // Without measuring, the summary's; measured, the screen files' sum.
+    EXPECT_EQ(recording->GetDuration(false), 90000000);
+    const LONGLONG measured = recording->GetDuration(true);
+    EXPECT_NEAR(static_cast<double>(measured), 40000000.0, 2e6);
+    EXPECT_EQ(recording->GetDuration(false), 90000000) << "the measured one does not replace the summary's";
+
+    // The file that holds a time, and the end of the last one holds none.
+    CStringArray screen;
+    recording->GetMediaFiles(QVXSorvaSession::KindScreen, screen);
+    LONGLONG start = -1;
+    EXPECT_EQ(Q(QVXSorvaSession::FindSegmentFile(screen, 0, &start)), Q(screen[0]));
+    EXPECT_EQ(start, 0);
+    const LONGLONG first = QVXDShowLength(screen[0]);
+    const LONGLONG second = QVXDShowLength(screen[1]);
+    EXPECT_EQ(Q(QVXSorvaSession::FindSegmentFile(screen, first, &start)), Q(screen[1]));
+    EXPECT_EQ(start, first);
+    EXPECT_TRUE(QVXSorvaSession::FindSegmentFile(screen, first + second, &start).IsEmpty());
+}
+
+TEST_F(RecordingMediaTest, TheMeasuredDurationComesFromTheCacheThePlayerOrTheFiles)
+{
+    gen::SummarySpec spec = Spec();
+    spec.endTime = spec.startTime + 70000000ull;
+    const QString folder = Make(spec);
+    const QString data = folder + QStringLiteral("/RO_DATA/");
+    // Stand-in files that hold no media: their sum is 0.
+    TouchMedia(folder, {QStringLiteral("Rec1.scr.asf"), QStringLiteral("Rec1.cam.asf")});
+    auto recording = NewRecording();
+    ASSERT_EQ(OpenRecording(recording), 0);
+    EXPECT_EQ(recording->GetDuration(true), 70000000) << "a sum of 0 gives the summary's";
+
+    FakePlayerView player;
+    GetProjectHost().player = &player;
+    player.shown = GuidOf(0x99);
+    player.length = 12345;
+    EXPECT_EQ(recording->GetDuration(true), 70000000) << "the player shows another recording";
+    player.shown = recording->GetGUID();
+    EXPECT_EQ(recording->GetDuration(true), 12345);
+    player.length = 777;
+    EXPECT_EQ(recording->GetDuration(true), 12345) << "cached";
+    EXPECT_EQ(recording->GetDuration(false), 70000000);
+}

@@ -1,0 +1,99 @@
+// Writers of a project folder's own files, byte for byte and from hand-made
+// text, without the project model's writers: the project file text (2.x with
+// studies, 1.x with numbered folders) in its UTF-16 file form, the
+// storyboards (.ssc, with and without the storyboard list), title clips
+// (.stc), string-array files (.stcf, .arvf), the trees' state (.stv) and the
+// graph file (.arv). Clips are the stand-in forms the project keeps until
+// the production side and the reporter define theirs: a title clip is name,
+// text, i64 duration and, from schema 0x10300, folder, picture, text note
+// and audio note; a graph is u32 form schema, name, folder, text note, u32
+// kind, picture and audio note. An audio note is sub-folder, file name, i64
+// duration and i32 value. Tests: project/tests/test_companion_files.cpp,
+// project/tests/test_project_file.cpp, project/tests/test_study.cpp.
+#pragma once
+
+#include <tools/capturegen/CaptureGen.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace tavex::capturegen {
+
+constexpr std::uint32_t kTitleClipSchemaOld = 0x10100;
+constexpr std::uint32_t kTitleClipSchema = 0x10300;
+constexpr std::uint32_t kGraphSchema = 0x20000;
+
+struct TitleClipSpec {
+    std::u16string name = u"Title";
+    std::u16string text = u"Welcome";
+    std::int64_t duration = 50000000;
+    std::u16string folder;
+    std::u16string picture;
+    std::u16string textNote;
+};
+
+struct GraphSpec {
+    std::uint32_t schema = kGraphSchema;
+    std::u16string name = u"Graph";
+    std::u16string folder;
+    std::u16string textNote;
+    std::uint32_t kind = 1;
+    std::u16string picture;
+};
+
+// Kind 1 (title clip) or 2 (graph); any other kind is written bare, with
+// schema 0x10300 and no clip record, as a damaged file would hold it.
+struct StoryboardClipSpec {
+    std::uint32_t kind = 1;
+    TitleClipSpec title;
+    GraphSpec graph;
+};
+
+struct StoryboardSpec {
+    std::vector<StoryboardClipSpec> clips;
+    std::u16string name = u"Storyboard";
+    bool fadeIn = false;
+    bool fadeOut = false;
+    std::vector<bool> transitions;
+};
+
+void PutTitleClip(Bytes& out, const TitleClipSpec& clip, std::uint32_t schema);
+void PutGraph(Bytes& out, const GraphSpec& graph);
+
+// Project version 0x10200 and later: the storyboard count, then each with
+// name, fades and transitions. Older: exactly the first storyboard's clips.
+Bytes StoryboardsFile(const std::vector<StoryboardSpec>& boards, bool storyboardList = true);
+// version 0: the form of projects before 0x10200 (no version, schema 0x10100).
+Bytes TitleClipsFile(const std::vector<TitleClipSpec>& clips, std::uint32_t version = kTitleClipSchema);
+Bytes StringArrayFile(const std::vector<std::u16string>& strings);
+Bytes TreeStateFile(const std::array<std::vector<std::uint32_t>, 3>& trees, std::uint32_t magic = 15,
+                    std::uint32_t version = 0x10300);
+Bytes GraphFile(const std::vector<GraphSpec>& graphs, std::uint32_t version = kGraphSchema);
+
+// The document file form: FF FE and the text as UTF-16 little-endian.
+Bytes DocumentFile(const std::u16string& text);
+
+// A 2.x project text: two studies (GUIDs studyA, studyB), NumStudies 3, the
+// first study with one recording in its main folder, SessionFolder0 ("Pilot",
+// one recording) and SessionFolder2 ("Skipped", one recording) without a
+// SessionFolder1; the second with one recording in its main folder.
+// Recordings take the GUID texts in order.
+std::u16string ProjectText2x(const std::u16string& studyA, const std::u16string& studyB,
+                             const std::array<std::u16string, 4>& recordings);
+// A 1.x project text (Version 0x10300): SessionFolder0 with the first two
+// recordings and SessionFolder2 with the third.
+std::u16string ProjectText1x(const std::array<std::u16string, 3>& recordings);
+
+// A whole project folder: "<name>.tpr" from ProjectText2x (recordings 1 to 4
+// with the GUID texts given), its .ssc (two storyboards), .stc (two title
+// clips), .stcf, .stv (trees of 2, 1 and 0 items) and, for each study, its
+// .arv (two graphs) and .arvf. False when a file cannot be written.
+struct ProjectFolderSpec {
+    std::u16string studyA;
+    std::u16string studyB;
+    std::array<std::u16string, 4> recordings;
+};
+bool WriteProjectFolder(const std::string& folder, const std::string& name, const ProjectFolderSpec& spec);
+
+} // namespace tavex::capturegen

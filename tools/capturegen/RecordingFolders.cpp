@@ -1,0 +1,407 @@
+#include <tools/capturegen/RecordingFolders.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+
+#include <cstring>
+
+namespace tavex::capturegen {
+
+namespace {
+
+std::u16string Hex(std::uint64_t value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "0x%llX", static_cast<unsigned long long>(value));
+    return std::u16string(text, text + std::strlen(text));
+}
+
+std::u16string Escape(const std::u16string& text)
+{
+    std::u16string out;
+    for (char16_t c : text) {
+        switch (c) {
+        case u'&':
+            out += u"&amp;";
+            break;
+        case u'<':
+            out += u"&lt;";
+            break;
+        case u'>':
+            out += u"&gt;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::u16string Element(const std::u16string& name, const std::u16string& content)
+{
+    return u"<" + name + u">" + content + u"</" + name + u">\n";
+}
+
+std::u16string Value(const std::u16string& name, std::uint64_t value)
+{
+    return Element(name, u"<Value>" + Hex(value) + u"</Value>\n");
+}
+
+std::u16string Named(const std::u16string& name, const std::u16string& text)
+{
+    return Element(name, u"<Name>" + Escape(text) + u"</Name>\n");
+}
+
+std::u16string Timed(const std::u16string& name, std::uint64_t value)
+{
+    return Element(name, u"<TimeHigh>" + Hex(value >> 32) + u"</TimeHigh>\n<TimeLow>" + Hex(value & 0xFFFFFFFFu) +
+                             u"</TimeLow>\n");
+}
+
+std::u16string SummarySection(const SummarySpec& spec)
+{
+    std::u16string s = Element(u"UUID", spec.guid);
+    std::u16string files = u"<Count>" + Hex(spec.segments.size()) + u"</Count>\n";
+    for (std::size_t i = 0; i < spec.segments.size(); ++i) {
+        const SummarySegment& seg = spec.segments[i];
+        files += Element(u"Item", u"<Name>" + Escape(seg.baseName) + u"</Name>\n<Value>" + Hex(i) + u"</Value>\n" +
+                                      Timed(u"ScreenVideoStartTime", seg.screenStart) +
+                                      Timed(u"ScreenVideoStopTime", seg.screenStop) +
+                                      Timed(u"CameraVideoStartTime", seg.cameraStart) +
+                                      Timed(u"CameraVideoStopTime", seg.cameraStop));
+    }
+    s += Element(u"FileNames", files);
+    std::u16string classes = u"<Count>" + Hex(spec.windowClasses.size()) + u"</Count>\n";
+    for (std::size_t i = 0; i < spec.windowClasses.size(); ++i)
+        classes +=
+            Element(u"Item", u"<Name>" + Escape(spec.windowClasses[i]) + u"</Name>\n<TagID>" + Hex(i) + u"</TagID>\n");
+    s += Element(u"WndClasses", classes);
+    std::u16string apps = u"<Count>" + Hex(spec.applications.size()) + u"</Count>\n";
+    for (std::size_t i = 0; i < spec.applications.size(); ++i)
+        apps +=
+            Element(u"Item", u"<Name>" + Escape(spec.applications[i]) + u"</Name>\n<TagID>" + Hex(i) +
+                                 u"</TagID>\n<Version>1.0</Version>\n" + Timed(u"StartTime", 0) + Timed(u"EndTime", 0));
+    s += Element(u"Applications", apps);
+    s += Named(u"ImportedVideoExt", spec.importedVideoExt);
+    s += Element(u"SessionStartTime", u"<Value>0x0</Value>\n<TimeHigh>" + Hex(spec.startTime >> 32) +
+                                          u"</TimeHigh>\n<TimeLow>" + Hex(spec.startTime & 0xFFFFFFFFu) +
+                                          u"</TimeLow>\n");
+    s += Timed(u"SessionEndTime", spec.endTime);
+    s += Timed(u"StartStopTimeResolution", spec.tickFrequency);
+    return Element(u"SorvaneSessSummary", s);
+}
+
+std::u16string CodecFormat(const std::u16string& element, const SummarySpec& spec)
+{
+    return Element(element, Value(u"FrameRate", spec.frameRate) + Value(u"FrameScale", spec.frameScale) +
+                                Value(u"FrameRateUnit", 1) + Value(u"KeyFrameInterval", 30) +
+                                Element(u"Codec", u"<Name>" + Escape(spec.screenCodecName) + u"</Name>\n<Value>" +
+                                                      Hex(spec.screenCodecCode) + u"</Value>\n") +
+                                Value(u"DataRate", 0) + Value(u"Quality", 0xFFFFFFFFu));
+}
+
+std::u16string StudySection(const SummarySpec& spec)
+{
+    if (spec.studyName.empty() && spec.markers.empty())
+        return {};
+    std::u16string s =
+        Element(u"StudyName", Escape(spec.studyName)) + Element(u"StudyDesc", Escape(spec.studyDescription));
+    if (!spec.markers.empty()) {
+        std::u16string list = u"<Count>" + Hex(spec.markers.size()) + u"</Count>\n";
+        for (std::size_t i = 0; i < spec.markers.size(); ++i)
+            list += Element(u"Marker", u"<ListCtrlPosition>" + Hex(i) + u"</ListCtrlPosition>\n<Type>" +
+                                           Hex(spec.markers[i].first) + u"</Type>\n<Definition>" +
+                                           Escape(spec.markers[i].second) +
+                                           u"</Definition>\n<ColorRef>0x000080FF</ColorRef>\n");
+        s += Element(u"MarkerList", list);
+        s += Element(u"MarkerScoreConfig",
+                     Element(u"ScoreConfig", u"<ScoreCount>0</ScoreCount>\n<ScoreOneBased>0</ScoreOneBased>\n"));
+    }
+    return Element(u"StudyConfig", s);
+}
+
+std::u16string AnswersElement(const std::vector<std::u16string>& answers)
+{
+    // The answers' count is decimal.
+    char count[16];
+    std::snprintf(count, sizeof count, "%zu", answers.size());
+    std::u16string s = u"<Count>" + std::u16string(count, count + std::strlen(count)) + u"</Count>\n";
+    for (const std::u16string& answer : answers)
+        s += Element(u"Item", Element(u"EditAnswer", Escape(answer)));
+    return Element(u"UserSurveyAnswer", s);
+}
+
+void PutI64At(Bytes& out, std::int64_t value)
+{
+    PutI64(out, value);
+}
+
+} // namespace
+
+std::u16string SummaryText(const SummarySpec& spec)
+{
+    std::u16string body;
+    if (spec.fileVersion)
+        body += Element(u"FileVersion", Hex(*spec.fileVersion));
+    body += SummarySection(spec);
+    body += Element(u"SorvaneSessConfig", Value(u"Audio", spec.audio ? 1 : 0) + Value(u"Camera", spec.camera ? 1 : 0));
+    body +=
+        Element(u"SorvaneHWConfig", CodecFormat(u"Screen", spec) + CodecFormat(u"Camera", spec) +
+                                        Element(u"SystemAudio", Named(u"AudioFriendlyName", u"Windows Media Audio")));
+    std::u16string fields;
+    for (const SummaryField& field : spec.userFields)
+        fields += Element(u"Item", u"<Name>" + Escape(field.name) + u"</Name>\n<Value>" + Escape(field.value) +
+                                       u"</Value>\n<Edit>0x0</Edit>\n");
+    body += Element(u"SorvaneUserDefConfig", fields);
+    body += StudySection(spec);
+    if (!spec.surveyAnswers.empty())
+        body += AnswersElement(spec.surveyAnswers);
+    return u"<?xml version=\"1.0\" ?>\n" + Element(u"SorvaneConfig", body);
+}
+
+Bytes DocumentFileBytes(const std::u16string& text, bool validation)
+{
+    QString document = QString::fromStdU16String(text);
+    if (validation) {
+        const qsizetype at = document.lastIndexOf(u'<');
+        const QByteArray digest =
+            QCryptographicHash::hash(document.toLatin1(), QCryptographicHash::Md5).toHex().toLower();
+        document.insert(at,
+                        QStringLiteral("<Validation>") + QString::fromLatin1(digest) + QStringLiteral("</Validation>"));
+    }
+    Bytes out{0xFF, 0xFE};
+    for (QChar c : document) {
+        out.push_back(static_cast<std::uint8_t>(c.unicode() & 0xFF));
+        out.push_back(static_cast<std::uint8_t>(c.unicode() >> 8));
+    }
+    return out;
+}
+
+Bytes SegmentListBytes(const std::vector<SegmentRecord>& segments, std::uint32_t schema)
+{
+    Bytes out;
+    PutU32(out, schema);
+    PutArchiveCount(out, static_cast<std::uint32_t>(segments.size()));
+    for (const SegmentRecord& segment : segments) {
+        const Bytes annotation = EditsAnnotationBytes(segment.annotation, schema);
+        out.insert(out.end(), annotation.begin(), annotation.end());
+        PutI64At(out, segment.endTime);
+    }
+    return out;
+}
+
+Bytes ClipListBytes(const std::vector<ClipRecord>& clips, std::uint32_t schema)
+{
+    Bytes out;
+    PutU32(out, schema);
+    PutArchiveCount(out, static_cast<std::uint32_t>(clips.size()));
+    for (const ClipRecord& clip : clips) {
+        out.insert(out.end(), clip.recording, clip.recording + 16);
+        PutI64(out, clip.start);
+        PutI64(out, clip.end);
+        PutArchiveString(out, clip.name);
+        PutArchiveString(out, clip.folder);
+        PutArchiveString(out, clip.note);
+        PutArchiveString(out, clip.audioSubFolder);
+        PutArchiveString(out, clip.audioFileName);
+        PutI64(out, 0);
+        PutI32(out, -10000);
+    }
+    return out;
+}
+
+Bytes FolderListBytes(const std::vector<std::u16string>& folders)
+{
+    Bytes out;
+    PutArchiveCount(out, static_cast<std::uint32_t>(folders.size()));
+    for (const std::u16string& folder : folders)
+        PutArchiveString(out, folder);
+    return out;
+}
+
+std::u16string SurveyEditsText(const std::vector<std::u16string>* answers)
+{
+    if (!answers)
+        return u"<SurveyEdits></SurveyEdits>\n";
+    return AnswersElement(*answers);
+}
+
+std::u16string MarkerDefinitionsText(std::uint32_t version,
+                                     const std::vector<std::pair<std::uint32_t, std::u16string>>& markers)
+{
+    std::u16string list = u"<Count>" + Hex(markers.size()) + u"</Count>\n";
+    for (std::size_t i = 0; i < markers.size(); ++i)
+        list += Element(u"Marker", u"<ListCtrlPosition>" + Hex(i) + u"</ListCtrlPosition>\n<Type>" +
+                                       Hex(markers[i].first) + u"</Type>\n<Definition>" + Escape(markers[i].second) +
+                                       u"</Definition>\n<ColorRef>0x000000FF</ColorRef>\n");
+    return u"<?xml version=\"1.0\" ?>\n" +
+           Element(u"MarkerDefs", Element(u"FileVersion", Hex(version)) + Element(u"MarkerList", list));
+}
+
+bool WriteBytes(const QString& path, const Bytes& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size())) ==
+           static_cast<qint64>(bytes.size());
+}
+
+QString MakeRecordingFolder(const QString& projectFolder, const SummarySpec& spec, const std::u16string& folderName)
+{
+    const QString folder =
+        projectFolder + QLatin1Char('/') + QString::fromStdU16String(folderName.empty() ? spec.guid : folderName);
+    for (const char* sub : {"RO_DATA", "MOD_DATA", "TMP_DATA"})
+        QDir().mkpath(folder + QLatin1Char('/') + QLatin1String(sub));
+    const QString summary = folder + QStringLiteral("/RO_DATA/SessionSummary.xml");
+    WriteBytes(summary, DocumentFileBytes(SummaryText(spec), true));
+    QFile::setPermissions(summary, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    return folder;
+}
+
+void MarkReadOnly(const QString& folder)
+{
+    QDirIterator it(folder, QDir::Files);
+    while (it.hasNext())
+        QFile::setPermissions(it.next(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+}
+
+bool RunFfmpeg(const QStringList& arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral("ffmpeg"), QStringList{QStringLiteral("-y"), QStringLiteral("-nostdin"),
+                                                        QStringLiteral("-loglevel"), QStringLiteral("error")} +
+                                                arguments);
+    if (!process.waitForFinished(60000))
+        return false;
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+namespace {
+
+QString Seconds(double seconds)
+{
+    return QString::number(seconds, 'f', 3);
+}
+
+QStringList Video(double seconds, const char* pattern = "testsrc")
+{
+    return {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+            QStringLiteral("%1=size=160x120:rate=10:duration=%2").arg(QLatin1String(pattern), Seconds(seconds))};
+}
+
+QStringList Audio(double seconds)
+{
+    return {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+            QStringLiteral("sine=frequency=440:sample_rate=22050:duration=%1").arg(Seconds(seconds))};
+}
+
+} // namespace
+
+bool MakeScreenAsf(const QString& path, double seconds, bool withAudio)
+{
+    QStringList args = Video(seconds);
+    if (withAudio)
+        args += Audio(seconds);
+    args += {QStringLiteral("-c:v"), QStringLiteral("wmv2"), QStringLiteral("-b:v"), QStringLiteral("200k")};
+    if (withAudio)
+        args += {QStringLiteral("-c:a"), QStringLiteral("wmav2"), QStringLiteral("-b:a"), QStringLiteral("32k")};
+    args += {QStringLiteral("-f"), QStringLiteral("asf"), path};
+    return RunFfmpeg(args);
+}
+
+bool MakeCameraAsf(const QString& path, double seconds)
+{
+    QStringList args = Video(seconds, "smptebars");
+    args += {QStringLiteral("-c:v"),
+             QStringLiteral("wmv2"),
+             QStringLiteral("-b:v"),
+             QStringLiteral("100k"),
+             QStringLiteral("-f"),
+             QStringLiteral("asf"),
+             path};
+    return RunFfmpeg(args);
+}
+
+bool MakeCombinedAsf(const QString& path, double seconds, double cameraDelay, bool withAudio)
+{
+    // Input 0 the camera (shifted by the delay, its frames kept as they
+    // are), 1 the screen, 2 the audio; mapped in that order the muxer numbers
+    // them 1, 2 and 3.
+    QStringList args = Video(seconds - cameraDelay, "smptebars");
+    args += Video(seconds);
+    if (withAudio)
+        args += Audio(seconds);
+    args += {QStringLiteral("-filter_complex"),
+             QStringLiteral("[0:v]setpts=PTS+%1/TB[cam]").arg(Seconds(cameraDelay)),
+             QStringLiteral("-map"),
+             QStringLiteral("[cam]"),
+             QStringLiteral("-map"),
+             QStringLiteral("1:v"),
+             QStringLiteral("-fps_mode"),
+             QStringLiteral("passthrough")};
+    if (withAudio)
+        args += {QStringLiteral("-map"),  QStringLiteral("2:a"),  QStringLiteral("-c:a"),
+                 QStringLiteral("wmav2"), QStringLiteral("-b:a"), QStringLiteral("32k")};
+    args += {QStringLiteral("-c:v"),
+             QStringLiteral("wmv2"),
+             QStringLiteral("-b:v"),
+             QStringLiteral("100k"),
+             QStringLiteral("-f"),
+             QStringLiteral("asf"),
+             path};
+    return RunFfmpeg(args);
+}
+
+bool MakeSingleStreamAsf(const QString& path, double seconds)
+{
+    return MakeScreenAsf(path, seconds, false);
+}
+
+bool MakeAvi(const QString& path, double seconds)
+{
+    QStringList args = Video(seconds);
+    args += {QStringLiteral("-c:v"), QStringLiteral("mpeg4"), QStringLiteral("-f"), QStringLiteral("avi"), path};
+    return RunFfmpeg(args);
+}
+
+bool MakeWav(const QString& path, double seconds)
+{
+    QStringList args = Audio(seconds);
+    args += {QStringLiteral("-c:a"), QStringLiteral("pcm_s16le"), QStringLiteral("-f"), QStringLiteral("wav"), path};
+    return RunFfmpeg(args);
+}
+
+bool MakeWmv(const QString& path, double seconds)
+{
+    return MakeScreenAsf(path, seconds, true);
+}
+
+bool ZeroAsfDuration(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    QByteArray head = file.read(64 * 1024);
+    // The file properties object {8CABDCA1-A947-11CF-8EE4-00C00C205365}.
+    static const unsigned char kFileProperties[16] = {0xA1, 0xDC, 0xAB, 0x8C, 0x47, 0xA9, 0xCF, 0x11,
+                                                      0x8E, 0xE4, 0x00, 0xC0, 0x0C, 0x20, 0x53, 0x65};
+    const qsizetype at = head.indexOf(QByteArray(reinterpret_cast<const char*>(kFileProperties), 16));
+    if (at < 0 || at + 96 > head.size())
+        return false;
+    // Object GUID and size (24), file id (16), file size, creation date and
+    // packet count (24): the play duration is at 64, send duration 72,
+    // preroll (ms) 80.
+    std::uint64_t preroll = 0;
+    std::memcpy(&preroll, head.constData() + at + 80, 8);
+    const std::uint64_t play = preroll * 10000;
+    file.seek(at + 64);
+    return file.write(reinterpret_cast<const char*>(&play), 8) == 8;
+}
+
+} // namespace tavex::capturegen

@@ -1,0 +1,122 @@
+// Whole recording folders for the tests of the recording object, written from
+// the file formats by hand, never through the program's own writers:
+// GUID/RO_DATA as an unpacked package leaves it (the session summary text,
+// media made by the ffmpeg program, all read-only), and GUID/MOD_DATA empty
+// or with the analyst's files (segments, video clips, tree folders, survey
+// edits, marker definitions). Media recipes keep files small (a few seconds
+// of 160 x 120 video). Tests: tests/test_recording_folders.cpp.
+#pragma once
+
+#include <tools/capturegen/EditsFiles.h>
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tavex::capturegen {
+
+struct SummarySegment {
+    std::u16string baseName;
+    std::uint64_t screenStart = 0;
+    std::uint64_t screenStop = 0;
+    std::uint64_t cameraStart = 0;
+    std::uint64_t cameraStop = 0;
+};
+
+struct SummaryField {
+    std::u16string name;
+    std::u16string value;
+};
+
+struct SummarySpec {
+    std::u16string guid;                                 // the RPC text form
+    std::optional<std::uint32_t> fileVersion = 0x10100u; // none: no "FileVersion" element
+    std::vector<SummarySegment> segments;
+    std::uint64_t tickFrequency = 1000;
+    // FILETIME values of the session's start and end.
+    std::uint64_t startTime = 0x01DA6EE3E2A5D000ull;
+    std::uint64_t endTime = 0x01DA6EE3E2A5D000ull + 60000000ull;
+    std::u16string importedVideoExt;
+    bool audio = true;
+    bool camera = true;
+    std::u16string screenCodecName = u"Windows Media Video 9";
+    std::uint32_t screenCodecCode = 0x33564D57; // "WMV3"
+    std::uint32_t frameRate = 10;
+    std::uint32_t frameScale = 1;
+    std::vector<SummaryField> userFields;
+    std::vector<std::u16string> applications;
+    std::vector<std::u16string> windowClasses;
+    // Free-text answers of the survey given during the recording.
+    std::vector<std::u16string> surveyAnswers;
+    // The study definition's name and description; no "StudyConfig" when empty.
+    std::u16string studyName;
+    std::u16string studyDescription;
+    // Marker definitions of the study: type and definition text.
+    std::vector<std::pair<std::uint32_t, std::u16string>> markers;
+};
+
+// The summary document text ("SorvaneConfig" with its sections).
+std::u16string SummaryText(const SummarySpec& spec);
+// The document file form: FF FE, UTF-16 LE, with a Validation element
+// (MD5 of the text) before the root's closing tag when asked.
+Bytes DocumentFileBytes(const std::u16string& text, bool validation);
+
+// ---- MOD_DATA ----
+struct SegmentRecord {
+    EditsAnnotation annotation;
+    std::int64_t endTime = 0;
+};
+struct ClipRecord {
+    std::uint8_t recording[16] = {};
+    std::int64_t start = 0;
+    std::int64_t end = 0;
+    std::u16string name;
+    std::u16string folder;
+    std::u16string note;
+    std::u16string audioSubFolder;
+    std::u16string audioFileName;
+};
+// Item list archives (.seg, .smc): schema, count, items.
+Bytes SegmentListBytes(const std::vector<SegmentRecord>& segments, std::uint32_t schema = 0x10300);
+Bytes ClipListBytes(const std::vector<ClipRecord>& clips, std::uint32_t schema = 0x10300);
+// String-array archives (.bmkf, .ttkf, .smcf).
+Bytes FolderListBytes(const std::vector<std::u16string>& folders);
+// "SurveyEdits.surv"; without the element when answers is null.
+std::u16string SurveyEditsText(const std::vector<std::u16string>* answers);
+// "MarkerDefinitions.tmmd" with "FileVersion" and the definitions.
+std::u16string MarkerDefinitionsText(std::uint32_t version,
+                                     const std::vector<std::pair<std::uint32_t, std::u16string>>& markers);
+
+// ---- folders and media ----
+// Writes the bytes; false on failure.
+bool WriteBytes(const QString& path, const Bytes& bytes);
+// GUID/RO_DATA, GUID/MOD_DATA, GUID/TMP_DATA in the project folder, the
+// summary written (read-only); the recording folder's path. The folder is
+// named by the summary's GUID unless another name is given.
+QString MakeRecordingFolder(const QString& projectFolder, const SummarySpec& spec,
+                            const std::u16string& folderName = {});
+// Marks every file of the folder read-only, as the unpacking does.
+void MarkReadOnly(const QString& folder);
+
+// Runs the ffmpeg program with the arguments (after "-y -loglevel error");
+// false when it fails.
+bool RunFfmpeg(const QStringList& arguments);
+// Screen video (Windows Media Video 8) with audio, seconds long.
+bool MakeScreenAsf(const QString& path, double seconds, bool withAudio = true);
+bool MakeCameraAsf(const QString& path, double seconds);
+// One file of a recorder that kept screen and camera together: camera
+// stream 1 starting cameraDelay seconds late, screen 2, audio 3 (when asked).
+bool MakeCombinedAsf(const QString& path, double seconds, double cameraDelay, bool withAudio);
+// One video stream only, or video with audio, in an ASF file.
+bool MakeSingleStreamAsf(const QString& path, double seconds);
+bool MakeAvi(const QString& path, double seconds);
+bool MakeWav(const QString& path, double seconds);
+bool MakeWmv(const QString& path, double seconds);
+// Sets the file properties' play duration to its preroll, so the file's
+// "Duration" (play duration less preroll) is 0. False when no header.
+bool ZeroAsfDuration(const QString& path);
+
+} // namespace tavex::capturegen
