@@ -3,6 +3,8 @@
 #include <project/FileItems_p.h>
 #include <project/ManagerProject.h>
 
+#include <search/QueryArray.h>
+
 #include <platform/win/FileSystem.h>
 #include <platform/win/Registry.h>
 
@@ -22,7 +24,9 @@ CString GuidToFolderName(const GUID& guid)
     return result.MakeLower();
 }
 
-QVXSorvaSession::QVXSorvaSession(CManagerProject* project) : m_project(project)
+QVXSorvaSession::QVXSorvaSession(CManagerProject* project)
+    : m_project(project), m_workingQuery(std::make_unique<CQueryArray>()),
+      m_lastRunQuery(std::make_unique<CQueryArray>())
 {
     Reset();
     InitErrorTexts();
@@ -30,6 +34,8 @@ QVXSorvaSession::QVXSorvaSession(CManagerProject* project) : m_project(project)
 
 QVXSorvaSession::~QVXSorvaSession()
 {
+    m_searchResults.clear();
+    m_surveyStream.Release();
     m_streams.clear();
 }
 
@@ -77,7 +83,8 @@ bool QVXSorvaSession::SetGUID(const GUID& guid)
     m_guidText.Empty();
     m_guid = guid;
     m_guidText = GuidToFolderName(guid);
-    // The search queries take the identity once the search lands.
+    m_workingQuery->SetRecordingID(guid);
+    m_lastRunQuery->SetRecordingID(guid);
     return true;
 }
 
