@@ -126,7 +126,8 @@ bool QVXSorvaSession::EnumTaskEvents(IEnumTavexEvent** ppEnum)
 void QVXSorvaSession::CreateItem(CComPtr<ITavexEvent>& event, std::shared_ptr<CMovieClip>& clip, DWORD kind,
                                  LONGLONG first, LONGLONG second, LPCWSTR folder)
 {
-    IProjectPlayer* player = GetProjectHost().player;
+    const ProjectHostServices& host = GetProjectHost();
+    IProjectPlayer* player = host.shell && host.shell->MainWindowExists() ? host.player : nullptr;
     if (kind == KindMarkers) {
         const LONGLONG start = player ? player->GetCurrentPosition() : first;
         const LONGLONG end = second;
