@@ -30,10 +30,12 @@ QVXSorvaSession::QVXSorvaSession(CManagerProject* project)
 {
     Reset();
     InitErrorTexts();
+    CSearchListManager::Instance().AddListener(this);
 }
 
 QVXSorvaSession::~QVXSorvaSession()
 {
+    CSearchListManager::Instance().RemoveListener(this);
     m_searchResults.clear();
     m_surveyStream.Release();
     m_streams.clear();

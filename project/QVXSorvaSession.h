@@ -23,6 +23,8 @@
 #include <config/StudyConfig.h>
 #include <config/SurveyConfig.h>
 
+#include <search/SearchListManager.h>
+
 #include <platform/com/ComPtr.h>
 #include <platform/com/Guid.h>
 #include <platform/win/Archive.h>
@@ -38,7 +40,7 @@ class CQueryArray;
 class CWMVStreamSplit;
 class QVXXmlString;
 
-class QVXSorvaSession : public IAnalysisSession
+class QVXSorvaSession : public IAnalysisSession, public CSearchListManagerListener
 {
 public:
     // Results of project and recording operations; 0 is success.
@@ -318,6 +320,10 @@ public:
     STDMETHOD(WndClassNameToTag)(BSTR bstrName, int* pTag) override;
     STDMETHOD(WndClassTagToName)(int nTag, ULONG localeID, VARIANT_BOOL bFriendlyName, BSTR* pName) override;
     bool FindTask(int taskID, ITavexEventTask** ppTask) override;
+    // Bit 0x1000 (the working searches' profiles changed) reloads the
+    // working query; the answer is always TRUE.
+    int OnSearchListChanged(DWORD flags) override;
+
     // The recording as one task (task id -1).
     ITavexEventTask* GetTaskFace() { return &m_taskFace; }
 

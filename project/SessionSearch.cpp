@@ -256,6 +256,13 @@ CString QVXSorvaSession::GetFilterScopeText()
     return name ? *name : CString();
 }
 
+int QVXSorvaSession::OnSearchListChanged(DWORD flags)
+{
+    if (flags & 0x1000)
+        LoadInitialQuery();
+    return TRUE;
+}
+
 void QVXSorvaSession::LoadInitialQuery()
 {
     CSearchListManager& store = CSearchListManager::Instance();

@@ -148,4 +148,21 @@ TEST_F(RecordingSearchTest, ResultClonesAreIndependentAndAtTheirStart)
     EXPECT_EQ(third->Next(1, &event, &fetched), S_FALSE);
 }
 
+TEST_F(RecordingSearchTest, AChangeOfTheWorkingSearchesReloadsTheWorkingQueryOverTheWholeRecording)
+{
+    CSearchListManager& store = CSearchListManager::Instance();
+    ASSERT_TRUE(store.AddGroup(u"{00000000-0000-0000-0000-0000000000AB}", u"Mine"));
+    auto* preset = new CQueryArray;
+    preset->SetName(u"Clicks");
+    preset->SetIdentity(tavex::search::MakeGuidString());
+    preset->SetTimeScope(1);
+    const CString id = preset->GetIdentity();
+    ASSERT_TRUE(store.AddQueryToGroup(preset, u"{00000000-0000-0000-0000-0000000000AB}"));
+    ASSERT_TRUE(store.SetDefaultQuery(&id));
+    // The store announces the new default to its listeners.
+    EXPECT_EQ(recording->GetWorkingQuery().GetName().qt(), QStringLiteral("Clicks"));
+    EXPECT_EQ(recording->GetWorkingQuery().GetRecordingID(), recording->GetGUID());
+    EXPECT_EQ(recording->GetWorkingQuery().GetTimeParam().GetScope(), 0);
+}
+
 } // namespace
