@@ -38,6 +38,7 @@ class CManagerProject;
 class CProgressScope;
 class CQueryArray;
 class CWMVStreamSplit;
+class QImage;
 class QVXXmlString;
 
 class QVXSorvaSession : public IAnalysisSession, public CSearchListManagerListener
@@ -221,6 +222,10 @@ public:
     // The file whose span holds the time and the start of that span; empty
     // when none does.
     static CString FindSegmentFile(const CStringArray& files, LONGLONG time, LONGLONG* start);
+    // The frame of the screen or camera video at that recording time (100-ns
+    // units), through the image loader's cache; null past the media's end.
+    std::unique_ptr<QImage> GetScreenFrameBitmap(LONGLONG time) const;
+    std::unique_ptr<QImage> GetCameraFrameBitmap(LONGLONG time) const;
     // Position in the missing-media list; -1 for an empty path.
     int AddMissingFile(LPCWSTR path);
     const CStringArray& GetMissingFiles() const { return m_missingMedia; }

@@ -98,9 +98,32 @@ bool QVXSorvaSession::ReadXml(QVXXmlString& document, const std::shared_ptr<QVXS
     return false;
 }
 
+namespace {
+
+// The progress dialog refreshes faster while a recording opens; the period
+// before comes back at every exit.
+class RefreshPeriodDuringOpen
+{
+public:
+    RefreshPeriodDuringOpen() : m_previous(SetProgressRefreshPeriod(150)) {}
+    ~RefreshPeriodDuringOpen()
+    {
+        if (m_previous >= 1 && m_previous <= 1000)
+            SetProgressRefreshPeriod(m_previous);
+    }
+    RefreshPeriodDuringOpen(const RefreshPeriodDuringOpen&) = delete;
+    RefreshPeriodDuringOpen& operator=(const RefreshPeriodDuringOpen&) = delete;
+
+private:
+    int m_previous;
+};
+
+} // namespace
+
 int QVXSorvaSession::Open(const GUID& guid, const std::shared_ptr<QVXSorvaSession>& self)
 {
     CProgressScope scope(0);
+    RefreshPeriodDuringOpen refresh;
     scope.SetTitle(OpeningTitle(m_name));
     scope.SetText(u"");
     scope.SetPercent(0);
@@ -160,6 +183,13 @@ int QVXSorvaSession::Load()
         m_status = SE_NOT_OPEN;
         if (m_dataFolder.IsEmpty())
             return m_status = SE_PATHS_NOT_SET;
+        // A second load finds the media again rather than listing them twice.
+        m_screenFiles.RemoveAll();
+        m_audioFiles.RemoveAll();
+        m_cameraFiles.RemoveAll();
+        m_missingMedia.RemoveAll();
+        m_summaryFile.Empty();
+        m_presentKinds = 0;
         CString summaryPath = JoinPath(m_dataFolder, kSummaryFileName);
         if (!tavex::project::ResolveInFolder(summaryPath) || IsDirectory(summaryPath)) {
             AddMissingFile(summaryPath);
@@ -284,6 +314,9 @@ void QVXSorvaSession::LoadSurveyAnswers(QVXXmlString& summaryDoc)
     int countCursor = 0;
     if (!answers.ReadValue(u"Count", count, countCursor, 2))
         return;
+    // The answers read replace those held, so a second load does not
+    // repeat them.
+    std::vector<CBaseConfigItemAnswer> read;
     int itemCursor = 0;
     for (std::int32_t i = 0; i < count; ++i) {
         QVXXmlString item;
@@ -291,8 +324,9 @@ void QVXSorvaSession::LoadSurveyAnswers(QVXXmlString& summaryDoc)
             break;
         CBaseConfigItemAnswer answer;
         if (answer.ReadXml(item))
-            m_answers.push_back(answer);
+            read.push_back(answer);
     }
+    m_answers = std::move(read);
 }
 
 int QVXSorvaSession::LoadItems()

@@ -18,7 +18,10 @@
 
 #include <resources/manager/project_ids.h>
 
+#include <utility/ImageLoader.h>
 #include <utility/PathUtils.h>
+
+#include <QImage>
 
 using tavex::project::IsPlainBaseName;
 using tavex::project::JoinPath;
@@ -345,9 +348,13 @@ int QVXSorvaSession::CheckScreenCodec()
             found = installed[i].m_name.CompareNoCase(name) == 0;
     }
     scope.SetPercent(71);
-    if (!found && !AskProceedWithoutCodec(name))
-        return SE_SCREEN_CODEC;
-    return SE_NO_ERROR;
+    if (found)
+        return SE_NO_ERROR;
+    // The time the user spends on the question is no work of the open.
+    scope.PauseTiming();
+    const bool proceed = AskProceedWithoutCodec(name);
+    scope.ResumeTiming();
+    return proceed ? SE_NO_ERROR : SE_SCREEN_CODEC;
 }
 
 CString QVXSorvaSession::FindSegmentFile(const CStringArray& files, LONGLONG time, LONGLONG* start)
@@ -363,4 +370,27 @@ CString QVXSorvaSession::FindSegmentFile(const CStringArray& files, LONGLONG tim
         running += length;
     }
     return {};
+}
+
+namespace {
+
+std::unique_ptr<QImage> FrameAt(const CStringArray& files, LONGLONG time)
+{
+    LONGLONG start = 0;
+    const CString file = QVXSorvaSession::FindSegmentFile(files, time, &start);
+    if (file.IsEmpty())
+        return nullptr;
+    return CImageLoader::GetThumbnail(file, static_cast<UINT>((time - start) / 10000), true);
+}
+
+} // namespace
+
+std::unique_ptr<QImage> QVXSorvaSession::GetScreenFrameBitmap(LONGLONG time) const
+{
+    return FrameAt(m_screenFiles, time);
+}
+
+std::unique_ptr<QImage> QVXSorvaSession::GetCameraFrameBitmap(LONGLONG time) const
+{
+    return FrameAt(m_cameraFiles, time);
 }

@@ -17,6 +17,7 @@ constexpr GUID kFileProperties = tavex::com::GuidLiteral("8CABDCA1-A947-11CF-8EE
 constexpr GUID kContentDescription = tavex::com::GuidLiteral("75B22633-668E-11CF-A6D9-00AA0062CE6C");
 constexpr GUID kExtendedContent = tavex::com::GuidLiteral("D2D0A440-E307-11D2-97F0-00A0C95EA850");
 constexpr GUID kCodecList = tavex::com::GuidLiteral("86D15240-311D-11D0-A3A4-00A0C90348F6");
+constexpr GUID kStreamProperties = tavex::com::GuidLiteral("B7DC0791-A9B7-11CF-8EE6-00C00C205365");
 constexpr std::uint64_t kMaxHeader = 16u << 20;
 
 class Cursor
@@ -147,6 +148,15 @@ void ReadExtendedContent(Cursor c, AsfHeader& header)
     }
 }
 
+void ReadStreamProperties(Cursor c, AsfHeader& header)
+{
+    // Stream type, error correction type, time offset, two lengths, then
+    // the flags whose low seven bits are the stream number.
+    WORD flags = 0;
+    if (c.Skip(16 + 16 + 8 + 4 + 4) && c.Get(flags))
+        header.headerStreams.push_back(static_cast<WORD>(flags & 0x7F));
+}
+
 void ReadCodecList(Cursor c, AsfHeader& header)
 {
     std::uint32_t count = 0;
@@ -205,6 +215,8 @@ bool ReadAsfHeader(const std::string& path, AsfHeader& header)
             ReadExtendedContent(content, header);
         else if (object == kCodecList)
             ReadCodecList(content, header);
+        else if (object == kStreamProperties)
+            ReadStreamProperties(content, header);
         at += static_cast<std::size_t>(objectSize);
     }
     return true;

@@ -218,11 +218,15 @@ private:
         if (!ReadAsfHeader(m_path, header))
             return NS_E_INVALID_DATA;
         // The writer's own streams come back under the numbers its caller
-        // gave; other files under the numbers of their headers.
+        // gave; other files under the numbers of their headers, which the
+        // demuxer makes its streams from in the same order.
         const bool mapped = header.sourceStreams.size() == fmt->nb_streams;
+        const bool numbered = header.headerStreams.size() == fmt->nb_streams;
         for (unsigned i = 0; i < fmt->nb_streams; ++i) {
             const AVStream* st = fmt->streams[i];
-            WORD number = mapped ? header.sourceStreams[i] : static_cast<WORD>(st->id > 0 ? st->id : i + 1);
+            const WORD number = mapped     ? header.sourceStreams[i]
+                                : numbered ? header.headerStreams[i]
+                                           : static_cast<WORD>(i + 1);
             m_numbers.push_back(number);
             m_profile.Append(new StreamConfig(number, st->codecpar, st->time_base));
             m_profile.Streams().back()->Release();

@@ -120,6 +120,8 @@ struct AsfHeader {
     std::vector<CodecEntry> codecs;
     // The stream numbers the writer recorded; empty when none.
     std::vector<WORD> sourceStreams;
+    // The numbers of the header's stream properties objects, in order.
+    std::vector<WORD> headerStreams;
 };
 
 // Reads the header objects of an ASF file; false when it has none.

@@ -178,3 +178,28 @@ TEST_F(RecordingFoldersTest, FoldersAndAudioNotesComeFromTheMarkerAndTaskStreams
     EXPECT_TRUE(recording->GetStreams().empty());
     EXPECT_FALSE(recording->HasSelfReference());
 }
+
+TEST_F(RecordingFoldersTest, AnOpenRecordingHoldsItselfUntilItsLastComponentReferenceGoes)
+{
+    const QString folder = Make(Spec());
+    TouchMedia(folder, {QStringLiteral("Rec1.scr.asf"), QStringLiteral("Rec1.cam.asf")});
+    std::weak_ptr<QVXSorvaSession> watch;
+    ITavexRecording* face = nullptr;
+    {
+        auto recording = NewRecording();
+        ASSERT_EQ(recording->CreateFolders(C(projectFolder), false), 0);
+        ASSERT_EQ(recording->Open(recording->GetGUID(), recording), 0);
+        watch = recording;
+        EXPECT_EQ(recording->GetRefCount(), 1u);
+        // A reader keeps the recording's face.
+        ASSERT_EQ(recording->QueryInterface(__uuidof(ITavexRecording), reinterpret_cast<void**>(&face)), S_OK);
+        recording->Unload();
+        EXPECT_TRUE(recording->HasSelfReference()) << "the reader's reference still holds it";
+    }
+    ASSERT_FALSE(watch.expired()) << "only the self reference keeps it now";
+    GUID guid = GUID_NULL;
+    EXPECT_EQ(face->GetRecordingUUID(&guid), S_OK);
+    EXPECT_EQ(guid, GuidOf(0x21));
+    EXPECT_EQ(face->Release(), 0u);
+    EXPECT_TRUE(watch.expired()) << "the last release let it go";
+}

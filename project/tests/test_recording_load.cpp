@@ -50,8 +50,9 @@ TEST_F(RecordingLoadTest, TheSummarysFacesGiveThePartsCodes)
         auto recording = NewRecording();
         EXPECT_EQ(OpenRecording(recording), row.expected);
         EXPECT_EQ(recording->GetStatus(), row.expected);
-        if (row.version)
+        if (row.version) {
             EXPECT_EQ(recording->GetFormatVersion(), row.version);
+        }
         EXPECT_EQ(recording->HasSelfReference(), row.expected == 0);
         recording->Unload();
         QDir(folder).removeRecursively();
@@ -342,8 +343,9 @@ TEST_F(RecordingLoadTest, MarkerDefinitionsComeFromTheFileTheSummaryOrTheApplica
         CString definition;
         EXPECT_TRUE(recording->GetOwnStudyConfig().GetMarkerDefinition(1, definition));
         EXPECT_EQ(Q(definition), row.expectedA);
-        if (!row.summaryMarkers && row.file != 1)
+        if (!row.summaryMarkers && row.file != 1) {
             EXPECT_FALSE(recording->GetOwnStudyConfig().GetMarkerDefinition(2, definition)) << "empty ones are left";
+        }
         recording->Unload();
         QDir(folder).removeRecursively();
     }
@@ -425,4 +427,20 @@ TEST_F(RecordingLoadTest, TheSessionElementOpensTheNamedRecording)
     }
     // An empty identity made no folder.
     EXPECT_EQ(QDir(projectFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{guid});
+}
+
+TEST_F(RecordingLoadTest, ASecondLoadListsMediaAndAnswersOnce)
+{
+    gen::SummarySpec spec = Spec();
+    spec.surveyAnswers = {u"once"};
+    const QString folder = Make(spec);
+    TouchMedia(folder, {QStringLiteral("Rec1.scr.asf"), QStringLiteral("Rec1.cam.asf")});
+    auto recording = NewRecording();
+    ASSERT_EQ(OpenRecording(recording), 0);
+    ASSERT_EQ(recording->Load(), 0);
+    CStringArray files;
+    EXPECT_EQ(recording->GetMediaFiles(QVXSorvaSession::KindScreen, files), 1);
+    EXPECT_EQ(recording->GetMediaFiles(QVXSorvaSession::KindCamera, files), 1);
+    EXPECT_EQ(recording->GetSurveyAnswers().size(), 1u);
+    EXPECT_EQ(recording->GetScreenVideoStopTime(1), 0);
 }

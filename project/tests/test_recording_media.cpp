@@ -5,6 +5,11 @@
 
 #include <media/QVXDShow.h>
 
+#include <platform/vfw/Compressors.h>
+
+#include <tools/capturegen/QvxcAvi.h>
+
+#include <QImage>
 #include <QProcess>
 
 using namespace project_test;
@@ -96,6 +101,13 @@ TEST_F(RecordingMediaTest, ASegmentLastsAsItsLongestStreamAndTheDurationSumsTheS
     EXPECT_EQ(Q(QVXSorvaSession::FindSegmentFile(screen, first, &start)), Q(screen[1]));
     EXPECT_EQ(start, first);
     EXPECT_TRUE(QVXSorvaSession::FindSegmentFile(screen, first + second, &start).IsEmpty());
+
+    // Frames: one inside the second file, none at the end.
+    auto frame = recording->GetScreenFrameBitmap(first + 5000000);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->width(), 160);
+    EXPECT_TRUE(recording->GetCameraFrameBitmap(10000000));
+    EXPECT_FALSE(recording->GetScreenFrameBitmap(first + second));
 }
 
 TEST_F(RecordingMediaTest, TheMeasuredDurationComesFromTheCacheThePlayerOrTheFiles)
@@ -120,4 +132,45 @@ TEST_F(RecordingMediaTest, TheMeasuredDurationComesFromTheCacheThePlayerOrTheFil
     player.length = 777;
     EXPECT_EQ(recording->GetDuration(true), 12345) << "cached";
     EXPECT_EQ(recording->GetDuration(false), 70000000);
+}
+
+TEST_F(RecordingMediaTest, AnOlderRecordingInTheRecordersCodecOpensWithoutTheCodecWarning)
+{
+    gen::SummarySpec spec = Spec();
+    spec.fileVersion = 0x100FFu;
+    spec.camera = false;
+    spec.screenCodecName = tavex::vfw::kQvxcFriendlyName;
+    spec.screenCodecCode = tavex::vfw::kQvxcFourCC;
+    const QString folder = Make(spec);
+    const QString data = folder + QStringLiteral("/RO_DATA/");
+    ASSERT_TRUE(tavex::capturegen::MakeQvxcAvi(data + QStringLiteral("Rec1.avi"), 20));
+    ASSERT_TRUE(gen::MakeWav(data + QStringLiteral("Rec1.wav"), 1));
+    gen::MarkReadOnly(data);
+    boxes.clear();
+    auto recording = NewRecording();
+    ASSERT_EQ(OpenRecording(recording), 0);
+    EXPECT_TRUE(boxes.empty()) << "the codec is installed";
+    EXPECT_EQ(Q(recording->GetCodecName(QVXSorvaSession::KindScreen)),
+              QString::fromUtf16(tavex::vfw::kQvxcFriendlyName));
+    // Two seconds of video against one of sound.
+    EXPECT_NEAR(static_cast<double>(recording->GetSegmentDuration(0)), 20000000.0, 1.5e6);
+    EXPECT_TRUE(recording->GetScreenFrameBitmap(5000000));
+}
+
+TEST_F(RecordingMediaTest, AnImportedVideoIsBothScreenAndSoundOfItsSegment)
+{
+    gen::SummarySpec spec = Spec();
+    spec.importedVideoExt = u".wmv";
+    spec.camera = false;
+    const QString folder = Make(spec);
+    const QString video = folder + QStringLiteral("/RO_DATA/Rec1.wmv");
+    ASSERT_TRUE(gen::MakeWmv(video, 2));
+    auto recording = NewRecording();
+    ASSERT_EQ(OpenRecording(recording), 0);
+    CStringArray screen, audio;
+    ASSERT_EQ(recording->GetMediaFiles(QVXSorvaSession::KindScreen, screen), 1);
+    ASSERT_EQ(recording->GetMediaFiles(QVXSorvaSession::KindAudio, audio), 1);
+    EXPECT_EQ(Q(screen[0]), Q(audio[0]));
+    EXPECT_NEAR(static_cast<double>(recording->GetSegmentDuration(0)),
+                static_cast<double>(std::max(ProbeLength(video, "v"), ProbeLength(video, "a"))), 1e6);
 }

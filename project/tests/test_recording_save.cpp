@@ -166,6 +166,14 @@ TEST_F(RecordingSaveTest, StudyConfigIsWrittenOnlyWhenTheStudysDefinitionDiffers
     EXPECT_TRUE(text.startsWith(QStringLiteral("<?xml version=\"1.0\" ?>"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Renamed study")));
     EXPECT_TRUE(text.contains(QStringLiteral("<Validation>")));
+
+    // A definition file that cannot be written is passed over; the old one stays.
+    study->GetStudyConfig().SetStudyName(u"Renamed again");
+    QDir().mkpath(file + QStringLiteral(".tmp"));
+    EXPECT_EQ(recording->Save(), 0);
+    QFile kept(file);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), bytes);
 }
 
 TEST_F(RecordingSaveTest, MovingToItsOwnProjectFolderGives2AndAMoveRepointsTheFiles)

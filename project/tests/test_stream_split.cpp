@@ -305,9 +305,8 @@ TEST_F(StreamSplitTest, TheRecordingSplitsMovesOrRefusesItsCombinedFiles)
         const QByteArray original = in.readAll();
         in.close();
         gen::MarkReadOnly(data);
-        if (row.kind == 0 || row.kind == 1 || row.kind == 4 || row.kind == 5)
-            ; // the camera file comes from the split, or never
-        else
+        // A split makes the camera file; a moved file leaves it to the recorder.
+        if (row.kind == 2 || row.kind == 3)
             WriteFile(data + QStringLiteral("Rec1.cam.asf"));
         auto recording = NewRecording();
         EXPECT_EQ(OpenRecording(recording), row.expected);
