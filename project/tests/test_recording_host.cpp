@@ -10,6 +10,8 @@
 #include <platform/com/SafeArray.h>
 #include <platform/com/Variant.h>
 
+#include <QProcess>
+
 #include <atomic>
 
 using namespace project_test;
@@ -218,6 +220,40 @@ TEST_F(RecordingHostTest, UnloadAndTheProjectsReleaseFreeTheRecording)
         EXPECT_TRUE(weak.expired());
     }
     EXPECT_EQ(g_destroyed, 1);
+}
+
+// ffprobe's video length of the file, cut to whole milliseconds, in 100-ns units.
+LONGLONG ProbeVideoMs(const QString& path)
+{
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+                 QStringLiteral("v:0"), QStringLiteral("-show_entries"), QStringLiteral("stream=duration"),
+                 QStringLiteral("-of"), QStringLiteral("csv=p=0"), path});
+    probe.waitForFinished(30000);
+    const double seconds = QString::fromUtf8(probe.readAllStandardOutput()).trimmed().toDouble();
+    return static_cast<LONGLONG>(seconds * 1000.0) * 10000;
+}
+
+TEST_F(RecordingHostTest, TheRecordingLengthIsTheSumOfItsScreenVideosWithoutAPlayer)
+{
+    RegisterMarkerAndTask();
+    gen::SummarySpec spec = Spec();
+    spec.segments = {{u"Rec1", 0, 2000, 0, 2000}, {u"Rec2", 0, 1500, 0, 1500}};
+    const QString folder = Make(spec);
+    const QString data = folder + QStringLiteral("/RO_DATA/");
+    ASSERT_TRUE(gen::MakeScreenAsf(data + QStringLiteral("Rec1.scr.asf"), 2, true));
+    ASSERT_TRUE(gen::MakeCameraAsf(data + QStringLiteral("Rec1.cam.asf"), 2));
+    ASSERT_TRUE(gen::MakeScreenAsf(data + QStringLiteral("Rec2.scr.asf"), 1.5, true));
+    ASSERT_TRUE(gen::MakeCameraAsf(data + QStringLiteral("Rec2.cam.asf"), 1.5));
+    gen::MarkReadOnly(data);
+    auto recording = NewRecording();
+    ASSERT_EQ(OpenRecording(recording), 0);
+    VARIANT length;
+    ASSERT_EQ(recording->GetRecordingLength(&length), S_OK);
+    EXPECT_EQ(length.vt, VT_I8);
+    EXPECT_EQ(length.llVal, ProbeVideoMs(data + QStringLiteral("Rec1.scr.asf")) +
+                                ProbeVideoMs(data + QStringLiteral("Rec2.scr.asf")));
 }
 
 } // namespace
