@@ -2,6 +2,8 @@
 
 #include <project/FileItems_p.h>
 #include <project/ManagerProject.h>
+#include <project/SurveyStream_p.h>
+#include <project/TavexStudy.h>
 
 #include <search/QueryArray.h>
 
@@ -176,7 +178,25 @@ const CStudyConfig* QVXSorvaSession::GetStudyConfig() const
 void QVXSorvaSession::SetSurveyAnswers(const std::vector<CBaseConfigItemAnswer>& answers)
 {
     m_answers = answers;
+    if (CTavexStudy* study = m_project ? m_project->FindStudyOfSession(m_guid) : nullptr)
+        ReplaceSurveyStream(study->GetStudyConfig().m_survey);
     m_surveyEdited = true;
+}
+
+void QVXSorvaSession::SetSurveyAnswersWithDefinition(const std::vector<CBaseConfigItemAnswer>& answers,
+                                                     const CSurveyConfig& survey)
+{
+    m_answers = answers;
+    ReplaceSurveyStream(survey);
+    m_surveyEdited = true;
+}
+
+void QVXSorvaSession::ReplaceSurveyStream(const CSurveyConfig& survey)
+{
+    CComPtr<ITavexEventStream> stream;
+    stream.Attach(tavex::project::CreateSurveyStream(survey, m_answers));
+    if (stream)
+        m_surveyStream = stream;
 }
 
 void QVXSorvaSession::AddStream(ITavexEventStream* stream)

@@ -289,8 +289,12 @@ public:
     DWORD GetSegmentsSchemaRead() const { return m_segmentsSchemaRead; }
     DWORD GetMovieClipsSchemaRead() const { return m_movieClipsSchemaRead; }
     std::vector<CBaseConfigItemAnswer>& GetSurveyAnswers() { return m_answers; }
-    // Replaces the answers; they are written at the next save.
+    // Replaces the answers; they are written at the next save. The survey
+    // stream is made again over the study's survey when the project finds
+    // the study, else kept.
     void SetSurveyAnswers(const std::vector<CBaseConfigItemAnswer>& answers);
+    // The same over the given survey (when studies are merged).
+    void SetSurveyAnswersWithDefinition(const std::vector<CBaseConfigItemAnswer>& answers, const CSurveyConfig& survey);
 
     // ---- streams ----
     // The binding adds each stream (tests add fakes); one reference held.
@@ -466,6 +470,7 @@ private:
     void LoadSurveyAnswers(QVXXmlString& summaryDoc);
     int LoadItems();
     int SaveSurveyEdits();
+    void ReplaceSurveyStream(const CSurveyConfig& survey);
     void SaveStudyConfigIfDifferent();
 };
 

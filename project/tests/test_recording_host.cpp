@@ -153,6 +153,31 @@ TEST_F(RecordingHostTest, SurveyStreamIsMadeOnceForTheStudyThatHoldsTheRecording
     second->Release();
 }
 
+TEST_F(RecordingHostTest, NewSurveyAnswersRemakeTheSurveyStreamOnlyWhenTheStudyIsFound)
+{
+    auto recording = Open();
+    std::vector<CBaseConfigItemAnswer> answers(1);
+    recording->SetSurveyAnswers(answers);
+    EXPECT_TRUE(recording->IsSurveyEdited());
+    GUID survey = GUID_SurveyEventStream;
+    ITavexEventStream* stream = nullptr;
+    EXPECT_EQ(recording->GetDataStream(&survey, &stream), E_FAIL) << "no study, no stream";
+
+    auto* study = new CTavexStudy();
+    study->SetStudyGUID(GuidOf(0x94));
+    Project()->AppendStudy(study);
+    study->AddSession(recording, false);
+    study->Release();
+    ITavexEventStream* before = nullptr;
+    ASSERT_EQ(recording->GetDataStream(&survey, &before), S_OK);
+    recording->SetSurveyAnswers(answers);
+    ITavexEventStream* after = nullptr;
+    ASSERT_EQ(recording->GetDataStream(&survey, &after), S_OK);
+    EXPECT_NE(before, after);
+    before->Release();
+    after->Release();
+}
+
 TEST_F(RecordingHostTest, TreeFoldersByStreamId)
 {
     auto recording = Open();
