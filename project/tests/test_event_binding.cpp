@@ -86,6 +86,16 @@ TEST_F(EventBindingTest, AClassOutsideTheCategoryIsNeverCreatedAndNamesTheFileEa
     EXPECT_FALSE(CManagerApp::IsEventReaderClass(kUnlistedClass));
 }
 
+TEST_F(EventBindingTest, AMissingMarkerOrTaskReaderNamesTheEditsFolder)
+{
+    Register(CLSID_CoTaskEvents);
+    auto recording = OpenWith(Spec(), [](const QString&) {});
+    EXPECT_EQ(recording->GetStreams().size(), 1u);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].text.endsWith(QStringLiteral("The contents of file \"%1\" could not be read.").arg(ModData())))
+        << boxes[0].text.toStdString();
+}
+
 TEST_F(EventBindingTest, FileNamesEntriesThatLeaveTheDataFolderAreNeverSearched)
 {
     RegisterMarkerAndTask();

@@ -7,6 +7,9 @@
 #include <search/QueryArray.h>
 
 #include <platform/com/Bstr.h>
+#include <platform/win/Archive.h>
+#include <platform/win/File.h>
+#include <utility/QVXXmlString.h>
 #include <platform/com/SafeArray.h>
 #include <platform/com/Variant.h>
 
@@ -130,6 +133,37 @@ TEST_F(RecordingHostTest, FaceAnswersItsTable)
     GUID marker = GUID_MarkerEventStream;
     ASSERT_EQ(face->GetDataStream(&marker, &stream), S_OK);
     stream->Release();
+}
+
+TEST_F(RecordingHostTest, FriendlyApplicationNamesGoThroughTheAliasTable)
+{
+    auto recording = Open();
+    const QString path = home + QStringLiteral("/TavexAlias.xml");
+    {
+        QVXXmlString document(u"<?xml version=\"1.0\" ?>\n<TavexAlias>\n<AppAlias>\n<Item>word.exe\\Word</Item>\n"
+                              u"</AppAlias>\n</TavexAlias>\n");
+        CFile file;
+        ASSERT_TRUE(file.Open(C(path), CFile::modeCreate | CFile::modeWrite));
+        CArchive archive(&file, CArchive::store);
+        archive << document;
+        archive.Close();
+    }
+    ASSERT_TRUE(Project()->LoadAliasFileFrom(C(path)));
+    BSTR program = nullptr, friendly = nullptr;
+    EXPECT_EQ(recording->GetAppName(2, &program, &friendly), S_OK);
+    EXPECT_EQ(Text(program), "word.exe");
+    EXPECT_EQ(Text(friendly), "Word");
+    EXPECT_EQ(recording->GetAppName(0, nullptr, &friendly), S_FALSE);
+    EXPECT_EQ(Text(friendly), "a.exe");
+    VARIANT tags;
+    BSTR word = SysAllocString(u"Word");
+    ASSERT_EQ(recording->GetAppTags(word, VARIANT_TRUE, &tags), S_OK);
+    SysFreeString(word);
+    ASSERT_EQ(tags.vt, VT_ARRAY | VT_I4);
+    LONG upper = -1;
+    SafeArrayGetUBound(tags.parray, 1, &upper);
+    EXPECT_EQ(upper, 1) << "word.exe and WORD.EXE";
+    VariantClear(&tags);
 }
 
 TEST_F(RecordingHostTest, SurveyStreamIsMadeOnceForTheStudyThatHoldsTheRecording)
