@@ -2,6 +2,7 @@
 // editable streams, its video clips, the whole recording as one task, the
 // values its markers and tasks use, and deleting the recording.
 // Tests: tests/test_recording_items.cpp.
+#include <project/FileItems_p.h>
 #include <project/HostServices.h>
 #include <project/ManagerProject.h>
 #include <project/QVXSorvaSession.h>
@@ -194,9 +195,8 @@ void QVXSorvaSession::RemoveMovieClip(const std::shared_ptr<CMovieClip>& clip)
         picture.Format(u"%s%u.jpg", name.GetString(), static_cast<unsigned>(clip->GetStartTime() / 10000));
         CString camera = picture;
         camera.Replace(u"scr.asf", u"cam.asf");
-        const CString folder = m_temporaryFolder + u"/";
-        DeleteFileW(folder + picture);
-        DeleteFileW(folder + camera);
+        DeleteFileW(tavex::project::JoinPath(m_temporaryFolder, picture));
+        DeleteFileW(tavex::project::JoinPath(m_temporaryFolder, camera));
     }
     m_movieClips.erase(found);
     m_modified = true;

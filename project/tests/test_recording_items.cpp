@@ -3,6 +3,7 @@
 #include "FakeStreams.h"
 #include "ReaderFixtureSupport.h"
 
+#include <project/ProjectListener.h>
 #include <project/Storyboard.h>
 #include <project/TavexStudy.h>
 
@@ -178,6 +179,50 @@ TEST_F(RecordingItemsTest, ClipsFromATaskFollowItsSegmentsInTimeOrder)
     ASSERT_TRUE(recording->FindTask(-1, &whole));
     EXPECT_EQ(recording->CreateMovieClipsFromEvent(whole, clips), 0);
     whole->Release();
+}
+
+class ClipFlagListener : public IProjectListener
+{
+public:
+    BOOL OnProjectChanged(ProjectChangeInfo info) override
+    {
+        videoClips += info.VideoClips;
+        return TRUE;
+    }
+    int videoClips = 0;
+};
+
+TEST_F(RecordingItemsTest, AnInsertedClipIsFiledAndItsRemovalDeletesItsStartPictures)
+{
+    RegisterMarkerAndTask();
+    const QString folder = Make(Spec());
+    const QString data = folder + QStringLiteral("/RO_DATA/");
+    ASSERT_TRUE(gen::MakeScreenAsf(data + QStringLiteral("Rec1.scr.asf"), 2, true));
+    ASSERT_TRUE(gen::MakeCameraAsf(data + QStringLiteral("Rec1.cam.asf"), 2));
+    auto recording = NewRecording();
+    ASSERT_EQ(OpenRecording(recording), 0);
+    ClipFlagListener listener;
+    Project()->AddListener(&listener);
+    auto clip = std::make_shared<CMovieClip>(&recording->GetGUID());
+    clip->SetStartTime(5000000);
+    clip->SetFolder(u"Highlights");
+    recording->InsertMovieClip(clip);
+    EXPECT_EQ(recording->GetMovieClips().size(), 1u);
+    EXPECT_TRUE(recording->HasTreeFolder(u"Highlights", QVXSorvaSession::KindVideoClips));
+    EXPECT_TRUE(recording->IsModified());
+    EXPECT_EQ(listener.videoClips, 1);
+
+    const QString temporary = folder + QStringLiteral("/TMP_DATA/");
+    WriteFile(temporary + QStringLiteral("Rec1.scr.asf500.jpg"));
+    WriteFile(temporary + QStringLiteral("Rec1.cam.asf500.jpg"));
+    WriteFile(temporary + QStringLiteral("Rec1.scr.asf0.jpg"));
+    recording->RemoveMovieClip(clip);
+    EXPECT_TRUE(recording->GetMovieClips().empty());
+    EXPECT_FALSE(QFile::exists(temporary + QStringLiteral("Rec1.scr.asf500.jpg")));
+    EXPECT_FALSE(QFile::exists(temporary + QStringLiteral("Rec1.cam.asf500.jpg")));
+    EXPECT_TRUE(QFile::exists(temporary + QStringLiteral("Rec1.scr.asf0.jpg")));
+    EXPECT_EQ(listener.videoClips, 2);
+    Project()->RemoveListener(&listener);
 }
 
 TEST_F(RecordingItemsTest, ANewVideoClipWhoseDialogIsCancelledIsNotKept)
