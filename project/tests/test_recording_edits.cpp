@@ -172,6 +172,17 @@ TEST_F(RecordingEditsTest, EditingAnEventOfNoStreamFailsAndChangesNothing)
     EXPECT_FALSE(recording->IsModified());
 }
 
+TEST_F(RecordingEditsTest, MovingAnEventToAFolderGoesThroughItsStreamAndTakesTheReference)
+{
+    CComPtr<ITavexEvent> event;
+    ASSERT_EQ(Create(GUID_MarkerEventStream, event), S_OK);
+    recording->SetModified(false);
+    fixture->calls.clear();
+    recording->SetEventFolder(event.Detach(), u"Errors\\Typing");
+    EXPECT_EQ(CallsOf("5D07EBA3"), std::vector<std::string>{"SetEventDisplayPath(Errors\\Typing)"});
+    EXPECT_TRUE(recording->IsModified());
+}
+
 TEST_F(RecordingEditsTest, DataOfAKindIsAStreamOrAPresentMediaBit)
 {
     EXPECT_TRUE(recording->HasDataOfKind(0x4));
