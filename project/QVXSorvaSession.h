@@ -242,6 +242,9 @@ public:
     // Always writes the element; false when Save failed.
     bool WriteXml(QVXXmlString& document);
     int Open(const GUID& guid, const std::shared_ptr<QVXSorvaSession>& self);
+    // A package or a video into a new recording (RecordingImport.cpp).
+    int ImportFile(LPCWSTR path, const std::shared_ptr<QVXSorvaSession>& self);
+    static int ValidateRecording(LPCWSTR path, CString& password, GUID& guid);
     int Load();
     // 0, 32, 33 or 55.
     int Save();
