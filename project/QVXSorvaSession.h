@@ -244,7 +244,10 @@ public:
     int Open(const GUID& guid, const std::shared_ptr<QVXSorvaSession>& self);
     // A package or a video into a new recording (RecordingImport.cpp).
     int ImportFile(LPCWSTR path, const std::shared_ptr<QVXSorvaSession>& self);
-    static int ValidateRecording(LPCWSTR path, CString& password, GUID& guid);
+    static int ValidateRecording(LPCWSTR path, CString& password, GUID& guid, DWORD* version = nullptr);
+    // Set when placement gave it a study of its own for unmatched markers.
+    bool IsUnreconciled() const { return m_unreconciled; }
+    void SetUnreconciled(bool unreconciled) { m_unreconciled = unreconciled; }
     int Load();
     // 0, 32, 33 or 55.
     int Save();
@@ -334,6 +337,7 @@ protected:
     bool m_modified = false;
     DWORD m_formatVersion = 0;
     int m_status = SE_NOT_OPEN;
+    bool m_unreconciled = false;
     double m_frameDuration = 0;
     GUID m_guid = GUID_NULL;
     CString m_guidText;

@@ -98,7 +98,7 @@ void DiscardImported(QVXSorvaSession& recording)
 
 } // namespace
 
-int QVXSorvaSession::ValidateRecording(LPCWSTR path, CString& password, GUID& guid)
+int QVXSorvaSession::ValidateRecording(LPCWSTR path, CString& password, GUID& guid, DWORD* version)
 {
     CProgressScope scope(kProgressDelay);
     CString status;
@@ -176,8 +176,10 @@ int QVXSorvaSession::ValidateRecording(LPCWSTR path, CString& password, GUID& gu
             e->Delete();
         }
         if (read) {
-            const DWORD version = QVXSorvaneConfigBase::ReadFileVersion(document);
-            if (version < kLowestFormatVersion || version > kHighestFormatVersion) {
+            const DWORD found = QVXSorvaneConfigBase::ReadFileVersion(document);
+            if (version)
+                *version = found;
+            if (found < kLowestFormatVersion || found > kHighestFormatVersion) {
                 QFile::remove(copy);
                 return SE_UNSUPPORTED_VERSION;
             }
@@ -198,7 +200,10 @@ int QVXSorvaSession::ImportFile(LPCWSTR path, const std::shared_ptr<QVXSorvaSess
         return m_status = SE_INVALID_PATH;
     CString password;
     GUID guid = GUID_NULL;
-    const int validated = ValidateRecording(path, password, guid);
+    DWORD version = 0;
+    const int validated = ValidateRecording(path, password, guid, &version);
+    if (validated == SE_UNSUPPORTED_VERSION)
+        m_formatVersion = version;
     if (validated != SE_NO_ERROR)
         return m_status = validated; // plain videos are not imported yet
     if (m_project && m_project->FindSession(guid))
