@@ -245,6 +245,10 @@ public:
     // A package or a video into a new recording (RecordingImport.cpp).
     int ImportFile(LPCWSTR path, const std::shared_ptr<QVXSorvaSession>& self);
     static int ValidateRecording(LPCWSTR path, CString& password, GUID& guid, DWORD* version = nullptr);
+    int ImportVideo(LPCWSTR path, const std::shared_ptr<QVXSorvaSession>& self);
+    // The identity from size and creation time; the codec and audio format
+    // into the hardware section. False when the file is no video.
+    bool ProbeVideoFile(LPCWSTR path, GUID& identity, bool& hasAudio);
     // Set when placement gave it a study of its own for unmatched markers.
     bool IsUnreconciled() const { return m_unreconciled; }
     void SetUnreconciled(bool unreconciled) { m_unreconciled = unreconciled; }

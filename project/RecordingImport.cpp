@@ -204,8 +204,15 @@ int QVXSorvaSession::ImportFile(LPCWSTR path, const std::shared_ptr<QVXSorvaSess
     const int validated = ValidateRecording(path, password, guid, &version);
     if (validated == SE_UNSUPPORTED_VERSION)
         m_formatVersion = version;
+    if (validated == SE_DAMAGED_FILE) {
+        // Not a recording package: a plain video.
+        const int video = ImportVideo(path, self);
+        if (video != SE_NO_ERROR && video != SE_ALREADY_IMPORTED)
+            DiscardImported(*this);
+        return m_status = video;
+    }
     if (validated != SE_NO_ERROR)
-        return m_status = validated; // plain videos are not imported yet
+        return m_status = validated;
     if (m_project && m_project->FindSession(guid))
         return m_status = SE_ALREADY_IMPORTED;
     SetGUID(guid);

@@ -333,3 +333,62 @@ TEST_F(RecordingImportTest, TruncatedAndChangedPackagesFailCleanly)
 }
 
 } // namespace
+
+namespace {
+
+class VideoImportTest : public RecordingImportTest
+{
+protected:
+    QString Avi(const QString& name)
+    {
+        const QString path = packages + QLatin1Char('/') + name;
+        EXPECT_TRUE(gen::MakeAvi(path, 1.0));
+        return path;
+    }
+};
+
+TEST_F(VideoImportTest, AnAviImportsAsAVideoAndASecondImportGives12)
+{
+    const QString path = Avi(QStringLiteral("clip.avi"));
+    GUID identity = GUID_NULL;
+    bool audio = true;
+    ASSERT_TRUE(std::make_shared<QVXSorvaSession>(Project())->ProbeVideoFile(C(path), identity, audio));
+    EXPECT_FALSE(audio);
+    const quint64 size = quint64(QFileInfo(path).size());
+    EXPECT_EQ(identity.Data1, DWORD(size >> 32));
+    EXPECT_EQ(identity.Data3, WORD(size & 0xFFFF));
+
+    int result = -1;
+    auto recording = Import(path, &result);
+    ASSERT_EQ(result, 0) << result;
+    EXPECT_EQ(recording->GetGUID(), identity);
+    EXPECT_EQ(recording->GetName(), CString("clip"));
+    CString extension;
+    recording->GetSummary().GetImportedVideoExt(extension);
+    EXPECT_EQ(extension, CString(".avi"));
+    DWORD audioSetting = 1;
+    recording->GetSettings().GetAudio(audioSetting);
+    EXPECT_EQ(audioSetting, 0u);
+    const QString data = projectFolder + '/' + recording->GetRecordingFolder().qt().section('/', -1) + "/RO_DATA";
+    EXPECT_TRUE(QFileInfo::exists(data + "/clip.avi"));
+    EXPECT_TRUE(QFileInfo::exists(data + "/SessionSummary.xml"));
+
+    CTavexStudy* study = Project()->PlaceImportedSession(recording);
+    ASSERT_NE(study, nullptr);
+    study->AddSession(recording, false);
+    Import(path, &result);
+    EXPECT_EQ(result, 12);
+}
+
+TEST_F(VideoImportTest, AVideoNamedOnlyByItsExtensionGives51AndIsRemoved)
+{
+    const QString path = Avi(QStringLiteral("x.avi"));
+    const QString bare = packages + QStringLiteral("/.wmv");
+    ASSERT_TRUE(QFile::rename(path, bare));
+    int result = -1;
+    auto recording = Import(bare, &result);
+    EXPECT_EQ(result, 51);
+    EXPECT_TRUE(QDir(projectFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot).filter("-").isEmpty());
+}
+
+} // namespace

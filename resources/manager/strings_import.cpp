@@ -12,6 +12,7 @@ TAVEX_STRING_TABLE(
         {IDS_WRONG_RECORDING_PASSWORD,
          u"You entered the wrong password for this recording.\nPlease check your password and try again."},
         {IDS_ENTER_PASSWORD_FOR, u"Enter Password for "},
+        {IDS_UNKNOWN_CODEC, u"Unknown"},
         {IDS_IMPORT_RECORDING_FAILED, u"Manager could not import the recording."},
         {IDS_EXTRACTION_ERROR, u"Extraction Error: (%d)"},
         {IDS_EXTRACTION_RETURN_ERROR, u"Extraction Return Error: (%d)"},
