@@ -478,6 +478,9 @@ uint32_t SplitArchive(const QString& whole, const QString& archive, uint64_t par
             QFile::remove(ZipPartName(archive, n));
         return tooMany ? ZIP_UNSUPPORTED : ZIP_CANNOT_WRITE;
     }
+    // Parts of an older, longer archive would be read as ours.
+    for (int n = parts + 1; n <= kMaxParts && QFileInfo::exists(ZipPartName(archive, n)); ++n)
+        QFile::remove(ZipPartName(archive, n));
     return ZIP_OK;
 }
 

@@ -82,6 +82,19 @@ TEST_F(SplitArchiveTest, WritesPartsInTheSplitLayoutAndReadsThemBack)
     EXPECT_TRUE(out.contains("Everything is Ok")) << out.toStdString();
 }
 
+TEST_F(SplitArchiveTest, ASmallerArchiveLeavesNoPartsOfTheOlderOneBehind)
+{
+    const QString archive = Path("x.rdg");
+    ASSERT_EQ(ZipFolder(archive, Path("src"), files, QString(), ZIP_ENCRYPTION_AES256, kPart), ZIP_OK);
+    const int before = int(PartsOf(archive).size());
+    ASSERT_GE(before, 4);
+    ASSERT_EQ(ZipFolder(archive, Path("src"), {"Screen.avi"}, QString(), ZIP_ENCRYPTION_AES256, kPart), ZIP_OK);
+    EXPECT_LT(PartsOf(archive).size(), before);
+    EXPECT_FALSE(QFileInfo::exists(ZipPartName(archive, before)));
+    ASSERT_EQ(UnzipAll(archive, Path("back")), ZIP_OK);
+    EXPECT_EQ(ReadFile(Path("back/Screen.avi")), ReadFile(Path("src/Screen.avi")));
+}
+
 TEST_F(SplitArchiveTest, AnEncryptedSplitArchiveNeedsItsPassword)
 {
     const QString archive = Path("x.rdg");
