@@ -207,6 +207,40 @@ TEST_F(ProjectImportTest, MissingMediaShowsTheListOfFiles)
     EXPECT_FALSE(QFileInfo::exists(projectFolder + '/' + QString::fromStdU16String(GuidText(0x21))));
 }
 
+TEST_F(ProjectImportTest, AFileThatIsNeitherPackageNorVideoShows523And524)
+{
+    const QString path = packages + QStringLiteral("/broken.avi");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("RIFF but nothing more");
+    file.close();
+    EXPECT_EQ(Import(path), 5);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, QString("Manager could not import the video file.\r\nThe video file may be damaged or may "
+                                     "use a codec that does not exist on this computer."));
+    EXPECT_TRUE(imported.empty());
+}
+
+TEST_F(ProjectImportTest, AnImportedVideoJoinsTheStudyOfTheDefaultDefinition)
+{
+    GetSessionFolderServices() = savedServices;
+    const QString first = packages + QStringLiteral("/one.avi");
+    const QString second = packages + QStringLiteral("/two.avi");
+    ASSERT_TRUE(gen::MakeAvi(first, 1.0));
+    ASSERT_TRUE(gen::MakeAvi(second, 2.0));
+    ASSERT_EQ(Import(first), 0);
+    ASSERT_EQ(Import(second), 0);
+    ASSERT_EQ(imported.size(), 2u);
+    EXPECT_EQ(Project()->GetStudies().size(), 1u);
+    // Start and end of the session: the file's creation time and the video's length after it.
+    QVXSorvaSessSummary& summary = imported[1]->GetSummary();
+    EXPECT_EQ(summary.GetStartStopTimeResolution(), 10000000u);
+    const ULONGLONG start = summary.GetVideoRecTime(TRUE, TRUE, 0);
+    const ULONGLONG stop = summary.GetVideoRecTime(TRUE, FALSE, 0);
+    EXPECT_NEAR(double(stop - start) / 1e7, 2.0, 0.2);
+    EXPECT_TRUE(boxes.empty());
+}
+
 TEST_F(ProjectImportTest, ACancelledPasswordPromptShowsNothing)
 {
     pg::PackageSpec spec = Package();
