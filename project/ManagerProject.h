@@ -168,6 +168,9 @@ public:
     void RemoveStudyFolder(const std::shared_ptr<CSorvaneSessionFolder>& folder);
     // The first study of the recording's study identity, else a new study
     // of the recording's definition; null when none could be made.
+    // The files to import: kind 0 component archives, 1 recordings and videos
+    // (recording 1: "Import Recording", 0: "Import Video"). IDOK with the paths.
+    static INT_PTR ChooseImportFiles(CStringArray& files, int kind, int recording, QWidget* parent);
     // A package or video into the project (ProjectImport.cpp): 0 when imported
     // and placed, else the recording's code after one message box.
     int ImportFiles(LPCWSTR path, std::vector<std::shared_ptr<QVXSorvaSession>>& imported,

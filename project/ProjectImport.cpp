@@ -8,7 +8,10 @@
 #include <project/Zipper.h>
 
 #include <config/StudyConfig.h>
+#include <controls/ModalDialogs.h>
 #include <controls/ProgressScope.h>
+#include <platform/win/ui/GuiThread.h>
+#include <utility/FileDialogs.h>
 #include <platform/win/MessageBox.h>
 #include <resources/manager/import_ids.h>
 #include <resources/manager/project_ids.h>
@@ -104,6 +107,60 @@ CString FailureMessage(int code, bool package, DWORD version, const CStringArray
 }
 
 } // namespace
+
+INT_PTR CManagerProject::ChooseImportFiles(CStringArray& files, int kind, int recording, QWidget* parent)
+{
+    files.RemoveAll();
+    CString filter;
+    if (kind == 0) {
+        filter.Format(IDS_COMPONENT_ARCHIVE_FILTER, u"tpca", u"tpca");
+    } else {
+        CString recordings, videos, supported;
+        recordings.Format(IDS_RECORDING_FILTER, u"rdg", u"rdg");
+        videos.LoadString(IDS_VIDEO_FILTER);
+        supported.LoadString(IDS_SUPPORTED_FILTER);
+        filter = recording ? recordings + u"|" + videos : videos + u"|" + recordings;
+        filter += u"|" + supported;
+    }
+    filter += u"||";
+    CString title;
+    title.LoadString(kind == 0 ? IDS_IMPORT_COMPONENTS_TITLE
+                               : (recording ? IDS_IMPORT_RECORDING_TITLE : IDS_IMPORT_VIDEO_TITLE));
+    CPlaybackPauser pauser;
+    for (;;) {
+        CLongFileDialog dialog(TRUE, kind == 0 ? u"tpca" : u"rdg", nullptr,
+                               OFN_FILEMUSTEXIST | OFN_ALLOWMULTISELECT | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                               filter, parent ? parent : tavex::win::GetAppMainWidget(), 0, u"");
+        dialog.m_ofn.lpstrTitle = title;
+        const CString start = LastImportPath();
+        dialog.m_ofn.lpstrInitialDir = start;
+        dialog.m_ofn.nMaxFile = 520;
+        const INT_PTR result = dialog.DoModal();
+        if (result != IDOK)
+            return result;
+        CStringArray chosen;
+        dialog.GetPathNames(chosen);
+        bool refused = false;
+        for (INT_PTR i = 0; i < chosen.GetSize() && !refused; ++i) {
+            const CString& path = chosen[i];
+            CString text, caption;
+            if (path.GetLength() > MAX_PATH) {
+                text.Format(IDS_PATH_TOO_LONG, path.GetString());
+                caption.LoadString(IDS_TAVEX_ERROR_CAPTION);
+                MessageBoxW(parent, text, caption, MB_OK | MB_ICONINFORMATION);
+                refused = true;
+            } else if (kind == 0 && path.Right(4).CompareNoCase(u"tpca") != 0) {
+                text.Format(IDS_WRONG_EXTENSION, path.GetString(), u"tpca");
+                MessageBoxW(parent, text, u"", MB_OK | MB_ICONEXCLAMATION);
+                refused = true;
+            }
+        }
+        if (!refused) {
+            files.Copy(chosen);
+            return IDOK;
+        }
+    }
+}
 
 CManagerProject::MarkerReconciler CManagerProject::SetMarkerReconciler(MarkerReconciler reconciler)
 {

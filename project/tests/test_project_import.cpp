@@ -9,6 +9,7 @@
 
 #include <config/MarkerMap.h>
 #include <tools/packagegen/RecordingPackages.h>
+#include <utility/FileDialogs.h>
 
 #include <QRandomGenerator>
 
@@ -239,6 +240,63 @@ TEST_F(ProjectImportTest, AnImportedVideoJoinsTheStudyOfTheDefaultDefinition)
     const ULONGLONG stop = summary.GetVideoRecTime(TRUE, FALSE, 0);
     EXPECT_NEAR(double(stop - start) / 1e7, 2.0, 0.2);
     EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(ProjectImportTest, ALongPathOrAWrongComponentEndingReopensTheDialogWithAnEmptyList)
+{
+    const QString tooLong = '/' + QString(260, 'a');
+    const QString rdg = packages + "/x.rdg", avi = packages + "/y.avi";
+    struct Row {
+        const char* what;
+        int kind, recording;
+        QStringList first;
+        QStringList second;
+        const char* title;
+        const char* boxStart;
+        const char* firstFilter;
+    };
+    const Row rows[] = {
+        {"long recording path",
+         1,
+         1,
+         {rdg, tooLong},
+         {rdg, avi},
+         "Import Recording",
+         "The path name:\n\"/aaa",
+         "Tavex Recording (*.rdg)"},
+        {"videos first", 1, 0, {tooLong}, {avi}, "Import Video", "The path name:", "Video Files"},
+        {"component ending",
+         0,
+         1,
+         {packages + "/c.zip"},
+         {packages + "/c.TPCA"},
+         "Import Project Components",
+         "The file \"",
+         "Tavex Project Component Archive"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        boxes.clear();
+        std::vector<tavex::FileDialogRequest> requests;
+        int round = 0;
+        auto previous = tavex::SetFileDialogChooser([&](const tavex::FileDialogRequest& request) {
+            requests.push_back(request);
+            return std::optional<QStringList>(round++ == 0 ? row.first : row.second);
+        });
+        CStringArray files;
+        EXPECT_EQ(CManagerProject::ChooseImportFiles(files, row.kind, row.recording, nullptr), IDOK);
+        tavex::SetFileDialogChooser(previous);
+        ASSERT_EQ(requests.size(), 2u);
+        EXPECT_EQ(requests[0].title, CString(row.title));
+        ASSERT_FALSE(requests[0].nameFilters.isEmpty());
+        EXPECT_TRUE(requests[0].nameFilters[0].startsWith(row.firstFilter)) << requests[0].nameFilters[0].toStdString();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_TRUE(boxes[0].text.startsWith(row.boxStart)) << boxes[0].text.toStdString();
+        ASSERT_EQ(files.GetSize(), row.second.size());
+        for (int i = 0; i < row.second.size(); ++i)
+            EXPECT_EQ(files[i], CString(row.second[i]));
+    }
+    EXPECT_EQ(boxes.size(), 1u);
 }
 
 TEST_F(ProjectImportTest, ACancelledPasswordPromptShowsNothing)
