@@ -254,6 +254,16 @@ public:
     // Always writes the element; false when Save failed.
     bool WriteXml(QVXXmlString& document);
     int Open(const GUID& guid, const std::shared_ptr<QVXSorvaSession>& self);
+    // A package or a video into a new recording (RecordingImport.cpp).
+    int ImportFile(LPCWSTR path, const std::shared_ptr<QVXSorvaSession>& self);
+    static int ValidateRecording(LPCWSTR path, CString& password, GUID& guid, DWORD* version = nullptr);
+    int ImportVideo(LPCWSTR path, const std::shared_ptr<QVXSorvaSession>& self);
+    // The identity from size and creation time; the codec and audio format
+    // into the hardware section. False when the file is no video.
+    bool ProbeVideoFile(LPCWSTR path, GUID& identity, bool& hasAudio);
+    // Set when placement gave it a study of its own for unmatched markers.
+    bool IsUnreconciled() const { return m_unreconciled; }
+    void SetUnreconciled(bool unreconciled) { m_unreconciled = unreconciled; }
     int Load();
     // 0, 32, 33 or 55.
     int Save();
@@ -419,6 +429,7 @@ protected:
     bool m_modified = false;
     DWORD m_formatVersion = 0;
     int m_status = SE_NOT_OPEN;
+    bool m_unreconciled = false;
     double m_frameDuration = 0;
     GUID m_guid = GUID_NULL;
     CString m_guidText;

@@ -1,7 +1,7 @@
 // The sound decoder after a flush, fed packets that carry no times (as some
 // sources give them): it must count samples from the seek, not on from the
 // running time it had before.
-#include "MediaFixtures.h"
+#include <platform/dshow/testing/MediaFixtures.h>
 
 #include <platform/dshow/DShow.h>
 #include <platform/dshow/ffmpeg/SampleGrabber.h>
