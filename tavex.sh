@@ -2,14 +2,15 @@
 # Tavex set-up, build, run and test.
 #   ./tavex.sh run            install what is missing, build, start TavexManager
 #   ./tavex.sh test           install what is missing, build, run every test
-#   ./tavex.sh test --asan    the same in the sanitizer build (ASan + UBSan)
+#   ./tavex.sh test --asan    the same in the sanitizer build (ASan + UBSan, leaks)
+#   ./tavex.sh test --tsan    the tests labelled "tsan" in the thread sanitizer build
 set -euo pipefail
 
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 cd "$top"
 
 usage() {
-    sed -n '2,5p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,6p' "$0" | sed 's/^# \{0,1\}//'
     exit 2
 }
 
@@ -60,15 +61,35 @@ shift
 
 case "$cmd" in
 test)
-    dir=build type=RelWithDebInfo
-    if [[ "${1:-}" == "--asan" ]]; then
-        dir=build-asan type=Asan
-        export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+    dir=build type=RelWithDebInfo suite=plain
+    targets=()
+    selection=()
+    case "${1:-}" in
+    "") ;;
+    --asan)
+        dir=build-asan type=Asan suite=ASan+UBSan
+        # Leaks fail the suite; the suppressions name only leaks of the
+        # libraries under us, each with its reason.
+        export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+        export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$top/tools/lsan-suppressions.txt:print_suppressions=0}
         export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
-    fi
+        ;;
+    --tsan)
+        dir=build-tsan type=Tsan suite=TSan
+        targets=(tsan_tests)
+        selection=(-L tsan)
+        export TSAN_OPTIONS=${TSAN_OPTIONS:-second_deadlock_stack=1 suppressions=$top/tools/tsan-suppressions.txt}
+        ;;
+    *) usage ;;
+    esac
     install_packages
-    configure_and_build "$dir" "$type"
-    ctest --test-dir "$dir" -j "$jobs" --output-on-failure --no-tests=error
+    started=$SECONDS
+    configure_and_build "$dir" "$type" "${targets[@]}"
+    built=$SECONDS
+    status=0
+    ctest --test-dir "$dir" -j "$jobs" --output-on-failure --no-tests=error "${selection[@]}" || status=$?
+    echo "tavex: $suite suite: build $((built - started)) s, tests $((SECONDS - built)) s"
+    exit "$status"
     ;;
 run)
     install_packages

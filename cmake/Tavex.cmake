@@ -20,18 +20,54 @@ function(tavex_add_library name)
   endif()
 endfunction()
 
-# tavex_add_tests(<name> [GUI] SOURCES ... [LIBS ...])
+# tavex_add_tests(<name> [GUI] [TSAN] SOURCES ... [LIBS ...])
 # One GoogleTest program per folder. The shared main gives every test a
 # fresh TAVEX_HOME and the offscreen Qt platform; GUI gives it a QApplication.
+# TSAN puts the whole program into the thread sanitizer suite (label "tsan").
 function(tavex_add_tests name)
-  cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;TSAN" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   set(main tavex_testmain)
   if(ARG_GUI)
     set(main tavex_testmain_gui)
   endif()
   target_link_libraries(${name} PRIVATE ${main} ${ARG_LIBS} GTest::gtest GTest::gmock)
+  set(labels)
+  if(ARG_TSAN)
+    set(labels PROPERTIES LABELS tsan)
+    set_property(GLOBAL APPEND PROPERTY TAVEX_TSAN_PROGRAMS ${name})
+  endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+    ${labels}
     DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# tavex_tsan_tests(<test program> <gtest filter>)
+# Puts the tests of a program that the filter names ("Suite.*:Other.Name")
+# into the thread sanitizer suite: they carry the CTest label "tsan", and
+# the target tsan_tests builds their program.
+function(tavex_tsan_tests name filter)
+  set_property(GLOBAL APPEND PROPERTY TAVEX_TSAN_PROGRAMS ${name})
+  if(CMAKE_BUILD_TYPE STREQUAL "Tsan")
+    # The chosen tests once more, labelled; only the thread sanitizer build
+    # lists them, so the other suites do not run them twice.
+    gtest_discover_tests(${name}
+      WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+      TEST_FILTER "${filter}"
+      TEST_PREFIX "tsan:"
+      TEST_LIST ${name}_tsan_tests
+      PROPERTIES LABELS tsan
+      DISCOVERY_TIMEOUT 60)
+  endif()
+endfunction()
+
+# The target that builds every program of the thread sanitizer suite.
+function(tavex_add_tsan_target)
+  get_property(programs GLOBAL PROPERTY TAVEX_TSAN_PROGRAMS)
+  add_custom_target(tsan_tests)
+  if(programs)
+    list(REMOVE_DUPLICATES programs)
+    add_dependencies(tsan_tests ${programs})
+  endif()
 endfunction()

@@ -1,20 +1,26 @@
-// Media names as the timeline hands them around: plain file paths, or
-// capture streams inside a compound recording file ("qvxrec://container!stream"
-// and "qvxrec4://..."). Tests: tests/test_media_facts.cpp.
+// Media names as the timeline hands them around: plain paths, capture
+// streams inside recording files ("qvxrec4://" container "!" stream, older
+// "qvxrec://", stored as container "!" stream ".QVXRec4"), and still images
+// as handed to media detectors (path ".QVXImg4"). Names compare without
+// regard to case. Tests: tests/test_media_names.cpp.
 #pragma once
 
 #include <platform/dshow/ffmpeg/MediaDet.h>
 
 #include <platform/win/CString.h>
 
-// 1 for a plain file (the container is the name, the stream empty); 0 for a
-// capture stream, with the prefix removed and the two parts split at the
-// last "!".
-int SplitMediaName(LPCWSTR name, CString* container, CString* stream);
+// On a lower-case copy: a name without ".velrec" is a plain name (container
+// = the lower-case name, 1); otherwise the prefix is cut, the rest split at
+// the last "!" (0), or all of it the container without one (1).
+int SplitCaptureName(CString name, CString* container, CString* stream);
 
-// Points the detector at the media. Capture streams are not opened here
-// (E_NOTIMPL): their reader belongs to the recording's source filters.
-HRESULT PutMediaDetFilename(IMediaDet* det, LPCWSTR name);
+// Points the detector at the media: capture streams through the filter
+// library's File Source, pictures through its Image Source (name +
+// ".QVXImg4"), everything else by file name. E_INVALIDARG for a null
+// detector, an empty name and ".MOV" files. The name is taken over and freed.
+HRESULT PutMediaDetFilename(IMediaDet* det, BSTR name);
 
-// The media's file exists (for a capture stream: its container).
-bool CheckMediaPath(LPCWSTR name);
+// Whether the media exists: a capture stream when its container is a
+// compound file with a root element of that name (any case; a stored
+// ".QVXRec4" ending is dropped first), anything else as a file.
+BOOL CheckMediaPath(LPCWSTR name);

@@ -230,7 +230,7 @@ HRESULT QVXDShow::GetFileProperties(LPCWSTR name, CString* report, BOOL noVideo,
         return E_FAIL;
     }
     LONG count = 0;
-    if (SUCCEEDED(PutMediaDetFilename(det, name)) && FAILED(det->get_OutputStreams(&count))) {
+    if (SUCCEEDED(PutMediaDetFilename(det, SysAllocString(name))) && FAILED(det->get_OutputStreams(&count))) {
         MEDIA_REPORT(u"get_OutputStreams() failed for pMediaDet in GetFileProperties()");
         count = 0;
     }
@@ -251,7 +251,14 @@ HRESULT QVXDShow::GetFileProperties(LPCWSTR name, CString* report, BOOL noVideo,
 
     CString container;
     CString stream;
-    const bool plain = SplitMediaName(name, &container, &stream) == 1;
+    const bool plain = SplitCaptureName(name, &container, &stream) == 1;
+    // The split works on a lower-case copy; the file is opened as spelled.
+    const CString spelledName(name);
+    container = plain ? spelledName
+                      : spelledName.Mid(spelledName.Find(u"://") >= 0 ? spelledName.Find(u"://") + 3 : 0,
+                                        container.GetLength());
+    if (!plain)
+        stream = spelledName.Mid(spelledName.ReverseFind(u'!') + 1);
     ULONGLONG size = 0;
     CString modified;
     WIN32_FIND_DATAW find{};

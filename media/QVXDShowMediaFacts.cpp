@@ -46,7 +46,7 @@ HRESULT OpenDetector(LPCWSTR name, const char16_t* function, CComPtr<IMediaDet>&
         MEDIA_REPORT(text);
         return hr;
     }
-    return PutMediaDetFilename(det, name);
+    return PutMediaDetFilename(det, SysAllocString(name));
 }
 
 HRESULT StreamCount(IMediaDet* det, const char16_t* function, LONG* count)
@@ -169,7 +169,7 @@ LONGLONG QVXDShow::GetMajorTypeLength(LPCWSTR name, REFGUID majorType)
     CComPtr<IMediaDet> det;
     if (FAILED(tavex::dshow::CreateInstance(CLSID_MediaDet, nullptr, __uuidof(IMediaDet),
                                             reinterpret_cast<void**>(&det))) ||
-        FAILED(PutMediaDetFilename(det, name)))
+        FAILED(PutMediaDetFilename(det, SysAllocString(name))))
         return 0;
     LONG count = 0;
     if (FAILED(det->get_OutputStreams(&count)))

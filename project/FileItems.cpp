@@ -3,13 +3,17 @@
 #include <platform/win/File.h>
 
 #include <QFile>
+#include <QSaveFile>
 
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -19,6 +23,10 @@ namespace {
 
 std::mutex g_userNamesLock;
 std::function<CurrentUserNames()> g_userNamesSource;
+std::atomic<bool> g_birthTimesHidden{false};
+std::atomic<bool> g_attributesRefused{false};
+
+constexpr const char* kMarkAttribute = "user.tavex.identity";
 
 QByteArray Encoded(LPCWSTR path)
 {
@@ -90,7 +98,7 @@ bool GetItemCreationTime(LPCWSTR path, FILETIME& created)
     };
     if (::statx(AT_FDCWD, native.constData(), AT_SYMLINK_NOFOLLOW, STATX_BTIME, &sx) != 0)
         return false;
-    if (!(sx.stx_mask & STATX_BTIME)) {
+    if (!(sx.stx_mask & STATX_BTIME) || g_birthTimesHidden.load()) {
         created = FILETIME{0, 0};
         return true;
     }
@@ -99,6 +107,107 @@ bool GetItemCreationTime(LPCWSTR path, FILETIME& created)
                             static_cast<ULONGLONG>(sx.stx_btime.tv_nsec) / 100;
     created = QuadToFileTime(value);
     return true;
+}
+
+namespace {
+
+bool IsPlainFolder(const QByteArray& native)
+{
+    struct stat st {
+    };
+    return ::lstat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+QString MarkFilePath(LPCWSTR path)
+{
+    return NativePath(path) + QLatin1Char('/') + QString::fromUtf16(kIdentityMarkFile);
+}
+
+bool ReadMark(LPCWSTR path, GUID& mark)
+{
+    const QByteArray native = Encoded(path);
+    if (!g_attributesRefused.load() &&
+        ::lgetxattr(native.constData(), kMarkAttribute, &mark, sizeof mark) == ssize_t(sizeof mark))
+        return true;
+    if (!IsPlainFolder(native))
+        return false;
+    QFile file(MarkFilePath(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = file.read(64).trimmed();
+    const CString wide(QString::fromLatin1(text));
+    return text.size() == 38 && SUCCEEDED(CLSIDFromString(wide, &mark));
+}
+
+bool WriteMark(LPCWSTR path, const GUID& mark)
+{
+    const QByteArray native = Encoded(path);
+    if (!g_attributesRefused.load() && ::lsetxattr(native.constData(), kMarkAttribute, &mark, sizeof mark, 0) == 0)
+        return true;
+    if (!IsPlainFolder(native))
+        return false;
+    WCHAR text[40] = {};
+    if (StringFromGUID2(mark, text, 40) != 39)
+        return false;
+    QSaveFile file(MarkFilePath(path));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(QString::fromUtf16(text).toLatin1());
+    return file.commit();
+}
+
+} // namespace
+
+bool ItemIdentity::Known() const
+{
+    return FileTimeToQuad(created) != 0 || !IsEqualGUID(mark, GUID_NULL);
+}
+
+bool MarkItemIdentity(LPCWSTR path, ItemIdentity& identity)
+{
+    identity = ItemIdentity();
+    FILETIME created{0, 0};
+    if (!GetItemCreationTime(path, created))
+        return false;
+    if (FileTimeToQuad(created) != 0) {
+        identity.created = created;
+        return true;
+    }
+    GUID mark{};
+    if (ReadMark(path, mark) && !IsEqualGUID(mark, GUID_NULL)) {
+        identity.mark = mark;
+        return true;
+    }
+    if (FAILED(CoCreateGuid(&mark)) || !WriteMark(path, mark))
+        return false;
+    identity.mark = mark;
+    return true;
+}
+
+bool HasItemIdentity(LPCWSTR path, const ItemIdentity& identity)
+{
+    FILETIME created{0, 0};
+    if (!identity.Known() || !GetItemCreationTime(path, created))
+        return false;
+    if (FileTimeToQuad(identity.created) != 0)
+        return FileTimeToQuad(created) == FileTimeToQuad(identity.created);
+    GUID mark{};
+    return ReadMark(path, mark) && IsEqualGUID(mark, identity.mark);
+}
+
+bool IsIdentityMarkFile(LPCWSTR name)
+{
+    return name && CString(name).CompareNoCase(kIdentityMarkFile) == 0;
+}
+
+void SetBirthTimesHiddenForTesting(bool hidden)
+{
+    g_birthTimesHidden.store(hidden);
+}
+
+void SetExtendedAttributesRefusedForTesting(bool refused)
+{
+    g_attributesRefused.store(refused);
 }
 
 bool IsSymbolicLink(LPCWSTR path)

@@ -3,9 +3,11 @@
 // commits them, closing without saving undoes them, and the next start undoes
 // what an interrupted run left, from the recovery state in the registry.
 //
-// Every entry keeps the creation time of its item. Nothing is deleted or
-// moved back unless the item at the path still has that time, so a stale or
-// foreign record never removes a folder that is not the one it named.
+// Every entry keeps the identity of its item: its creation time, or where
+// the file system keeps none a mark the program puts on it. Nothing is
+// deleted or moved back unless the item at the path still has that
+// identity, so a stale or foreign record never removes a folder that is not
+// the one it named.
 #include <project/ManagerProject.h>
 
 #include <project/FileItems_p.h>
@@ -17,7 +19,7 @@
 
 #include <algorithm>
 
-using tavex::project::GetItemCreationTime;
+using tavex::project::ItemIdentity;
 
 namespace {
 
@@ -27,7 +29,10 @@ CPendingFolder EntryFor(LPCWSTR path)
 {
     CPendingFolder entry;
     entry.path = path;
-    entry.timeKnown = GetItemCreationTime(path, entry.created);
+    ItemIdentity identity;
+    entry.timeKnown = tavex::project::MarkItemIdentity(path, identity);
+    entry.created = identity.created;
+    entry.mark = identity.mark;
     return entry;
 }
 
@@ -36,8 +41,10 @@ bool IsSameItem(const CPendingFolder& entry)
 {
     if (!entry.timeKnown)
         return false;
-    FILETIME created{0, 0};
-    return GetItemCreationTime(entry.path, created) && CompareFileTime(&created, &entry.created) == 0;
+    ItemIdentity identity;
+    identity.created = entry.created;
+    identity.mark = entry.mark;
+    return tavex::project::HasItemIdentity(entry.path, identity);
 }
 
 INT_PTR FindEntry(const CPendingFolderList& list, const CString& path)
@@ -109,9 +116,13 @@ bool CManagerProject::SchedulePendingRemoval(LPCWSTR path)
             m_newFolders.RemoveAt(added);
         } else if (!deleted) {
             // Listed only once the move has happened, so that the list never
-            // names an item that is not ours.
-            if (MoveFileW(item, removalName))
-                m_removedFolders.Add(EntryFor(removalName));
+            // names an item that is not ours; an item whose identity cannot
+            // be kept stays where it is, since nothing could tell it again.
+            CPendingFolder entry = EntryFor(item);
+            if (entry.timeKnown && MoveFileW(item, removalName)) {
+                entry.path = removalName;
+                m_removedFolders.Add(entry);
+            }
         }
     } catch (CMemoryException* e) {
         e->Delete();

@@ -31,6 +31,11 @@ constexpr const WCHAR* kRenameFolders = u"RenameFolders";
 constexpr const WCHAR* kProjectNameCreated = u"ProjectNameCreated";
 constexpr const WCHAR* kNewFoldersCreated = u"NewFoldersCreated";
 constexpr const WCHAR* kRenameFoldersCreated = u"RenameFoldersCreated";
+// The program's marks on those items where their file system keeps no
+// creation time (the time is then zero), 16 bytes per entry.
+constexpr const WCHAR* kProjectNameMark = u"ProjectNameMark";
+constexpr const WCHAR* kNewFoldersMarks = u"NewFoldersMarks";
+constexpr const WCHAR* kRenameFoldersMarks = u"RenameFoldersMarks";
 
 constexpr LONGLONG kDefaultTransitionDuration = 30000000;
 constexpr LONGLONG kDefaultBlackVideoDuration = 5000000;
@@ -94,11 +99,12 @@ bool ReadMultiString(HKEY key, LPCWSTR name, CStringArray& values)
     return true;
 }
 
-// The entries' paths (empty ones skipped) and their times.
-LONG WriteEntries(HKEY key, LPCWSTR pathsName, LPCWSTR timesName, const CPendingFolderList& entries)
+// The entries' paths (empty ones skipped), their times and their marks.
+LONG WriteEntries(HKEY key, LPCWSTR pathsName, LPCWSTR timesName, LPCWSTR marksName, const CPendingFolderList& entries)
 {
     std::vector<WCHAR> text;
     std::vector<BYTE> times;
+    std::vector<BYTE> marks;
     for (INT_PTR i = 0; i < entries.GetSize(); ++i) {
         const CPendingFolder& entry = entries[i];
         if (entry.path.IsEmpty())
@@ -108,6 +114,8 @@ LONG WriteEntries(HKEY key, LPCWSTR pathsName, LPCWSTR timesName, const CPending
         const ULONGLONG quad = FileTimeToQuad(entry.created);
         const BYTE* bytes = reinterpret_cast<const BYTE*>(&quad);
         times.insert(times.end(), bytes, bytes + sizeof quad);
+        const BYTE* mark = reinterpret_cast<const BYTE*>(&entry.mark);
+        marks.insert(marks.end(), mark, mark + sizeof entry.mark);
     }
     text.push_back(0);
     if (text.size() == 1)
@@ -116,17 +124,21 @@ LONG WriteEntries(HKEY key, LPCWSTR pathsName, LPCWSTR timesName, const CPending
                              static_cast<DWORD>(text.size() * sizeof(WCHAR)));
     if (rc == ERROR_SUCCESS)
         rc = RegSetValueExW(key, timesName, 0, REG_BINARY, times.data(), static_cast<DWORD>(times.size()));
+    if (rc == ERROR_SUCCESS)
+        rc = RegSetValueExW(key, marksName, 0, REG_BINARY, marks.data(), static_cast<DWORD>(marks.size()));
     return rc;
 }
 
-void ReadEntries(HKEY key, LPCWSTR pathsName, LPCWSTR timesName, CPendingFolderList& entries)
+void ReadEntries(HKEY key, LPCWSTR pathsName, LPCWSTR timesName, LPCWSTR marksName, CPendingFolderList& entries)
 {
     CStringArray paths;
     ReadMultiString(key, pathsName, paths);
+    const std::size_t count = static_cast<std::size_t>(paths.GetSize());
     std::vector<BYTE> times;
-    // Times that do not match the paths one for one are not trusted.
-    const bool timesKnown = ReadBinary(key, timesName, times) &&
-                            times.size() == static_cast<std::size_t>(paths.GetSize()) * sizeof(ULONGLONG);
+    std::vector<BYTE> marks;
+    // Times and marks that do not match the paths one for one are not trusted.
+    const bool timesKnown = ReadBinary(key, timesName, times) && times.size() == count * sizeof(ULONGLONG);
+    const bool marksKnown = ReadBinary(key, marksName, marks) && marks.size() == count * sizeof(GUID);
     for (INT_PTR i = 0; i < paths.GetSize(); ++i) {
         CPendingFolder entry;
         entry.path = paths[i];
@@ -134,8 +146,12 @@ void ReadEntries(HKEY key, LPCWSTR pathsName, LPCWSTR timesName, CPendingFolderL
             ULONGLONG quad = 0;
             std::memcpy(&quad, times.data() + i * sizeof quad, sizeof quad);
             entry.created = QuadToFileTime(quad);
-            entry.timeKnown = true;
         }
+        if (marksKnown)
+            std::memcpy(&entry.mark, marks.data() + i * sizeof(GUID), sizeof(GUID));
+        // A zero time without a mark is no identity: it matches any folder
+        // on a file system that keeps no creation times.
+        entry.timeKnown = timesKnown && (FileTimeToQuad(entry.created) != 0 || !IsEqualGUID(entry.mark, GUID_NULL));
         entries.Add(entry);
     }
 }
@@ -228,16 +244,22 @@ BOOL CManagerProject::WriteRecoveryState()
     const CString projectName = m_neverSaved ? m_projectFolder : CString();
     if (key.SetStringValue(kProjectName, projectName) != ERROR_SUCCESS)
         return FALSE;
-    // The never-saved folder is the one the program created, else the one there now.
-    FILETIME created = m_createdFolderTime;
-    if (!projectName.IsEmpty() && FileTimeToQuad(created) == 0)
-        tavex::project::GetItemCreationTime(projectName, created);
-    const ULONGLONG quad = projectName.IsEmpty() ? 0 : FileTimeToQuad(created);
+    // The never-saved folder is the one the program created, else the one
+    // there now (marked, where its file system keeps no creation times).
+    tavex::project::ItemIdentity identity;
+    identity.created = m_createdFolderTime;
+    if (!projectName.IsEmpty() && FileTimeToQuad(identity.created) == 0)
+        tavex::project::MarkItemIdentity(projectName, identity);
+    const ULONGLONG quad = projectName.IsEmpty() ? 0 : FileTimeToQuad(identity.created);
     if (key.SetBinaryValue(kProjectNameCreated, &quad, projectName.IsEmpty() ? 0 : sizeof quad) != ERROR_SUCCESS)
         return FALSE;
-    if (WriteEntries(key, kNewFolders, kNewFoldersCreated, m_newFolders) != ERROR_SUCCESS)
+    if (key.SetBinaryValue(kProjectNameMark, &identity.mark, projectName.IsEmpty() ? 0 : sizeof identity.mark) !=
+        ERROR_SUCCESS)
         return FALSE;
-    if (WriteEntries(key, kRenameFolders, kRenameFoldersCreated, m_removedFolders) != ERROR_SUCCESS)
+    if (WriteEntries(key, kNewFolders, kNewFoldersCreated, kNewFoldersMarks, m_newFolders) != ERROR_SUCCESS)
+        return FALSE;
+    if (WriteEntries(key, kRenameFolders, kRenameFoldersCreated, kRenameFoldersMarks, m_removedFolders) !=
+        ERROR_SUCCESS)
         return FALSE;
     return TRUE;
 }
@@ -247,8 +269,8 @@ void CManagerProject::ClearRecoveryState()
     CRegKey key;
     if (key.Open(HKEY_CURRENT_USER, kRecoveryKey, KEY_READ | KEY_WRITE) != ERROR_SUCCESS)
         return;
-    for (LPCWSTR name :
-         {kProjectName, kNewFolders, kRenameFolders, kProjectNameCreated, kNewFoldersCreated, kRenameFoldersCreated})
+    for (LPCWSTR name : {kProjectName, kNewFolders, kRenameFolders, kProjectNameCreated, kNewFoldersCreated,
+                         kRenameFoldersCreated, kProjectNameMark, kNewFoldersMarks, kRenameFoldersMarks})
         key.DeleteValue(name);
 }
 
@@ -264,17 +286,21 @@ BOOL CManagerProject::ReadRecoveryState(CString& projectName, CPendingFolderList
     if (key.Open(HKEY_CURRENT_USER, kRecoveryKey, KEY_READ) != ERROR_SUCCESS)
         return FALSE;
     ReadString(key, nullptr, kProjectName, projectName);
-    ReadEntries(key, kNewFolders, kNewFoldersCreated, newFolders);
-    ReadEntries(key, kRenameFolders, kRenameFoldersCreated, removedFolders);
+    ReadEntries(key, kNewFolders, kNewFoldersCreated, kNewFoldersMarks, newFolders);
+    ReadEntries(key, kRenameFolders, kRenameFoldersCreated, kRenameFoldersMarks, removedFolders);
     if (projectFolder) {
         projectFolder->path = projectName;
         std::vector<BYTE> time;
+        std::vector<BYTE> mark;
         if (ReadBinary(key, kProjectNameCreated, time) && time.size() == sizeof(ULONGLONG)) {
             ULONGLONG quad = 0;
             std::memcpy(&quad, time.data(), sizeof quad);
             projectFolder->created = QuadToFileTime(quad);
-            projectFolder->timeKnown = true;
         }
+        if (ReadBinary(key, kProjectNameMark, mark) && mark.size() == sizeof(GUID))
+            std::memcpy(&projectFolder->mark, mark.data(), sizeof(GUID));
+        projectFolder->timeKnown =
+            FileTimeToQuad(projectFolder->created) != 0 || !IsEqualGUID(projectFolder->mark, GUID_NULL);
     }
     return TRUE;
 }

@@ -47,29 +47,6 @@ TEST(MediaFactsRules, SoundRatesSnapToStandardOnes)
         EXPECT_EQ(QVXDShow::SnapRate(rate), snapped) << rate;
 }
 
-TEST(MediaFactsRules, MediaNamesSplitIntoContainerAndStream)
-{
-    struct Case {
-        const char16_t* name;
-        int plain;
-        const char16_t* container;
-        const char16_t* stream;
-    };
-    const Case cases[] = {
-        {u"/rec/RO_DATA/scr.avi", 1, u"/rec/RO_DATA/scr.avi", u""},
-        {u"qvxrec:///rec/data.qvx!Camera", 0, u"/rec/data.qvx", u"Camera"},
-        {u"qvxrec4:///rec/a!b.qvx!Screen 2", 0, u"/rec/a!b.qvx", u"Screen 2"},
-        {u"QVXREC:///rec/data.qvx!Audio", 0, u"/rec/data.qvx", u"Audio"},
-    };
-    for (const Case& c : cases) {
-        CString container;
-        CString stream;
-        EXPECT_EQ(SplitMediaName(c.name, &container, &stream), c.plain);
-        EXPECT_EQ(container, CString(c.container));
-        EXPECT_EQ(stream, CString(c.stream));
-    }
-}
-
 TEST(MediaFactsRules, ImageSequenceNamesHaveVideoWithoutAFile)
 {
     EXPECT_TRUE(QVXDShow::HasVideoStream(u"/nowhere/Screen.QVXImg4"));

@@ -17,10 +17,13 @@ struct Table {
     DWORD nextCookie = 1;
 };
 
+// Never destroyed: the class objects a process offers stay offered until
+// it ends, and a destroyed table would leave them unreachable (a leak) while
+// later exit code may still ask for them.
 Table& TheTable()
 {
-    static Table table;
-    return table;
+    static Table* table = new Table;
+    return *table;
 }
 
 } // namespace

@@ -24,6 +24,7 @@
 #include <platform/dshow/MediaTypes.h>
 #include <platform/dshow/NullRenderer.h>
 #include <platform/dshow/OutputPin.h>
+#include <platform/dshow/OutputQueue.h>
 #include <platform/dshow/PosPassThru.h>
 #include <platform/dshow/RefClock.h>
 #include <platform/dshow/Renderer.h>

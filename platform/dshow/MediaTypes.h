@@ -7,13 +7,11 @@
 
 #include <platform/com/Unknown.h>
 #include <platform/win/BitmapInfo.h>
+#include <platform/win/ReferenceTime.h>
 #include <platform/win/WinTypes.h>
 
 #include <cstddef>
 
-// 100-nanosecond units.
-using REFERENCE_TIME = LONGLONG;
-using LPREFERENCE_TIME = REFERENCE_TIME*;
 // Seconds, as IMediaPosition counts them.
 using REFTIME = double;
 

@@ -1,5 +1,8 @@
 // Provisional folder changes: added folders, ".del" renames, commit, discard,
-// and the start-up recovery of what an interrupted run left.
+// and the start-up recovery of what an interrupted run left. Every test runs
+// with birth times, and again with birth times hidden (as on file systems
+// that keep none), the folders told apart by the program's mark in an
+// extended attribute or in a hidden file.
 #include "ProjectTestSupport.h"
 
 #include <project/FileItems_p.h>
@@ -23,11 +26,19 @@ bool RecoveryValueExists(LPCWSTR name)
     return key.QueryValue(name, nullptr, nullptr, &size) == ERROR_SUCCESS;
 }
 
+enum class Identity { BirthTime, MarkInAttribute, MarkInHiddenFile };
+
 // The folder at path is replaced by a new one of the same name, with other
-// contents. False when the file system keeps no creation times, so that the
-// two cannot be told apart.
-bool ReplaceFolder(const QString& path)
+// contents. False when only birth times can tell them apart and the file
+// system keeps none.
+bool ReplaceFolder(const QString& path, Identity identity)
 {
+    if (identity != Identity::BirthTime) {
+        QDir(path).removeRecursively();
+        QDir().mkpath(path);
+        WriteFile(path + QStringLiteral("/someone-elses.txt"));
+        return true;
+    }
     FILETIME before{0, 0};
     FILETIME after{0, 0};
     if (!tavex::project::GetItemCreationTime(C(path), before) || FileTimeToQuad(before) == 0)
@@ -45,14 +56,23 @@ bool ReplaceFolder(const QString& path)
 
 } // namespace
 
-class PendingFoldersTest : public ProjectTest
+class PendingFoldersTest : public ProjectTest, public ::testing::WithParamInterface<Identity>
 {
 protected:
     void SetUp() override
     {
+        tavex::project::SetBirthTimesHiddenForTesting(GetParam() != Identity::BirthTime);
+        tavex::project::SetExtendedAttributesRefusedForTesting(GetParam() == Identity::MarkInHiddenFile);
         ProjectTest::SetUp();
         folder = OpenProjectIn(QStringLiteral("Study"));
     }
+    void TearDown() override
+    {
+        ProjectTest::TearDown();
+        tavex::project::SetBirthTimesHiddenForTesting(false);
+        tavex::project::SetExtendedAttributesRefusedForTesting(false);
+    }
+    bool ReplaceFolder(const QString& path) { return ::ReplaceFolder(path, GetParam()); }
 
     // A recording folder with some content.
     QString MakeRecordingFolder(const char* guidText)
@@ -66,7 +86,7 @@ protected:
     QString folder;
 };
 
-TEST_F(PendingFoldersTest, AnAddedFolderClosedWithoutSavingIsGone)
+TEST_P(PendingFoldersTest, AnAddedFolderClosedWithoutSavingIsGone)
 {
     const QString added = MakeRecordingFolder("11111111-1111-1111-1111-111111111111");
     ASSERT_TRUE(Project()->AddPendingNewFolder(C(added)));
@@ -78,7 +98,7 @@ TEST_F(PendingFoldersTest, AnAddedFolderClosedWithoutSavingIsGone)
     EXPECT_FALSE(RecoveryValueExists(u"NewFolders"));
 }
 
-TEST_F(PendingFoldersTest, ARemovedFolderIsMarkedThenDeletedAtSave)
+TEST_P(PendingFoldersTest, ARemovedFolderIsMarkedThenDeletedAtSave)
 {
     const QString old = MakeRecordingFolder("22222222-2222-2222-2222-222222222222");
     ASSERT_TRUE(Project()->SchedulePendingRemoval(C(old)));
@@ -93,7 +113,7 @@ TEST_F(PendingFoldersTest, ARemovedFolderIsMarkedThenDeletedAtSave)
     EXPECT_FALSE(RecoveryValueExists(u"RenameFolders"));
 }
 
-TEST_F(PendingFoldersTest, ARemovedFolderComesBackWhenClosingWithoutSaving)
+TEST_P(PendingFoldersTest, ARemovedFolderComesBackWhenClosingWithoutSaving)
 {
     const QString old = MakeRecordingFolder("33333333-3333-3333-3333-333333333333");
     ASSERT_TRUE(Project()->SchedulePendingRemoval(C(old)));
@@ -102,7 +122,7 @@ TEST_F(PendingFoldersTest, ARemovedFolderComesBackWhenClosingWithoutSaving)
     EXPECT_FALSE(Exists(old + QStringLiteral(".del")));
 }
 
-TEST_F(PendingFoldersTest, RemovingAFolderAddedSinceTheLastSaveDeletesItAtOnce)
+TEST_P(PendingFoldersTest, RemovingAFolderAddedSinceTheLastSaveDeletesItAtOnce)
 {
     const QString added = MakeRecordingFolder("44444444-4444-4444-4444-444444444444");
     ASSERT_TRUE(Project()->AddPendingNewFolder(C(added)));
@@ -113,7 +133,7 @@ TEST_F(PendingFoldersTest, RemovingAFolderAddedSinceTheLastSaveDeletesItAtOnce)
     EXPECT_TRUE(Project()->GetPendingRemovals().IsEmpty());
 }
 
-TEST_F(PendingFoldersTest, RemovingAPathAgainWhileItsMarkedTwinWaitsDeletesThePathAtOnce)
+TEST_P(PendingFoldersTest, RemovingAPathAgainWhileItsMarkedTwinWaitsDeletesThePathAtOnce)
 {
     const QString path = MakeRecordingFolder("55555555-5555-5555-5555-555555555555");
     ASSERT_TRUE(Project()->SchedulePendingRemoval(C(path)));
@@ -125,17 +145,24 @@ TEST_F(PendingFoldersTest, RemovingAPathAgainWhileItsMarkedTwinWaitsDeletesThePa
     EXPECT_EQ(Project()->GetPendingRemovals().GetSize(), 1);
 }
 
-TEST_F(PendingFoldersTest, AFileIsSetAsideAndRestoredLikeAFolder)
+TEST_P(PendingFoldersTest, AFileIsSetAsideAndRestoredLikeAFolder)
 {
     const QString graphs = folder + QStringLiteral("/study.arv");
     WriteFile(graphs, "graphs");
     ASSERT_TRUE(Project()->SchedulePendingRemoval(C(graphs)));
+    if (GetParam() == Identity::MarkInHiddenFile) {
+        // A file can carry no hidden mark: it stays, unlisted, rather than
+        // become an item that nothing can tell again.
+        EXPECT_TRUE(Exists(graphs));
+        EXPECT_TRUE(Project()->GetPendingRemovals().IsEmpty());
+        return;
+    }
     EXPECT_TRUE(Exists(graphs + QStringLiteral(".del")));
     EXPECT_TRUE(Project()->DiscardPendingFolderChanges());
     EXPECT_TRUE(Exists(graphs));
 }
 
-TEST_F(PendingFoldersTest, AMoveThatFailsLeavesNothingListed)
+TEST_P(PendingFoldersTest, AMoveThatFailsLeavesNothingListed)
 {
     // A foreign ".del" item already has the name: the move cannot happen, and
     // the list must not take over the foreign item, which a save would delete.
@@ -148,7 +175,7 @@ TEST_F(PendingFoldersTest, AMoveThatFailsLeavesNothingListed)
     EXPECT_TRUE(Exists(path + QStringLiteral("/RO_DATA/screen.asf")));
 }
 
-TEST_F(PendingFoldersTest, DiscardOnlyDeletesTheFolderItAdded)
+TEST_P(PendingFoldersTest, DiscardOnlyDeletesTheFolderItAdded)
 {
     const QString added = MakeRecordingFolder("77777777-7777-7777-7777-777777777777");
     ASSERT_TRUE(Project()->AddPendingNewFolder(C(added)));
@@ -175,7 +202,7 @@ protected:
     int Recover(CString* name = nullptr) { return Project()->RecoverAfterCrash(name); }
 };
 
-TEST_F(RecoveryTest, ANeverSavedProjectFolderIsDeletedWithMessage167)
+TEST_P(RecoveryTest, ANeverSavedProjectFolderIsDeletedWithMessage167)
 {
     MakeRecordingFolder("88888888-8888-8888-8888-888888888888");
     Project()->SetNeverSaved(true);
@@ -196,7 +223,7 @@ TEST_F(RecoveryTest, ANeverSavedProjectFolderIsDeletedWithMessage167)
     EXPECT_TRUE(boxes.empty());
 }
 
-TEST_F(RecoveryTest, AReplacedNeverSavedFolderIsLeftInPlace)
+TEST_P(RecoveryTest, AReplacedNeverSavedFolderIsLeftInPlace)
 {
     Project()->SetNeverSaved(true);
     Crash();
@@ -210,7 +237,7 @@ TEST_F(RecoveryTest, AReplacedNeverSavedFolderIsLeftInPlace)
                                             "files. Please recreate the project."));
 }
 
-TEST_F(RecoveryTest, ASavedProjectsUnsavedChangesAreUndoneWithMessage1101)
+TEST_P(RecoveryTest, ASavedProjectsUnsavedChangesAreUndoneWithMessage1101)
 {
     const QString added = MakeRecordingFolder("99999999-9999-9999-9999-999999999999");
     const QString removed = MakeRecordingFolder("aaaaaaaa-aaaa-aaaa-aaaa-aaaaaaaaaaaa");
@@ -231,7 +258,7 @@ TEST_F(RecoveryTest, ASavedProjectsUnsavedChangesAreUndoneWithMessage1101)
                                             "with the changes you made up to the last time you saved the project."));
 }
 
-TEST_F(RecoveryTest, AnAddedFolderThatIsNoLongerTheSameIsLeftAndTheRestoreReportedAsFailed)
+TEST_P(RecoveryTest, AnAddedFolderThatIsNoLongerTheSameIsLeftAndTheRestoreReportedAsFailed)
 {
     const QString added = MakeRecordingFolder("bbbbbbbb-bbbb-bbbb-bbbb-bbbbbbbbbbbb");
     const QString removed = MakeRecordingFolder("cccccccc-cccc-cccc-cccc-cccccccccccc");
@@ -249,7 +276,26 @@ TEST_F(RecoveryTest, AnAddedFolderThatIsNoLongerTheSameIsLeftAndTheRestoreReport
                                             "files. Please recreate the project."));
 }
 
-TEST_F(RecoveryTest, ARecordWithoutCreationTimesDeletesNothing)
+TEST_P(RecoveryTest, ASavedProjectsDelFolderReplacedWhileNotRunningIsNotRestored)
+{
+    const QString removed = MakeRecordingFolder("eeeeeeee-eeee-eeee-eeee-eeeeeeeeeeee");
+    ASSERT_TRUE(Project()->SchedulePendingRemoval(C(removed)));
+    const QString marked = removed + QStringLiteral(".del");
+    ASSERT_TRUE(Exists(marked + QStringLiteral("/RO_DATA/screen.asf")));
+    Crash();
+    // Meanwhile someone else's folder took the ".del" name.
+    if (!ReplaceFolder(marked))
+        GTEST_SKIP() << "the file system keeps no creation times";
+
+    EXPECT_EQ(Recover(), CManagerProject::RecoveryFailed);
+    EXPECT_TRUE(Exists(marked + QStringLiteral("/someone-elses.txt")));
+    EXPECT_FALSE(Exists(removed)) << "someone else's folder is not taken for the recording";
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Manager encountered a problem attempting to restore \"Study\" project "
+                                            "files. Please recreate the project."));
+}
+
+TEST_P(RecoveryTest, ARecordWithoutCreationTimesDeletesNothing)
 {
     const QString added = MakeRecordingFolder("dddddddd-dddd-dddd-dddd-dddddddddddd");
     CRegKey key;
@@ -264,7 +310,7 @@ TEST_F(RecoveryTest, ARecordWithoutCreationTimesDeletesNothing)
     EXPECT_TRUE(Exists(added + QStringLiteral("/RO_DATA/screen.asf")));
 }
 
-TEST_F(RecoveryTest, WithoutRecoveryStateNothingIsShown)
+TEST_P(RecoveryTest, WithoutRecoveryStateNothingIsShown)
 {
     EXPECT_EQ(Recover(), CManagerProject::RecoveryNothing);
     // A state with nothing in it (a cleared key) is the same.
@@ -273,3 +319,8 @@ TEST_F(RecoveryTest, WithoutRecoveryStateNothingIsShown)
     EXPECT_TRUE(boxes.empty());
     EXPECT_TRUE(Exists(folder));
 }
+
+INSTANTIATE_TEST_SUITE_P(Identities, PendingFoldersTest,
+                         ::testing::Values(Identity::BirthTime, Identity::MarkInAttribute, Identity::MarkInHiddenFile));
+INSTANTIATE_TEST_SUITE_P(Identities, RecoveryTest,
+                         ::testing::Values(Identity::BirthTime, Identity::MarkInAttribute, Identity::MarkInHiddenFile));

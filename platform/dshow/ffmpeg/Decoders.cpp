@@ -1,4 +1,5 @@
 #include <platform/dshow/ffmpeg/Decoders.h>
+#include <platform/dshow/ffmpeg/Decoders_p.h>
 
 #include <platform/dshow/Errors.h>
 #include <platform/dshow/Transform.h>
@@ -13,6 +14,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -23,6 +25,17 @@ namespace tavex::dshow {
 namespace {
 
 using namespace ffmpeg;
+
+std::atomic<bool> g_refuseFirstSend{false};
+
+// The decoder may answer a packet with EAGAIN until its frames are taken;
+// the test seam makes it do so for the first offer of every packet.
+int SendPacket(AVCodecContext* ctx, const AVPacket* pkt, bool again)
+{
+    if (pkt && !again && g_refuseFirstSend.load(std::memory_order_relaxed))
+        return AVERROR(EAGAIN);
+    return avcodec_send_packet(ctx, pkt);
+}
 
 // The input types are the four-character codes and format tags that FFmpeg
 // has a decoder for, so that intelligent connection tries the decoders on
@@ -166,8 +179,15 @@ public:
             pkt->pts = start;
         if (pSample->IsSyncPoint() == S_OK)
             pkt->flags |= AV_PKT_FLAG_KEY;
-        const int err = avcodec_send_packet(m_ctx.get(), pkt.get());
-        if (err < 0 && err != AVERROR(EAGAIN))
+        int err = SendPacket(m_ctx.get(), pkt.get(), false);
+        if (err == AVERROR(EAGAIN)) {
+            // Full: take its frames out, then the packet goes in again.
+            const HRESULT hr = ReceiveFrames();
+            if (hr != S_OK)
+                return hr;
+            err = SendPacket(m_ctx.get(), pkt.get(), true);
+        }
+        if (err < 0)
             ReportDecodeError(err);
         return ReceiveFrames();
     }
@@ -187,12 +207,15 @@ public:
             CAutoLock lock(&m_csReceive);
             if (m_ctx)
                 avcodec_flush_buffers(m_ctx.get());
+            OnFlushed();
         }
         return CTransformFilter::EndFlush();
     }
 
 protected:
     virtual HRESULT DeliverFrame(AVFrame* frame) = 0;
+    // After a flush the stream starts again at a new segment.
+    virtual void OnFlushed() {}
 
     HRESULT ReceiveFrames()
     {
@@ -514,10 +537,19 @@ public:
     HRESULT StopStreaming() override
     {
         swr_free(&m_swr);
+        m_next = 0;
         return CDecoderBase::StopStreaming();
     }
 
 private:
+    // Times run again from the seek, and no sound from before it stays in
+    // the resampler.
+    void OnFlushed() override
+    {
+        swr_free(&m_swr);
+        m_next = 0;
+    }
+
     WAVEFORMATEX OutputFormat()
     {
         const auto* in = reinterpret_cast<const WAVEFORMATEX*>(m_pInput->CurrentMediaType().pbFormat);
@@ -591,6 +623,11 @@ template <typename T> CUnknown* CreateDecoder(LPUNKNOWN pUnk, HRESULT* phr)
 }
 
 } // namespace
+
+void SetDecodersRefuseFirstSendForTesting(bool refuse)
+{
+    g_refuseFirstSend.store(refuse);
+}
 
 CUnknown* CreateVideoDecoderInstance(LPUNKNOWN pUnk, HRESULT* phr)
 {

@@ -3,7 +3,9 @@
 // (QVXC at its own depth), sound as 16-bit PCM at the stream's rate and
 // channels. Frames that end before the segment start (the preroll after a
 // seek) are dropped; a packet the decoder refuses is reported once as
-// EC_STREAM_ERROR_STILLPLAYING and playback goes on.
+// EC_STREAM_ERROR_STILLPLAYING and playback goes on; one it answers with
+// EAGAIN goes in again once its frames are taken. After a flush the sound
+// decoder's times and resampler start afresh.
 // Tests: tests/test_ffmpeg_graph.cpp.
 #pragma once
 

@@ -5,6 +5,8 @@
 #include <platform/dshow/ffmpeg/FFmpegCommon_p.h>
 
 #include <platform/codecs/QvxcCodec.h>
+#include <platform/com/ComPtr.h>
+#include <platform/dshow/GraphInterfaces.h>
 #include <platform/com/Guid.h>
 
 extern "C" {
@@ -47,6 +49,34 @@ bool ScaleToDib(const uint8_t* const src[], const int srcStride[], AVPixelFormat
     return rows > 0;
 }
 
+// DV video is described by a DV format block (the frame size is the
+// format's, 720 x 480 or 576), MPEG-2 video by an MPEG-2 block around a
+// VIDEOINFOHEADER2, as the platform's detector gives them.
+void DetailFormat(const AVStream* st, CMediaType* type)
+{
+    if (type->majortype != MEDIATYPE_Video || type->formattype != FORMAT_VideoInfo ||
+        type->cbFormat < sizeof(VIDEOINFOHEADER))
+        return;
+    const VIDEOINFOHEADER vih = *reinterpret_cast<const VIDEOINFOHEADER*>(type->pbFormat);
+    if (st->codecpar->codec_id == AV_CODEC_ID_DVVIDEO) {
+        type->SetFormatType(&FORMAT_DvInfo);
+        auto* dv = reinterpret_cast<DVINFO*>(type->AllocFormatBuffer(sizeof(DVINFO)));
+        if (dv)
+            std::memset(dv, 0, sizeof(DVINFO));
+    } else if (st->codecpar->codec_id == AV_CODEC_ID_MPEG2VIDEO) {
+        type->SetFormatType(&FORMAT_MPEG2Video);
+        auto* m2 = reinterpret_cast<MPEG2VIDEOINFO*>(type->AllocFormatBuffer(sizeof(MPEG2VIDEOINFO)));
+        if (m2) {
+            std::memset(m2, 0, sizeof(MPEG2VIDEOINFO));
+            m2->hdr.rcSource = vih.rcSource;
+            m2->hdr.rcTarget = vih.rcTarget;
+            m2->hdr.dwBitRate = vih.dwBitRate;
+            m2->hdr.AvgTimePerFrame = vih.AvgTimePerFrame;
+            m2->hdr.bmiHeader = vih.bmiHeader;
+        }
+    }
+}
+
 class CMediaDet final : public CUnknown, public IMediaDet
 {
 public:
@@ -64,16 +94,71 @@ public:
     STDMETHODIMP get_Filter(IUnknown** pVal) override
     {
         CheckPointer(pVal, E_POINTER);
-        *pVal = nullptr;
-        return E_NOTIMPL;
+        std::lock_guard lock(m_lock);
+        *pVal = m_filter;
+        if (!m_filter)
+            return S_FALSE;
+        m_filter->AddRef();
+        return S_OK;
     }
-    STDMETHODIMP put_Filter(IUnknown*) override { return E_NOTIMPL; }
+    // The streams are the filter's output pins: each pin's first type (its
+    // connection type when connected) and its seeking duration.
+    STDMETHODIMP put_Filter(IUnknown* newVal) override
+    {
+        CheckPointer(newVal, E_POINTER);
+        CComQIPtr<IBaseFilter> filter(newVal);
+        if (!filter)
+            return E_NOINTERFACE;
+        std::lock_guard lock(m_lock);
+        m_fmt.reset();
+        m_streams.clear();
+        m_current = 0;
+        m_name.clear();
+        m_filter = nullptr;
+        CComPtr<IEnumPins> pins;
+        if (FAILED(filter->EnumPins(&pins)))
+            return E_FAIL;
+        CComPtr<IPin> pin;
+        while (pins->Next(1, &pin, nullptr) == S_OK) {
+            PIN_DIRECTION dir;
+            if (SUCCEEDED(pin->QueryDirection(&dir)) && dir == PINDIR_OUTPUT) {
+                DetStream s;
+                AM_MEDIA_TYPE connected{};
+                if (SUCCEEDED(pin->ConnectionMediaType(&connected))) {
+                    s.type.Set(connected);
+                    FreeMediaType(connected);
+                } else {
+                    CComPtr<IEnumMediaTypes> types;
+                    AM_MEDIA_TYPE* first = nullptr;
+                    if (SUCCEEDED(pin->EnumMediaTypes(&types)) && types->Next(1, &first, nullptr) == S_OK) {
+                        s.type.Set(*first);
+                        DeleteMediaType(first);
+                    }
+                }
+                if (s.type.majortype != GUID_NULL) {
+                    CComQIPtr<IMediaSeeking> seeking(pin);
+                    LONGLONG duration = 0;
+                    if (seeking && SUCCEEDED(seeking->GetDuration(&duration)))
+                        s.length = double(duration) / UNITS;
+                    if (s.type.majortype == MEDIATYPE_Video && s.type.formattype == FORMAT_VideoInfo &&
+                        s.type.cbFormat >= sizeof(VIDEOINFOHEADER)) {
+                        const auto* vih = reinterpret_cast<const VIDEOINFOHEADER*>(s.type.pbFormat);
+                        s.frameRate = vih->AvgTimePerFrame > 0 ? double(UNITS) / double(vih->AvgTimePerFrame) : 0;
+                    }
+                    m_streams.push_back(std::move(s));
+                }
+            }
+            pin = nullptr;
+        }
+        m_filter = filter;
+        return S_OK;
+    }
 
     STDMETHODIMP get_OutputStreams(LONG* pVal) override
     {
         CheckPointer(pVal, E_POINTER);
         std::lock_guard lock(m_lock);
-        if (!m_fmt) {
+        if (!m_fmt && !m_filter) {
             *pVal = 0;
             return E_INVALIDARG;
         }
@@ -141,6 +226,7 @@ public:
         m_fmt.reset();
         m_streams.clear();
         m_current = 0;
+        m_filter = nullptr;
         m_name = CStringFromBSTR(newVal).qt();
         HRESULT hr = S_OK;
         m_fmt = OpenFile(m_name, &hr);
@@ -152,6 +238,7 @@ public:
             if (!StreamMediaType(st, &s.type))
                 continue;
             s.index = int(i);
+            DetailFormat(st, &s.type);
             s.length = StreamSeconds(m_fmt.get(), st);
             s.frameRate = st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO ? StreamFrameRate(st) : 0.0;
             m_streams.push_back(std::move(s));
@@ -175,6 +262,8 @@ public:
         const DetStream* s = Current();
         if (!s || s->type.majortype != MEDIATYPE_Video)
             return VFW_E_INVALIDMEDIATYPE;
+        if (!m_fmt)
+            return E_NOTIMPL; // frames of a filter's streams are not grabbed
         auto* bih = reinterpret_cast<BITMAPINFOHEADER*>(pBuffer);
         std::memset(bih, 0, sizeof(BITMAPINFOHEADER));
         bih->biSize = sizeof(BITMAPINFOHEADER);
@@ -361,6 +450,7 @@ private:
     std::mutex m_lock;
     QString m_name;
     FormatPtr m_fmt;
+    CComPtr<IBaseFilter> m_filter; // streams from a filter's pins
     std::vector<DetStream> m_streams;
     LONG m_current = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <platform/dshow/Errors.h>
 #include <platform/dshow/OutputPin.h>
+#include <platform/dshow/OutputQueue.h>
 #include <platform/dshow/ffmpeg/FFmpegCommon_p.h>
 #include <platform/dshow/ffmpeg/SystemFilters.h>
 
@@ -141,6 +142,66 @@ public:
         return S_OK;
     }
 
+    // Each output delivers through a queue of its own, so a renderer that
+    // holds a sample while paused never stops the other streams.
+    HRESULT Active() override
+    {
+        HRESULT hr = CBaseOutputPin::Active();
+        if (FAILED(hr) || m_queue)
+            return hr;
+        hr = S_OK;
+        m_queue = std::make_unique<COutputQueue>(GetConnected(), &hr, TRUE, FALSE, 1, FALSE, 10);
+        if (FAILED(hr))
+            m_queue.reset();
+        return hr;
+    }
+    HRESULT Inactive() override
+    {
+        m_queue.reset();
+        return CBaseOutputPin::Inactive();
+    }
+    HRESULT Deliver(IMediaSample* pSample) override
+    {
+        if (!m_queue)
+            return CBaseOutputPin::Deliver(pSample);
+        pSample->AddRef(); // the queue takes this reference over
+        return m_queue->Receive(pSample);
+    }
+    HRESULT DeliverEndOfStream() override
+    {
+        if (!m_queue)
+            return CBaseOutputPin::DeliverEndOfStream();
+        m_queue->EOS();
+        return S_OK;
+    }
+    HRESULT DeliverBeginFlush() override
+    {
+        if (!m_queue)
+            return CBaseOutputPin::DeliverBeginFlush();
+        m_queue->BeginFlush();
+        return S_OK;
+    }
+    HRESULT DeliverEndFlush() override
+    {
+        if (!m_queue)
+            return CBaseOutputPin::DeliverEndFlush();
+        m_queue->EndFlush();
+        return S_OK;
+    }
+    HRESULT DeliverNewSegment(REFERENCE_TIME tStart, REFERENCE_TIME tStop, double dRate) override
+    {
+        if (!m_queue)
+            return CBaseOutputPin::DeliverNewSegment(tStart, tStop, dRate);
+        m_queue->NewSegment(tStart, tStop, dRate);
+        return S_OK;
+    }
+    // Wakes a streaming thread that waits for one of this pin's buffers.
+    void DecommitAllocator()
+    {
+        if (m_pAllocator)
+            m_pAllocator->Decommit();
+    }
+
     int Stream() const { return m_stream; }
 
 private:
@@ -148,6 +209,7 @@ private:
     int m_stream;
     CMediaType m_type;
     LONG m_bufferSize;
+    std::unique_ptr<COutputQueue> m_queue;
 };
 
 class CSplitter final : public CBaseFilter
@@ -194,11 +256,12 @@ public:
         std::lock_guard seek(m_seekLock);
         m_stopThread = true;
         DeliverToOutputs([](CSplitterOutputPin* pin) { pin->DeliverBeginFlush(); });
-        // Decommitting the allocators wakes a thread that waits for a buffer.
-        const HRESULT hr = CBaseFilter::Stop();
+        // Decommitting the allocators wakes a thread that waits for a
+        // buffer; it ends before the pins drop their queues.
+        DeliverToOutputs([](CSplitterOutputPin* pin) { pin->DecommitAllocator(); });
         StopThread();
         DeliverToOutputs([](CSplitterOutputPin* pin) { pin->DeliverEndFlush(); });
-        return hr;
+        return CBaseFilter::Stop();
     }
 
     HRESULT Open(IAsyncReader* reader)
@@ -289,7 +352,7 @@ public:
             StopThread();
             DeliverToOutputs([](CSplitterOutputPin* pin) { pin->DeliverEndFlush(); });
         }
-        m_start = std::clamp<REFERENCE_TIME>(start, 0, m_duration > 0 ? m_duration : start);
+        m_start = ClampStart(start);
         m_stop = stop;
         m_needSeek = true;
         if (running && m_State != State_Stopped)
@@ -297,11 +360,32 @@ public:
         return S_OK;
     }
 
+    // Every rendered stream passes the graph's seek up to its pin; the first
+    // connected output seeks, the others only when they ask for another
+    // position, so one seek of the graph restarts the streams once.
+    bool IsSeekAlreadyDone(const CSplitterOutputPin* pin, REFERENCE_TIME start, REFERENCE_TIME stop)
+    {
+        std::lock_guard seek(m_seekLock);
+        for (auto& output : m_outputs) {
+            if (!output->IsConnected())
+                continue;
+            if (output.get() == pin)
+                return false;
+            break;
+        }
+        return ClampStart(start) == m_start && stop == m_stop;
+    }
+
     REFERENCE_TIME Duration() const { return m_duration; }
     REFERENCE_TIME StartPosition() const { return m_start; }
     REFERENCE_TIME StopPosition() const { return m_stop; }
 
 private:
+    REFERENCE_TIME ClampStart(REFERENCE_TIME start) const
+    {
+        return std::clamp<REFERENCE_TIME>(start, 0, m_duration > 0 ? m_duration : std::max<REFERENCE_TIME>(start, 0));
+    }
+
     template <typename F> void DeliverToOutputs(F f)
     {
         for (auto& pin : m_outputs)
@@ -424,8 +508,9 @@ private:
     std::thread m_thread;
     std::atomic<bool> m_stopThread{false};
     REFERENCE_TIME m_duration = 0;
-    REFERENCE_TIME m_start = 0;
-    REFERENCE_TIME m_stop = 0;
+    // Read by the pins' position queries on any thread.
+    std::atomic<REFERENCE_TIME> m_start{0};
+    std::atomic<REFERENCE_TIME> m_stop{0};
     bool m_needSeek = false;
 };
 
@@ -525,10 +610,8 @@ STDMETHODIMP CSplitterOutputPin::SetPositions(LONGLONG* pCurrent, DWORD dwCurren
     if (start < 0 || (stop < start && stop != 0))
         return E_INVALIDARG;
     HRESULT hr = S_OK;
-    if (currentPos != AM_SEEKING_NoPositioning)
+    if (!m_splitter->IsSeekAlreadyDone(this, start, stop))
         hr = m_splitter->Seek(start, stop);
-    else
-        hr = m_splitter->Seek(m_splitter->StartPosition(), stop);
     if ((dwCurrentFlags & AM_SEEKING_ReturnTime) && pCurrent)
         *pCurrent = m_splitter->StartPosition();
     if ((dwStopFlags & AM_SEEKING_ReturnTime) && pStop)

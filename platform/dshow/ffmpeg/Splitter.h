@@ -4,7 +4,9 @@
 // say in the platform's layouts. Its streaming thread delivers the packets
 // with their times from the container's start, less the segment start after
 // a seek (packets before the seek point come with negative times for the
-// decoder to drop). A read error ends the streams with EC_ERRORABORT.
+// decoder to drop). A read error ends the streams with EC_ERRORABORT. Each
+// output delivers through its own COutputQueue; a seek of the graph, which
+// reaches every output, restarts the streams once.
 // Tests: tests/test_ffmpeg_graph.cpp.
 #pragma once
 

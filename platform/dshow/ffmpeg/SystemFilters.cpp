@@ -10,6 +10,7 @@
 #include <platform/dshow/ffmpeg/Writers.h>
 
 #include <platform/dshow/DevEnum.h>
+#include <platform/dshow/editing/EditingInterfaces.h>
 
 #include <mutex>
 
@@ -30,6 +31,7 @@ void RegisterSystemFilters()
         RegisterBuiltInClass(
             {CLSID_SampleGrabber, u"SampleGrabber", CreateSampleGrabberInstance, SampleGrabberSetup()});
         RegisterBuiltInClass({CLSID_MediaDet, u"MediaDet", CreateMediaDetInstance, nullptr});
+        RegisterEditingClasses();
         RegisterBuiltInClass({CLSID_TavexColourConverter, u"Color Space Converter", CreateColourConverterInstance,
                               ColourConverterSetup()});
         RegisterBuiltInClass(

@@ -1,23 +1,63 @@
 #include "MediaFixtures.h"
 
+#include <limits>
+#include <vector>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QStandardPaths>
 
 namespace tavex::dshow::testing {
 
 namespace {
 
+// A plain fork and exec: QProcess starts its child in a way that the thread
+// sanitizer cannot follow, and it then loses track of every lock.
 QByteArray Run(const QString& program, const QStringList& arguments, bool* ok)
 {
-    QProcess process;
-    process.start(program, arguments);
-    const bool finished = process.waitForFinished(60000);
-    *ok = finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-    return process.readAllStandardOutput();
+    *ok = false;
+    std::vector<QByteArray> texts{QFile::encodeName(program)};
+    for (const QString& argument : arguments)
+        texts.push_back(argument.toUtf8());
+    std::vector<char*> argv;
+    for (QByteArray& text : texts)
+        argv.push_back(text.data());
+    argv.push_back(nullptr);
+    int out[2];
+    if (pipe(out) != 0)
+        return {};
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        close(out[1]);
+        const int nothing = open("/dev/null", O_RDONLY);
+        if (nothing >= 0)
+            dup2(nothing, STDIN_FILENO);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    close(out[1]);
+    QByteArray output;
+    if (child > 0) {
+        char buffer[65536];
+        ssize_t n = 0;
+        while ((n = read(out[0], buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
+            if (n > 0)
+                output.append(buffer, n);
+    }
+    close(out[0]);
+    int status = 0;
+    if (child > 0 && waitpid(child, &status, 0) == child)
+        *ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return output;
 }
 
 double Rate(const QString& text)
@@ -100,6 +140,27 @@ std::vector<double> ProbeFrameTimes(const QString& path)
     return times;
 }
 
+std::vector<ProbedAudioFrame> ProbeAudioFrames(const QString& path)
+{
+    bool ok = false;
+    const QByteArray out =
+        Run(QStringLiteral("ffprobe"),
+            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"), QStringLiteral("a:0"),
+             QStringLiteral("-show_entries"), QStringLiteral("frame=best_effort_timestamp_time,nb_samples"),
+             QStringLiteral("-of"), QStringLiteral("csv=p=0"), path},
+            &ok);
+    std::vector<ProbedAudioFrame> frames;
+    for (const QByteArray& line : out.split('\n')) {
+        const QList<QByteArray> fields = line.trimmed().split(',');
+        if (fields.size() < 2)
+            continue;
+        bool timed = false;
+        const double seconds = fields[0].toDouble(&timed);
+        frames.push_back({timed ? seconds : std::numeric_limits<double>::quiet_NaN(), fields[1].toInt()});
+    }
+    return frames;
+}
+
 QByteArray DecodeFrameBgr(const QString& path, double t, int width, int height)
 {
     bool ok = false;
@@ -138,6 +199,27 @@ QString MediaFiles::WindowsMedia()
                                              QStringLiteral("testsrc=size=176x144:rate=15:duration=2"),
                                              QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                                              QStringLiteral("sine=frequency=300:sample_rate=44100:duration=2"),
+                                             QStringLiteral("-c:v"), QStringLiteral("wmv2"), QStringLiteral("-c:a"),
+                                             QStringLiteral("wmav2"), QStringLiteral("-b:a"), QStringLiteral("64k")});
+}
+
+QString MediaFiles::LongMpeg4Avi()
+{
+    return Make(QStringLiteral("long.avi"),
+                {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                 QStringLiteral("testsrc=size=160x120:rate=25:duration=20"), QStringLiteral("-f"),
+                 QStringLiteral("lavfi"), QStringLiteral("-i"),
+                 QStringLiteral("sine=frequency=440:sample_rate=22050:duration=20"), QStringLiteral("-ac"),
+                 QStringLiteral("2"), QStringLiteral("-c:v"), QStringLiteral("mpeg4"), QStringLiteral("-q:v"),
+                 QStringLiteral("5"), QStringLiteral("-c:a"), QStringLiteral("pcm_s16le")});
+}
+
+QString MediaFiles::LongWindowsMedia()
+{
+    return Make(QStringLiteral("long.wmv"), {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                             QStringLiteral("testsrc=size=176x144:rate=15:duration=20"),
+                                             QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                             QStringLiteral("sine=frequency=300:sample_rate=44100:duration=20"),
                                              QStringLiteral("-c:v"), QStringLiteral("wmv2"), QStringLiteral("-c:a"),
                                              QStringLiteral("wmav2"), QStringLiteral("-b:a"), QStringLiteral("64k")});
 }

@@ -39,6 +39,12 @@ bool RunFFmpeg(const QStringList& arguments);
 ProbedFile Probe(const QString& path);
 // Presentation times (seconds) of the file's video frames, in order.
 std::vector<double> ProbeFrameTimes(const QString& path);
+struct ProbedAudioFrame {
+    double seconds; // presentation time; NaN where ffprobe gives none
+    int samples;
+};
+// The decoded frames of the file's first sound stream, in order.
+std::vector<ProbedAudioFrame> ProbeAudioFrames(const QString& path);
 // Seconds of the frame that ffmpeg decodes at t, as raw bottom-up 24-bit
 // rows: width x height x 3 bytes, row 0 at the bottom.
 QByteArray DecodeFrameBgr(const QString& path, double t, int width, int height);
@@ -51,6 +57,10 @@ public:
     QString Mpeg4Avi();
     // 2 s, WMV2 video with WMA2 sound in an ASF file.
     QString WindowsMedia();
+    // 20 s, 160 x 120 at 25 frames/s: MPEG-4 video with 22,050 Hz stereo PCM.
+    QString LongMpeg4Avi();
+    // 20 s, WMV2 video at 15 frames/s with WMA2 sound in an ASF file.
+    QString LongWindowsMedia();
     QString Wav(); // 1.5 s, 16-bit, 11,025 Hz mono
     QString Mp3(); // 1.5 s; empty when FFmpeg has no MP3 encoder
     QString Folder() const { return m_dir.path(); }

@@ -6,6 +6,7 @@
 #include "TestFilters.h"
 
 #include <platform/dshow/DShow.h>
+#include <platform/dshow/ffmpeg/Decoders_p.h>
 #include <platform/dshow/ffmpeg/SampleGrabber.h>
 #include <platform/dshow/ffmpeg/SystemFilters.h>
 
@@ -318,15 +319,58 @@ TEST_F(FFmpegGraph, ADamagedFileGivesAnErrorEventAndEnds)
 
     Recorder recorder;
     DecodeGraph g;
-    const HRESULT built = g.Build(damaged, MEDIATYPE_Video, &recorder);
-    if (FAILED(built))
-        return; // refused while connecting: as good as an error event, and nothing can hang
+    // Headers and index are whole: the graph must build, and the damage
+    // must show while it plays.
+    ASSERT_SUCCEEDED(g.Build(damaged, MEDIATYPE_Video, &recorder));
     ASSERT_SUCCEEDED(g.control->Run());
     const std::vector<LONG> codes = g.EventsUntilDone();
     EXPECT_TRUE(Contains(codes, EC_ERRORABORT) || Contains(codes, EC_STREAM_ERROR_STILLPLAYING) ||
                 Contains(codes, EC_STREAM_ERROR_STOPPED));
     EXPECT_TRUE(Contains(codes, EC_COMPLETE) || Contains(codes, EC_ERRORABORT));
     g.control->Stop();
+}
+
+// While it lives, the decoders answer the first offer of every packet with
+// EAGAIN.
+struct RefusingDecoders {
+    RefusingDecoders() { SetDecodersRefuseFirstSendForTesting(true); }
+    ~RefusingDecoders() { SetDecodersRefuseFirstSendForTesting(false); }
+};
+
+TEST_F(FFmpegGraph, APacketTheDecoderAnswersWithEagainIsSentAgain)
+{
+    const QString movie = m_files.Mpeg4Avi();
+    const QString windowsMedia = m_files.WindowsMedia();
+    ASSERT_FALSE(movie.isEmpty());
+    ASSERT_FALSE(windowsMedia.isEmpty());
+    const std::vector<double> frames = ProbeFrameTimes(movie);
+    const std::vector<ProbedAudioFrame> sound = ProbeAudioFrames(windowsMedia);
+    RefusingDecoders refusing;
+    {
+        Recorder recorder;
+        DecodeGraph g;
+        ASSERT_SUCCEEDED(g.Build(movie, MEDIATYPE_Video, &recorder));
+        ASSERT_SUCCEEDED(g.control->Run());
+        const std::vector<LONG> codes = g.EventsUntilDone();
+        EXPECT_TRUE(Contains(codes, EC_COMPLETE));
+        EXPECT_FALSE(Contains(codes, EC_STREAM_ERROR_STILLPLAYING));
+        g.control->Stop();
+        const std::vector<REFERENCE_TIME> got = recorder.Starts();
+        ASSERT_EQ(got.size(), frames.size());
+        for (size_t i = 0; i < got.size(); ++i)
+            EXPECT_NEAR(double(got[i]) / UNITS, frames[i], 1e-4) << "frame " << i;
+    }
+    {
+        Recorder recorder;
+        DecodeGraph g;
+        ASSERT_SUCCEEDED(g.Build(windowsMedia, MEDIATYPE_Audio, &recorder));
+        ASSERT_SUCCEEDED(g.control->Run());
+        const std::vector<LONG> codes = g.EventsUntilDone();
+        EXPECT_TRUE(Contains(codes, EC_COMPLETE));
+        EXPECT_FALSE(Contains(codes, EC_STREAM_ERROR_STILLPLAYING));
+        g.control->Stop();
+        EXPECT_EQ(recorder.Starts().size(), sound.size());
+    }
 }
 
 TEST_F(FFmpegGraph, StopFromAnotherThreadMidStreamReturns)

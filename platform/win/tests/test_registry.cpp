@@ -6,6 +6,7 @@
 #include <platform/win/Registry.h>
 #include <platform/win/tests/helpers/RegistryFixture.h>
 #include <platform/testing/TestEnvironment.h>
+#include <platform/testing/Unprivileged.h>
 
 #include <gtest/gtest.h>
 
@@ -710,42 +711,63 @@ TEST_F(Registry, StoreFilesOfTheWrongShapeCountAsDamaged)
 
 TEST_F(Registry, AStoreThatCannotBeMovedAsideIsNeverWritten)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind root";
-    const QString path = tavex::UserRegistryPath();
-    WriteFile(path, "garbage");
-    const QString folder = QFileInfo(path).absolutePath();
-    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
-    CRegKey key;
-    EXPECT_EQ(key.Create(HKEY_CURRENT_USER, kKey), ERROR_ACCESS_DENIED);
-    ::chmod(QFile::encodeName(folder).constData(), 0755);
-    EXPECT_EQ(ReadFile(path), QByteArray("garbage"));
+    const tavex::testing::UnprivilegedRun run = tavex::testing::RunUnprivileged([] {
+        std::string failures;
+        const QString path = tavex::UserRegistryPath();
+        WriteFile(path, "garbage");
+        const QString folder = QFileInfo(path).absolutePath();
+        if (::chmod(QFile::encodeName(folder).constData(), 0555) != 0)
+            return std::string("chmod failed");
+        CRegKey key;
+        if (const LONG rc = key.Create(HKEY_CURRENT_USER, kKey); rc != ERROR_ACCESS_DENIED)
+            failures += "Create gave " + std::to_string(rc) + " instead of ERROR_ACCESS_DENIED; ";
+        ::chmod(QFile::encodeName(folder).constData(), 0755);
+        if (ReadFile(path) != QByteArray("garbage"))
+            failures += "the damaged store was changed";
+        return failures;
+    });
+    if (!run.ran)
+        GTEST_SKIP() << run.why;
+    EXPECT_EQ(run.failures, "");
 }
 
 // -------------------------------------------------------------- store locations
 
 TEST_F(Registry, AMachineStoreThatCannotBeWrittenRefusesWriteAccess)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind root";
-    QTemporaryDir dir;
-    const QString machine = dir.path() + QStringLiteral("/ro/tavex-machine.json");
-    setenv("TAVEX_MACHINE_REGISTRY", QFile::encodeName(machine).constData(), 1);
-    {
+    const tavex::testing::UnprivilegedRun run = tavex::testing::RunUnprivileged([] {
+        std::string failures;
+        const QString folder = tavex::testing::Home() + QStringLiteral("/ro");
+        const QString machine = folder + QStringLiteral("/tavex-machine.json");
+        setenv("TAVEX_MACHINE_REGISTRY", QFile::encodeName(machine).constData(), 1);
+        constexpr const WCHAR* kManager = u"Software\\Plindorex\\Tavex\\1.0\\Tavex Manager";
+        {
+            CRegKey key;
+            if (key.Create(HKEY_LOCAL_MACHINE, kManager) != ERROR_SUCCESS ||
+                key.SetStringValue(u"ExampleProjectPath", u"/opt/example") != ERROR_SUCCESS) {
+                unsetenv("TAVEX_MACHINE_REGISTRY");
+                return std::string("the writable machine store could not be written");
+            }
+        }
+        ::chmod(QFile::encodeName(folder).constData(), 0555);
         CRegKey key;
-        ASSERT_EQ(key.Create(HKEY_LOCAL_MACHINE, u"Software\\Plindorex\\Tavex\\1.0\\Tavex Manager"), ERROR_SUCCESS);
-        ASSERT_EQ(key.SetStringValue(u"ExampleProjectPath", u"/opt/example"), ERROR_SUCCESS);
-    }
-    ::chmod(QFile::encodeName(dir.path() + "/ro").constData(), 0555);
-    CRegKey key;
-    EXPECT_EQ(key.Open(HKEY_LOCAL_MACHINE, u"Software\\Plindorex\\Tavex\\1.0\\Tavex Manager", KEY_READ | KEY_WRITE),
-              ERROR_ACCESS_DENIED);
-    ASSERT_EQ(key.Open(HKEY_LOCAL_MACHINE, u"Software\\Plindorex\\Tavex\\1.0\\Tavex Manager", KEY_READ), ERROR_SUCCESS);
-    WCHAR text[32];
-    ULONG chars = 32;
-    EXPECT_EQ(key.QueryStringValue(u"ExampleProjectPath", text, &chars), ERROR_SUCCESS);
-    ::chmod(QFile::encodeName(dir.path() + "/ro").constData(), 0755);
-    unsetenv("TAVEX_MACHINE_REGISTRY");
+        if (const LONG rc = key.Open(HKEY_LOCAL_MACHINE, kManager, KEY_READ | KEY_WRITE); rc != ERROR_ACCESS_DENIED)
+            failures += "write access gave " + std::to_string(rc) + " instead of ERROR_ACCESS_DENIED; ";
+        if (key.Open(HKEY_LOCAL_MACHINE, kManager, KEY_READ) != ERROR_SUCCESS) {
+            failures += "read access was refused; ";
+        } else {
+            WCHAR text[32];
+            ULONG chars = 32;
+            if (key.QueryStringValue(u"ExampleProjectPath", text, &chars) != ERROR_SUCCESS)
+                failures += "the value could not be read";
+        }
+        ::chmod(QFile::encodeName(folder).constData(), 0755);
+        unsetenv("TAVEX_MACHINE_REGISTRY");
+        return failures;
+    });
+    if (!run.ran)
+        GTEST_SKIP() << run.why;
+    EXPECT_EQ(run.failures, "");
 }
 
 TEST_F(Registry, TheStoreFollowsTavexHome)

@@ -1,0 +1,40 @@
+// What the timeline asks of the media filter library: its class identifiers
+// and the Overlay filter's interface, in the library's method order. The
+// library itself lives elsewhere; tests register doubles of its classes.
+#pragma once
+
+#include <platform/dshow/Interfaces.h>
+#include <platform/dshow/MediaGuids.h>
+#include <platform/win/Collections.h>
+#include <platform/win/Sync.h>
+
+#include <platform/com/Unknown.h>
+
+class COverlay;
+class CString;
+namespace Gdiplus {
+class Bitmap;
+}
+
+TAVEX_MEDIA_GUID(CLSID_QVXFileSource, "D832F2AD-E90B-11DB-B5E7-005056C00008");
+TAVEX_MEDIA_GUID(CLSID_QVXImageSource, "D832F2B1-E90B-11DB-B5E7-005056C00008");
+TAVEX_MEDIA_GUID(CLSID_Overlay, "D832F2BD-E90B-11DB-B5E7-005056C00008");
+
+struct IOverlayFilter : IUnknown {
+    STDMETHOD(SetOverlayArray)(CArray<COverlay*>* overlays) PURE;
+    STDMETHOD(SetOverlaysEnabled)(BOOL enabled) PURE;
+    STDMETHOD(SetDisableFading)(BOOL disable) PURE;
+    STDMETHOD(SetShowSingleFrameImages)(BOOL show) PURE;
+    STDMETHOD(SetCornerImage)(BOOL on, Gdiplus::Bitmap* image) PURE;
+    STDMETHOD(SetWatermark)
+    (BOOL include, const CString* path, float scale, float opacity, float horzOffset, float vertOffset,
+     BOOL useTransparentColor, BOOL keepAspectRatio, BOOL smoothScaling, BOOL preserveImageSize, DWORD transparentColor,
+     int placement, BOOL emboss, int embossDepth, int embossDirection, Gdiplus::Bitmap* image) PURE;
+    STDMETHOD(SetFrameBitmap)(Gdiplus::Bitmap* bitmap, int unused) PURE;
+    STDMETHOD(GetLock)(CSyncObject** lock) PURE;
+    STDMETHOD(SetStretchToFit)(BOOL stretch) PURE;
+    STDMETHOD(ClearTransitions)() PURE;
+    STDMETHOD(AddTransition)(REFERENCE_TIME start, REFERENCE_TIME stop, const CString& name) PURE;
+    STDMETHOD(SetSampleReadyCallback)(BOOL singleSample, IUnknown* callback) PURE;
+};
+TAVEX_DEFINE_IID(IOverlayFilter, "D832F2A6-E90B-11DB-B5E7-005056C00008");

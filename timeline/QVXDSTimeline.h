@@ -1,0 +1,314 @@
+// The editing timeline: one editing-services timeline with its video and
+// audio groups, the render engine and graph built from it, the filters the
+// program inserts, and the editing lists the filters draw from. Owners
+// delete it through its virtual destructor; the timeline lock keeps the
+// threads that reach it apart.
+// Tests: tests/test_timeline_lifecycle.cpp, tests/test_timeline_lock.cpp,
+// tests/test_timeline_groups.cpp, tests/test_timeline_sources.cpp,
+// tests/test_timeline_lists.cpp.
+#pragma once
+
+#include <timeline/CTitleInfo.h>
+#include <timeline/LibraryInterfaces.h>
+
+#include <overlays/Overlay.h>
+#include <timeline/TimelineRecords.h>
+
+#include <platform/dshow/editing/EditingInterfaces.h>
+#include <platform/dshow/ffmpeg/SampleGrabber.h>
+
+#include <platform/com/ComPtr.h>
+#include <platform/win/CString.h>
+#include <platform/win/Collections.h>
+#include <platform/win/Sync.h>
+
+#include <atomic>
+#include <memory>
+#include <functional>
+#include <mutex>
+
+class QVXDSMovieConfig;
+struct IGraphBuilder;
+struct IMediaEventEx;
+struct IVideoWindow;
+struct IBasicVideo;
+struct IMediaDet;
+struct tagTRANSITION;
+
+// The recursive timed mutex behind the timeline lock.
+class CMutex : public CSyncObject
+{
+public:
+    CMutex() = default;
+    BOOL Lock(DWORD timeout = INFINITE) override;
+    BOOL Unlock() override;
+    using CSyncObject::Unlock;
+
+private:
+    std::recursive_timed_mutex m_mutex;
+};
+
+class QVXDSTimeline : public ISampleGrabberCB
+{
+public:
+    QVXDSTimeline(HWND hwndPump, BOOL bCreateVideoGroup, BOOL bUseAudio);
+    QVXDSTimeline(const QVXDSTimeline& src, BOOL bInitializeEngine);
+    QVXDSTimeline& operator=(const QVXDSTimeline&) = delete;
+
+    // ---- the 43 operations, in table order ----
+    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override;
+    STDMETHODIMP_(ULONG) AddRef() override { return 1; }
+    STDMETHODIMP_(ULONG) Release() override { return 0; }
+    STDMETHODIMP SampleCB(double SampleTime, IMediaSample* pSample) override;
+    STDMETHODIMP BufferCB(double, BYTE*, LONG) override { return S_OK; }
+    virtual ~QVXDSTimeline();
+    virtual BOOL HasVideoTracks();
+    virtual HRESULT GetMaxProperties(int* width, int* height, double* fps, int* bitDepth);
+    virtual HRESULT GetMaxAudioFormat(WAVEFORMATEX* format);
+    virtual HRESULT GetResolutionAtTime(REFERENCE_TIME t, int* width, int* height);
+    virtual HRESULT GetFrameRate(double* fps);
+    virtual HRESULT GetVidTrackInfo(int track, int* width, int* height, REFERENCE_TIME* start, REFERENCE_TIME* stop);
+    virtual HRESULT CreateAudioGroup(WAVEFORMATEX* format);
+    virtual HRESULT InitializeRenderEngine(BOOL preview);
+    virtual HRESULT CreateFilters();
+    virtual HRESULT AddFiltersToGraph();
+    virtual HRESULT ConnectFiltersInGraph();
+    virtual HRESULT ConnectZoomFilter();
+    virtual HRESULT UpdateFilterGraph();
+    virtual HRESULT ResetZoomBackground();
+    virtual HRESULT SetZoomMovieSizes();
+    virtual HRESULT SetOverlayTransitions(IOverlayFilter* filter);
+    virtual HRESULT PrepareSourcesForRender();
+    virtual HRESULT ReadTimelineFromXML(const CString& xml, BOOL ask);
+    virtual COverlay* CreateOverlay(LPCWSTR kind);
+    virtual HRESULT GetOverlayTypeName(COverlay* overlay, CString& name);
+    virtual CZoomInfo* CreateZoomInfo();
+    virtual CBookmark* CreateBookmark();
+    virtual CQuizQuestionGroup* CreateQuizQuestionGroup();
+    virtual CTitleInfo* CreateTitleInfo();
+    virtual HRESULT AddMovieZoomFilter(IGraphBuilder* graph, IBaseFilter** filter);
+    virtual HRESULT SetDisableSlowZooms(BOOL disable);
+    virtual HRESULT SetOutputFormat(int mode, int width, int height, double fps, int largestWidth, int largestHeight,
+                                    BOOL useLargest);
+    virtual HRESULT SetSourcesStretchMode(int mode, int width, int height);
+    virtual HRESULT SetVideoGroupFormat(int width, int height, double fps);
+    virtual HRESULT SetShowZoomRects(BOOL show);
+    virtual HRESULT IncorporateTransitionsInTimeline();
+    virtual HRESULT GrabSampleBitmapToFile(REFERENCE_TIME t, const CString& file);
+    virtual HRESULT ClearTimeline();
+    virtual HRESULT ResetTimeline();
+    virtual HRESULT GetBasicVideo(IBasicVideo** basicVideo);
+    virtual HRESULT GetVideoWindow(IVideoWindow** videoWindow);
+    virtual int Reserved43() { return 0; }
+
+    // ---- lock ----
+    // 0 when held, 2 when the wait was cancelled.
+    int LockTimeline(BOOL bWait);
+    BOOL UnlockTimeline() { return m_Lock.Unlock(); }
+    BOOL SetCancelLock();
+    BOOL ResetCancelLock();
+
+    // ---- groups, compositions and tracks ----
+    HRESULT CreateVidGroup();
+    HRESULT CreateDefaultLayout();
+    HRESULT AddCompToGroup(IUnknown* parent, IAMTimelineComp** comp, int priority);
+    HRESULT AddTrackToComp(IAMTimelineComp* comp, IAMTimelineTrack** track, int priority);
+    HRESULT GetVideoGroup(IAMTimelineGroup** group);
+    HRESULT GetAudioGroup(IAMTimelineGroup** group);
+    HRESULT GetVideoGroupObj(IAMTimelineObj** group);
+    HRESULT GetVideoCompObj(IAMTimelineObj** comp, int number);
+    HRESULT GetVideoComp(IAMTimelineComp** comp, int number);
+    HRESULT GetAudioCompObj(IAMTimelineObj** comp, int number);
+    HRESULT GetAudioComp(IAMTimelineComp** comp, int number);
+    HRESULT GetTrackStartStop(IAMTimelineTrack* track, REFERENCE_TIME* start, REFERENCE_TIME* stop);
+    HRESULT GetCompStartStop(IAMTimelineComp* comp, REFERENCE_TIME* start, REFERENCE_TIME* stop);
+    BOOL HasVideoGroup() const { return m_nVideoPin != -1; }
+    BOOL HasAudioGroup() const { return m_nAudioPin != -1; }
+    HRESULT GetTrackCount(long* count, IAMTimelineComp* comp);
+    HRESULT MuteComposition(BOOL mute, int which);
+    HRESULT MuteTrack(BOOL mute, int track, int kind);
+    LONGLONG GetDuration();
+    HRESULT EnableTransitions(BOOL enable);
+    HRESULT CreateTransitionNode(IAMTimelineObj** node);
+    HRESULT AttachTimeline(IAMTimeline* timeline);
+    HRESULT GetOutputSize(int* width, int* height);
+    HRESULT GetOutputBitDepth(int* depth);
+    HRESULT UpdateVideoGroupFormat(BOOL recompute);
+    bool NormalizeAudioFormat(WAVEFORMATEX* format);
+    int SnapMp3Bitrate(const WAVEFORMATEX* format);
+    bool SnapSampleRate(WAVEFORMATEX* format);
+    HRESULT AddSilenceTrack();
+    HRESULT SplitEffect(IAMTimelineObj* source, IAMTimelineObj* target, REFERENCE_TIME split);
+    HRESULT SetVolumeEnvelope(IPropertySetter* setter, REFERENCE_TIME length, float from, float to);
+    int GetTransCompNum() const { return m_nTransCompNum; }
+    int GetVideoCompNum() const { return m_nVideoCompNum; }
+    int GetBlankCompNum() const { return m_nBlankCompNum; }
+    int GetAudioCompNum() const { return m_nAudioCompNum; }
+    int GetAudioMixCompNum() const { return m_nAudioMixCompNum; }
+    int GetAudioThreeCompNum() const { return m_nAudioThreeCompNum; }
+
+    // ---- sources ----
+    HRESULT AddSourceToTrack(IAMTimelineTrack* track, BSTR name, REFERENCE_TIME tStart, REFERENCE_TIME tStop,
+                             REFERENCE_TIME mStart, REFERENCE_TIME mStop, BOOL crop, long stream);
+    HRESULT AddEffect(IAMTimelineObj** effect, IAMTimelineObj* target, REFERENCE_TIME start, REFERENCE_TIME stop,
+                      GUID clsid);
+    static BOOL StripImageSuffix(BSTR* name);
+    int FileExistsOnTimeline(const CString& file);
+    HRESULT GetCompositionCount(long* count, int kind);
+    BOOL GetCompMuted(int kind);
+    BOOL GetTrackMuted(int index, int kind);
+
+    // ---- validation ----
+    HRESULT ValidateTimelineSources(BOOL ask);
+    HRESULT LocateMissingFile(CString name, CString* newName, BOOL ask);
+    // What LocateMissingFile asks: yes to the question, and the chosen file
+    // (empty for cancel). Tests replace it; by default the user is asked.
+    std::function<bool(const CString& question)> m_askRelocate;
+    std::function<CString(const CString& title, const CString& filter, const CString& folder)> m_chooseFile;
+
+    // ---- lists ----
+    // The keyframes and camera records are changed only under this lock,
+    // which the zoom filter takes for its reads too.
+    CCriticalSection* GetRecordLock() { return &m_recordLock; }
+    void AddZoomInfo(const CZoomInfo& info);
+    void RemoveAllZoomInfo();
+    CArray<CZoomInfo>* GetZoomInfoArray() { return &m_arrZoomInfo; }
+    CArray<COverlay*>* GetOverlayArray() { return &m_arrOverlays; }
+    static int GetTitleCount();
+
+    // ---- graph helpers ----
+    static HRESULT AddFilter(IGraphBuilder* graph, REFCLSID clsid, LPCWSTR name, IBaseFilter** filter);
+    HRESULT GetFilterGraph(IGraphBuilder** graph);
+    static HRESULT GetInputPin(IBaseFilter* filter, IPin** pin, int n);
+    static HRESULT GetOutputPin(IBaseFilter* filter, IPin** pin, int n);
+    static HRESULT GetVideoInputPin(IBaseFilter* filter, IPin** pin);
+    static HRESULT GetAudioInputPin(IBaseFilter* filter, IPin** pin);
+    static HRESULT GetUnconnectedPin(IBaseFilter* filter, PIN_DIRECTION direction, IPin** pin);
+    static HRESULT ConnectFilters(IGraphBuilder* graph, IBaseFilter* upstream, IBaseFilter* downstream);
+    static int CountInputPins(IBaseFilter* filter);
+    static int SplitCaptureName(CString name, CString* container, CString* stream);
+
+    void SetMovieConfig(QVXDSMovieConfig* config) { m_pMovieConfig = config; }
+    void SetAudioDevice(const CString& device) { m_strAudioDevice = device; }
+    void SetPumpWindow(HWND hwnd) { m_hPumpWnd = hwnd; }
+    IAMTimeline* GetTimeline() const { return m_pTimeline; }
+    IRenderEngine* GetRenderEngine() const { return m_pRenderEngine; }
+    const CString& GetSilenceFile() const { return m_strSilenceFile; }
+    int GetVideoPin() const { return m_nVideoPin; }
+    int GetAudioPin() const { return m_nAudioPin; }
+    int GetGroupCount() const { return m_nGroupCount; }
+    BOOL IsCopy() const { return m_bIsCopy; }
+
+    // Receives every diagnostics report besides the log (tests).
+    static void SetReportHook(std::function<void(const CString&)> hook);
+
+protected:
+    class CLockWait;
+    // Reports a failed call as the diagnostics convention asks.
+    static void Report(int line, LPCWSTR message);
+    HRESULT CreateRenderEngine(LPCWSTR failureMessage);
+    HRESULT CreateTimelineObject(CComPtr<IAMTimeline>& out);
+    HRESULT CopyGroups(IAMTimeline* source, IAMTimeline* target);
+    HRESULT CopyGroup(IAMTimelineGroup* source, IAMTimelineObj* target, const AM_MEDIA_TYPE* type);
+    HRESULT CreateColorSource(IAMTimelineTrack* track);
+    void MakeSpareTimeline();
+    void DeleteSharedRecords();
+    void DeleteOverlays();
+    HRESULT GetGroupComp(int pin, int number, IAMTimelineComp** comp);
+
+public:
+    CString m_strSilenceFile;
+    BOOL m_bShowZoomRects = 0;
+    CArray<CZoomInfo> m_arrZoomInfo;
+    CArray<COverlay*> m_arrOverlays;
+    CArray<CBookmark> m_arrBookmarks;
+    CArray<CQuizQuestionGroup> m_arrQuizGroups;
+    CArray<CString> m_arrRelocatedFrom;
+    CArray<CString> m_arrRelocatedTo;
+    CArray<CString> m_arrSearchFolders;
+    CArray<MARKERPAIR> m_arrMarkerPairs;
+    HWND m_hPumpWnd = nullptr;
+    IBaseFilter* m_pCaptureGrabber = nullptr;
+    BYTE* m_pCaptureFormat = nullptr;
+    BYTE* m_pCaptureBits = nullptr;
+    LONG m_nCaptureLength = 0;
+    BOOL m_bCaptureReady = FALSE;
+    BOOL m_bZoomInPreview = 1;
+    BOOL m_bNoAudio = 0;
+    BOOL m_bNoVideo = 0;
+    BOOL m_bAudioOff = 0;
+    BOOL m_bForceStereo = 1;
+    BOOL m_bNoVideoRenderer = 0;
+    int m_nDefaultBitDepth = 32;
+    CComPtr<IAMTimelineObj> m_pSpareGroup;
+    // The renderers' window interfaces; they arrive with the renderers.
+    CComPtr<IUnknown> m_pIVMR9VideoWindow;
+    CComPtr<IUnknown> m_pIVMR7VideoWindow;
+    CComPtr<IUnknown> m_pIVideoWindow;
+    CComPtr<IBaseFilter> m_pPreZoomSG;
+    CComPtr<IBaseFilter> m_pPostZoomSG;
+    CComPtr<IBaseFilter> m_pOverlayFilter;
+    CComPtr<IBaseFilter> m_pZoomFilter;
+    CComPtr<IBaseFilter> m_pVMR9;
+    CComPtr<IBaseFilter> m_pVMR7;
+    CComPtr<IBaseFilter> m_pVideoRenderer;
+    CComPtr<IBaseFilter> m_pAudioRenderer;
+    CComPtr<IPin> m_pVideoOutputPin;
+    CComPtr<IBaseFilter> m_pTransFilter1, m_pColorFilter1, m_pTransFilter2, m_pColorFilter2;
+    CComPtr<IGraphBuilder> m_pGraph;
+    CComPtr<IMediaEventEx> m_pMediaEventEx;
+    CComPtr<IAMTimeline> m_pSpareTimeline;
+    CComPtr<IAMTimeline> m_pTimeline;
+    CComPtr<IRenderEngine> m_pRenderEngine;
+    CComPtr<IGraphBuilder> m_pRecordingGraph;
+    CComPtr<IBaseFilter> m_pAudioCaptureFilter;
+    CComPtr<IBaseFilter> m_pAudioRecordingSampleGrabber;
+    CString m_strAudioDevice, m_strAudioInputLine, m_strRecordingFile;
+    REFERENCE_TIME m_rtRecordStart = 0, m_rtRecordStop = 0;
+    CArray<CString> m_arrTempFiles;
+    CArray<tagTRANSITION*> m_arrTransitions;
+    int m_nVideoPin = -1;
+    int m_nAudioPin = -1;
+    int m_nGroupCount = 0;
+    int m_nTransCompNum = 1, m_nVideoCompNum = 2, m_nBlankCompNum = 0, m_nFourthCompNum = 3;
+    int m_nAudioCompNum = -1, m_nAudioMixCompNum = -1, m_nAudioThreeCompNum = -1, m_nAudioCompCount = 0,
+        m_nCurAudioComp = -1;
+    CString m_strRecordingFolder;
+    QVXDSMovieConfig* m_pMovieConfig = nullptr;
+    BOOL m_bIsCopy = 0;
+    int m_nRendererInUse = 0;
+    HANDLE m_hCancelLock = nullptr;
+    CMutex m_Lock;
+    int m_nMaxWidth = 0, m_nMaxHeight = 0;
+    double m_dMaxFps = 0;
+    WAVEFORMATEX m_wfxMaxAudio;
+
+private:
+    CCriticalSection m_recordLock;
+};
+
+// The scoped lock: state 2 = not held, 0 = held.
+class QVXDSTimelineLock
+{
+public:
+    explicit QVXDSTimelineLock(QVXDSTimeline* timeline) : m_pTimeline(timeline) {}
+    ~QVXDSTimelineLock() { Release(); }
+    QVXDSTimelineLock(const QVXDSTimelineLock&) = delete;
+    QVXDSTimelineLock& operator=(const QVXDSTimelineLock&) = delete;
+
+    bool Acquire(BOOL bWait);
+    BOOL Release();
+
+private:
+    QVXDSTimeline* m_pTimeline;
+    int m_nState = 2;
+};
+
+// Puts a "Vol" value at t into the setter's values (replacing one exactly at
+// t), jumping or interpolating to it, and gives the setter the merged list.
+HRESULT AddVolumeKey(IPropertySetter* setter, REFERENCE_TIME t, float level, BOOL jump);
+
+// The media extent of a track's sources: their summed media lengths, and
+// their earliest media start and latest media stop (-1 and E_FAIL for none).
+HRESULT GetTrackMediaLength(IAMTimelineTrack* track, REFERENCE_TIME* length);
+HRESULT GetTrackMediaStartStop(IAMTimelineTrack* track, REFERENCE_TIME* start, REFERENCE_TIME* stop);

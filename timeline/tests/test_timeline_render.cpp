@@ -1,0 +1,395 @@
+// A timeline rendered through the render engine's pins: frames on the grid
+// showing the frame their time maps to, a higher track over a lower, the
+// stretch modes, a seek, the colour tail, sound with its volume envelope,
+// and the render muxed to an AVI that ffprobe reads.
+#include "TimelineFixture.h"
+
+#include <tools/mediagen/MediaFixtures.h>
+
+#include <platform/dshow/tests/MediaFixtures.h>
+
+#include <platform/testing/TestEnvironment.h>
+
+#include <platform/dshow/DevEnum.h>
+#include <platform/dshow/Events.h>
+#include <platform/dshow/GraphInterfaces.h>
+#include <platform/dshow/MediaType.h>
+#include <platform/vfw/Compressors.h>
+
+#include <QFile>
+
+#include <cmath>
+#include <mutex>
+
+using namespace tavex::timeline::testing;
+using tavex::dshow::testing::Probe;
+
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+
+struct Frame {
+    REFERENCE_TIME start;
+    int number;       // at the middle of the upper half, -1 for none (black)
+    int upperRows[2]; // first and last row showing an upper-half colour
+    int lowerRows[2];
+    bool blackCorners;
+};
+
+// Reads what a composed frame shows.
+class CFrameReader final : public ISampleGrabberCB
+{
+public:
+    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override
+    {
+        if (riid == IID_IUnknown || riid == IID_OF(ISampleGrabberCB)) {
+            *ppv = static_cast<ISampleGrabberCB*>(this);
+            return S_OK;
+        }
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+    STDMETHODIMP_(ULONG) Release() override { return 1; }
+    STDMETHODIMP BufferCB(double, BYTE*, LONG) override { return S_OK; }
+    STDMETHODIMP SampleCB(double, IMediaSample* sample) override
+    {
+        BYTE* data = nullptr;
+        sample->GetPointer(&data);
+        REFERENCE_TIME a = 0, b = 0;
+        sample->GetTime(&a, &b);
+        Frame f{a, -1, {-1, -1}, {-1, -1}, true};
+        // Bottom-up RGB32: picture row y is stored at kHeight - 1 - y.
+        auto px = [&](int x, int y) { return data + (std::size_t(kHeight - 1 - y) * kWidth + x) * 4; };
+        const BYTE* mid = px(kWidth / 2, kHeight / 4);
+        f.number = tavex::mediagen::FrameNumberOf(mid[0], mid[1], mid[2]);
+        for (int y = 0; y < kHeight; ++y) {
+            const BYTE* p = px(kWidth / 2, y);
+            const bool black = p[0] == 0 && p[1] == 0 && p[2] == 0;
+            if (black)
+                continue;
+            int* rows = tavex::mediagen::IsUpperHalf(p[0]) ? f.upperRows : f.lowerRows;
+            if (rows[0] < 0)
+                rows[0] = y;
+            rows[1] = y;
+        }
+        for (auto [x, y] : {std::pair{0, 0}, {kWidth - 1, kHeight - 1}}) {
+            const BYTE* p = px(x, y);
+            if (p[0] || p[1] || p[2])
+                f.blackCorners = false;
+        }
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_frames.push_back(f);
+        return S_OK;
+    }
+    std::vector<Frame> Frames()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_frames;
+    }
+
+private:
+    std::mutex m_lock;
+    std::vector<Frame> m_frames;
+};
+
+// Sums what the audio pin delivers.
+class CSoundReader final : public ISampleGrabberCB
+{
+public:
+    STDMETHODIMP QueryInterface(REFIID, void** ppv) override
+    {
+        *ppv = static_cast<ISampleGrabberCB*>(this);
+        return S_OK;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+    STDMETHODIMP_(ULONG) Release() override { return 1; }
+    STDMETHODIMP SampleCB(double, IMediaSample*) override { return S_OK; }
+    STDMETHODIMP BufferCB(double, BYTE* data, LONG length) override
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        const auto* s = reinterpret_cast<const int16_t*>(data);
+        m_samples.insert(m_samples.end(), s, s + length / 2);
+        return S_OK;
+    }
+    std::vector<int16_t> Samples()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_samples;
+    }
+
+private:
+    std::mutex m_lock;
+    std::vector<int16_t> m_samples;
+};
+
+class RenderTest : public TimelineTest
+{
+protected:
+    void SetUp() override
+    {
+        TimelineTest::SetUp();
+        const QString home = tavex::testing::Home();
+        tavex::mediagen::AviSpec a; // 30 frames a second, bottom-up RGB24
+        a.width = 320;
+        a.height = 240;
+        a.frames = 240;
+        m_clipA = CString(home + QStringLiteral("/a.avi"));
+        ASSERT_TRUE(tavex::mediagen::WriteFrameNumberedAvi(m_clipA.qt(), a));
+        tavex::mediagen::AviSpec b; // 29.97 frames a second, top-down RGB32
+        b.width = 800;
+        b.height = 450;
+        b.bits = 32;
+        b.rate = 30000;
+        b.scale = 1001;
+        b.frames = 130;
+        b.topDown = true;
+        m_clipB = CString(home + QStringLiteral("/b.avi"));
+        ASSERT_TRUE(tavex::mediagen::WriteFrameNumberedAvi(m_clipB.qt(), b));
+        m_tone = CString(home + QStringLiteral("/tone.wav"));
+        ASSERT_TRUE(tavex::mediagen::WriteToneWav(m_tone.qt(), 8000, 1, 9.0, 500.0, 16000));
+    }
+
+    // Clip A at 0-4 s from media 2 s, clip B at 3-7 s on a higher track,
+    // a tone to 9 s; 640 x 480 at 30 frames a second.
+    std::unique_ptr<QVXDSTimeline> Build(int modeB, bool withAudio = true)
+    {
+        auto t = std::make_unique<QVXDSTimeline>(nullptr, TRUE, TRUE);
+        WAVEFORMATEX wfx{WAVE_FORMAT_PCM, 1, 8000, 16000, 2, 16, 0};
+        EXPECT_EQ(t->SetVideoGroupFormat(kWidth, kHeight, 30), S_OK);
+        CComPtr<IAMTimelineTrack> lower = AddVideoTrack(*t);
+        CComPtr<IAMTimelineTrack> upper = AddVideoTrack(*t);
+        AddSource(*t, lower, m_clipA, 0, 4 * kSecond, 2 * kSecond, 6 * kSecond);
+        CComPtr<IAMTimelineObj> b = AddSource(*t, upper, m_clipB, 3 * kSecond, 7 * kSecond, 0, 4 * kSecond);
+        CComQIPtr<IAMTimelineSrc>(b)->SetStretchMode(modeB);
+        if (withAudio) {
+            EXPECT_EQ(t->CreateAudioGroup(&wfx), S_OK);
+            CComPtr<IAMTimelineGroup> group;
+            t->GetAudioGroup(&group);
+            CComPtr<IAMTimelineComp> comp;
+            EXPECT_EQ(t->AddCompToGroup(group, &comp, -1), S_OK);
+            CComPtr<IAMTimelineTrack> track;
+            t->AddTrackToComp(comp, &track, -1);
+            m_toneSource = AddSource(*t, track, m_tone, 0, 9 * kSecond, 0, 9 * kSecond);
+        }
+        EXPECT_EQ(t->PrepareSourcesForRender(), S_OK);
+        const HRESULT hr = t->GetRenderEngine()->ConnectFrontEnd();
+        EXPECT_TRUE(hr == S_OK || hr == S_WARN_OUTPUTRESET) << std::hex << hr;
+        return t;
+    }
+
+    // Group pin -> sample grabber -> null renderer.
+    CComPtr<IBaseFilter> Grab(QVXDSTimeline& t, long group, ISampleGrabberCB* cb, LONG method)
+    {
+        CComPtr<IGraphBuilder> graph;
+        t.GetFilterGraph(&graph);
+        CComPtr<IBaseFilter> grabber, sink;
+        EXPECT_EQ(QVXDSTimeline::AddFilter(graph, CLSID_SampleGrabber, u"Grabber", &grabber), S_OK);
+        EXPECT_EQ(QVXDSTimeline::AddFilter(graph, CLSID_NullRenderer, u"Null", &sink), S_OK);
+        CComQIPtr<ISampleGrabber>(grabber)->SetCallback(cb, method);
+        CComPtr<IPin> out, in;
+        t.GetRenderEngine()->GetGroupOutputPin(group, &out);
+        QVXDSTimeline::GetInputPin(grabber, &in, 0);
+        EXPECT_EQ(graph->Connect(out, in), S_OK);
+        EXPECT_EQ(QVXDSTimeline::ConnectFilters(graph, grabber, sink), S_OK);
+        return grabber;
+    }
+
+    static void RunToEnd(QVXDSTimeline& t, REFERENCE_TIME from = -1, REFERENCE_TIME to = -1)
+    {
+        CComPtr<IGraphBuilder> graph;
+        t.GetFilterGraph(&graph);
+        CComQIPtr<IMediaFilter>(graph)->SetSyncSource(nullptr);
+        if (from >= 0) {
+            CComQIPtr<IMediaSeeking> seeking(graph);
+            ASSERT_EQ(seeking->SetPositions(&from, AM_SEEKING_AbsolutePositioning, &to,
+                                            to >= 0 ? AM_SEEKING_AbsolutePositioning : AM_SEEKING_NoPositioning),
+                      S_OK);
+        }
+        CComQIPtr<IMediaControl> control(graph);
+        ASSERT_GE(control->Run(), 0);
+        LONG code = 0;
+        EXPECT_EQ(CComQIPtr<IMediaEvent>(graph)->WaitForCompletion(20000, &code), S_OK);
+        EXPECT_EQ(code, EC_COMPLETE);
+        control->Stop();
+    }
+
+    // The frame of a clip of fps num/den shown at media time mt.
+    static int FrameAt(REFERENCE_TIME mt, LONGLONG num, LONGLONG den)
+    {
+        int n = 0;
+        while (std::llround(double(n + 1) * den * 1e7 / num) <= mt)
+            ++n;
+        return n;
+    }
+
+    CString m_clipA, m_clipB, m_tone;
+    CComPtr<IAMTimelineObj> m_toneSource;
+};
+
+} // namespace
+
+TEST_F(RenderTest, FramesOnTheGridShowTheFrameTheirTimeMapsTo)
+{
+    CFrameReader reader; // outlives the graph that calls it
+    auto t = Build(RESIZEF_STRETCH, false);
+    Grab(*t, t->GetVideoPin(), &reader, 0);
+    RunToEnd(*t);
+    const std::vector<Frame> frames = reader.Frames();
+    ASSERT_EQ(frames.size(), 210u); // 7 s: the group ends with clip B
+    for (std::size_t k = 0; k < frames.size(); ++k) {
+        const REFERENCE_TIME t0 = std::llround(double(k) * 1e7 / 30);
+        ASSERT_EQ(frames[k].start, t0) << k;
+        int want;
+        if (t0 < 3 * kSecond)
+            want = FrameAt(2 * kSecond + t0, 30, 1);
+        else
+            want = FrameAt(t0 - 3 * kSecond, 30000, 1001);
+        EXPECT_EQ(frames[k].number, want) << "frame " << k;
+        // Both clips fill the frame, upper half above lower half.
+        EXPECT_EQ(frames[k].upperRows[0], 0) << k;
+        EXPECT_EQ(frames[k].lowerRows[1], kHeight - 1) << k;
+    }
+}
+
+TEST_F(RenderTest, TheColourTailIsBlackAndASeekStartsThere)
+{
+    CFrameReader reader;
+    auto t = Build(RESIZEF_STRETCH);
+    Grab(*t, t->GetVideoPin(), &reader, 0);
+    RunToEnd(*t, 5 * kSecond);
+    const std::vector<Frame> frames = reader.Frames();
+    ASSERT_EQ(frames.size(), 120u); // 5 s to 9 s
+    EXPECT_EQ(frames[0].start, 0);
+    EXPECT_EQ(frames[0].number, FrameAt(2 * kSecond, 30000, 1001));
+    for (std::size_t k = 60; k < frames.size(); ++k) {
+        EXPECT_EQ(frames[k].number, -1) << k;
+        EXPECT_EQ(frames[k].upperRows[0], -1) << k;
+        EXPECT_EQ(frames[k].lowerRows[0], -1) << k;
+    }
+}
+
+TEST_F(RenderTest, StretchModesFillCropAndLetterbox)
+{
+    struct Case {
+        int mode;
+        int upperFirst, lowerLast;
+        bool blackCorners;
+    };
+    // B is 800 x 450: stretched it fills 640 x 480; cropped it keeps its
+    // 450 rows (15 black above and below); kept in aspect it is 640 x 360.
+    const Case cases[] = {
+        {RESIZEF_STRETCH, 0, 479, false},
+        {RESIZEF_CROP, 15, 464, true},
+        {RESIZEF_PRESERVEASPECTRATIO, 60, 419, true},
+    };
+    for (const Case& c : cases) {
+        CFrameReader reader;
+        auto t = Build(c.mode, false);
+        Grab(*t, t->GetVideoPin(), &reader, 0);
+        RunToEnd(*t, 5 * kSecond, 5 * kSecond + 1000000);
+        const std::vector<Frame> frames = reader.Frames();
+        ASSERT_FALSE(frames.empty());
+        const Frame& f = frames[0];
+        EXPECT_EQ(f.number, FrameAt(2 * kSecond, 30000, 1001)) << c.mode;
+        EXPECT_EQ(f.upperRows[0], c.upperFirst) << c.mode;
+        EXPECT_EQ(f.lowerRows[1], c.lowerLast) << c.mode;
+        EXPECT_EQ(f.blackCorners, c.blackCorners) << c.mode;
+    }
+}
+
+TEST_F(RenderTest, SoundFollowsTheVolumeEnvelope)
+{
+    CSoundReader reader;
+    auto t = std::make_unique<QVXDSTimeline>(nullptr, FALSE, TRUE);
+    WAVEFORMATEX wfx{WAVE_FORMAT_PCM, 1, 8000, 16000, 2, 16, 0};
+    ASSERT_EQ(t->CreateAudioGroup(&wfx), S_OK);
+    CComPtr<IAMTimelineGroup> group;
+    t->GetAudioGroup(&group);
+    CComPtr<IAMTimelineComp> comp;
+    ASSERT_EQ(t->AddCompToGroup(group, &comp, -1), S_OK);
+    CComPtr<IAMTimelineTrack> track;
+    t->AddTrackToComp(comp, &track, -1);
+    // The tone plays from 1 s to 3 s; the group lasts to 4 s.
+    CComPtr<IAMTimelineObj> clip = AddSource(*t, track, m_tone, kSecond, 3 * kSecond, 0, 2 * kSecond);
+    CComPtr<IAMTimelineTrack> quiet;
+    t->AddTrackToComp(comp, &quiet, -1);
+    CComPtr<IAMTimelineObj> silent = AddSource(*t, quiet, m_tone, 3 * kSecond, 4 * kSecond, 0, kSecond);
+    silent->SetMuted(TRUE);
+    CComPtr<IAMTimelineObj> effect;
+    ASSERT_EQ(t->AddEffect(&effect, clip, 0, 2 * kSecond, CLSID_AudMixer), S_OK);
+    CComPtr<IPropertySetter> setter;
+    ASSERT_EQ(tavex::dshow::CreateInstance(CLSID_PropertySetter, nullptr, IID_OF(IPropertySetter),
+                                           reinterpret_cast<void**>(&setter)),
+              S_OK);
+    ASSERT_EQ(t->SetVolumeEnvelope(setter, 2 * kSecond, 1.0f, 0.0f), S_OK);
+    effect->SetPropertySetter(setter);
+    ASSERT_EQ(t->GetRenderEngine()->ConnectFrontEnd(), S_WARN_OUTPUTRESET);
+    Grab(*t, t->GetAudioPin(), &reader, 1);
+    RunToEnd(*t);
+    const std::vector<int16_t> samples = reader.Samples();
+    ASSERT_EQ(samples.size(), 32000u); // the group lasts to the muted clip's end
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const double seconds = double(i) / 8000;
+        double want = 0;
+        if (seconds >= 1.0 && seconds < 3.0) {
+            const double tone = std::lround(16000 * std::sin(2 * M_PI * 500 * (double(i) - 8000) / 8000));
+            want = tone * (1.0 - (seconds - 1.0) / 2.0);
+        }
+        ASSERT_NEAR(samples[i], want, 1.0) << i;
+    }
+}
+
+TEST_F(RenderTest, TheRenderMuxedToAviReadsBackInFfprobe)
+{
+    if (!tavex::dshow::testing::HaveFFmpeg())
+        GTEST_SKIP() << "ffprobe is not installed";
+    auto t = Build(RESIZEF_PRESERVEASPECTRATIO);
+    CComPtr<IGraphBuilder> graph;
+    t->GetFilterGraph(&graph);
+    CComPtr<IBaseFilter> compressor;
+    for (const tavex::dshow::DeviceEntry& entry : tavex::dshow::ListDeviceEntries(CLSID_VideoCompressorCategory))
+        for (const tavex::dshow::DeviceProperty& p : entry.properties)
+            if (!compressor && p.name == QLatin1String("FccHandler") &&
+                p.kind == tavex::dshow::DeviceProperty::Number && p.number == mmioFOURCC('F', 'M', 'P', '4'))
+                entry.bind(IID_OF(IBaseFilter), reinterpret_cast<void**>(&compressor));
+    ASSERT_NE(compressor.p, nullptr);
+    ASSERT_EQ(graph->AddFilter(compressor, u"Plindorex Video Compressor"), S_OK);
+    CComPtr<IBaseFilter> mux, writer;
+    ASSERT_EQ(QVXDSTimeline::AddFilter(graph, CLSID_AviDest, u"Mux", &mux), S_OK);
+    ASSERT_EQ(QVXDSTimeline::AddFilter(graph, CLSID_FileWriter, u"Plindorex File Writer", &writer), S_OK);
+    const QString output = tavex::testing::Home() + QStringLiteral("/render.avi");
+    CComQIPtr<IFileSinkFilter>(writer)->SetFileName(reinterpret_cast<LPCOLESTR>(output.utf16()), nullptr);
+    CComPtr<IPin> video, audio, in;
+    t->GetRenderEngine()->GetGroupOutputPin(t->GetVideoPin(), &video);
+    t->GetRenderEngine()->GetGroupOutputPin(t->GetAudioPin(), &audio);
+    QVXDSTimeline::GetInputPin(compressor, &in, 0);
+    ASSERT_GE(graph->Connect(video, in), 0);
+    ASSERT_GE(QVXDSTimeline::ConnectFilters(graph, compressor, mux), 0);
+    CComPtr<IPin> muxAudio;
+    QVXDSTimeline::GetUnconnectedPin(mux, PINDIR_INPUT, &muxAudio);
+    ASSERT_NE(muxAudio.p, nullptr);
+    ASSERT_GE(graph->Connect(audio, muxAudio), 0);
+    ASSERT_GE(QVXDSTimeline::ConnectFilters(graph, mux, writer), 0);
+    RunToEnd(*t);
+    const auto probed = Probe(output);
+    ASSERT_EQ(probed.streams.size(), 2u);
+    EXPECT_EQ(probed.streams[0].width, kWidth);
+    EXPECT_EQ(probed.streams[0].height, kHeight);
+    // 333,333 units a frame, as the compressor writes it: 30.00003.
+    EXPECT_NEAR(probed.streams[0].frameRate, 30.0, 1e-4);
+    EXPECT_NEAR(probed.streams[0].seconds, 9.0, 0.05);
+    EXPECT_EQ(probed.streams[1].sampleRate, 8000);
+
+    // The silence WAV of productions.
+    ASSERT_EQ(t->AddSilenceTrack(), S_OK);
+    const auto silence = Probe(t->GetSilenceFile().qt());
+    ASSERT_EQ(silence.streams.size(), 1u);
+    EXPECT_EQ(silence.streams[0].codec, QLatin1String("pcm_u8"));
+    EXPECT_EQ(silence.streams[0].channels, 1);
+    EXPECT_EQ(silence.streams[0].sampleRate, 8000);
+    QFile wav(t->GetSilenceFile().qt());
+    ASSERT_TRUE(wav.open(QIODevice::ReadOnly));
+    EXPECT_EQ(wav.readAll().right(8), QByteArray(8, char(128)));
+}
