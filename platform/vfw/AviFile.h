@@ -8,6 +8,7 @@
 #pragma once
 
 #include <platform/dshow/MediaTypes.h>
+#include <platform/vfw/Vfw.h>
 #include <platform/win/BitmapInfo.h>
 #include <platform/win/WinTypes.h>
 
@@ -60,7 +61,6 @@ inline constexpr LONG AVISTREAMREAD_CONVENIENT = -1;
 
 // idx1 entry flags.
 inline constexpr DWORD AVIIF_LIST = 0x00000001;
-inline constexpr DWORD AVIIF_KEYFRAME = 0x00000010;
 inline constexpr DWORD AVIIF_NO_TIME = 0x00000100;
 
 // 108 bytes, the library's ANSI file information.
