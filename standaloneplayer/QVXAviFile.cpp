@@ -381,6 +381,11 @@ const WAVEFORMATEX* QVXAviFile::SoundFormat(int sound) const
                : nullptr;
 }
 
+std::size_t QVXAviFile::SoundFormatSize(int sound) const
+{
+    return sound >= 0 && sound < SoundCount() ? m_sound[std::size_t(sound)].format.size() : 0;
+}
+
 LONG QVXAviFile::SoundEndTime(int sound) const
 {
     return sound >= 0 && sound < SoundCount() ? m_sound[std::size_t(sound)].endTime : 0;

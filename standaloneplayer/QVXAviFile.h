@@ -44,6 +44,8 @@ public:
     int VideoCount() const { return int(m_video.size()); }
     int SoundCount() const { return int(m_sound.size()); }
     const WAVEFORMATEX* SoundFormat(int sound) const;
+    // Bytes of that format (at least 18).
+    std::size_t SoundFormatSize(int sound) const;
     LONG SoundEndTime(int sound) const;
     const AVISTREAMINFOA* VideoInfo(int video) const;
     const BITMAPINFOHEADER* VideoFormat(int video) const;
