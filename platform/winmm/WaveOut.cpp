@@ -64,6 +64,27 @@ struct WaveOutDevice {
     std::size_t currentDone = 0; // bytes of the front buffer played
     std::thread thread;
     snd_pcm_t* pcm = nullptr;
+    // The null device's clock: bytes due since the anchor, while it runs.
+    bool running = false;
+    Clock::time_point anchor;
+    std::uint64_t anchorBytes = 0;
+
+    // Between the null device's steps, the position follows the clock,
+    // never past what is queued.
+    std::uint64_t NullPosition() const
+    {
+        if (!running || queue.empty())
+            return position;
+        std::uint64_t queued = 0;
+        for (const WAVEHDR* h : queue)
+            queued += h->dwBufferLength;
+        queued -= currentDone;
+        const double elapsed = std::chrono::duration<double>(Clock::now() - anchor).count();
+        const std::size_t align = std::max<WORD>(format.nBlockAlign, 1);
+        const std::uint64_t due =
+            anchorBytes + std::uint64_t(elapsed * std::max<DWORD>(format.nAvgBytesPerSec, 1)) / align * align;
+        return std::clamp(due, position, position + queued);
+    }
 
     void Notify(UINT message, DWORD_PTR param)
     {
@@ -83,13 +104,24 @@ struct WaveOutDevice {
         held.lock();
     }
 
+    // Plays the queue up to `due` bytes.
+    void ConsumeTo(std::uint64_t due, std::unique_lock<std::mutex>& held)
+    {
+        while (!queue.empty() && position < due) {
+            WAVEHDR* h = queue.front();
+            const std::size_t left = h->dwBufferLength - currentDone;
+            const std::size_t take = std::size_t(std::min<std::uint64_t>(left, due - position));
+            currentDone += take;
+            position += take;
+            if (currentDone >= h->dwBufferLength)
+                Finish(held);
+        }
+    }
+
     void RunNull()
     {
         const double bytesPerSecond = std::max<double>(format.nAvgBytesPerSec, 1);
         const std::size_t align = std::max<WORD>(format.nBlockAlign, 1);
-        auto anchor = Clock::now();
-        std::uint64_t anchorBytes = 0;
-        bool running = false;
         std::unique_lock held(lock);
         while (!quit) {
             if (paused || queue.empty()) {
@@ -103,16 +135,7 @@ struct WaveOutDevice {
                 anchorBytes = position;
             }
             const double elapsed = std::chrono::duration<double>(Clock::now() - anchor).count();
-            std::uint64_t due = anchorBytes + std::uint64_t(elapsed * bytesPerSecond) / align * align;
-            while (!queue.empty() && position < due && !paused) {
-                WAVEHDR* h = queue.front();
-                const std::size_t left = h->dwBufferLength - currentDone;
-                const std::size_t take = std::size_t(std::min<std::uint64_t>(left, due - position));
-                currentDone += take;
-                position += take;
-                if (currentDone >= h->dwBufferLength)
-                    Finish(held);
-            }
+            ConsumeTo(anchorBytes + std::uint64_t(elapsed * bytesPerSecond) / align * align, held);
             if (queue.empty())
                 running = false;
             wake.wait_for(held, std::chrono::milliseconds(5));
@@ -280,8 +303,12 @@ MMRESULT waveOutPause(HWAVEOUT d)
 {
     if (!d)
         return MMSYSERR_INVALHANDLE;
-    std::lock_guard held(d->lock);
+    std::unique_lock held(d->lock);
     d->paused = true;
+    if (!d->pcm && d->running) {
+        d->ConsumeTo(d->NullPosition(), held); // what was heard until now
+        d->running = false;
+    }
     return MMSYSERR_NOERROR;
 }
 
@@ -310,6 +337,7 @@ MMRESULT waveOutReset(HWAVEOUT d)
     while (!d->queue.empty())
         d->Finish(held);
     d->position = 0;
+    d->running = false;
     d->currentDone = 0;
     d->resetting = false;
     return MMSYSERR_NOERROR;
@@ -324,7 +352,7 @@ MMRESULT waveOutGetPosition(HWAVEOUT d, MMTIME* time, UINT size)
     std::uint64_t bytes = 0;
     {
         std::lock_guard held(d->lock);
-        bytes = d->position;
+        bytes = d->pcm ? d->position : d->NullPosition();
         if (d->pcm) {
             // What the card still holds has not been heard yet.
             snd_pcm_sframes_t delay = 0;
