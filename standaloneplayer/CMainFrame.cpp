@@ -203,11 +203,15 @@ void CMainFrame::CreateToolBar()
     // The volume button stays hidden: this version has no mixer.
     QAction* exitSeparator = m_pToolBar->addSeparator();
     exitSeparator->setObjectName(QString::number(ID_PLAYER_SEP_EXIT));
-    button(ID_APP_EXIT, "Exit");
-    // Exit shows only when neither title nor menu is there to close the player.
+    // The toolbar's own Exit, apart from the menu's: it shows only when
+    // neither title nor menu is there to close the player.
+    m_pToolExit = new QAction("Exit", this);
+    m_pToolExit->setObjectName(QString::number(ID_APP_EXIT));
+    connect(m_pToolExit, &QAction::triggered, this, [this] { Run(ID_APP_EXIT); });
+    m_pToolBar->addAction(m_pToolExit);
     const bool exitShown = !m_config.m_bShowTitle && !m_config.m_bShowMenu;
     exitSeparator->setVisible(exitShown);
-    m_pToolBar->widgetForAction(Action(ID_APP_EXIT))->setVisible(exitShown);
+    m_pToolExit->setVisible(exitShown);
     m_pSlider->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 

@@ -57,6 +57,7 @@ public:
     CVideoSliderCtrl* Slider() const { return m_pSlider; }
     QAction* Action(UINT id) const;
     QToolBar* ToolBar() const { return m_pToolBar; }
+    QAction* ToolBarExit() const { return m_pToolExit; }
     // Enabled and checked states from the view, as the update handlers give them.
     void UpdateCommands();
     void Run(UINT id);
@@ -81,6 +82,7 @@ private:
     CPlayerView* m_pView = nullptr;
     QToolBar* m_pToolBar = nullptr;
     CVideoSliderCtrl* m_pSlider = nullptr;
+    QAction* m_pToolExit = nullptr;
     QLabel* m_pStatePane = nullptr;
     QLabel* m_pTimePane = nullptr;
     std::map<UINT, QAction*> m_actions;
