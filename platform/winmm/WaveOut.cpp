@@ -216,6 +216,13 @@ MMRESULT waveOutOpen(HWAVEOUT* device, UINT /*deviceId*/, const WAVEFORMATEX* fo
     d->callback = (flags & CALLBACK_FUNCTION) ? reinterpret_cast<WaveOutProc>(callback) : nullptr;
     d->instance = instance;
     if (backend == Backend::alsa) {
+        // The configuration is read afresh at each open, so that a changed
+        // ~/.asoundrc (or HOME) takes effect.
+        {
+            static std::mutex configLock;
+            std::lock_guard held(configLock);
+            snd_config_update_free_global();
+        }
         if (snd_pcm_open(&d->pcm, pcmName.constData(), SND_PCM_STREAM_PLAYBACK, 0) < 0) {
             d->pcm = nullptr; // no sound card: the null device keeps time
         } else if (snd_pcm_set_params(d->pcm, playing.wBitsPerSample == 8 ? SND_PCM_FORMAT_U8 : SND_PCM_FORMAT_S16_LE,
