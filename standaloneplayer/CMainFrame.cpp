@@ -98,6 +98,14 @@ CMainFrame::CMainFrame(CPlayerConfig& config) : m_config(config)
         statusBar()->addPermanentWidget(m_pStatePane);
         statusBar()->addPermanentWidget(m_pTimePane);
     }
+    // The wave-out line of the speakers; without it the volume commands stay off.
+    m_bMixer =
+        m_mixer.Open(this, 0) &&
+        m_mixer.BindLine(QVXAudioMixerBase::WaveOut, QVXAudioMixerBase::Mute, QVXAudioMixerBase::Speakers, -1) &&
+        m_mixer.BindLine(QVXAudioMixerBase::WaveOut, QVXAudioMixerBase::Volume, QVXAudioMixerBase::Speakers, -1) &&
+        m_mixer.SetStepCount(25);
+    if (!m_bMixer)
+        m_mixer.Close(false);
     setMinimumSize(200, 150);
     resize(400, 320);
     UpdateCommands();
@@ -107,6 +115,7 @@ CMainFrame::~CMainFrame()
 {
     delete m_pView;
     m_pView = nullptr;
+    m_mixer.Close(true); // the line's volume and mute as the player found them
 }
 
 QAction* CMainFrame::AddAction(UINT id, const QString& text, const QKeySequence& key)
@@ -149,6 +158,9 @@ void CMainFrame::CreateMenus()
     AddAction(ID_PLAYER_FRAME_BACK, "Frame back", QKeySequence(Qt::Key_Left));
     AddAction(ID_PLAYER_FRAME_FORWARD, "Frame forward", QKeySequence(Qt::Key_Right));
     AddAction(ID_PLAYER_VOLUME, "Volume");
+    AddAction(ID_PLAYER_VOLUME_UP, "&Up", QKeySequence(Qt::CTRL | Qt::Key_Up));
+    AddAction(ID_PLAYER_VOLUME_DOWN, "&Down", QKeySequence(Qt::CTRL | Qt::Key_Down));
+    AddAction(ID_PLAYER_MUTE, "&Mute", QKeySequence(Qt::CTRL | Qt::Key_M))->setCheckable(true);
     Action(ID_PLAYER_PLAYPAUSE)->setShortcuts({QKeySequence(Qt::Key_Space), QKeySequence(Qt::CTRL | Qt::Key_P)});
     Action(ID_PLAYER_FULLSCREEN)->setCheckable(true);
     if (!m_config.m_bShowMenu) {
@@ -166,6 +178,9 @@ void CMainFrame::CreateMenus()
         play->addAction(Action(id));
     if (m_config.m_bAlwaysOnTop)
         play->addAction(Action(ID_PLAYER_ALWAYS_ON_TOP));
+    QMenu* volume = play->addMenu("&Volume");
+    for (UINT id : {ID_PLAYER_VOLUME_UP, ID_PLAYER_VOLUME_DOWN, ID_PLAYER_MUTE})
+        volume->addAction(Action(id));
     QMenu* help = menuBar()->addMenu("&Help");
     help->addAction(Action(ID_APP_ABOUT));
 }
@@ -330,6 +345,13 @@ void CMainFrame::UpdateCommands()
         if (id == ID_PLAYER_REPEAT)
             action->setChecked(m_config.m_bRepeat);
     }
+    DWORD volume = 0, minimum = 0, maximum = 0, muted = 0;
+    const bool readable = m_bMixer && m_mixer.GetControlValue(volume, 1, QVXAudioMixerBase::Volume) &&
+                          m_mixer.GetRange(minimum, maximum, 1, QVXAudioMixerBase::Volume);
+    Action(ID_PLAYER_VOLUME_UP)->setEnabled(m_bMixer);
+    Action(ID_PLAYER_VOLUME_DOWN)->setEnabled(readable && volume > minimum);
+    Action(ID_PLAYER_MUTE)->setEnabled(m_bMixer);
+    Action(ID_PLAYER_MUTE)->setChecked(m_bMixer && m_mixer.GetControlValue(muted, 1, QVXAudioMixerBase::Mute) && muted);
     Action(ID_PLAYER_FULLSCREEN)->setChecked(m_bFullScreen);
     Action(ID_PLAYER_FULLSCREEN)
         ->setText(Text(IDS_PLAYER_FULL_SCREEN) + "\t" + Text(m_bFullScreen ? IDS_PLAYER_ESC : IDS_PLAYER_ALT_ENTER));
@@ -344,6 +366,17 @@ void CMainFrame::Run(UINT id)
         close();
         return;
     case ID_APP_ABOUT:
+        return;
+    case ID_PLAYER_VOLUME_UP:
+    case ID_PLAYER_VOLUME_DOWN:
+        if (m_bMixer && m_mixer.StepValue(id == ID_PLAYER_VOLUME_UP, 1, QVXAudioMixerBase::Volume))
+            m_mixer.SetControlValue(0, 1, QVXAudioMixerBase::Mute);
+        UpdateCommands();
+        return;
+    case ID_PLAYER_MUTE:
+        if (m_bMixer)
+            m_mixer.StepValue(true, 1, QVXAudioMixerBase::Mute);
+        UpdateCommands();
         return;
     case ID_PLAYER_FULLSCREEN:
         ToggleFullScreen();

@@ -5,6 +5,8 @@
 
 #include <standaloneplayer/CPlayerConfig.h>
 
+#include <controls/QVXAudioMixerBase.h>
+
 #include <QMainWindow>
 #include <QSlider>
 
@@ -58,6 +60,7 @@ public:
     QAction* Action(UINT id) const;
     QToolBar* ToolBar() const { return m_pToolBar; }
     QAction* ToolBarExit() const { return m_pToolExit; }
+    bool HasMixer() const { return m_bMixer; }
     // Enabled and checked states from the view, as the update handlers give them.
     void UpdateCommands();
     void Run(UINT id);
@@ -79,6 +82,8 @@ private:
     QAction* AddAction(UINT id, const QString& text, const QKeySequence& key = {});
 
     CPlayerConfig& m_config;
+    QVXAudioMixerBase m_mixer; // bound to the wave-out line; restored on close
+    bool m_bMixer = false;
     CPlayerView* m_pView = nullptr;
     QToolBar* m_pToolBar = nullptr;
     CVideoSliderCtrl* m_pSlider = nullptr;

@@ -361,3 +361,30 @@ TEST(CPlayerApp, StartUpOpensTheFileOrSaysItIsMissing)
         EXPECT_EQ(boxes.texts.size(), 1);
     }
 }
+
+TEST(CMainFrame, ClosingAfterVolumeUpRestoresTheMixer)
+{
+    QVXAudioMixerBase probe;
+    ASSERT_TRUE(probe.Open(nullptr, 0));
+    ASSERT_TRUE(probe.BindLine(1, QVXAudioMixerBase::Volume, 0, -1));
+    ASSERT_TRUE(probe.BindLine(1, QVXAudioMixerBase::Mute, 0, -1));
+    ASSERT_TRUE(probe.SetControlValue(30000, 1, QVXAudioMixerBase::Volume));
+    ASSERT_TRUE(probe.SetControlValue(1, 1, QVXAudioMixerBase::Mute));
+    {
+        Player p;
+        ASSERT_TRUE(p.frame->HasMixer());
+        EXPECT_TRUE(p.frame->Action(ID_PLAYER_MUTE)->isChecked());
+        p.frame->Run(ID_PLAYER_VOLUME_UP);
+        DWORD value = 0, muted = 1;
+        probe.GetControlValue(value, 1, QVXAudioMixerBase::Volume);
+        probe.GetControlValue(muted, 1, QVXAudioMixerBase::Mute);
+        EXPECT_EQ(value, 30000u + 65535 / 25 + 1);
+        EXPECT_EQ(muted, 0u); // a step turns mute off
+        EXPECT_FALSE(p.frame->Action(ID_PLAYER_MUTE)->isChecked());
+    }
+    DWORD value = 0, muted = 0;
+    probe.GetControlValue(value, 1, QVXAudioMixerBase::Volume);
+    probe.GetControlValue(muted, 1, QVXAudioMixerBase::Mute);
+    EXPECT_EQ(value, 30000u);
+    EXPECT_EQ(muted, 1u);
+}
