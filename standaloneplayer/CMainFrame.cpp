@@ -3,6 +3,7 @@
 
 #include <standaloneplayer/CMainFrame.h>
 
+#include <standaloneplayer/CAboutDlg.h>
 #include <standaloneplayer/CPlayerView.h>
 
 #include <resources/player/player_ids.h>

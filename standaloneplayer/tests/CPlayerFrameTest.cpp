@@ -3,11 +3,13 @@
 // drops, the Open dialog's checks, the Delete option and start-up. Each
 // state is saved under screenshots/player/.
 
+#include <standaloneplayer/CAboutDlg.h>
 #include <standaloneplayer/CPlayerApp.h>
 #include <standaloneplayer/CPlayerView.h>
 
 #include "PlayerFixtures.h"
 
+#include <controls/HyperLink.h>
 #include <resources/player/player_ids.h>
 #include <tools/avigen/AviGen.h>
 #include <utility/FileDialogs.h>
@@ -387,4 +389,15 @@ TEST(CMainFrame, ClosingAfterVolumeUpRestoresTheMixer)
     probe.GetControlValue(muted, 1, QVXAudioMixerBase::Mute);
     EXPECT_EQ(value, 30000u);
     EXPECT_EQ(muted, 1u);
+}
+
+TEST(CAboutDlg, ShowsNameRightsAndTheLink)
+{
+    CAboutDlg about;
+    about.show();
+    Pump(10);
+    EXPECT_EQ(about.windowTitle(), "About Tavex Player");
+    ASSERT_NE(about.findChild<QWidget*>("1001"), nullptr);
+    EXPECT_FALSE(about.Link()->GetURL().isEmpty());
+    Shot(&about, "about");
 }
