@@ -2,6 +2,8 @@
 
 #include <platform/winmm/WaveOut.h>
 
+#include <algorithm>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/channel_layout.h>
@@ -62,12 +64,16 @@ public:
     void Decode(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& out) override
     {
         pending_.insert(pending_.end(), data, data + size);
+        // The parser reads a little past its input: it works on a copy with
+        // zeroed padding.
+        padded_.assign(pending_.size() + AV_INPUT_BUFFER_PADDING_SIZE, 0);
+        std::copy(pending_.begin(), pending_.end(), padded_.begin());
         std::size_t at = 0;
         while (at < pending_.size()) {
             if (parser_) {
                 std::uint8_t* packet = nullptr;
                 int packetSize = 0;
-                const int used = av_parser_parse2(parser_, codec_, &packet, &packetSize, pending_.data() + at,
+                const int used = av_parser_parse2(parser_, codec_, &packet, &packetSize, padded_.data() + at,
                                                   int(pending_.size() - at), AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
                 if (used <= 0 && packetSize == 0)
                     break;
@@ -121,6 +127,7 @@ private:
     std::size_t blockAlign_ = 0;
     WAVEFORMATEX output_{};
     std::vector<std::uint8_t> pending_;
+    std::vector<std::uint8_t> padded_;
     std::vector<std::uint8_t> packetData_;
 };
 
