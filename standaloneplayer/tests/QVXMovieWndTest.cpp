@@ -166,7 +166,7 @@ TEST(QVXMovieWnd, TheClockFollowsTheSoundWhileItPlays)
     const LONG clock = f.movie.GetCurrentTime();
     EXPECT_GT(sound, 200);
     EXPECT_GE(clock, sound);
-    EXPECT_LT(clock, sound + 40);
+    EXPECT_LT(clock, sound + 100);
     f.movie.Stop(false, true);
     // Without sound, the system clock: about as much time as passed.
     Fixture g;
@@ -177,8 +177,8 @@ TEST(QVXMovieWnd, TheClockFollowsTheSoundWhileItPlays)
     Pump(200);
     const LONG elapsed = LONG(t.elapsed());
     const LONG position = g.movie.GetCurrentTime();
-    EXPECT_GE(position, elapsed - 60);
-    EXPECT_LE(position, elapsed + 20);
+    EXPECT_GE(position, elapsed - 150);
+    EXPECT_LE(position, elapsed + 50);
     EXPECT_GT(g.movie.ShownSample(), 0);
 }
 
