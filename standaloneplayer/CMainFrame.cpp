@@ -8,6 +8,8 @@
 
 #include <resources/player/player_ids.h>
 
+#include <controls/VolumeControlDlg.h>
+
 #include <platform/win/MulDiv.h>
 
 #include <QAction>
@@ -107,6 +109,12 @@ CMainFrame::CMainFrame(CPlayerConfig& config) : m_config(config)
         m_mixer.SetStepCount(25);
     if (!m_bMixer)
         m_mixer.Close(false);
+    if (m_pToolBar) {
+        for (QAction* a : m_pToolBar->actions())
+            if (a->objectName() == QString::number(ID_PLAYER_SEP_VOLUME))
+                a->setVisible(m_bMixer);
+        Action(ID_PLAYER_VOLUME)->setVisible(m_bMixer);
+    }
     setMinimumSize(200, 150);
     resize(400, 320);
     UpdateCommands();
@@ -116,7 +124,11 @@ CMainFrame::~CMainFrame()
 {
     delete m_pView;
     m_pView = nullptr;
-    m_mixer.Close(true); // the line's volume and mute as the player found them
+    // The pop-up goes first; then the frame's own connection writes back the
+    // line's volume and mute as the player found them.
+    delete m_pVolume;
+    m_pVolume = nullptr;
+    m_mixer.Close(true);
 }
 
 QAction* CMainFrame::AddAction(UINT id, const QString& text, const QKeySequence& key)
@@ -216,7 +228,10 @@ void CMainFrame::CreateToolBar()
             [this](int value) { m_pView->SeekTo(value, false, m_pSlider->TakeJump()); });
     connect(m_pSlider, &QSlider::sliderReleased, this,
             [this] { m_pView->SeekTo(m_pSlider->sliderPosition(), true, m_pSlider->TakeJump()); });
-    // The volume button stays hidden: this version has no mixer.
+    // The Volume button opens the pop-up; without a mixer it stays hidden.
+    QAction* volumeSeparator = m_pToolBar->addSeparator();
+    volumeSeparator->setObjectName(QString::number(ID_PLAYER_SEP_VOLUME));
+    m_pToolBar->addAction(Action(ID_PLAYER_VOLUME));
     QAction* exitSeparator = m_pToolBar->addSeparator();
     exitSeparator->setObjectName(QString::number(ID_PLAYER_SEP_EXIT));
     // The toolbar's own Exit, apart from the menu's: it shows only when
@@ -368,6 +383,17 @@ void CMainFrame::Run(UINT id)
         return;
     case ID_APP_ABOUT:
         return;
+    case ID_PLAYER_VOLUME:
+        if (m_bMixer) {
+            if (!m_pVolume)
+                m_pVolume = new QVXVolumeControlDlg(this);
+            // Its top-right corner at the view's top-right corner.
+            QWidget* view = m_pView->Widget();
+            const QPoint corner = view->mapToGlobal(QPoint(view->width(), 0));
+            m_pVolume->move(corner.x() - m_pVolume->width(), corner.y());
+            m_pVolume->show();
+        }
+        return;
     case ID_PLAYER_VOLUME_UP:
     case ID_PLAYER_VOLUME_DOWN:
         if (m_bMixer && m_mixer.StepValue(id == ID_PLAYER_VOLUME_UP, 1, QVXAudioMixerBase::Volume))
@@ -383,6 +409,8 @@ void CMainFrame::Run(UINT id)
         ToggleFullScreen();
         return;
     case ID_PLAYER_ESCAPE:
+        if (m_pVolume && m_pVolume->isVisible())
+            m_pVolume->hide();
         if (m_bFullScreen)
             ToggleFullScreen();
         return;

@@ -17,6 +17,7 @@ class QMimeData;
 class QLabel;
 class QToolBar;
 class CPlayerView;
+class QVXVolumeControlDlg;
 
 // Clicks in the channel jump there; the focus goes back to the frame.
 class CVideoSliderCtrl : public QSlider
@@ -61,6 +62,7 @@ public:
     QToolBar* ToolBar() const { return m_pToolBar; }
     QAction* ToolBarExit() const { return m_pToolExit; }
     bool HasMixer() const { return m_bMixer; }
+    QVXVolumeControlDlg* VolumePopup() const { return m_pVolume; }
     // Enabled and checked states from the view, as the update handlers give them.
     void UpdateCommands();
     void Run(UINT id);
@@ -88,6 +90,7 @@ private:
     QToolBar* m_pToolBar = nullptr;
     CVideoSliderCtrl* m_pSlider = nullptr;
     QAction* m_pToolExit = nullptr;
+    QVXVolumeControlDlg* m_pVolume = nullptr;
     QLabel* m_pStatePane = nullptr;
     QLabel* m_pTimePane = nullptr;
     std::map<UINT, QAction*> m_actions;

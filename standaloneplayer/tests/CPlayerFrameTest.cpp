@@ -10,6 +10,7 @@
 #include "PlayerFixtures.h"
 
 #include <controls/HyperLink.h>
+#include <controls/VolumeControlDlg.h>
 #include <resources/player/player_ids.h>
 #include <tools/avigen/AviGen.h>
 #include <utility/FileDialogs.h>
@@ -383,6 +384,13 @@ TEST(CMainFrame, ClosingAfterVolumeUpRestoresTheMixer)
         EXPECT_EQ(value, 30000u + 65535 / 25 + 1);
         EXPECT_EQ(muted, 0u); // a step turns mute off
         EXPECT_FALSE(p.frame->Action(ID_PLAYER_MUTE)->isChecked());
+        p.frame->Run(ID_PLAYER_VOLUME);
+        ASSERT_NE(p.frame->VolumePopup(), nullptr);
+        EXPECT_TRUE(p.frame->VolumePopup()->isVisible());
+        Shot(p.frame->VolumePopup(), "volume-popup");
+        p.frame->Run(ID_PLAYER_ESCAPE); // outside full screen: only hides the pop-up
+        EXPECT_FALSE(p.frame->VolumePopup()->isVisible());
+        EXPECT_FALSE(p.frame->IsFullScreen());
     }
     DWORD value = 0, muted = 0;
     probe.GetControlValue(value, 1, QVXAudioMixerBase::Volume);
