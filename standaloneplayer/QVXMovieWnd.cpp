@@ -12,6 +12,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
 
@@ -44,6 +46,11 @@ protected:
     {
         if (auto* scroll = dynamic_cast<QVXScrollMovieWnd*>(&m_owner))
             scroll->UpdateScrollBars();
+    }
+    void wheelEvent(QWheelEvent* e) override
+    {
+        if (auto* scroll = dynamic_cast<QVXScrollMovieWnd*>(&m_owner))
+            scroll->OnWheel(e->angleDelta().y(), e->modifiers() & Qt::ControlModifier);
     }
 
 private:
@@ -621,17 +628,55 @@ bool QVXScrollMovieWnd::LoadMovie()
     return true;
 }
 
+BOOL QVXScrollMovieWnd::CreateChild(CWnd* parent)
+{
+    const BOOL created = QVXMovieWnd::CreateChild(parent);
+    m_pHorizontal = new QScrollBar(Qt::Horizontal, m_surface);
+    m_pVertical = new QScrollBar(Qt::Vertical, m_surface);
+    for (QScrollBar* bar : {m_pHorizontal, m_pVertical}) {
+        bar->setSingleStep(10);
+        bar->setPageStep(100);
+        bar->hide();
+        QObject::connect(bar, &QScrollBar::valueChanged, m_surface, [this] {
+            if (!m_bInUpdate)
+                ScrollTo(m_pHorizontal->value(), m_pVertical->value());
+        });
+    }
+    return created;
+}
+
 void QVXScrollMovieWnd::UpdateScrollBars()
 {
     if (m_bInUpdate || !m_surface)
         return;
     m_bInUpdate = true;
     const SIZE video = m_nVideo >= 0 ? GetMovieSize(true) : SIZE{0, 0};
-    const QSize client = m_surface->size();
-    m_bHorizontal = video.cx > client.width();
-    m_bVertical = video.cy > client.height();
-    m_scroll.setX(m_bHorizontal ? std::clamp(m_scroll.x(), 0, int(video.cx) - client.width()) : 0);
-    m_scroll.setY(m_bVertical ? std::clamp(m_scroll.y(), 0, int(video.cy) - client.height()) : 0);
+    const QSize full = m_surface->size();
+    const int barWidth = m_pVertical ? m_pVertical->sizeHint().width() : 0;
+    const int barHeight = m_pHorizontal ? m_pHorizontal->sizeHint().height() : 0;
+    // Each bar takes room the other may then need.
+    bool horizontal = video.cx > full.width();
+    bool vertical = video.cy > full.height() - (horizontal ? barHeight : 0);
+    horizontal = video.cx > full.width() - (vertical ? barWidth : 0);
+    vertical = video.cy > full.height() - (horizontal ? barHeight : 0);
+    m_bHorizontal = horizontal && video.cx > 0;
+    m_bVertical = vertical && video.cy > 0;
+    const int clientWidth = full.width() - (m_bVertical ? barWidth : 0);
+    const int clientHeight = full.height() - (m_bHorizontal ? barHeight : 0);
+    m_scroll.setX(m_bHorizontal ? std::clamp(m_scroll.x(), 0, int(video.cx) - clientWidth) : 0);
+    m_scroll.setY(m_bVertical ? std::clamp(m_scroll.y(), 0, int(video.cy) - clientHeight) : 0);
+    if (m_pHorizontal) {
+        m_pHorizontal->setGeometry(0, full.height() - barHeight, clientWidth, barHeight);
+        m_pHorizontal->setRange(0, std::max(0, int(video.cx) - clientWidth));
+        m_pHorizontal->setPageStep(std::max(clientWidth, 1));
+        m_pHorizontal->setValue(m_scroll.x());
+        m_pHorizontal->setVisible(m_bHorizontal);
+        m_pVertical->setGeometry(full.width() - barWidth, 0, barWidth, clientHeight);
+        m_pVertical->setRange(0, std::max(0, int(video.cy) - clientHeight));
+        m_pVertical->setPageStep(std::max(clientHeight, 1));
+        m_pVertical->setValue(m_scroll.y());
+        m_pVertical->setVisible(m_bVertical);
+    }
     m_bInUpdate = false;
     m_surface->update();
 }
@@ -640,6 +685,21 @@ void QVXScrollMovieWnd::ScrollTo(int x, int y)
 {
     m_scroll = QPoint(x, y);
     UpdateScrollBars();
+}
+
+void QVXScrollMovieWnd::OnWheel(int delta, bool control)
+{
+    const int lines = MulDiv(-delta, 3, 120);
+    const bool sideways = (!m_bVertical || control) && m_bHorizontal;
+    if (!sideways && !m_bVertical)
+        return;
+    QScrollBar* bar = sideways ? m_pHorizontal : m_pVertical;
+    const int page = bar->pageStep();
+    const int step = lines == -1 ? (delta > 0 ? -page : page) : std::clamp(lines * 10, -page, page);
+    if (sideways)
+        ScrollTo(m_scroll.x() + step, m_scroll.y());
+    else
+        ScrollTo(m_scroll.x(), m_scroll.y() + step);
 }
 
 void QVXScrollMovieWnd::PrepareDC(QPainter& painter)

@@ -23,6 +23,7 @@
 #include <mutex>
 
 class QPainter;
+class QScrollBar;
 
 class QVXMovieWnd : public CWnd
 {
@@ -168,6 +169,11 @@ public:
     bool VerticalBarShown() const { return m_bVertical; }
     void UpdateScrollBars();
     void ScrollTo(int x, int y);
+    BOOL CreateChild(CWnd* parent) override;
+    // A wheel turn of `delta` (120 a notch); Ctrl scrolls horizontally.
+    void OnWheel(int delta, bool control);
+    QScrollBar* HorizontalBar() const { return m_pHorizontal; }
+    QScrollBar* VerticalBar() const { return m_pVertical; }
 
 protected:
     bool LoadMovie() override;
@@ -177,4 +183,6 @@ private:
     QPoint m_scroll;
     bool m_bHorizontal = false, m_bVertical = false;
     bool m_bInUpdate = false;
+    QScrollBar* m_pHorizontal = nullptr;
+    QScrollBar* m_pVertical = nullptr;
 };

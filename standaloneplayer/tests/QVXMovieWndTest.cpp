@@ -287,3 +287,26 @@ TEST(QVXMovieWnd, EndsMeetingCloseFinish)
     Pump(30);
     EXPECT_EQ(f.movie.ReportedState(), QVXMovieWnd::Closed);
 }
+
+TEST(QVXScrollMovieWnd, BarsShowForVideosLargerThanTheWindowAndScroll)
+{
+    Fixture f;
+    f.movie.SetRect(RECT{0, 0, 200, 160}); // taller than the 120-pixel minimum plus a bar
+    WriteAvi(PathIn("wide.avi"), {QvxcVideo(600, 60, 24, PatternImages(600, 60, 24, 2))});
+    ASSERT_TRUE(f.movie.OpenFile(W(PathIn("wide.avi"))));
+    Pump(10);
+    EXPECT_TRUE(f.movie.HorizontalBarShown());
+    EXPECT_FALSE(f.movie.VerticalBarShown());
+    f.movie.ScrollTo(10000, 50);
+    EXPECT_EQ(f.movie.ScrollPosition(), QPoint(600 - 200, 0)); // clamped to the range
+    // The wheel scrolls sideways without a vertical bar: three lines a notch.
+    f.movie.ScrollTo(100, 0);
+    f.movie.OnWheel(-120, false);
+    EXPECT_EQ(f.movie.ScrollPosition().x(), 130);
+    Pump(10);
+    Shot(f.movie.GetWidget(), "scroll-wide-video");
+    // A video that fits hides both.
+    ASSERT_TRUE(f.movie.OpenFile(W(Movie("small.avi", 2))));
+    EXPECT_FALSE(f.movie.HorizontalBarShown());
+    EXPECT_FALSE(f.movie.VerticalBarShown());
+}
