@@ -409,3 +409,41 @@ TEST(CAboutDlg, ShowsNameRightsAndTheLink)
     EXPECT_FALSE(about.Link()->GetURL().isEmpty());
     Shot(&about, "about");
 }
+
+TEST(CPlayerView, TransportCommandsSeekPauseAndResume)
+{
+    Player p({"/open"});
+    CPlayerView& view = p.frame->View();
+    ASSERT_TRUE(view.OpenMovie(CString(Movie("clip.avi", 32, 16, 45)))); // 3 s
+    QVXScrollMovieWnd& movie = view.Movie();
+    LONG t = 600;
+    movie.SetPosition(t, true, false, false);
+    ASSERT_TRUE(view.OnCommand(ID_PLAYER_REWIND));
+    EXPECT_EQ(movie.GetPosition(), 0);
+    t = 2500;
+    movie.SetPosition(t, true, false, false);
+    ASSERT_TRUE(view.OnCommand(ID_PLAYER_FORWARD));
+    EXPECT_EQ(movie.GetPosition(), movie.GetLength());
+    ASSERT_TRUE(view.OnCommand(ID_PLAYER_BEGINNING));
+    ASSERT_TRUE(view.OnCommand(ID_PLAYER_FRAME_FORWARD));
+    EXPECT_EQ(movie.GetPosition(), 67);
+    EXPECT_EQ(p.frame->Slider()->value(), 67);
+    ASSERT_TRUE(view.OnCommand(ID_PLAYER_FRAME_BACK));
+    EXPECT_EQ(movie.GetPosition(), 0);
+    // Space plays, Space pauses, Space resumes from there.
+    view.OnCommand(ID_PLAYER_PLAYPAUSE);
+    Pump(300);
+    view.OnCommand(ID_PLAYER_PLAYPAUSE);
+    Pump(30);
+    EXPECT_EQ(movie.ReportedState(), QVXMovieWnd::Paused);
+    EXPECT_EQ(p.frame->Status(), 3);
+    const LONG paused = movie.GetPosition();
+    EXPECT_GT(paused, 150);
+    EXPECT_TRUE(view.IsEnabled(ID_PLAYER_BEGINNING)); // paused: the seeks are on again
+    view.OnCommand(ID_PLAYER_PLAYPAUSE);
+    Pump(10);
+    EXPECT_GE(movie.GetCurrentTime(), paused);
+    EXPECT_LT(movie.GetCurrentTime(), paused + 200);
+    view.OnCommand(ID_PLAYER_STOP);
+    EXPECT_EQ(movie.GetPosition(), 0);
+}
