@@ -186,6 +186,7 @@ void CMainFrame::CreateMenus()
     file->addSeparator();
     file->addAction(Action(ID_APP_EXIT));
     QMenu* play = menuBar()->addMenu("&Play");
+    m_pPlayMenu = play;
     for (UINT id : {ID_PLAYER_PLAYPAUSE, ID_PLAYER_STOP, ID_PLAYER_BEGINNING, ID_PLAYER_REWIND, ID_PLAYER_FORWARD,
                     ID_PLAYER_END, ID_PLAYER_FULLSCREEN, ID_PLAYER_REPEAT})
         play->addAction(Action(id));
@@ -425,6 +426,26 @@ void CMainFrame::Run(UINT id)
     default:
         m_pView->OnCommand(id);
     }
+}
+
+QMenu* CMainFrame::CreateContextMenu()
+{
+    auto* menu = new QMenu(this);
+    for (UINT id : {ID_PLAYER_PLAYPAUSE, ID_PLAYER_STOP, ID_PLAYER_BEGINNING, ID_PLAYER_REWIND, ID_PLAYER_FORWARD,
+                    ID_PLAYER_END, ID_PLAYER_FULLSCREEN, ID_PLAYER_REPEAT})
+        menu->addAction(Action(id));
+    if (m_config.m_bAlwaysOnTop && !m_bFullScreen)
+        menu->addAction(Action(ID_PLAYER_ALWAYS_ON_TOP));
+    QMenu* volume = menu->addMenu("&Volume");
+    for (UINT id : {ID_PLAYER_VOLUME_UP, ID_PLAYER_VOLUME_DOWN, ID_PLAYER_MUTE})
+        volume->addAction(Action(id));
+    menu->addSeparator();
+    CString exit;
+    exit.LoadString(IDS_PLAYER_EXIT_ITEM);
+    QAction* item = menu->addAction(exit.toQString());
+    item->setObjectName(QString::number(ID_APP_EXIT));
+    connect(item, &QAction::triggered, this, [this] { Run(ID_APP_EXIT); });
+    return menu;
 }
 
 bool CMainFrame::AcceptsDrop(const QMimeData* data) const

@@ -15,6 +15,7 @@
 class QAction;
 class QMimeData;
 class QLabel;
+class QMenu;
 class QToolBar;
 class CPlayerView;
 class QVXVolumeControlDlg;
@@ -65,6 +66,9 @@ public:
     QVXVolumeControlDlg* VolumePopup() const { return m_pVolume; }
     // Enabled and checked states from the view, as the update handlers give them.
     void UpdateCommands();
+    // The Play menu (without Always on top in full screen or without A),
+    // a separator and Exit: the view's context menu. The caller owns it.
+    QMenu* CreateContextMenu();
     void Run(UINT id);
     // Whether a drop of that data would be taken (the cursor shows copy).
     bool AcceptsDrop(const QMimeData* data) const;
@@ -90,6 +94,7 @@ private:
     QToolBar* m_pToolBar = nullptr;
     CVideoSliderCtrl* m_pSlider = nullptr;
     QAction* m_pToolExit = nullptr;
+    QMenu* m_pPlayMenu = nullptr;
     QVXVolumeControlDlg* m_pVolume = nullptr;
     QLabel* m_pStatePane = nullptr;
     QLabel* m_pTimePane = nullptr;

@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMenu>
 #include <QMimeData>
 #include <QTest>
 #include <QToolBar>
@@ -446,4 +447,19 @@ TEST(CPlayerView, TransportCommandsSeekPauseAndResume)
     EXPECT_LT(movie.GetCurrentTime(), paused + 200);
     view.OnCommand(ID_PLAYER_STOP);
     EXPECT_EQ(movie.GetPosition(), 0);
+}
+
+TEST(CMainFrame, TheContextMenuIsThePlayMenuWithExit)
+{
+    for (bool top : {false, true}) {
+        Player p(top ? QStringList{"/A"} : QStringList{});
+        std::unique_ptr<QMenu> menu(p.frame->CreateContextMenu());
+        QStringList names;
+        for (QAction* a : menu->actions())
+            names.append(a->objectName());
+        EXPECT_EQ(names.contains(QString::number(ID_PLAYER_ALWAYS_ON_TOP)), top);
+        EXPECT_EQ(names.last(), QString::number(ID_APP_EXIT));
+        EXPECT_EQ(menu->actions().last()->text(), "E&xit");
+        EXPECT_EQ(names.first(), QString::number(ID_PLAYER_PLAYPAUSE));
+    }
 }
