@@ -310,3 +310,19 @@ TEST(QVXScrollMovieWnd, BarsShowForVideosLargerThanTheWindowAndScroll)
     EXPECT_FALSE(f.movie.HorizontalBarShown());
     EXPECT_FALSE(f.movie.VerticalBarShown());
 }
+
+TEST(QVXMovieWnd, ABusySoundDevicePlaysOnTheSystemClock)
+{
+    qputenv("TAVEX_SOUND", "null-busy");
+    Fixture f;
+    ASSERT_TRUE(f.movie.OpenFile(W(Movie("clip.avi", 30, 15, true))));
+    tavex::winmm::ResetWaveOutOpenAttempts();
+    f.movie.Play();
+    EXPECT_EQ(tavex::winmm::WaveOutOpenAttempts(), 2);
+    ASSERT_NE(f.movie.Sound(), nullptr);
+    EXPECT_FALSE(f.movie.Sound()->IsPlaying());
+    Pump(250);
+    EXPECT_GT(f.movie.GetCurrentTime(), 150);
+    EXPECT_GT(f.movie.ShownSample(), 1);
+    f.movie.Stop(false, true);
+}
