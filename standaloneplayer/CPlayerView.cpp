@@ -18,6 +18,8 @@
 #include <QGuiApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QWindow>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QScreen>
@@ -48,6 +50,29 @@ protected:
         m_view.Paint(painter);
     }
     void resizeEvent(QResizeEvent*) override { m_view.Movie().SetRect(RECT{0, 0, width(), height()}); }
+    // With drag-move, the frame follows a drag and a double click maximises
+    // or restores it (not in full screen).
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        auto* frame = static_cast<CMainFrame*>(window());
+        if (e->button() == Qt::LeftButton && m_view.DragMove() && !frame->isMaximized() && !frame->IsFullScreen())
+            if (QWindow* handle = frame->windowHandle())
+                handle->startSystemMove();
+    }
+    void mouseDoubleClickEvent(QMouseEvent* e) override
+    {
+        auto* frame = static_cast<CMainFrame*>(window());
+        if (e->button() == Qt::LeftButton && m_view.DragMove() && !frame->IsFullScreen())
+            frame->isMaximized() ? frame->showNormal() : frame->showMaximized();
+    }
+    // Right clicks here and over the video (which passes them on).
+    void contextMenuEvent(QContextMenuEvent* e) override
+    {
+        auto* frame = static_cast<CMainFrame*>(window());
+        QMenu* menu = frame->CreateContextMenu();
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(e->globalPos());
+    }
 
 private:
     CPlayerView& m_view;

@@ -48,6 +48,7 @@ public:
 
     QVXScrollMovieWnd& Movie() { return m_movie; }
     const CString& OpenPath() const { return m_strOpen; }
+    bool DragMove() const { return m_config.m_bDragMove; }
     QWidget* Widget() const { return GetWidget(); }
     // Bitmap 102: the placeholder picture shown without video.
     static QImage BackgroundPicture();

@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
@@ -461,5 +462,28 @@ TEST(CMainFrame, TheContextMenuIsThePlayMenuWithExit)
         EXPECT_EQ(names.last(), QString::number(ID_APP_EXIT));
         EXPECT_EQ(menu->actions().last()->text(), "E&xit");
         EXPECT_EQ(names.first(), QString::number(ID_PLAYER_PLAYPAUSE));
+        // A right click in the view pops it up.
+        QWidget* view = p.frame->View().Widget();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(10, 10), view->mapToGlobal(QPoint(10, 10)));
+        QApplication::sendEvent(view, &click);
+        Pump(10);
+        bool shown = false;
+        for (QMenu* m : p.frame->findChildren<QMenu*>())
+            shown = shown || (m->isVisible() && m->actions().last()->objectName() == QString::number(ID_APP_EXIT));
+        EXPECT_TRUE(shown);
+    }
+}
+
+TEST(CPlayerView, ADoubleClickMaximisesAndRestoresUnlessDragMoveIsOff)
+{
+    for (bool dragMove : {true, false}) {
+        Player p(dragMove ? QStringList{} : QStringList{"/D"});
+        QWidget* view = p.frame->View().Widget();
+        QTest::mouseDClick(view, Qt::LeftButton, {}, QPoint(20, 20));
+        Pump(10);
+        EXPECT_EQ(p.frame->isMaximized(), dragMove);
+        QTest::mouseDClick(view, Qt::LeftButton, {}, QPoint(20, 20));
+        Pump(10);
+        EXPECT_FALSE(p.frame->isMaximized());
     }
 }
