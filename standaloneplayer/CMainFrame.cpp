@@ -382,8 +382,11 @@ void CMainFrame::Run(UINT id)
     case ID_APP_EXIT:
         close();
         return;
-    case ID_APP_ABOUT:
+    case ID_APP_ABOUT: {
+        CAboutDlg about(this);
+        about.exec();
         return;
+    }
     case ID_PLAYER_VOLUME:
         if (m_bMixer) {
             if (!m_pVolume)

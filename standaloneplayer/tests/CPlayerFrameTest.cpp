@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 
@@ -410,6 +411,14 @@ TEST(CAboutDlg, ShowsNameRightsAndTheLink)
     ASSERT_NE(about.findChild<QWidget*>("1001"), nullptr);
     EXPECT_FALSE(about.Link()->GetURL().isEmpty());
     Shot(&about, "about");
+    // Command 57664 shows it modally; OK closes it.
+    Player p;
+    QTimer::singleShot(50, [] {
+        if (auto* shown = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            shown->accept();
+    });
+    p.frame->Run(ID_APP_ABOUT);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST(CPlayerView, TransportCommandsSeekPauseAndResume)
