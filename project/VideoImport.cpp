@@ -76,7 +76,7 @@ bool QVXSorvaSession::ProbeVideoFile(LPCWSTR path, GUID& identity, bool& hasAudi
     CComPtr<IMediaDet> det;
     if (FAILED(tavex::dshow::CreateInstance(CLSID_MediaDet, nullptr, __uuidof(IMediaDet),
                                             reinterpret_cast<void**>(&det))) ||
-        FAILED(PutMediaDetFilename(det, path)))
+        FAILED(PutMediaDetFilename(det, SysAllocString(path))))
         return false;
     LONG streams = 0;
     if (FAILED(det->get_OutputStreams(&streams)) || streams <= 0)
