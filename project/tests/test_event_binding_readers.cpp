@@ -1,6 +1,6 @@
 // Binding with the real reader libraries, loaded only through the component
 // runtime from the test's own machine store.
-#include "RecordingTestSupport.h"
+#include "InstalledReadersSupport.h"
 
 #include <eventreaders/chat/ChatReaderLib.h>
 
@@ -14,27 +14,9 @@ using namespace project_test;
 
 namespace {
 
-class RealReaderBindingTest : public RecordingTest
+class RealReaderBindingTest : public InstalledReadersTest
 {
 protected:
-    void SetUp() override
-    {
-        RecordingTest::SetUp();
-        const QString store = home + QStringLiteral("/machine-registry.json");
-        setenv("TAVEX_MACHINE_REGISTRY", QFile::encodeName(store).constData(), 1);
-        for (const char* library : {TAVEX_EVENTREADER_LIBRARY, TAVEX_CHATREADER_LIBRARY}) {
-            HRESULT hr = S_OK;
-            const tavex::com::InprocServer* server = tavex::com::LoadInprocServer(QString::fromUtf8(library), &hr);
-            ASSERT_NE(server, nullptr) << library;
-            ASSERT_EQ(server->DllRegisterServer(), S_OK) << library;
-        }
-    }
-    void TearDown() override
-    {
-        RecordingTest::TearDown();
-        unsetenv("TAVEX_MACHINE_REGISTRY");
-    }
-
     static void Write(const QString& path, const gen::Bytes& bytes)
     {
         ASSERT_TRUE(gen::WriteBytes(QFile::encodeName(path).toStdString(), bytes)) << path.toStdString();

@@ -1,6 +1,6 @@
 // Recordings into the project: the study each one joins or gets, and the one
 // message a failed import shows.
-#include "RecordingTestSupport.h"
+#include "InstalledReadersSupport.h"
 
 #include <project/ManagerProject.h>
 #include <project/PasswordPromptDlg.h>
@@ -35,12 +35,12 @@ CStudyConfig Definition(const GUID& guid, const char16_t* name, bool defaultMark
     return config;
 }
 
-class ProjectImportTest : public RecordingTest
+class ProjectImportTest : public InstalledReadersTest
 {
 protected:
     void SetUp() override
     {
-        RecordingTest::SetUp();
+        InstalledReadersTest::SetUp();
         packages = home + QStringLiteral("/packages");
         QDir().mkpath(packages);
         savedServices = GetSessionFolderServices();
@@ -53,7 +53,7 @@ protected:
         imported.clear();
         CPasswordPromptDlg::SetScript(previousScript);
         GetSessionFolderServices() = savedServices;
-        RecordingTest::TearDown();
+        InstalledReadersTest::TearDown();
     }
 
     // Every recording reads as having this study definition.

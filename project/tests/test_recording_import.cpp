@@ -1,6 +1,6 @@
 // Recording packages into new recordings: validation through the summary,
 // the password prompt, unpacking, and packages that must fail cleanly.
-#include "RecordingTestSupport.h"
+#include "InstalledReadersSupport.h"
 
 #include <project/PasswordPromptDlg.h>
 #include <project/QVXSorvaSession.h>
@@ -40,12 +40,12 @@ QStringList Tree(const QString& folder)
     return names;
 }
 
-class RecordingImportTest : public RecordingTest
+class RecordingImportTest : public InstalledReadersTest
 {
 protected:
     void SetUp() override
     {
-        RecordingTest::SetUp();
+        InstalledReadersTest::SetUp();
         packages = home + QStringLiteral("/packages");
         QDir().mkpath(packages);
         previousScript = CPasswordPromptDlg::SetScript([this](CPasswordPromptDlg& dialog) -> INT_PTR {
@@ -60,7 +60,7 @@ protected:
     void TearDown() override
     {
         CPasswordPromptDlg::SetScript(previousScript);
-        RecordingTest::TearDown();
+        InstalledReadersTest::TearDown();
     }
 
     pg::PackageSpec Package() const
@@ -167,8 +167,11 @@ TEST_F(RecordingImportTest, AWrongPasswordGives223AndANewPromptAndTheRightOneUnp
     ExpectImported(recording);
     ASSERT_EQ(captions.size(), 2u);
     EXPECT_EQ(captions[0], CString("Enter Password for x.rdg"));
-    ASSERT_EQ(boxes.size(), 1u);
+    // The wrong password once; then the opened recording tells that no reader
+    // takes the package's extra file.
+    ASSERT_EQ(boxes.size(), 2u);
     EXPECT_TRUE(boxes[0].text.startsWith("You entered the wrong password for this recording."));
+    EXPECT_TRUE(boxes[1].text.contains("Notes.bin"));
 }
 
 TEST_F(RecordingImportTest, ACancelledPromptGives41AndLeavesNoRecordingFolder)
