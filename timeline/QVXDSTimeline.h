@@ -230,7 +230,9 @@ protected:
     void MakeSpareTimeline();
     void DeleteSharedRecords();
     void DeleteOverlays();
+    HRESULT GetGroupAt(int pin, IAMTimelineGroup** group);
     HRESULT GetGroupComp(int pin, int number, IAMTimelineComp** comp);
+    HRESULT GetGroupCompObj(int pin, int number, IAMTimelineObj** comp);
 
 public:
     CString m_strSilenceFile;

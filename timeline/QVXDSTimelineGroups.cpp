@@ -205,30 +205,27 @@ HRESULT QVXDSTimeline::AddTrackToComp(IAMTimelineComp* comp, IAMTimelineTrack** 
     return S_OK;
 }
 
-HRESULT QVXDSTimeline::GetVideoGroup(IAMTimelineGroup** group)
+HRESULT QVXDSTimeline::GetGroupAt(int pin, IAMTimelineGroup** group)
 {
     if (!group)
         return E_FAIL;
     *group = nullptr;
-    if (m_nVideoPin == -1 || !m_pTimeline)
+    if (pin == -1 || !m_pTimeline)
         return E_FAIL;
     CComPtr<IAMTimelineObj> obj;
-    if (FAILED(m_pTimeline->GetGroup(&obj, m_nVideoPin)) || !obj)
+    if (FAILED(m_pTimeline->GetGroup(&obj, pin)) || !obj)
         return E_FAIL;
     return obj->QueryInterface(IID_OF(IAMTimelineGroup), reinterpret_cast<void**>(group));
 }
 
+HRESULT QVXDSTimeline::GetVideoGroup(IAMTimelineGroup** group)
+{
+    return GetGroupAt(m_nVideoPin, group);
+}
+
 HRESULT QVXDSTimeline::GetAudioGroup(IAMTimelineGroup** group)
 {
-    if (!group)
-        return E_FAIL;
-    *group = nullptr;
-    if (m_nAudioPin == -1 || !m_pTimeline)
-        return E_FAIL;
-    CComPtr<IAMTimelineObj> obj;
-    if (FAILED(m_pTimeline->GetGroup(&obj, m_nAudioPin)) || !obj)
-        return E_FAIL;
-    return obj->QueryInterface(IID_OF(IAMTimelineGroup), reinterpret_cast<void**>(group));
+    return GetGroupAt(m_nAudioPin, group);
 }
 
 HRESULT QVXDSTimeline::GetVideoGroupObj(IAMTimelineObj** group)
@@ -263,16 +260,21 @@ HRESULT QVXDSTimeline::GetVideoComp(IAMTimelineComp** comp, int number)
     return GetGroupComp(m_nVideoPin, number, comp);
 }
 
-HRESULT QVXDSTimeline::GetVideoCompObj(IAMTimelineObj** comp, int number)
+HRESULT QVXDSTimeline::GetGroupCompObj(int pin, int number, IAMTimelineObj** comp)
 {
     if (!comp)
         return E_FAIL;
     *comp = nullptr;
     CComPtr<IAMTimelineComp> c;
-    HRESULT hr = GetVideoComp(&c, number);
+    HRESULT hr = GetGroupComp(pin, number, &c);
     if (FAILED(hr))
         return hr;
     return c->QueryInterface(IID_OF(IAMTimelineObj), reinterpret_cast<void**>(comp));
+}
+
+HRESULT QVXDSTimeline::GetVideoCompObj(IAMTimelineObj** comp, int number)
+{
+    return GetGroupCompObj(m_nVideoPin, number, comp);
 }
 
 HRESULT QVXDSTimeline::GetAudioComp(IAMTimelineComp** comp, int number)
@@ -282,14 +284,7 @@ HRESULT QVXDSTimeline::GetAudioComp(IAMTimelineComp** comp, int number)
 
 HRESULT QVXDSTimeline::GetAudioCompObj(IAMTimelineObj** comp, int number)
 {
-    if (!comp)
-        return E_FAIL;
-    *comp = nullptr;
-    CComPtr<IAMTimelineComp> c;
-    HRESULT hr = GetAudioComp(&c, number);
-    if (FAILED(hr))
-        return hr;
-    return c->QueryInterface(IID_OF(IAMTimelineObj), reinterpret_cast<void**>(comp));
+    return GetGroupCompObj(m_nAudioPin, number == -1 ? m_nCurAudioComp : number, comp);
 }
 
 HRESULT QVXDSTimeline::GetTrackStartStop(IAMTimelineTrack* track, REFERENCE_TIME* start, REFERENCE_TIME* stop)
