@@ -513,6 +513,21 @@ bool IsVectorTool(int kind)
     return kind == kToolMarkerTypeDistribution || kind == kToolMarkerScoreDistribution || kind == kToolAnswerFrequency;
 }
 
+struct TaskIDs {
+    int task = 0;
+    int group = 0;
+    int recording = 0;
+};
+
+TaskIDs IDsOf(ITavexTaskInfo* task)
+{
+    TaskIDs ids;
+    task->GetTaskID(&ids.task);
+    task->GetGroupID(&ids.group);
+    task->GetRecordingID(&ids.recording);
+    return ids;
+}
+
 // A result holding the plain walk's values, for the statistics.
 CComPtr<CTavexAnalysisResult> ResultOf(int kind, const CGeneratedStudy& data, const std::map<int, Value>& values)
 {
@@ -521,12 +536,7 @@ CComPtr<CTavexAnalysisResult> ResultOf(int kind, const CGeneratedStudy& data, co
     if (IsVectorTool(kind))
         result->SetResultType(ITavexAnalysisResult::Vector);
     for (const auto& task : data.TasksOf(kind)) {
-        int taskID = 0;
-        int groupID = 0;
-        int recordingID = 0;
-        task->GetTaskID(&taskID);
-        task->GetGroupID(&groupID);
-        task->GetRecordingID(&recordingID);
+        const auto [taskID, groupID, recordingID] = IDsOf(task);
         const Value& value = values.at(taskID);
         CComVariant variant;
         if (IsVectorTool(kind)) {
@@ -573,12 +583,7 @@ std::vector<std::string> Differences(int kind, const CGeneratedStudy& data, ITav
     std::vector<int> groups;
     std::vector<int> recordings;
     for (const auto& task : data.TasksOf(kind)) {
-        int taskID = 0;
-        int groupID = 0;
-        int recordingID = 0;
-        task->GetTaskID(&taskID);
-        task->GetGroupID(&groupID);
-        task->GetRecordingID(&recordingID);
+        const auto [taskID, groupID, recordingID] = IDsOf(task);
         groups.push_back(groupID);
         recordings.push_back(recordingID);
         CComVariant value;
