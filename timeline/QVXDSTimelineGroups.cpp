@@ -41,6 +41,22 @@ bool NameIs(BSTR name, const char16_t* expected)
 
 } // namespace
 
+HRESULT QVXDSTimeline::AddEmptyGroup(CComPtr<IAMTimelineGroup>& group)
+{
+    CComPtr<IAMTimelineObj> node;
+    HRESULT hr = m_pTimeline->CreateEmptyNode(&node, TIMELINE_MAJOR_TYPE_GROUP);
+    if (FAILED(hr))
+        return hr;
+    CComQIPtr<IAMTimelineGroup> added(node);
+    if (!added)
+        return E_NOINTERFACE;
+    hr = m_pTimeline->AddGroup(node);
+    if (FAILED(hr))
+        return hr;
+    group = added;
+    return S_OK;
+}
+
 HRESULT QVXDSTimeline::CreateVidGroup()
 {
     if (!m_pTimeline) {
@@ -52,15 +68,8 @@ HRESULT QVXDSTimeline::CreateVidGroup()
     }
     if (m_nVideoPin != -1)
         return S_OK;
-    CComPtr<IAMTimelineObj> node;
-    HRESULT hr = m_pTimeline->CreateEmptyNode(&node, TIMELINE_MAJOR_TYPE_GROUP);
-    if (FAILED(hr))
-        return hr;
-    CComQIPtr<IAMTimelineGroup> group(node);
-    if (!group)
-        return E_NOINTERFACE;
-    hr = m_pTimeline->AddGroup(node);
-    if (FAILED(hr))
+    CComPtr<IAMTimelineGroup> group;
+    if (const HRESULT hr = AddEmptyGroup(group); FAILED(hr))
         return hr;
     AM_MEDIA_TYPE mt{};
     mt.majortype = MEDIATYPE_Video;
@@ -79,15 +88,8 @@ HRESULT QVXDSTimeline::CreateAudioGroup(WAVEFORMATEX* format)
         return S_OK;
     if (!m_pTimeline)
         return E_FAIL;
-    CComPtr<IAMTimelineObj> node;
-    HRESULT hr = m_pTimeline->CreateEmptyNode(&node, TIMELINE_MAJOR_TYPE_GROUP);
-    if (FAILED(hr))
-        return hr;
-    CComQIPtr<IAMTimelineGroup> group(node);
-    if (!group)
-        return E_NOINTERFACE;
-    hr = m_pTimeline->AddGroup(node);
-    if (FAILED(hr))
+    CComPtr<IAMTimelineGroup> group;
+    if (const HRESULT hr = AddEmptyGroup(group); FAILED(hr))
         return hr;
     CMediaType mt;
     mt.SetType(&MEDIATYPE_Audio);
