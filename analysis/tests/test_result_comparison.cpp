@@ -144,14 +144,21 @@ struct TimeWalk {
     }
 };
 
+// The next focus change; null past the last.
+const WindowRecord* NextFocus(Cursor<WindowRecord>& windows)
+{
+    const WindowRecord* focus = windows.Next();
+    while (focus && focus->eventID != kFocus)
+        focus = windows.Next();
+    return focus;
+}
+
 double WindowTime(const TaskRecords& r, const std::vector<Segment>& segments)
 {
     Cursor<WindowRecord> windows{r.windows};
     TimeWalk walk{segments, [&](bool) {
                       Step st;
-                      const WindowRecord* focus = windows.Next();
-                      while (focus && focus->eventID != kFocus)
-                          focus = windows.Next();
+                      const WindowRecord* focus = NextFocus(windows);
                       if (!focus) {
                           st.end = true;
                           return st;
@@ -171,9 +178,7 @@ double ApplicationTime(const TaskRecords& r, const std::vector<Segment>& segment
     Cursor<WindowRecord> windows{r.windows};
     TimeWalk walk{segments, [&](bool first) {
                       Step st;
-                      const WindowRecord* focus = windows.Next();
-                      while (focus && focus->eventID != kFocus)
-                          focus = windows.Next();
+                      const WindowRecord* focus = NextFocus(windows);
                       if (!focus) {
                           st.end = true;
                       } else {
@@ -278,9 +283,7 @@ double WebPageTime(const TaskRecords& r, const std::vector<Segment>& segments)
                           page = event;
                           break;
                       }
-                      const WindowRecord* focus = windows.Next();
-                      while (focus && focus->eventID != kFocus)
-                          focus = windows.Next();
+                      const WindowRecord* focus = NextFocus(windows);
                       const LONGLONG webTime = page ? page->time : kNoTime;
                       const LONGLONG focusTime = focus ? focus->time : kNoTime;
                       if (webTime == focusTime) {
