@@ -230,7 +230,10 @@ protected:
     void MakeSpareTimeline();
     void DeleteSharedRecords();
     void DeleteOverlays();
+    HRESULT AddEmptyGroup(CComPtr<IAMTimelineGroup>& group);
+    HRESULT GetGroupAt(int pin, IAMTimelineGroup** group);
     HRESULT GetGroupComp(int pin, int number, IAMTimelineComp** comp);
+    HRESULT GetGroupCompObj(int pin, int number, IAMTimelineObj** comp);
 
 public:
     CString m_strSilenceFile;

@@ -144,14 +144,21 @@ struct TimeWalk {
     }
 };
 
+// The next focus change; null past the last.
+const WindowRecord* NextFocus(Cursor<WindowRecord>& windows)
+{
+    const WindowRecord* focus = windows.Next();
+    while (focus && focus->eventID != kFocus)
+        focus = windows.Next();
+    return focus;
+}
+
 double WindowTime(const TaskRecords& r, const std::vector<Segment>& segments)
 {
     Cursor<WindowRecord> windows{r.windows};
     TimeWalk walk{segments, [&](bool) {
                       Step st;
-                      const WindowRecord* focus = windows.Next();
-                      while (focus && focus->eventID != kFocus)
-                          focus = windows.Next();
+                      const WindowRecord* focus = NextFocus(windows);
                       if (!focus) {
                           st.end = true;
                           return st;
@@ -171,9 +178,7 @@ double ApplicationTime(const TaskRecords& r, const std::vector<Segment>& segment
     Cursor<WindowRecord> windows{r.windows};
     TimeWalk walk{segments, [&](bool first) {
                       Step st;
-                      const WindowRecord* focus = windows.Next();
-                      while (focus && focus->eventID != kFocus)
-                          focus = windows.Next();
+                      const WindowRecord* focus = NextFocus(windows);
                       if (!focus) {
                           st.end = true;
                       } else {
@@ -278,9 +283,7 @@ double WebPageTime(const TaskRecords& r, const std::vector<Segment>& segments)
                           page = event;
                           break;
                       }
-                      const WindowRecord* focus = windows.Next();
-                      while (focus && focus->eventID != kFocus)
-                          focus = windows.Next();
+                      const WindowRecord* focus = NextFocus(windows);
                       const LONGLONG webTime = page ? page->time : kNoTime;
                       const LONGLONG focusTime = focus ? focus->time : kNoTime;
                       if (webTime == focusTime) {
@@ -513,6 +516,21 @@ bool IsVectorTool(int kind)
     return kind == kToolMarkerTypeDistribution || kind == kToolMarkerScoreDistribution || kind == kToolAnswerFrequency;
 }
 
+struct TaskIDs {
+    int task = 0;
+    int group = 0;
+    int recording = 0;
+};
+
+TaskIDs IDsOf(ITavexTaskInfo* task)
+{
+    TaskIDs ids;
+    task->GetTaskID(&ids.task);
+    task->GetGroupID(&ids.group);
+    task->GetRecordingID(&ids.recording);
+    return ids;
+}
+
 // A result holding the plain walk's values, for the statistics.
 CComPtr<CTavexAnalysisResult> ResultOf(int kind, const CGeneratedStudy& data, const std::map<int, Value>& values)
 {
@@ -521,12 +539,7 @@ CComPtr<CTavexAnalysisResult> ResultOf(int kind, const CGeneratedStudy& data, co
     if (IsVectorTool(kind))
         result->SetResultType(ITavexAnalysisResult::Vector);
     for (const auto& task : data.TasksOf(kind)) {
-        int taskID = 0;
-        int groupID = 0;
-        int recordingID = 0;
-        task->GetTaskID(&taskID);
-        task->GetGroupID(&groupID);
-        task->GetRecordingID(&recordingID);
+        const auto [taskID, groupID, recordingID] = IDsOf(task);
         const Value& value = values.at(taskID);
         CComVariant variant;
         if (IsVectorTool(kind)) {
@@ -573,12 +586,7 @@ std::vector<std::string> Differences(int kind, const CGeneratedStudy& data, ITav
     std::vector<int> groups;
     std::vector<int> recordings;
     for (const auto& task : data.TasksOf(kind)) {
-        int taskID = 0;
-        int groupID = 0;
-        int recordingID = 0;
-        task->GetTaskID(&taskID);
-        task->GetGroupID(&groupID);
-        task->GetRecordingID(&recordingID);
+        const auto [taskID, groupID, recordingID] = IDsOf(task);
         groups.push_back(groupID);
         recordings.push_back(recordingID);
         CComVariant value;
