@@ -6,6 +6,10 @@
 
 #include <analysis/CTavexAnalysisBase.h>
 
+namespace tavex::analysis {
+class CStreamEvents;
+}
+
 class CTavexTaskGroupInfo;
 class CTavexTaskInfo;
 class CTavexRecordingInfo;
@@ -39,7 +43,8 @@ protected:
 
 private:
     void LoadSurveyDefinition();
-    bool ComputeQuestion(IEnumTavexEvent* events, ULONG questionCount, ITavexTaskInfo* task, VARIANT* value);
+    bool ComputeQuestion(const tavex::analysis::CStreamEvents& events, ULONG questionCount, ITavexTaskInfo* task,
+                         VARIANT* value);
     bool ComputeUsabilityScore(IEnumTavexEvent* events, ULONG questionCount, VARIANT* value);
     bool KeepsQuestion(int index) const;
 

@@ -179,6 +179,14 @@ void CRunStreams::Clear()
 EStreamOpen CRunStreams::OpenRecording(ITavexHostProject* project, ITavexTaskInfo* task,
                                        CComPtr<ITavexRecording>& recording)
 {
+    const EStreamOpen open = OpenRecording(project, task);
+    if (open == EStreamOpen::Ok)
+        recording = m_recording;
+    return open;
+}
+
+EStreamOpen CRunStreams::OpenRecording(ITavexHostProject* project, ITavexTaskInfo* task)
+{
     GUID uuid{};
     if (!project || FAILED(task->GetRecordingUUID(&uuid)))
         return EStreamOpen::NoRecording;
@@ -188,7 +196,6 @@ EStreamOpen CRunStreams::OpenRecording(ITavexHostProject* project, ITavexTaskInf
             return EStreamOpen::NoRecording;
         m_uuid = uuid;
     }
-    recording = m_recording;
     return EStreamOpen::Ok;
 }
 

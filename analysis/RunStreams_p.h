@@ -58,6 +58,9 @@ public:
     // The task's recording; a recording other than the last one lets the
     // last one's streams and data go.
     EStreamOpen OpenRecording(ITavexHostProject* project, ITavexTaskInfo* task, CComPtr<ITavexRecording>& recording);
+    // The same for a walk that reads only through the cache and needs no
+    // reference of its own on the recording.
+    EStreamOpen OpenRecording(ITavexHostProject* project, ITavexTaskInfo* task);
     // A stream of the recording last opened, read on first use. A walk that
     // reads every event from the first asks without `timed`, so the times
     // are read only for walks over a task's range.

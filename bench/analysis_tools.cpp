@@ -177,7 +177,6 @@ int main(int argc, char** argv)
             ->ReportAggregatesOnly(true);
         benchmark::RegisterBenchmark(("tool/" + names.back()).c_str(), BM_Tool, kind)
             ->Unit(benchmark::kMillisecond)
-            ->Iterations(1)
             ->Repetitions(kRuns)
             ->ReportAggregatesOnly(true);
     }
