@@ -113,12 +113,8 @@ void CStreamEvents::Read(IEnumTavexEvent* events, bool timed)
                 continue;
             }
             m_events.push_back(event);
-            if (timed) {
-                LONGLONG time = 0;
-                if (!GetEventTime(event, time) || (!m_times.empty() && time < m_times.back()))
-                    m_ordered = false;
-                m_times.push_back(time);
-            }
+            if (timed)
+                AddTime(event);
         }
         if (ended) {
             m_end = FAILED(hr) ? hr : S_FALSE;
@@ -133,12 +129,19 @@ void CStreamEvents::ReadTimes()
         return;
     m_timed = true;
     m_times.reserve(m_events.size());
-    for (ITavexEvent* event : m_events) {
-        LONGLONG time = 0;
-        if (!GetEventTime(event, time) || (!m_times.empty() && time < m_times.back()))
-            m_ordered = false;
-        m_times.push_back(time);
-    }
+    m_hasTime.reserve(m_events.size());
+    for (ITavexEvent* event : m_events)
+        AddTime(event);
+}
+
+void CStreamEvents::AddTime(ITavexEvent* event)
+{
+    LONGLONG time = 0;
+    const bool read = GetEventTime(event, time);
+    if (!read || (!m_times.empty() && time < m_times.back()))
+        m_ordered = false;
+    m_times.push_back(time);
+    m_hasTime.push_back(read ? 1 : 0);
 }
 
 void CStreamEvents::RangeOf(const CTaskSegments& segments, std::size_t& first, std::size_t& last) const
@@ -226,14 +229,15 @@ EStreamOpen CRunStreams::OpenStream(const GUID& streamID, std::shared_ptr<const 
     return open;
 }
 
-ETaskEvents OpenTaskEvents(CRunStreams& streams, ITavexHostProject* project, ITavexTaskInfo* task, const GUID& streamID,
-                           CComPtr<ITavexRecording>& recording, CComPtr<ITavexEventStream>& stream,
-                           CComPtr<IEnumTavexEvent>& events, CTaskSegments& segments)
+ETaskEvents OpenTaskRange(CRunStreams& streams, ITavexHostProject* project, ITavexTaskInfo* task, const GUID& streamID,
+                          std::shared_ptr<const CStreamEvents>& events, std::size_t& first, std::size_t& last,
+                          CTaskSegments& segments)
 {
-    if (!project || streams.OpenRecording(project, task, recording) != EStreamOpen::Ok)
+    events.reset();
+    first = last = 0;
+    if (!project || streams.OpenRecording(project, task) != EStreamOpen::Ok)
         return ETaskEvents::Failed;
-    std::shared_ptr<const CStreamEvents> cached;
-    switch (streams.OpenStream(streamID, cached)) {
+    switch (streams.OpenStream(streamID, events)) {
     case EStreamOpen::Ok:
         break;
     case EStreamOpen::NoStream:
@@ -245,9 +249,21 @@ ETaskEvents OpenTaskEvents(CRunStreams& streams, ITavexHostProject* project, ITa
         return ETaskEvents::Failed;
     if (segments.Empty())
         return ETaskEvents::Missing;
+    events->RangeOf(segments, first, last);
+    return ETaskEvents::Ready;
+}
+
+ETaskEvents OpenTaskEvents(CRunStreams& streams, ITavexHostProject* project, ITavexTaskInfo* task, const GUID& streamID,
+                           CComPtr<ITavexRecording>& recording, CComPtr<ITavexEventStream>& stream,
+                           CComPtr<IEnumTavexEvent>& events, CTaskSegments& segments)
+{
+    std::shared_ptr<const CStreamEvents> cached;
     std::size_t first = 0;
     std::size_t last = 0;
-    cached->RangeOf(segments, first, last);
+    const ETaskEvents open = OpenTaskRange(streams, project, task, streamID, cached, first, last, segments);
+    if (open != ETaskEvents::Ready)
+        return open;
+    recording = streams.Recording();
     stream = cached->stream;
     events = EnumCachedEvents(cached, first, last);
     return events ? ETaskEvents::Ready : ETaskEvents::Failed;
