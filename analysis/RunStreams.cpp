@@ -10,6 +10,8 @@ namespace {
 
 // Events asked for in one Next call while reading a stream.
 constexpr ULONG kBatch = 256;
+// Events the store makes room for before reading, at most.
+constexpr ULONG kMostReserved = 1u << 20;
 
 class CCachedEnum final : public IEnumTavexEvent
 {
@@ -96,6 +98,10 @@ CStreamEvents::~CStreamEvents()
 void CStreamEvents::Read(IEnumTavexEvent* events, bool timed)
 {
     m_timed = timed;
+    if (timed) {
+        m_times.reserve(m_events.capacity());
+        m_hasTime.reserve(m_events.capacity());
+    }
     ITavexEvent* batch[kBatch];
     for (;;) {
         ULONG fetched = 0;
@@ -121,6 +127,11 @@ void CStreamEvents::Read(IEnumTavexEvent* events, bool timed)
             return;
         }
     }
+}
+
+void CStreamEvents::Reserve(std::size_t count)
+{
+    m_events.reserve(count);
 }
 
 void CStreamEvents::ReadTimes()
@@ -222,6 +233,10 @@ EStreamOpen CRunStreams::OpenStream(const GUID& streamID, std::shared_ptr<const 
     if (open == EStreamOpen::Ok) {
         read = std::make_shared<CStreamEvents>();
         read->stream = stream;
+        // The count only sizes the store, so a damaged one cannot ask for much.
+        ULONG count = 0;
+        if (SUCCEEDED(stream->GetEventCount(&count)))
+            read->Reserve(std::min<ULONG>(count, kMostReserved));
         read->Read(enumerator, timed);
     }
     m_streams.push_back({streamID, open, read});

@@ -24,6 +24,8 @@ public:
     // Reads every event the enumerator hands out, up to its end, a failure or
     // a null event; with `timed`, their times too.
     void Read(IEnumTavexEvent* events, bool timed);
+    // Room for that many events before Read.
+    void Reserve(std::size_t count);
     // Reads the times when Read did not.
     void ReadTimes();
 
