@@ -288,7 +288,8 @@ bool CTavexAnalysisSurvey::ComputeQuestion(const CStreamEvents& events, ULONG qu
     int style = 0;
     if (!ReadStyle(question, read, style) || !read)
         return false;
-    std::vector<double> answers;
+    std::vector<double>& answers = m_answers;
+    answers.clear();
     if (!ReadAnswers(question, read, answers) || !read)
         return false;
     int choices = 0;
@@ -297,7 +298,8 @@ bool CTavexAnalysisSurvey::ComputeQuestion(const CStreamEvents& events, ULONG qu
 
     if (m_nSubKind == 1 && (style & (kSurveyStyleOneAnswer | kSurveyStyleSeveralAnswers))) {
         m_nMaxChoices = std::max(m_nMaxChoices, static_cast<ULONG>(choices));
-        std::vector<double> counts(static_cast<std::size_t>(choices), answers.empty() ? kAnalysisMissingValue : 0.0);
+        std::vector<double>& counts = m_counts;
+        counts.assign(static_cast<std::size_t>(choices), answers.empty() ? kAnalysisMissingValue : 0.0);
         for (double answer : answers) {
             if (answer >= 0 && answer < choices)
                 counts[static_cast<std::size_t>(answer)] += 1;

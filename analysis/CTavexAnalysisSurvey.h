@@ -55,4 +55,8 @@ private:
     int m_nSubKind;
     int m_nSurveyType = 0;
     ULONG m_nMaxChoices = 0;
+    // A question's answers and choice counts, kept between tasks so a run
+    // makes room for them once.
+    std::vector<double> m_answers;
+    std::vector<double> m_counts;
 };
