@@ -91,7 +91,8 @@ template <class Interface> void ReadKind(CEventFacts& facts, ITavexEvent* event)
     facts.read = true;
     CComQIPtr<Interface> typed(event);
     facts.typed = typed != nullptr;
-    facts.event = static_cast<IUnknown*>(typed.p);
+    // The facts keep the reference the query took.
+    facts.event.Attach(static_cast<IUnknown*>(typed.Detach()));
 }
 
 DWORD HandleOf(const VARIANT& handle)
