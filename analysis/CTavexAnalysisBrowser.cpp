@@ -154,12 +154,11 @@ bool CTavexAnalysisBrowser::ComputeTask(ITavexTaskInfo* task, VARIANT* value)
 {
     if (!value)
         return false;
-    CComPtr<ITavexHostProject> project(Project());
-    CComPtr<ITavexRecording> recording;
-    CComPtr<ITavexEventStream> stream;
-    CComPtr<IEnumTavexEvent> events;
+    std::shared_ptr<const CStreamEvents> events;
+    std::size_t first = 0;
+    std::size_t last = 0;
     CTaskSegments segments;
-    switch (OpenTaskEvents(RunStreams(), project, task, GUID_BrowserEventStream, recording, stream, events, segments)) {
+    switch (OpenTaskRange(RunStreams(), Project(), task, GUID_BrowserEventStream, events, first, last, segments)) {
     case ETaskEvents::Ready:
         break;
     case ETaskEvents::Missing:
@@ -174,18 +173,16 @@ bool CTavexAnalysisBrowser::ComputeTask(ITavexTaskInfo* task, VARIANT* value)
     const int matchFlags = MatchFlagsOf(m_nSearchIn);
 
     double count = 0;
-    for (;;) {
-        CComPtr<ITavexEvent> event;
-        if (events->Next(1, &event.p, nullptr) != S_OK || !event)
-            break;
-        CComQIPtr<ITavexEventWebPage> page(event);
+    // The cached events in place, with the times read when they were cached.
+    for (std::size_t i = first; i < last; ++i) {
+        CComQIPtr<ITavexEventWebPage> page(events->At(i));
         if (!page)
             continue;
         int flags = 0;
         if (FAILED(page->GetPageEventFlags(&flags)) || !(flags & kPageChangeFlags))
             continue;
         LONGLONG time = 0;
-        if (!GetEventTime(page, time) || !segments.Contains(time))
+        if (!events->TimeAt(i, time) || !segments.Contains(time))
             continue;
         if (m_nSearchIn != 0) {
             int which = 0;

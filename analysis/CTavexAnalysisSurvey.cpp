@@ -226,60 +226,70 @@ STDMETHODIMP CTavexAnalysisSurvey::Run(ITavexAnalysisResult** ppResult)
 
 bool CTavexAnalysisSurvey::ComputeTask(ITavexTaskInfo* task, VARIANT* value)
 {
-    CComPtr<ITavexHostProject> project(Project());
-    int type = 0;
-    if (!value || !SurveyType(project, type) || type == kSurveyTypeNone)
+    // The tool holds its project for the whole run.
+    ITavexHostProject* project = Project();
+    if (!value || !project)
         return false;
-    CComPtr<ITavexRecording> recording;
     std::shared_ptr<const CStreamEvents> cached;
-    if (RunStreams().OpenRecording(project, task, recording) != EStreamOpen::Ok ||
-        RunStreams().OpenStream(GUID_SurveyEventStream, cached) != EStreamOpen::Ok)
+    if (RunStreams().OpenRecording(project, task) != EStreamOpen::Ok ||
+        RunStreams().OpenStream(GUID_SurveyEventStream, cached, false) != EStreamOpen::Ok)
         return false;
-    ULONG questionCount = 0;
-    if (FAILED(cached->stream->GetEventCount(&questionCount)))
-        return false;
-    CComPtr<IEnumTavexEvent> events = EnumCachedEvents(cached, 0, cached->Size());
-    if (!events)
+    // What all of the recording's tasks share, read once for them: the
+    // survey type, the question count and the score.
+    struct CRecordingSurvey {
+        bool read = false;
+        bool usable = false;
+        ULONG questionCount = 0;
+        bool scoreKnown = false;
+        bool scoreComputed = false;
+        double score = 0;
+    };
+    CRecordingSurvey& survey = RunStreams().Data<CRecordingSurvey>();
+    if (!survey.read) {
+        survey.read = true;
+        int type = 0;
+        survey.usable = SurveyType(project, type) && type != kSurveyTypeNone &&
+                        SUCCEEDED(cached->stream->GetEventCount(&survey.questionCount));
+    }
+    if (!survey.usable)
         return false;
     if (m_nSubKind == 1 || m_nSubKind == 2)
-        return ComputeQuestion(events, questionCount, task, value);
+        return ComputeQuestion(*cached, survey.questionCount, task, value);
     if (m_nSubKind != 0)
         return false;
     // The score is the recording's: each of its tasks has the same.
-    struct CRecordingScore {
-        bool known = false;
-        bool computed = false;
-        double number = 0;
-    };
-    CRecordingScore& score = RunStreams().Data<CRecordingScore>();
-    if (!score.known) {
+    if (!survey.scoreKnown) {
+        CComPtr<IEnumTavexEvent> events = EnumCachedEvents(cached, 0, cached->Size());
+        if (!events)
+            return false;
         VARIANT number;
         VariantInit(&number);
-        score.known = true;
-        score.computed = ComputeUsabilityScore(events, questionCount, &number) && number.vt == VT_R8;
-        score.number = score.computed ? number.dblVal : 0;
+        survey.scoreKnown = true;
+        survey.scoreComputed = ComputeUsabilityScore(events, survey.questionCount, &number) && number.vt == VT_R8;
+        survey.score = survey.scoreComputed ? number.dblVal : 0;
         VariantClear(&number);
     }
-    return score.computed && SetNumber(value, score.number);
+    return survey.scoreComputed && SetNumber(value, survey.score);
 }
 
-bool CTavexAnalysisSurvey::ComputeQuestion(IEnumTavexEvent* events, ULONG questionCount, ITavexTaskInfo* task,
+bool CTavexAnalysisSurvey::ComputeQuestion(const CStreamEvents& events, ULONG questionCount, ITavexTaskInfo* task,
                                            VARIANT* value)
 {
     int index = -1;
     if (FAILED(task->GetTaskDefinitionID(&index)) || index < 0 || static_cast<ULONG>(index) >= questionCount)
         return false;
-    CComPtr<ITavexEvent> event;
-    if ((index > 0 && FAILED(events->Skip(static_cast<ULONG>(index)))) || events->Next(1, &event.p, nullptr) != S_OK)
+    // The question's event is the one a walk reaches by skipping the ones before.
+    if (static_cast<std::size_t>(index) >= events.Size())
         return false;
-    CComQIPtr<ITavexEventSurveyQuestion> question(event);
+    CComQIPtr<ITavexEventSurveyQuestion> question(events.At(static_cast<std::size_t>(index)));
     if (!question)
         return false;
     bool read = false;
     int style = 0;
     if (!ReadStyle(question, read, style) || !read)
         return false;
-    std::vector<double> answers;
+    std::vector<double>& answers = m_answers;
+    answers.clear();
     if (!ReadAnswers(question, read, answers) || !read)
         return false;
     int choices = 0;
@@ -288,7 +298,8 @@ bool CTavexAnalysisSurvey::ComputeQuestion(IEnumTavexEvent* events, ULONG questi
 
     if (m_nSubKind == 1 && (style & (kSurveyStyleOneAnswer | kSurveyStyleSeveralAnswers))) {
         m_nMaxChoices = std::max(m_nMaxChoices, static_cast<ULONG>(choices));
-        std::vector<double> counts(static_cast<std::size_t>(choices), answers.empty() ? kAnalysisMissingValue : 0.0);
+        std::vector<double>& counts = m_counts;
+        counts.assign(static_cast<std::size_t>(choices), answers.empty() ? kAnalysisMissingValue : 0.0);
         for (double answer : answers) {
             if (answer >= 0 && answer < choices)
                 counts[static_cast<std::size_t>(answer)] += 1;

@@ -6,6 +6,10 @@
 
 #include <analysis/CTavexAnalysisBase.h>
 
+namespace tavex::analysis {
+class CStreamEvents;
+}
+
 class CTavexTaskGroupInfo;
 class CTavexTaskInfo;
 class CTavexRecordingInfo;
@@ -39,7 +43,8 @@ protected:
 
 private:
     void LoadSurveyDefinition();
-    bool ComputeQuestion(IEnumTavexEvent* events, ULONG questionCount, ITavexTaskInfo* task, VARIANT* value);
+    bool ComputeQuestion(const tavex::analysis::CStreamEvents& events, ULONG questionCount, ITavexTaskInfo* task,
+                         VARIANT* value);
     bool ComputeUsabilityScore(IEnumTavexEvent* events, ULONG questionCount, VARIANT* value);
     bool KeepsQuestion(int index) const;
 
@@ -50,4 +55,8 @@ private:
     int m_nSubKind;
     int m_nSurveyType = 0;
     ULONG m_nMaxChoices = 0;
+    // A question's answers and choice counts, kept between tasks so a run
+    // makes room for them once.
+    std::vector<double> m_answers;
+    std::vector<double> m_counts;
 };

@@ -108,45 +108,14 @@ HRESULT CTavexAnalysisTask::LoadOptions(const BYTE* data, UINT size, DWORD versi
 
 bool CTavexAnalysisTask::ComputeTask(ITavexTaskInfo* task, VARIANT* value)
 {
-    CComPtr<ITavexHostProject> project(Project());
+    // The tool holds its project for the whole run.
+    ITavexHostProject* project = Project();
     if (!project || !value)
         return false;
-    CComPtr<ITavexRecording> recording;
     std::shared_ptr<const CStreamEvents> cached;
-    if (RunStreams().OpenRecording(project, task, recording) != EStreamOpen::Ok ||
-        RunStreams().OpenStream(GUID_TaskEventStream, cached) != EStreamOpen::Ok)
+    if (RunStreams().OpenRecording(project, task) != EStreamOpen::Ok ||
+        RunStreams().OpenStream(GUID_TaskEventStream, cached, false) != EStreamOpen::Ok)
         return false;
-    // The recording's tasks with their scores, in the stream's order, read
-    // once for all of its tasks.
-    struct CTaskScore {
-        int id;
-        int score;
-    };
-    std::vector<CTaskScore>& scores = RunStreams().Data<std::vector<CTaskScore>>();
-    if (scores.empty()) {
-        for (std::size_t i = 0; i < cached->Size(); ++i) {
-            CComQIPtr<ITavexEventTask> taskEvent(cached->At(i));
-            if (!taskEvent)
-                continue;
-            CTaskScore entry{kUnreadTaskID, -1};
-            if (FAILED(taskEvent->GetTaskID(&entry.id)))
-                entry.id = kUnreadTaskID;
-            if (FAILED(taskEvent->GetScore(&entry.score)))
-                entry.score = -1;
-            scores.push_back(entry);
-        }
-    }
-
-    int studyTaskID = kUnreadTaskID;
-    if (FAILED(task->GetTaskDefinitionID(&studyTaskID)))
-        studyTaskID = kUnreadTaskID;
-    int score = -1;
-    for (const CTaskScore& entry : scores) {
-        if (entry.id == studyTaskID) {
-            score = entry.score;
-            break;
-        }
-    }
 
     CTaskSegments segments;
     if (!segments.Read(task))
@@ -162,7 +131,46 @@ bool CTavexAnalysisTask::ComputeTask(ITavexTaskInfo* task, VARIANT* value)
             total += segments[i].end - segments[i].start;
         number = static_cast<double>(total) / TimeUnitDivisor(m_nUnit);
     } else if (m_nSubKind == 16) {
+        const int score = ScoreOf(*cached, task);
         number = score == -1 ? kAnalysisMissingValue : static_cast<double>(score);
     }
     return SetNumber(value, number);
+}
+
+int CTavexAnalysisTask::ScoreOf(const CStreamEvents& events, ITavexTaskInfo* task)
+{
+    // The recording's tasks with their scores, in the stream's order, read
+    // once for all of its tasks.
+    struct CTaskScore {
+        int id;
+        int score;
+    };
+    struct CScores {
+        bool read = false;
+        std::vector<CTaskScore> entries;
+    };
+    CScores& scores = RunStreams().Data<CScores>();
+    if (!scores.read) {
+        scores.read = true;
+        scores.entries.reserve(events.Size());
+        for (std::size_t i = 0; i < events.Size(); ++i) {
+            CComQIPtr<ITavexEventTask> taskEvent(events.At(i));
+            if (!taskEvent)
+                continue;
+            CTaskScore entry{kUnreadTaskID, -1};
+            if (FAILED(taskEvent->GetTaskID(&entry.id)))
+                entry.id = kUnreadTaskID;
+            if (FAILED(taskEvent->GetScore(&entry.score)))
+                entry.score = -1;
+            scores.entries.push_back(entry);
+        }
+    }
+    int studyTaskID = kUnreadTaskID;
+    if (FAILED(task->GetTaskDefinitionID(&studyTaskID)))
+        studyTaskID = kUnreadTaskID;
+    for (const CTaskScore& entry : scores.entries) {
+        if (entry.id == studyTaskID)
+            return entry.score;
+    }
+    return -1;
 }

@@ -5,6 +5,10 @@
 
 #include <analysis/CTavexAnalysisBase.h>
 
+namespace tavex::analysis {
+class CStreamEvents;
+}
+
 class CTavexAnalysisTask final : public CTavexAnalysisBase
 {
 public:
@@ -27,6 +31,9 @@ protected:
 
 private:
     bool IsTimeOnTask() const { return (m_nSubKind & 1) != 0; }
+    // The score of the first task event of the recording with the task's
+    // study task id, or -1.
+    int ScoreOf(const tavex::analysis::CStreamEvents& events, ITavexTaskInfo* task);
 
     int m_nSubKind;
     // 0 seconds, 1 minutes, 2 hours.

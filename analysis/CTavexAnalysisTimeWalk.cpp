@@ -49,6 +49,7 @@ public:
     }
     bool IsOpen() const { return m_events != nullptr; }
     ULONG Count() const { return static_cast<ULONG>(m_next); }
+    std::size_t Size() const { return m_events ? m_events->Size() : 0; }
 
     // S_OK with the next event's facts (unread the first time), S_FALSE at
     // the end, or the failure that ended the stream.
@@ -90,7 +91,8 @@ template <class Interface> void ReadKind(CEventFacts& facts, ITavexEvent* event)
     facts.read = true;
     CComQIPtr<Interface> typed(event);
     facts.typed = typed != nullptr;
-    facts.event = static_cast<IUnknown*>(typed.p);
+    // The facts keep the reference the query took.
+    facts.event.Attach(static_cast<IUnknown*>(typed.Detach()));
 }
 
 DWORD HandleOf(const VARIANT& handle)
@@ -127,6 +129,11 @@ public:
         : m_analysis(analysis), m_streams(streams), m_recording(recording)
     {
         m_opened = OpenStreams();
+        // About one step per event of the streams.
+        const std::size_t steps = m_first.Size() + m_second.Size() + 1;
+        m_steps.reserve(steps);
+        m_openAfter.reserve(steps);
+        m_latest.reserve(steps);
     }
     CTimeSteps(const CTimeSteps&) = delete;
     CTimeSteps& operator=(const CTimeSteps&) = delete;

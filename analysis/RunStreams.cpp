@@ -10,6 +10,8 @@ namespace {
 
 // Events asked for in one Next call while reading a stream.
 constexpr ULONG kBatch = 256;
+// Events the store makes room for before reading, at most.
+constexpr ULONG kMostReserved = 1u << 20;
 
 class CCachedEnum final : public IEnumTavexEvent
 {
@@ -96,6 +98,10 @@ CStreamEvents::~CStreamEvents()
 void CStreamEvents::Read(IEnumTavexEvent* events, bool timed)
 {
     m_timed = timed;
+    if (timed) {
+        m_times.reserve(m_events.capacity());
+        m_hasTime.reserve(m_events.capacity());
+    }
     ITavexEvent* batch[kBatch];
     for (;;) {
         ULONG fetched = 0;
@@ -113,12 +119,8 @@ void CStreamEvents::Read(IEnumTavexEvent* events, bool timed)
                 continue;
             }
             m_events.push_back(event);
-            if (timed) {
-                LONGLONG time = 0;
-                if (!GetEventTime(event, time) || (!m_times.empty() && time < m_times.back()))
-                    m_ordered = false;
-                m_times.push_back(time);
-            }
+            if (timed)
+                AddTime(event);
         }
         if (ended) {
             m_end = FAILED(hr) ? hr : S_FALSE;
@@ -127,18 +129,30 @@ void CStreamEvents::Read(IEnumTavexEvent* events, bool timed)
     }
 }
 
+void CStreamEvents::Reserve(std::size_t count)
+{
+    m_events.reserve(count);
+}
+
 void CStreamEvents::ReadTimes()
 {
     if (m_timed)
         return;
     m_timed = true;
     m_times.reserve(m_events.size());
-    for (ITavexEvent* event : m_events) {
-        LONGLONG time = 0;
-        if (!GetEventTime(event, time) || (!m_times.empty() && time < m_times.back()))
-            m_ordered = false;
-        m_times.push_back(time);
-    }
+    m_hasTime.reserve(m_events.size());
+    for (ITavexEvent* event : m_events)
+        AddTime(event);
+}
+
+void CStreamEvents::AddTime(ITavexEvent* event)
+{
+    LONGLONG time = 0;
+    const bool read = GetEventTime(event, time);
+    if (!read || (!m_times.empty() && time < m_times.back()))
+        m_ordered = false;
+    m_times.push_back(time);
+    m_hasTime.push_back(read ? 1 : 0);
 }
 
 void CStreamEvents::RangeOf(const CTaskSegments& segments, std::size_t& first, std::size_t& last) const
@@ -179,6 +193,14 @@ void CRunStreams::Clear()
 EStreamOpen CRunStreams::OpenRecording(ITavexHostProject* project, ITavexTaskInfo* task,
                                        CComPtr<ITavexRecording>& recording)
 {
+    const EStreamOpen open = OpenRecording(project, task);
+    if (open == EStreamOpen::Ok)
+        recording = m_recording;
+    return open;
+}
+
+EStreamOpen CRunStreams::OpenRecording(ITavexHostProject* project, ITavexTaskInfo* task)
+{
     GUID uuid{};
     if (!project || FAILED(task->GetRecordingUUID(&uuid)))
         return EStreamOpen::NoRecording;
@@ -188,7 +210,6 @@ EStreamOpen CRunStreams::OpenRecording(ITavexHostProject* project, ITavexTaskInf
             return EStreamOpen::NoRecording;
         m_uuid = uuid;
     }
-    recording = m_recording;
     return EStreamOpen::Ok;
 }
 
@@ -212,6 +233,10 @@ EStreamOpen CRunStreams::OpenStream(const GUID& streamID, std::shared_ptr<const 
     if (open == EStreamOpen::Ok) {
         read = std::make_shared<CStreamEvents>();
         read->stream = stream;
+        // The count only sizes the store, so a damaged one cannot ask for much.
+        ULONG count = 0;
+        if (SUCCEEDED(stream->GetEventCount(&count)))
+            read->Reserve(std::min<ULONG>(count, kMostReserved));
         read->Read(enumerator, timed);
     }
     m_streams.push_back({streamID, open, read});
@@ -219,14 +244,15 @@ EStreamOpen CRunStreams::OpenStream(const GUID& streamID, std::shared_ptr<const 
     return open;
 }
 
-ETaskEvents OpenTaskEvents(CRunStreams& streams, ITavexHostProject* project, ITavexTaskInfo* task, const GUID& streamID,
-                           CComPtr<ITavexRecording>& recording, CComPtr<ITavexEventStream>& stream,
-                           CComPtr<IEnumTavexEvent>& events, CTaskSegments& segments)
+ETaskEvents OpenTaskRange(CRunStreams& streams, ITavexHostProject* project, ITavexTaskInfo* task, const GUID& streamID,
+                          std::shared_ptr<const CStreamEvents>& events, std::size_t& first, std::size_t& last,
+                          CTaskSegments& segments)
 {
-    if (!project || streams.OpenRecording(project, task, recording) != EStreamOpen::Ok)
+    events.reset();
+    first = last = 0;
+    if (!project || streams.OpenRecording(project, task) != EStreamOpen::Ok)
         return ETaskEvents::Failed;
-    std::shared_ptr<const CStreamEvents> cached;
-    switch (streams.OpenStream(streamID, cached)) {
+    switch (streams.OpenStream(streamID, events)) {
     case EStreamOpen::Ok:
         break;
     case EStreamOpen::NoStream:
@@ -238,9 +264,21 @@ ETaskEvents OpenTaskEvents(CRunStreams& streams, ITavexHostProject* project, ITa
         return ETaskEvents::Failed;
     if (segments.Empty())
         return ETaskEvents::Missing;
+    events->RangeOf(segments, first, last);
+    return ETaskEvents::Ready;
+}
+
+ETaskEvents OpenTaskEvents(CRunStreams& streams, ITavexHostProject* project, ITavexTaskInfo* task, const GUID& streamID,
+                           CComPtr<ITavexRecording>& recording, CComPtr<ITavexEventStream>& stream,
+                           CComPtr<IEnumTavexEvent>& events, CTaskSegments& segments)
+{
+    std::shared_ptr<const CStreamEvents> cached;
     std::size_t first = 0;
     std::size_t last = 0;
-    cached->RangeOf(segments, first, last);
+    const ETaskEvents open = OpenTaskRange(streams, project, task, streamID, cached, first, last, segments);
+    if (open != ETaskEvents::Ready)
+        return open;
+    recording = streams.Recording();
     stream = cached->stream;
     events = EnumCachedEvents(cached, first, last);
     return events ? ETaskEvents::Ready : ETaskEvents::Failed;

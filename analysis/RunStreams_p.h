@@ -24,11 +24,21 @@ public:
     // Reads every event the enumerator hands out, up to its end, a failure or
     // a null event; with `timed`, their times too.
     void Read(IEnumTavexEvent* events, bool timed);
+    // Room for that many events before Read.
+    void Reserve(std::size_t count);
     // Reads the times when Read did not.
     void ReadTimes();
 
     std::size_t Size() const { return m_events.size(); }
     ITavexEvent* At(std::size_t i) const { return m_events[i]; }
+    // The event's time as GetEventTime read it, when the times were read.
+    bool TimeAt(std::size_t i, LONGLONG& time) const
+    {
+        if (!m_timed || !m_hasTime[i])
+            return false;
+        time = m_times[i];
+        return true;
+    }
     // S_FALSE when the stream ended, or the failure that ended the read.
     HRESULT End() const { return m_end; }
     // The events [first, last) that can lie in the segments: all of them
@@ -38,8 +48,11 @@ public:
     CComPtr<ITavexEventStream> stream;
 
 private:
+    void AddTime(ITavexEvent* event);
+
     std::vector<ITavexEvent*> m_events;
     std::vector<LONGLONG> m_times;
+    std::vector<unsigned char> m_hasTime;
     bool m_timed = false;
     bool m_ordered = true;
     HRESULT m_end = S_FALSE;
@@ -58,6 +71,10 @@ public:
     // The task's recording; a recording other than the last one lets the
     // last one's streams and data go.
     EStreamOpen OpenRecording(ITavexHostProject* project, ITavexTaskInfo* task, CComPtr<ITavexRecording>& recording);
+    // The same for a walk that reads only through the cache and needs no
+    // reference of its own on the recording.
+    EStreamOpen OpenRecording(ITavexHostProject* project, ITavexTaskInfo* task);
+    ITavexRecording* Recording() const { return m_recording; }
     // A stream of the recording last opened, read on first use. A walk that
     // reads every event from the first asks without `timed`, so the times
     // are read only for walks over a task's range.
@@ -83,6 +100,12 @@ private:
     std::vector<Entry> m_streams;
     std::shared_ptr<void> m_data;
 };
+
+// The same from the run's cache, as the cached events and the range
+// [first, last) of them that can lie in the task's segments.
+ETaskEvents OpenTaskRange(CRunStreams& streams, ITavexHostProject* project, ITavexTaskInfo* task, const GUID& streamID,
+                          std::shared_ptr<const CStreamEvents>& events, std::size_t& first, std::size_t& last,
+                          CTaskSegments& segments);
 
 // One stream's events of a task and the task's segments, as OpenTaskEvents
 // gives them, from the run's cache.

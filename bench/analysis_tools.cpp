@@ -1,9 +1,14 @@
 // The sixteen analysis tools over an in-memory study of 50 recordings with
-// 20 tasks and 100,000 events each, against one pass over the events each
-// tool reads (fetch, ask for the kind, read the time). Each figure is the
-// median of five runs; the table at the end prints each tool's time, the
-// pass's time and their ratio, and the study's total over all sixteen tools.
+// 20 tasks and 100,000 events each, against one pass over what each tool
+// must read: every event of its streams once (fetch, ask for the kind, read
+// what the tool reads of it: the time, or a task's id and score, or a
+// question's style, answers and choice count) and, for the tools that work
+// on tasks' segments, each task's segments once. Tool and pass are timed
+// alike; each figure is the median of five runs; the table at the end prints
+// each tool's time, the pass's time and their ratio, and the study's total
+// over all sixteen tools.
 #include <analysis/CTavexAnalysisToolBase.h>
+#include <analysis/TaskFrame_p.h>
 #include <analysis/testing/GeneratedStudy.h>
 
 #include <platform/com/ComPtr.h>
@@ -71,15 +76,72 @@ CGeneratedStudy& TheStudy()
     return study;
 }
 
+// What a tool reads of each event of a stream.
+enum class EEventRead { Time, TaskScore, Answers };
+
+EEventRead EventReadOf(const IID& kindID)
+{
+    if (kindID == __uuidof(ITavexEventTask))
+        return EEventRead::TaskScore;
+    if (kindID == __uuidof(ITavexEventSurveyQuestion))
+        return EEventRead::Answers;
+    return EEventRead::Time;
+}
+
+void ReadEvent(ITavexEvent* event, const IID& kindID, EEventRead read)
+{
+    CComPtr<IUnknown> typed;
+    event->QueryInterface(kindID, reinterpret_cast<void**>(&typed));
+    switch (read) {
+    case EEventRead::Time: {
+        VARIANT time;
+        VariantInit(&time);
+        event->GetTime(&time, nullptr);
+        benchmark::DoNotOptimize(time.llVal);
+        break;
+    }
+    case EEventRead::TaskScore: {
+        auto* task = static_cast<ITavexEventTask*>(typed.p);
+        int id = 0;
+        int score = 0;
+        if (task) {
+            task->GetTaskID(&id);
+            task->GetScore(&score);
+        }
+        benchmark::DoNotOptimize(id + score);
+        break;
+    }
+    case EEventRead::Answers: {
+        auto* question = static_cast<ITavexEventSurveyQuestion*>(typed.p);
+        if (!question)
+            break;
+        VARIANT style;
+        VariantInit(&style);
+        question->GetQuestionStyle(&style);
+        VariantClear(&style);
+        int choices = 0;
+        question->GetChoiceCount(&choices);
+        SAFEARRAY* answers = nullptr;
+        if (SUCCEEDED(question->GetSelectedChoices(&answers)) && answers)
+            SafeArrayDestroy(answers);
+        benchmark::DoNotOptimize(choices);
+        break;
+    }
+    }
+}
+
 void BM_OnePass(benchmark::State& state, int kind)
 {
     CGeneratedStudy& data = TheStudy();
     const auto streams = StreamsOf(kind);
+    // The survey tools work on each question's answers alone.
+    const bool segments = !IsSurveyTool(kind);
     std::size_t events = 0;
     for (auto _ : state) {
         events = 0;
         for (const auto& session : data.study.sessions) {
             for (const auto& [streamID, kindID] : streams) {
+                const EEventRead read = EventReadOf(kindID);
                 GUID id = streamID;
                 CComPtr<ITavexEventStream> stream;
                 CComPtr<IEnumTavexEvent> enumerator;
@@ -89,14 +151,16 @@ void BM_OnePass(benchmark::State& state, int kind)
                     CComPtr<ITavexEvent> event;
                     if (enumerator->Next(1, &event.p, nullptr) != S_OK)
                         break;
-                    CComPtr<IUnknown> typed;
-                    event->QueryInterface(kindID, reinterpret_cast<void**>(&typed));
-                    VARIANT time;
-                    VariantInit(&time);
-                    event->GetTime(&time, nullptr);
-                    benchmark::DoNotOptimize(time.llVal);
+                    ReadEvent(event, kindID, read);
                     ++events;
                 }
+            }
+        }
+        if (segments) {
+            for (const auto& task : data.TasksOf(kind)) {
+                tavex::analysis::CTaskSegments read;
+                read.Read(task);
+                benchmark::DoNotOptimize(read.Count());
             }
         }
     }
@@ -177,7 +241,6 @@ int main(int argc, char** argv)
             ->ReportAggregatesOnly(true);
         benchmark::RegisterBenchmark(("tool/" + names.back()).c_str(), BM_Tool, kind)
             ->Unit(benchmark::kMillisecond)
-            ->Iterations(1)
             ->Repetitions(kRuns)
             ->ReportAggregatesOnly(true);
     }

@@ -4,6 +4,7 @@
 #include "AnalysisTestSupport.h"
 
 #include <analysis/CTavexAnalysisTime.h>
+#include <analysis/UrlScheme_p.h>
 
 using namespace tavex::analysis::testing;
 
@@ -317,6 +318,29 @@ TEST_F(WebTimeTest, AScriptAddressNeitherStopsNorStartsThePageTime)
     Page(4, u"javascript:void(0)", 100);
     Page(6, u"http://b/", 100);
     EXPECT_DOUBLE_EQ(Time(Pages({u"http://a/"}), {{0, 10}}), 4.0);
+}
+
+TEST(ScriptAddresses, AreTheTwoScriptSchemesWithoutCaseAndNothingElse)
+{
+    const struct {
+        const char16_t* url;
+        bool script;
+    } rows[] = {
+        {u"javascript:void(0)", true},
+        {u"JavaScript:x", true},
+        {u" vbscript :x", true},
+        {u"VBSCRIPT:", true},
+        {u"http://a/", false},
+        {u"javascripts:x", false},
+        {u"vbscrip:x", false},
+        {u"java script:x", false},
+        {u":javascript", false},
+        {u"javascript", false},
+        {u"", false},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(tavex::analysis::IsScriptUrl(QStringView(row.url)), row.script)
+            << QString::fromUtf16(row.url).toStdString();
 }
 
 TEST_F(WebTimeTest, ARecordingWithoutWindowEventsStillGivesATime)
