@@ -10,7 +10,6 @@ namespace tavex::filters {
         return NotImplemented(pUnkOuter, phr);                                                                         \
     }
 
-TAVEX_NOT_BUILT(CreateQVXFileSource)
 TAVEX_NOT_BUILT(CreateTee)
 TAVEX_NOT_BUILT(CreatePerfSkipFilter)
 TAVEX_NOT_BUILT(CreateFrameSkipFilter)
