@@ -11,7 +11,6 @@ namespace tavex::filters {
     }
 
 TAVEX_NOT_BUILT(CreateTee)
-TAVEX_NOT_BUILT(CreateWaveDestFilter)
 TAVEX_NOT_BUILT(CreatePushVMR)
 TAVEX_NOT_BUILT(CreatePushBitmap)
 TAVEX_NOT_BUILT(CreateAsyncPushBitmap)
