@@ -16,7 +16,6 @@ TAVEX_NOT_BUILT(CreatePushBitmap)
 TAVEX_NOT_BUILT(CreateAsyncPushBitmap)
 TAVEX_NOT_BUILT(CreateWMFSDKWriterFilter)
 TAVEX_NOT_BUILT(CreateSWFWriter)
-TAVEX_NOT_BUILT(CreateSSFileWriter)
 TAVEX_NOT_BUILT(CreateSimplePushBitmap)
 
 #undef TAVEX_NOT_BUILT
