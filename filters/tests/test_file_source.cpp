@@ -465,3 +465,61 @@ TEST_F(FileSource, AGraphRendersTheSameFramesFromARecordingStreamAsFromThePlainF
 }
 
 } // namespace
+
+namespace {
+
+// Damaged recordings: every truncation and random byte changes of a small
+// .velrec either load and read, or fail to load; nothing else happens.
+TEST(FileSourceDamage, TruncatedAndChangedRecordingsLoadOrFail)
+{
+    const QString dir = tavex::testing::Home();
+    QByteArray small(700, '\0');
+    for (int i = 0; i < small.size(); ++i)
+        small[i] = char(i * 7);
+    {
+        QFile f(dir + "/media.avi");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(small);
+    }
+    ASSERT_TRUE(tavex::mediagen::WriteRecordingFileFrom(dir + "/R.velrec", {{"s.avi", dir + "/media.avi"}}));
+    QFile whole(dir + "/R.velrec");
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray original = whole.readAll();
+    whole.close();
+
+    const QString damaged = dir + "/D.velrec";
+    const std::u16string name = ("qvxrec4://" + damaged + "!s.avi").toStdU16String();
+    int loaded = 0;
+    auto attempt = [&](const QByteArray& bytes) {
+        QFile f(damaged);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        f.close();
+        CComPtr<IBaseFilter> filter = NewFilter(CLSID_QVXFileSource);
+        CComQIPtr<IFileSourceFilter> source(filter);
+        const HRESULT hr = source->Load(name.c_str(), nullptr);
+        ASSERT_TRUE(hr == S_OK || hr == E_FAIL) << std::hex << hr;
+        if (hr != S_OK)
+            return;
+        ++loaded;
+        CComPtr<IPin> pin;
+        ASSERT_EQ(filter->FindPin(u"1", &pin), S_OK);
+        CComQIPtr<IAsyncReader> reader(pin);
+        LONGLONG total = 0;
+        reader->Length(&total, nullptr);
+        QByteArray buffer(int(std::min<LONGLONG>(total, 1 << 20)) + 16, '\0');
+        reader->SyncRead(0, LONG(buffer.size()), reinterpret_cast<BYTE*>(buffer.data()));
+    };
+    for (int size = 0; size < original.size(); ++size)
+        attempt(original.left(size));
+    std::srand(26);
+    for (int i = 0; i < 3000; ++i) {
+        QByteArray changed = original;
+        for (int k = 0; k < 1 + std::rand() % 4; ++k)
+            changed[std::rand() % changed.size()] = char(std::rand());
+        attempt(changed);
+    }
+    EXPECT_GT(loaded, 0);
+}
+
+} // namespace
