@@ -349,7 +349,7 @@ HRESULT CreateSeekingPassThru(LPUNKNOWN pOuter, IPin* pFirst, IPin* pSecond, ISe
         object->NonDelegatingRelease();
         return hr;
     }
-    *ppInner = reinterpret_cast<IUnknown*>(static_cast<INonDelegatingUnknown*>(object));
+    *ppInner = object->GetNonDelegatingUnknown(); // holds the reference taken above
     return S_OK;
 }
 

@@ -209,6 +209,8 @@ struct Samples {
         EXPECT_EQ(allocator->SetProperties(&want, &got), S_OK);
         EXPECT_EQ(allocator->Commit(), S_OK);
     }
+    // Committed buffers are freed only by a decommit.
+    ~Samples() { allocator->Decommit(); }
     IMediaSample* Get(LONGLONG from, LONGLONG to)
     {
         IMediaSample* sample = nullptr;

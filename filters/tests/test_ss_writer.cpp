@@ -125,6 +125,7 @@ struct Writer {
         allocator->SetProperties(&want, &got);
         allocator->Commit();
     }
+    ~Writer() { allocator->Decommit(); }
     HRESULT Send(LONGLONG from, LONGLONG to, char fill)
     {
         CComPtr<IMediaSample> sample;

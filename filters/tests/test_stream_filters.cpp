@@ -133,6 +133,7 @@ struct TimedSamples {
         allocator->SetProperties(&want, &got);
         allocator->Commit();
     }
+    ~TimedSamples() { allocator->Decommit(); }
     CComPtr<IMediaSample> Get(REFERENCE_TIME start, REFERENCE_TIME stop)
     {
         CComPtr<IMediaSample> sample;

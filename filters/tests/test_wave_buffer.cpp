@@ -39,6 +39,7 @@ struct Fixture {
         allocator->Commit();
         buffer->SetBuffer(entries.data(), &capacity, &lock);
     }
+    ~Fixture() { allocator->Decommit(); }
     // A buffer of `count` 16-bit values alternating -v and +v.
     HRESULT Send(int count, qint16 v, REFERENCE_TIME start = 0, LONG bytes = -1)
     {
