@@ -30,7 +30,7 @@ CTavexRecordingInfo* CAnalysisCatalog::GetRecordingInfo(REFGUID recordingUUID)
     }
     if (!m_project)
         return nullptr;
-    std::shared_ptr<IAnalysisSession> session = m_project->FindSession(recordingUUID);
+    std::shared_ptr<IAnalysisSession> session = m_project->FindAnalysisSession(recordingUUID);
     if (!session)
         return nullptr;
     auto* recording = new (std::nothrow) CTavexRecordingInfo(session.get());
@@ -106,7 +106,7 @@ bool CAnalysisCatalog::AddTask(int groupID, REFGUID recordingUUID, IAnalysisStud
         return false;
 
     CComPtr<ITavexEventTask> taskEvent;
-    if (std::shared_ptr<IAnalysisSession> session = project->FindSession(recordingUUID))
+    if (std::shared_ptr<IAnalysisSession> session = project->FindAnalysisSession(recordingUUID))
         session->FindTask(taskNumber, &taskEvent);
     if (taskEvent) {
         CComBSTR name;

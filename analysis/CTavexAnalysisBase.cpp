@@ -4,6 +4,7 @@
 #include <analysis/CTavexAnalysisResult.h>
 #include <analysis/CTavexAnalysisToolBase.h>
 #include <analysis/OptionBlob_p.h>
+#include <analysis/RunStreams_p.h>
 #include <analysis/TaskFrame_p.h>
 
 #include <platform/com/ComPtr.h>
@@ -14,7 +15,8 @@
 
 using namespace tavex::analysis;
 
-CTavexAnalysisBase::CTavexAnalysisBase(CTavexAnalysisToolBase* tool) : m_pTool(tool)
+CTavexAnalysisBase::CTavexAnalysisBase(CTavexAnalysisToolBase* tool)
+    : m_pTool(tool), m_streams(std::make_unique<CRunStreams>())
 {
     m_pTool->AddRef();
 }
@@ -173,6 +175,8 @@ HRESULT CTavexAnalysisBase::RunFrame(CTavexAnalysisResult** ppResult)
         return E_FAIL;
     }
     bool failed = false;
+    // Nothing read in an earlier run is trusted: the study may have changed.
+    m_streams->Clear();
     for (ITavexTaskInfo* task : tasks) {
         int taskID = 0;
         int groupID = 0;
@@ -193,6 +197,7 @@ HRESULT CTavexAnalysisBase::RunFrame(CTavexAnalysisResult** ppResult)
         VariantClear(&value);
         task->Release();
     }
+    m_streams->Clear();
     if (failed) {
         result->Release();
         return E_FAIL;
@@ -235,4 +240,9 @@ bool CTavexAnalysisBase::CollectAppTags(ITavexRecording* recording)
 bool CTavexAnalysisBase::HasAppTag(int tag) const
 {
     return std::find(m_arrAppTags.begin(), m_arrAppTags.end(), tag) != m_arrAppTags.end();
+}
+
+CRunStreams& CTavexAnalysisBase::RunStreams()
+{
+    return *m_streams;
 }

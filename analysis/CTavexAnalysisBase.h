@@ -8,6 +8,7 @@
 
 #include <platform/win/CString.h>
 
+#include <memory>
 #include <vector>
 
 class CTavexAnalysisResult;
@@ -15,7 +16,8 @@ class CTavexAnalysisToolBase;
 
 namespace tavex::analysis {
 class COptionWriter;
-}
+class CRunStreams;
+} // namespace tavex::analysis
 
 class CTavexAnalysisBase : public ITavexAnalysis
 {
@@ -66,6 +68,8 @@ protected:
     // when only those count.
     bool CollectAppTags(ITavexRecording* recording);
     bool HasAppTag(int tag) const;
+    // The streams of the recording the run is at, read once for its tasks.
+    tavex::analysis::CRunStreams& RunStreams();
 
     CTavexAnalysisToolBase* m_pTool;
     std::vector<CString> m_arrAppNames;
@@ -74,4 +78,5 @@ protected:
 
 private:
     LONG m_ref = 1;
+    std::unique_ptr<tavex::analysis::CRunStreams> m_streams;
 };

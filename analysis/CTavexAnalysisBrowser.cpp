@@ -4,6 +4,7 @@
 #include <analysis/AnalysisText_p.h>
 #include <analysis/CTavexAnalysisToolBase.h>
 #include <analysis/OptionBlob_p.h>
+#include <analysis/RunStreams_p.h>
 #include <analysis/TaskFrame_p.h>
 
 #include <resources/manager/analysis_ids.h>
@@ -158,7 +159,7 @@ bool CTavexAnalysisBrowser::ComputeTask(ITavexTaskInfo* task, VARIANT* value)
     CComPtr<ITavexEventStream> stream;
     CComPtr<IEnumTavexEvent> events;
     CTaskSegments segments;
-    switch (OpenTaskEvents(project, task, GUID_BrowserEventStream, recording, stream, events, segments)) {
+    switch (OpenTaskEvents(RunStreams(), project, task, GUID_BrowserEventStream, recording, stream, events, segments)) {
     case ETaskEvents::Ready:
         break;
     case ETaskEvents::Missing:

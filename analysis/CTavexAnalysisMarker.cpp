@@ -5,6 +5,7 @@
 #include <analysis/CTavexAnalysisResult.h>
 #include <analysis/CTavexAnalysisToolBase.h>
 #include <analysis/OptionBlob_p.h>
+#include <analysis/RunStreams_p.h>
 #include <analysis/TaskFrame_p.h>
 
 #include <resources/manager/analysis_ids.h>
@@ -349,10 +350,9 @@ bool CTavexAnalysisMarker::ComputeTask(ITavexTaskInfo* task, VARIANT* value)
         return false;
 
     CComPtr<ITavexRecording> recording;
-    CComPtr<ITavexEventStream> stream;
-    CComPtr<IEnumTavexEvent> events;
-    if (OpenTaskRecording(project, task, recording) != EStreamOpen::Ok ||
-        OpenEventStream(recording, GUID_MarkerEventStream, stream, events) != EStreamOpen::Ok)
+    std::shared_ptr<const CStreamEvents> cached;
+    if (RunStreams().OpenRecording(project, task, recording) != EStreamOpen::Ok ||
+        RunStreams().OpenStream(GUID_MarkerEventStream, cached) != EStreamOpen::Ok)
         return false;
     CTaskSegments segments;
     if (!segments.Read(task))
@@ -366,6 +366,30 @@ bool CTavexAnalysisMarker::ComputeTask(ITavexTaskInfo* task, VARIANT* value)
     if (distribution && length == 0)
         return false;
 
+    std::size_t first = 0;
+    std::size_t last = 0;
+    cached->RangeOf(segments, first, last);
+    CComPtr<IEnumTavexEvent> events = EnumCachedEvents(cached, first, last);
+    if (!events)
+        return false;
+    // The positions as a table over the keys' range, looked up per marker.
+    const int lowest = positions.empty() ? 0 : positions.begin()->first;
+    const int highest = positions.empty() ? -1 : positions.rbegin()->first;
+    std::vector<std::ptrdiff_t> table;
+    if (static_cast<long long>(highest) - lowest < 4096) {
+        table.assign(static_cast<std::size_t>(static_cast<long long>(highest) - lowest + 1), -1);
+        for (const auto& [key, position] : positions)
+            table[static_cast<std::size_t>(static_cast<long long>(key) - lowest)] =
+                static_cast<std::ptrdiff_t>(position);
+    }
+    auto positionOf = [&](int key) -> std::ptrdiff_t {
+        if (!table.empty())
+            return key < lowest || key > highest
+                       ? -1
+                       : table[static_cast<std::size_t>(static_cast<long long>(key) - lowest)];
+        const auto found = positions.find(key);
+        return found == positions.end() ? -1 : static_cast<std::ptrdiff_t>(found->second);
+    };
     std::vector<double> counts(length, 0.0);
     double count = 0;
     double sum = 0;
@@ -390,9 +414,9 @@ bool CTavexAnalysisMarker::ComputeTask(ITavexTaskInfo* task, VARIANT* value)
             int key = 0;
             const HRESULT hr = IsScoreDistribution() ? marker->GetScore(&key) : marker->GetMarkerType(&key);
             if (SUCCEEDED(hr)) {
-                auto position = positions.find(key);
-                if (position != positions.end())
-                    counts[position->second] += 1;
+                const std::ptrdiff_t position = positionOf(key);
+                if (position >= 0)
+                    counts[static_cast<std::size_t>(position)] += 1;
             }
         }
     }

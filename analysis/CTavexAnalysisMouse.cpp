@@ -5,6 +5,7 @@
 #include <analysis/CTavexAnalysisResult.h>
 #include <analysis/CTavexAnalysisToolBase.h>
 #include <analysis/OptionBlob_p.h>
+#include <analysis/RunStreams_p.h>
 #include <analysis/TaskFrame_p.h>
 
 #include <resources/manager/analysis_ids.h>
@@ -214,7 +215,7 @@ bool CTavexAnalysisMouse::ComputeTask(ITavexTaskInfo* task, VARIANT* value)
     CComPtr<ITavexEventStream> stream;
     CComPtr<IEnumTavexEvent> events;
     CTaskSegments segments;
-    switch (OpenTaskEvents(project, task, GUID_MouseEventStream, recording, stream, events, segments)) {
+    switch (OpenTaskEvents(RunStreams(), project, task, GUID_MouseEventStream, recording, stream, events, segments)) {
     case ETaskEvents::Ready:
         break;
     case ETaskEvents::Missing:

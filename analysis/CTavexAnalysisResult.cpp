@@ -107,21 +107,17 @@ STDMETHODIMP CTavexAnalysisResult::GetTaskData(int taskID, VARIANT* pValue)
         return E_POINTER;
     try {
         if (m_resultType == Scalar) {
-            for (const ScalarRow& row : m_scalars) {
-                if (row.taskID == taskID) {
-                    VariantClear(pValue);
-                    pValue->vt = VT_R8;
-                    pValue->dblVal = row.value;
-                    return S_OK;
-                }
-            }
-            return E_INVALIDARG;
+            const std::size_t* row = m_scalarRows.Find(taskID);
+            if (!row)
+                return E_INVALIDARG;
+            VariantClear(pValue);
+            pValue->vt = VT_R8;
+            pValue->dblVal = m_scalars[*row].value;
+            return S_OK;
         }
         if (m_resultType == Vector) {
-            for (const VectorRow& row : m_vectors) {
-                if (row.taskID == taskID)
-                    return MakeValueArray(row.values, m_percent, pValue);
-            }
+            if (const std::size_t* row = m_vectorRows.Find(taskID))
+                return MakeValueArray(m_vectors[*row].values, m_percent, pValue);
             return E_INVALIDARG;
         }
         return E_INVALIDARG;
@@ -290,23 +286,18 @@ bool CTavexAnalysisResult::AddTaskValue(int taskID, int groupID, int recordingID
 {
     try {
         if (value.vt & VT_ARRAY) {
-            for (const VectorRow& row : m_vectors) {
-                if (row.taskID == taskID)
-                    return false;
-            }
-            if (value.vt != (VT_ARRAY | VT_R8))
+            if (m_vectorRows.Has(taskID) || value.vt != (VT_ARRAY | VT_R8))
                 return false;
             VectorRow row{taskID, groupID, recordingID, {}};
             if (!ReadValueArray(value.parray, row.values))
                 return false;
+            m_vectorRows.Add(taskID, m_vectors.size());
             m_vectors.push_back(std::move(row));
             return true;
         }
         if (value.vt == VT_R8) {
-            for (const ScalarRow& row : m_scalars) {
-                if (row.taskID == taskID)
-                    return false;
-            }
+            if (!m_scalarRows.Add(taskID, m_scalars.size()))
+                return false;
             m_scalars.push_back({taskID, groupID, recordingID, value.dblVal});
             return true;
         }
@@ -314,4 +305,25 @@ bool CTavexAnalysisResult::AddTaskValue(int taskID, int groupID, int recordingID
     } catch (const std::bad_alloc&) {
         return false;
     }
+}
+
+bool CTavexAnalysisResult::CRowIndex::Add(int taskID, std::size_t row)
+{
+    if (m_rows.empty() || m_rows.back().first < taskID) {
+        m_rows.emplace_back(taskID, row);
+        return true;
+    }
+    auto at = std::lower_bound(m_rows.begin(), m_rows.end(), taskID,
+                               [](const std::pair<int, std::size_t>& entry, int id) { return entry.first < id; });
+    if (at != m_rows.end() && at->first == taskID)
+        return false;
+    m_rows.emplace(at, taskID, row);
+    return true;
+}
+
+const std::size_t* CTavexAnalysisResult::CRowIndex::Find(int taskID) const
+{
+    auto at = std::lower_bound(m_rows.begin(), m_rows.end(), taskID,
+                               [](const std::pair<int, std::size_t>& entry, int id) { return entry.first < id; });
+    return at != m_rows.end() && at->first == taskID ? &at->second : nullptr;
 }

@@ -9,6 +9,7 @@
 
 #include <platform/win/CString.h>
 
+#include <utility>
 #include <vector>
 
 class CTavexAnalysisResult final : public ITavexAnalysisResult
@@ -66,6 +67,21 @@ private:
     LONG m_ref = 1;
     std::vector<ScalarRow> m_scalars;
     std::vector<VectorRow> m_vectors;
+    // Task ids with their rows, kept in id order: a run adds its tasks in
+    // rising order mostly, so adding is an append and finding a search.
+    class CRowIndex
+    {
+    public:
+        // False when the id has a row already.
+        bool Add(int taskID, std::size_t row);
+        const std::size_t* Find(int taskID) const;
+        bool Has(int taskID) const { return Find(taskID) != nullptr; }
+
+    private:
+        std::vector<std::pair<int, std::size_t>> m_rows;
+    };
+    CRowIndex m_scalarRows;
+    CRowIndex m_vectorRows;
     std::vector<CString> m_labels;
     BOOL m_percent = FALSE;
     CString m_name;

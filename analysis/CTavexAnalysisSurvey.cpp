@@ -5,6 +5,7 @@
 #include <analysis/CTavexAnalysisResult.h>
 #include <analysis/CTavexAnalysisToolBase.h>
 #include <analysis/OptionBlob_p.h>
+#include <analysis/RunStreams_p.h>
 #include <analysis/TaskFrame_p.h>
 
 #include <resources/manager/analysis_ids.h>
@@ -230,19 +231,36 @@ bool CTavexAnalysisSurvey::ComputeTask(ITavexTaskInfo* task, VARIANT* value)
     if (!value || !SurveyType(project, type) || type == kSurveyTypeNone)
         return false;
     CComPtr<ITavexRecording> recording;
-    CComPtr<ITavexEventStream> stream;
-    CComPtr<IEnumTavexEvent> events;
-    if (OpenTaskRecording(project, task, recording) != EStreamOpen::Ok ||
-        OpenEventStream(recording, GUID_SurveyEventStream, stream, events) != EStreamOpen::Ok)
+    std::shared_ptr<const CStreamEvents> cached;
+    if (RunStreams().OpenRecording(project, task, recording) != EStreamOpen::Ok ||
+        RunStreams().OpenStream(GUID_SurveyEventStream, cached) != EStreamOpen::Ok)
         return false;
     ULONG questionCount = 0;
-    if (FAILED(stream->GetEventCount(&questionCount)))
+    if (FAILED(cached->stream->GetEventCount(&questionCount)))
+        return false;
+    CComPtr<IEnumTavexEvent> events = EnumCachedEvents(cached, 0, cached->Size());
+    if (!events)
         return false;
     if (m_nSubKind == 1 || m_nSubKind == 2)
         return ComputeQuestion(events, questionCount, task, value);
-    if (m_nSubKind == 0)
-        return ComputeUsabilityScore(events, questionCount, value);
-    return false;
+    if (m_nSubKind != 0)
+        return false;
+    // The score is the recording's: each of its tasks has the same.
+    struct CRecordingScore {
+        bool known = false;
+        bool computed = false;
+        double number = 0;
+    };
+    CRecordingScore& score = RunStreams().Data<CRecordingScore>();
+    if (!score.known) {
+        VARIANT number;
+        VariantInit(&number);
+        score.known = true;
+        score.computed = ComputeUsabilityScore(events, questionCount, &number) && number.vt == VT_R8;
+        score.number = score.computed ? number.dblVal : 0;
+        VariantClear(&number);
+    }
+    return score.computed && SetNumber(value, score.number);
 }
 
 bool CTavexAnalysisSurvey::ComputeQuestion(IEnumTavexEvent* events, ULONG questionCount, ITavexTaskInfo* task,

@@ -5,6 +5,7 @@
 #include <analysis/AnalysisUnits_p.h>
 #include <analysis/CTavexAnalysisToolBase.h>
 #include <analysis/OptionBlob_p.h>
+#include <analysis/RunStreams_p.h>
 #include <analysis/TaskFrame_p.h>
 
 #include <resources/manager/analysis_ids.h>
@@ -111,29 +112,38 @@ bool CTavexAnalysisTask::ComputeTask(ITavexTaskInfo* task, VARIANT* value)
     if (!project || !value)
         return false;
     CComPtr<ITavexRecording> recording;
-    CComPtr<ITavexEventStream> stream;
-    CComPtr<IEnumTavexEvent> events;
-    if (OpenTaskRecording(project, task, recording) != EStreamOpen::Ok ||
-        OpenEventStream(recording, GUID_TaskEventStream, stream, events) != EStreamOpen::Ok)
+    std::shared_ptr<const CStreamEvents> cached;
+    if (RunStreams().OpenRecording(project, task, recording) != EStreamOpen::Ok ||
+        RunStreams().OpenStream(GUID_TaskEventStream, cached) != EStreamOpen::Ok)
         return false;
+    // The recording's tasks with their scores, in the stream's order, read
+    // once for all of its tasks.
+    struct CTaskScore {
+        int id;
+        int score;
+    };
+    std::vector<CTaskScore>& scores = RunStreams().Data<std::vector<CTaskScore>>();
+    if (scores.empty()) {
+        for (std::size_t i = 0; i < cached->Size(); ++i) {
+            CComQIPtr<ITavexEventTask> taskEvent(cached->At(i));
+            if (!taskEvent)
+                continue;
+            CTaskScore entry{kUnreadTaskID, -1};
+            if (FAILED(taskEvent->GetTaskID(&entry.id)))
+                entry.id = kUnreadTaskID;
+            if (FAILED(taskEvent->GetScore(&entry.score)))
+                entry.score = -1;
+            scores.push_back(entry);
+        }
+    }
 
     int studyTaskID = kUnreadTaskID;
     if (FAILED(task->GetTaskDefinitionID(&studyTaskID)))
         studyTaskID = kUnreadTaskID;
     int score = -1;
-    for (;;) {
-        CComPtr<ITavexEvent> event;
-        if (events->Next(1, &event.p, nullptr) != S_OK || !event)
-            break;
-        CComQIPtr<ITavexEventTask> taskEvent(event);
-        if (!taskEvent)
-            continue;
-        int id = kUnreadTaskID;
-        if (FAILED(taskEvent->GetTaskID(&id)))
-            id = kUnreadTaskID;
-        if (id == studyTaskID) {
-            if (FAILED(taskEvent->GetScore(&score)))
-                score = -1;
+    for (const CTaskScore& entry : scores) {
+        if (entry.id == studyTaskID) {
+            score = entry.score;
             break;
         }
     }

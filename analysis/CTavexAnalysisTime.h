@@ -37,6 +37,7 @@ protected:
 
 private:
     friend class CTimeWalk;
+    friend class CTimeSteps;
 
     int m_nSubKind;
     std::vector<CString> m_arrWebPages;

@@ -1,9 +1,11 @@
 // The walk of CTavexAnalysisTime over one task's segments and its step
-// routines. Each enumerator starts at the recording's start; an event read
-// but not used yet is pushed back by Reset and Skip over the events before it.
+// routines. The steps read the recording's events from its start and depend
+// on nothing of the task, so the steps of a recording are worked out once in
+// a run, as far as its tasks ask, and each task's walk replays them.
 #include <analysis/CTavexAnalysisTime.h>
 
 #include <analysis/AnalysisUnits_p.h>
+#include <analysis/RunStreams_p.h>
 #include <analysis/TaskFrame_p.h>
 #include <analysis/UrlScheme_p.h>
 
@@ -22,51 +24,74 @@ constexpr int kPageChangeFlags = 0x01 | 0x80;
 // URL only, case-sensitive, the whole text: the URL must equal the page.
 constexpr int kUrlEqualsFlags = 0x43;
 
-// One enumerator with the number of events read from it.
+// What the steps read of one event: read once, however often a push back
+// makes a step read the event again.
+struct CEventFacts {
+    bool read = false;
+    // The event is of the stream's kind; `event` is that interface.
+    bool typed = false;
+    // A click, a focus event, or the page flags could be read.
+    bool passes = false;
+    bool timed = false;
+    LONGLONG time = 0;
+    int flags = 0;
+    CComPtr<IUnknown> event;
+};
+
+// A cursor over one stream's events as the run read them, with the number
+// of events read from it.
 class CEventCursor
 {
 public:
-    bool Open(ITavexRecording* recording, const GUID& streamID)
+    bool Open(CRunStreams& streams, const GUID& streamID)
     {
-        CComPtr<ITavexEventStream> stream;
-        return OpenEventStream(recording, streamID, stream, m_events) == EStreamOpen::Ok;
+        return streams.OpenStream(streamID, m_events, false) == EStreamOpen::Ok;
     }
     bool IsOpen() const { return m_events != nullptr; }
-    ULONG Count() const { return m_count; }
+    ULONG Count() const { return static_cast<ULONG>(m_next); }
 
-    // S_OK with an event, S_FALSE at the end, or the enumerator's failure.
-    HRESULT Next(CComPtr<ITavexEvent>& event)
+    // S_OK with the next event's facts (unread the first time), S_FALSE at
+    // the end, or the failure that ended the stream.
+    HRESULT Next(CEventFacts*& facts, ITavexEvent*& event)
     {
-        event.Release();
-        if (!m_events || m_broken)
+        facts = nullptr;
+        event = nullptr;
+        if (!m_events)
             return S_FALSE;
-        const HRESULT hr = m_events->Next(1, &event.p, nullptr);
-        if (FAILED(hr))
-            return hr;
-        if (hr != S_OK || !event) {
-            event.Release();
-            return S_FALSE;
-        }
-        ++m_count;
+        if (m_next >= m_events->Size())
+            return m_events->End();
+        if (m_facts.size() < m_events->Size())
+            m_facts.resize(m_events->Size());
+        event = m_events->At(m_next);
+        facts = &m_facts[m_next++];
         return S_OK;
     }
 
-    // The next Next gives the last event read again. A cursor that cannot
-    // go back is treated as ended, so the walk cannot loop.
+    // The next Next gives the last event read again.
     void PushBack()
     {
-        if (!m_events || m_count == 0)
-            return;
-        --m_count;
-        if (FAILED(m_events->Reset()) || (m_count > 0 && FAILED(m_events->Skip(m_count))))
-            m_broken = true;
+        if (m_next > 0)
+            --m_next;
     }
 
 private:
-    CComPtr<IEnumTavexEvent> m_events;
-    ULONG m_count = 0;
-    bool m_broken = false;
+    std::shared_ptr<const CStreamEvents> m_events;
+    std::vector<CEventFacts> m_facts;
+    std::size_t m_next = 0;
 };
+
+template <class Interface> Interface* Typed(const CEventFacts* facts)
+{
+    return facts && facts->typed ? static_cast<Interface*>(facts->event.p) : nullptr;
+}
+
+template <class Interface> void ReadKind(CEventFacts& facts, ITavexEvent* event)
+{
+    facts.read = true;
+    CComQIPtr<Interface> typed(event);
+    facts.typed = typed != nullptr;
+    facts.event = static_cast<IUnknown*>(typed.p);
+}
 
 DWORD HandleOf(const VARIANT& handle)
 {
@@ -88,20 +113,103 @@ struct StepFlags {
     bool end = false;
     bool startAtEvent = false;
     LONGLONG eventTime = 0;
+    // Reads that failed; each closes a segment.
+    int failures = 0;
 };
 
 } // namespace
 
+// The steps of one recording, as far as its tasks have asked.
+class CTimeSteps
+{
+public:
+    CTimeSteps(CTavexAnalysisTime& analysis, CRunStreams& streams, ITavexRecording* recording)
+        : m_analysis(analysis), m_streams(streams), m_recording(recording)
+    {
+        m_opened = OpenStreams();
+    }
+    CTimeSteps(const CTimeSteps&) = delete;
+    CTimeSteps& operator=(const CTimeSteps&) = delete;
+
+    // False when a needed stream is missing (the task's value is then missing).
+    bool Opened() const { return m_opened; }
+    const StepFlags& At(std::size_t index)
+    {
+        while (m_steps.size() <= index)
+            AddStep();
+        return m_steps[index];
+    }
+
+    // How many steps come before the first that a task's walk must replay:
+    // the first that ends a stream, fails a read, or comes at or after
+    // `limit`. Before it, a walk only notes whether an interval is open,
+    // which `open` gives.
+    std::size_t QuietSteps(LONGLONG limit, bool& open)
+    {
+        while (m_firstLoud == kNone && (m_steps.empty() || m_latest.back() < limit))
+            AddStep();
+        std::size_t quiet =
+            static_cast<std::size_t>(std::lower_bound(m_latest.begin(), m_latest.end(), limit) - m_latest.begin());
+        quiet = std::min(quiet, m_firstLoud);
+        open = quiet == 0 ? m_analysis.m_nSubKind == 4 : m_openAfter[quiet - 1] != 0;
+        return quiet;
+    }
+
+private:
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+    void AddStep()
+    {
+        StepFlags step;
+        Step(step);
+        m_firstStep = false;
+        const bool wasOpen = m_openAfter.empty() ? m_analysis.m_nSubKind == 4 : m_openAfter.back() != 0;
+        m_openAfter.push_back(step.start || (wasOpen && !step.stop) ? 1 : 0);
+        m_latest.push_back(m_latest.empty() ? step.eventTime : std::max(m_latest.back(), step.eventTime));
+        if (m_firstLoud == kNone && (step.end || step.failures > 0))
+            m_firstLoud = m_steps.size();
+        m_steps.push_back(step);
+    }
+    bool OpenStreams();
+    void Step(StepFlags& step);
+    void StepInputs(StepFlags& step);
+    void StepWindows(StepFlags& step);
+    void StepApplications(StepFlags& step);
+    void StepWebPages(StepFlags& step);
+    // The next focus event of the window stream; null at its end or failure.
+    const CEventFacts* NextFocusEvent(CEventCursor& cursor, StepFlags& step);
+    void FindFirstInput(const GUID& streamID, bool clicksOnly, LONGLONG& time, int& tag);
+    bool IsRecordedHandle(DWORD handle) const;
+
+    CTavexAnalysisTime& m_analysis;
+    CRunStreams& m_streams;
+    CComPtr<ITavexRecording> m_recording;
+    bool m_opened = false;
+
+    CEventCursor m_first;
+    CEventCursor m_second;
+    bool m_firstStep = true;
+    std::vector<DWORD> m_browserWindows;
+    DWORD m_recorded[3] = {0, 0, 0};
+    std::vector<StepFlags> m_steps;
+    // Per step: whether an interval is open after it when no step before it
+    // touched a segment, the latest event time so far, and the first step
+    // that ends a stream or fails.
+    std::vector<char> m_openAfter;
+    std::vector<LONGLONG> m_latest;
+    std::size_t m_firstLoud = kNone;
+    // The patterns of the chosen pages, made once rather than per event.
+    std::vector<CComBSTR> m_pagePatterns;
+};
+
 class CTimeWalk
 {
 public:
-    CTimeWalk(CTavexAnalysisTime& analysis, ITavexRecording* recording, const CTaskSegments& segments)
-        : m_analysis(analysis), m_recording(recording), m_segments(segments)
+    CTimeWalk(CTavexAnalysisTime& analysis, CTimeSteps& steps, const CTaskSegments& segments)
+        : m_analysis(analysis), m_steps(steps), m_segments(segments)
     {
     }
 
-    // False when a needed stream is missing (the task's value is then missing).
-    bool OpenStreams();
     double Walk();
 
 private:
@@ -109,52 +217,39 @@ private:
     LONGLONG End(std::size_t i) const { return m_segments[i].end; }
     void AddPiece(LONGLONG pieceEnd, bool countMaximum);
 
-    void Step(StepFlags& step);
-    void StepInputs(StepFlags& step);
-    void StepWindows(StepFlags& step);
-    void StepApplications(StepFlags& step);
-    void StepWebPages(StepFlags& step);
-    // The next focus event of the window stream; null at its end or failure.
-    CComQIPtr<ITavexEventAA> NextFocusEvent(CEventCursor& cursor);
-    void FindFirstInput(const GUID& streamID, bool clicksOnly, LONGLONG& time, int& tag);
-    bool IsRecordedHandle(DWORD handle) const;
-
     CTavexAnalysisTime& m_analysis;
-    ITavexRecording* m_recording;
+    CTimeSteps& m_steps;
     const CTaskSegments& m_segments;
 
-    CEventCursor m_first;
-    CEventCursor m_second;
-
+    std::size_t m_next = 0;
     std::size_t m_i = 0;
     bool m_open = false;
     LONGLONG m_s = 0;
     LONGLONG m_total = 0;
     LONGLONG m_maximum = 0;
     double m_pieces = 0.0;
-    bool m_firstStep = true;
-    std::vector<DWORD> m_browserWindows;
-    DWORD m_recorded[3] = {0, 0, 0};
 };
 
-bool CTimeWalk::OpenStreams()
+bool CTimeSteps::OpenStreams()
 {
     const int flags = m_analysis.m_nInputFlags;
     switch (m_analysis.m_nSubKind) {
     case 0:
         return true;
     case 1:
-        if (!m_first.Open(m_recording, GUID_BrowserEventStream))
+        for (const CString& page : m_analysis.m_arrWebPages)
+            m_pagePatterns.emplace_back(page);
+        if (!m_first.Open(m_streams, GUID_BrowserEventStream))
             return false;
-        m_second.Open(m_recording, GUID_AAEventStream);
+        m_second.Open(m_streams, GUID_AAEventStream);
         return true;
     case 2:
     case 3:
-        return m_first.Open(m_recording, GUID_AAEventStream);
+        return m_first.Open(m_streams, GUID_AAEventStream);
     case 4:
-        if ((flags & CTavexAnalysisTime::kInputClicks) && !m_first.Open(m_recording, GUID_MouseEventStream))
+        if ((flags & CTavexAnalysisTime::kInputClicks) && !m_first.Open(m_streams, GUID_MouseEventStream))
             return false;
-        if ((flags & CTavexAnalysisTime::kInputKeystrokes) && !m_second.Open(m_recording, GUID_KeybEventStream))
+        if ((flags & CTavexAnalysisTime::kInputKeystrokes) && !m_second.Open(m_streams, GUID_KeybEventStream))
             return false;
         return true;
     default:
@@ -178,6 +273,21 @@ double CTimeWalk::Walk()
     const std::size_t n = m_segments.Count();
     const int subKind = m_analysis.m_nSubKind;
     m_open = subKind == 4;
+    if (subKind != 0 && n > 0) {
+        // Steps before the first segment's start that close nothing only
+        // open or close the interval there: the walk starts after them.
+        LONGLONG limit = Start(0);
+        for (LONGLONG end : {End(0), End(n - 1)}) {
+            if (end < std::numeric_limits<LONGLONG>::max())
+                limit = std::min(limit, end + 1);
+        }
+        bool open = m_open;
+        m_next = m_steps.QuietSteps(limit, open);
+        if (m_next > 0) {
+            m_open = open;
+            m_s = open ? Start(0) : 0;
+        }
+    }
     while (m_i < n) {
         StepFlags step;
         if (m_open && Start(m_i) > m_s)
@@ -187,7 +297,8 @@ double CTimeWalk::Walk()
             m_total += End(m_i) - Start(m_i);
             ++m_i;
         } else {
-            Step(step);
+            step = m_steps.At(m_next++);
+            m_i += static_cast<std::size_t>(step.failures);
             if (step.stop) {
                 // Close the open interval piece by piece over the segments
                 // that lie before the event.
@@ -223,7 +334,6 @@ double CTimeWalk::Walk()
             }
             ++m_i;
         }
-        m_firstStep = false;
     }
 
     const double divisor = TimeUnitDivisor(m_analysis.m_nUnit);
@@ -238,7 +348,7 @@ double CTimeWalk::Walk()
     return total;
 }
 
-void CTimeWalk::Step(StepFlags& step)
+void CTimeSteps::Step(StepFlags& step)
 {
     switch (m_analysis.m_nSubKind) {
     case 1:
@@ -259,39 +369,49 @@ void CTimeWalk::Step(StepFlags& step)
     }
 }
 
-void CTimeWalk::StepInputs(StepFlags& step)
+void CTimeSteps::StepInputs(StepFlags& step)
 {
     LONGLONG mouseTime = kNoTime;
     LONGLONG keyTime = kNoTime;
     if (m_first.IsOpen()) {
         for (;;) {
-            CComPtr<ITavexEvent> event;
-            const HRESULT hr = m_first.Next(event);
+            CEventFacts* facts = nullptr;
+            ITavexEvent* event = nullptr;
+            const HRESULT hr = m_first.Next(facts, event);
             if (FAILED(hr))
-                ++m_i;
+                ++step.failures;
             if (hr != S_OK)
                 break;
-            CComQIPtr<ITavexEventMouse> mouse(event);
-            if (!mouse)
+            if (!facts->read) {
+                ReadKind<ITavexEventMouse>(*facts, event);
+                ITavexEventMouse* mouse = Typed<ITavexEventMouse>(facts);
+                int buttons = 0;
+                facts->passes = mouse && SUCCEEDED(mouse->GetButtonFlags(&buttons)) &&
+                                (static_cast<DWORD>(buttons) & kClickBits) && GetEventTime(mouse, facts->time);
+            }
+            if (!facts->typed)
                 break;
-            int buttons = 0;
-            LONGLONG time = 0;
-            if (SUCCEEDED(mouse->GetButtonFlags(&buttons)) && (static_cast<DWORD>(buttons) & kClickBits) &&
-                GetEventTime(mouse, time)) {
-                mouseTime = time;
+            if (facts->passes) {
+                mouseTime = facts->time;
                 break;
             }
         }
     }
     if (m_second.IsOpen()) {
-        CComPtr<ITavexEvent> event;
-        const HRESULT hr = m_second.Next(event);
+        CEventFacts* facts = nullptr;
+        ITavexEvent* event = nullptr;
+        const HRESULT hr = m_second.Next(facts, event);
         if (FAILED(hr))
-            ++m_i;
-        CComQIPtr<ITavexEventKeyb> key(event);
-        LONGLONG time = 0;
-        if (key && GetEventTime(key, time))
-            keyTime = time;
+            ++step.failures;
+        if (hr == S_OK) {
+            if (!facts->read) {
+                ReadKind<ITavexEventKeyb>(*facts, event);
+                ITavexEventKeyb* key = Typed<ITavexEventKeyb>(facts);
+                facts->timed = key && GetEventTime(key, facts->time);
+            }
+            if (facts->timed)
+                keyTime = facts->time;
+        }
     }
     if (mouseTime == keyTime) {
         step.end = true;
@@ -309,36 +429,42 @@ void CTimeWalk::StepInputs(StepFlags& step)
     }
 }
 
-CComQIPtr<ITavexEventAA> CTimeWalk::NextFocusEvent(CEventCursor& cursor)
+const CEventFacts* CTimeSteps::NextFocusEvent(CEventCursor& cursor, StepFlags& step)
 {
     for (;;) {
-        CComPtr<ITavexEvent> event;
-        const HRESULT hr = cursor.Next(event);
+        CEventFacts* facts = nullptr;
+        ITavexEvent* event = nullptr;
+        const HRESULT hr = cursor.Next(facts, event);
         if (FAILED(hr))
-            ++m_i;
+            ++step.failures;
         if (hr != S_OK)
             return nullptr;
-        CComQIPtr<ITavexEventAA> window(event);
-        if (!window)
+        if (!facts->read) {
+            ReadKind<ITavexEventAA>(*facts, event);
+            ITavexEventAA* window = Typed<ITavexEventAA>(facts);
+            int id = 0;
+            int second = 0;
+            int depth = 0;
+            facts->passes = window && SUCCEEDED(window->GetEventInfo(&id, &second, &depth)) && id == kFocusEvent;
+            facts->timed = facts->passes && GetEventTime(window, facts->time);
+        }
+        if (!facts->typed)
             return nullptr;
-        int id = 0;
-        int second = 0;
-        int depth = 0;
-        if (SUCCEEDED(window->GetEventInfo(&id, &second, &depth)) && id == kFocusEvent)
-            return window;
+        if (facts->passes)
+            return facts;
     }
 }
 
-void CTimeWalk::StepWindows(StepFlags& step)
+void CTimeSteps::StepWindows(StepFlags& step)
 {
-    CComQIPtr<ITavexEventAA> focus = NextFocusEvent(m_first);
+    const CEventFacts* facts = NextFocusEvent(m_first, step);
+    ITavexEventAA* focus = Typed<ITavexEventAA>(facts);
     if (!focus) {
         step.end = true;
         return;
     }
-    LONGLONG time = 0;
-    if (GetEventTime(focus, time))
-        step.eventTime = time;
+    if (facts->timed)
+        step.eventTime = facts->time;
     int which = 0;
     if (SUCCEEDED(focus->MatchText(m_analysis.m_bstrMatchText, &which, m_analysis.m_nTextFlags | 0x1C))) {
         if (which != 0)
@@ -348,16 +474,18 @@ void CTimeWalk::StepWindows(StepFlags& step)
     }
 }
 
-void CTimeWalk::FindFirstInput(const GUID& streamID, bool clicksOnly, LONGLONG& time, int& tag)
+void CTimeSteps::FindFirstInput(const GUID& streamID, bool clicksOnly, LONGLONG& time, int& tag)
 {
     time = kNoTime;
     tag = -1;
-    CEventCursor cursor;
-    if (!cursor.Open(m_recording, streamID))
+    // Only the first events are read: a stream of its own, not the run's.
+    CComPtr<ITavexEventStream> stream;
+    CComPtr<IEnumTavexEvent> events;
+    if (OpenEventStream(m_recording, streamID, stream, events) != EStreamOpen::Ok)
         return;
     for (;;) {
         CComPtr<ITavexEvent> event;
-        if (cursor.Next(event) != S_OK)
+        if (events->Next(1, &event.p, nullptr) != S_OK || !event)
             return;
         if (clicksOnly) {
             CComQIPtr<ITavexEventMouse> mouse(event);
@@ -377,15 +505,15 @@ void CTimeWalk::FindFirstInput(const GUID& streamID, bool clicksOnly, LONGLONG& 
     }
 }
 
-void CTimeWalk::StepApplications(StepFlags& step)
+void CTimeSteps::StepApplications(StepFlags& step)
 {
-    CComQIPtr<ITavexEventAA> focus = NextFocusEvent(m_first);
+    const CEventFacts* facts = NextFocusEvent(m_first, step);
+    ITavexEventAA* focus = Typed<ITavexEventAA>(facts);
     if (!focus) {
         step.end = true;
     } else {
-        LONGLONG time = 0;
-        if (GetEventTime(focus, time))
-            step.eventTime = time;
+        if (facts->timed)
+            step.eventTime = facts->time;
         int tag = 0;
         if (SUCCEEDED(focus->GetAppTag(&tag)) && m_analysis.HasAppTag(tag))
             step.start = step.startAtEvent = true;
@@ -416,50 +544,54 @@ void CTimeWalk::StepApplications(StepFlags& step)
     }
 }
 
-bool CTimeWalk::IsRecordedHandle(DWORD handle) const
+bool CTimeSteps::IsRecordedHandle(DWORD handle) const
 {
     if (handle == m_recorded[0] || handle == m_recorded[1] || handle == m_recorded[2])
         return true;
     return m_recorded[0] == 0 && m_recorded[1] == 0 && m_recorded[2] != 0;
 }
 
-void CTimeWalk::StepWebPages(StepFlags& step)
+void CTimeSteps::StepWebPages(StepFlags& step)
 {
-    CComQIPtr<ITavexEventWebPage> web;
+    ITavexEventWebPage* web = nullptr;
     LONGLONG webTime = kNoTime;
     int pageFlags = 0;
     for (;;) {
         const bool first = m_first.Count() == 0;
-        CComPtr<ITavexEvent> event;
-        const HRESULT hr = m_first.Next(event);
+        CEventFacts* facts = nullptr;
+        ITavexEvent* event = nullptr;
+        const HRESULT hr = m_first.Next(facts, event);
         if (FAILED(hr))
-            ++m_i;
+            ++step.failures;
         if (hr != S_OK)
             break;
-        CComQIPtr<ITavexEventWebPage> page(event);
+        if (!facts->read) {
+            ReadKind<ITavexEventWebPage>(*facts, event);
+            ITavexEventWebPage* page = Typed<ITavexEventWebPage>(facts);
+            if (page && FAILED(page->GetPageEventFlags(&facts->flags)))
+                facts->flags = 0;
+            facts->timed = page && GetEventTime(page, facts->time);
+        }
+        ITavexEventWebPage* page = Typed<ITavexEventWebPage>(facts);
         if (!page)
             break;
-        int flags = 0;
-        if (FAILED(page->GetPageEventFlags(&flags)))
-            flags = 0;
-        if (!first && !(flags & kPageChangeFlags))
+        if (!first && !(facts->flags & kPageChangeFlags))
             continue;
-        LONGLONG time = 0;
-        if (GetEventTime(page, time)) {
+        if (facts->timed) {
             web = page;
-            webTime = time;
-            pageFlags = flags;
+            webTime = facts->time;
+            pageFlags = facts->flags;
         }
         break;
     }
 
-    CComQIPtr<ITavexEventAA> focus;
+    ITavexEventAA* focus = nullptr;
     LONGLONG focusTime = kNoTime;
     if (m_second.IsOpen()) {
-        focus = NextFocusEvent(m_second);
-        LONGLONG time = 0;
-        if (focus && GetEventTime(focus, time))
-            focusTime = time;
+        const CEventFacts* facts = NextFocusEvent(m_second, step);
+        focus = Typed<ITavexEventAA>(facts);
+        if (focus && facts->timed)
+            focusTime = facts->time;
     }
 
     if (webTime == focusTime) {
@@ -470,9 +602,9 @@ void CTimeWalk::StepWebPages(StepFlags& step)
         step.eventTime = focusTime;
         if (web)
             m_first.PushBack();
-        m_recorded[0] = ReadHandle(focus.p, &ITavexEventAA::GetHWND);
-        m_recorded[1] = ReadHandle(focus.p, &ITavexEventAA::GetWindowHwnd);
-        m_recorded[2] = ReadHandle(focus.p, &ITavexEventAA::GetRelatedHwnd);
+        m_recorded[0] = ReadHandle(focus, &ITavexEventAA::GetHWND);
+        m_recorded[1] = ReadHandle(focus, &ITavexEventAA::GetWindowHwnd);
+        m_recorded[2] = ReadHandle(focus, &ITavexEventAA::GetRelatedHwnd);
         const bool browser = std::any_of(std::begin(m_recorded), std::end(m_recorded), [&](DWORD handle) {
             return std::find(m_browserWindows.begin(), m_browserWindows.end(), handle) != m_browserWindows.end();
         });
@@ -486,10 +618,9 @@ void CTimeWalk::StepWebPages(StepFlags& step)
     step.eventTime = webTime;
     if (focus)
         m_second.PushBack();
-    const DWORD handle = ReadHandle(web.p, &ITavexEventWebPage::GetHWND);
+    const DWORD handle = ReadHandle(web, &ITavexEventWebPage::GetHWND);
     bool matched = false;
-    for (const CString& page : m_analysis.m_arrWebPages) {
-        CComBSTR pattern(page);
+    for (const CComBSTR& pattern : m_pagePatterns) {
         int which = 0;
         if (SUCCEEDED(web->MatchText(pattern, &which, kUrlEqualsFlags)) && (which & 0x10)) {
             matched = true;
@@ -507,7 +638,7 @@ void CTimeWalk::StepWebPages(StepFlags& step)
         return;
     }
     CComBSTR url;
-    if (SUCCEEDED(web->GetURL(&url)) && IsScriptUrl(url.ToCString()))
+    if (SUCCEEDED(web->GetURL(&url)) && IsScriptUrl(QStringView(url.m_str, static_cast<qsizetype>(url.Length()))))
         return;
     if (IsRecordedHandle(handle))
         step.stop = true;
@@ -523,19 +654,20 @@ bool CTavexAnalysisTime::ComputeTask(ITavexTaskInfo* task, VARIANT* value)
     if (!project)
         return false;
     CComPtr<ITavexRecording> recording;
-    if (OpenTaskRecording(project, task, recording) != EStreamOpen::Ok)
+    if (RunStreams().OpenRecording(project, task, recording) != EStreamOpen::Ok)
         return false;
     if (m_nSubKind < 0 || m_nSubKind > 4)
         return false;
-    CTaskSegments segments;
-    CTimeWalk walk(*this, recording, segments);
-    if (!walk.OpenStreams())
+    CTimeSteps& steps = RunStreams().Data<CTimeSteps>(*this, RunStreams(), recording);
+    if (!steps.Opened())
         return SetNumber(value, kAnalysisMissingValue);
+    CTaskSegments segments;
     if (!segments.Read(task))
         return false;
     if (segments.Empty())
         return SetNumber(value, kAnalysisMissingValue);
     m_bSelectedApps = m_nSubKind == 3 ? TRUE : FALSE;
     CollectAppTags(recording);
+    CTimeWalk walk(*this, steps, segments);
     return SetNumber(value, walk.Walk());
 }

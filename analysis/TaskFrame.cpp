@@ -95,7 +95,15 @@ bool GetEventTime(ITavexEvent* event, LONGLONG& time)
 
 bool SetNumber(VARIANT* value, double number)
 {
-    if (!value || FAILED(VariantChangeType(value, value, 0, VT_R8)))
+    if (!value)
+        return false;
+    // An empty value, as each task's starts, needs no conversion.
+    if (value->vt == VT_EMPTY) {
+        value->vt = VT_R8;
+        value->dblVal = number;
+        return true;
+    }
+    if (FAILED(VariantChangeType(value, value, 0, VT_R8)))
         return false;
     value->dblVal = number;
     return true;

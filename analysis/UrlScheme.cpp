@@ -1,15 +1,18 @@
 #include <analysis/UrlScheme_p.h>
 
+#include <QStringView>
+
 namespace tavex::analysis {
 
-bool IsScriptUrl(const CString& url)
+bool IsScriptUrl(QStringView text)
 {
-    const int colon = url.Find(u':');
+    // Read in place: the web page walk asks this of every page it leaves.
+    const qsizetype colon = text.indexOf(u':');
     if (colon <= 0)
         return false;
-    CString scheme = url.Left(colon);
-    scheme.Trim();
-    return scheme.CompareNoCase(u"javascript") == 0 || scheme.CompareNoCase(u"vbscript") == 0;
+    const QStringView scheme = text.left(colon).trimmed();
+    return scheme.compare(u"javascript", Qt::CaseInsensitive) == 0 ||
+           scheme.compare(u"vbscript", Qt::CaseInsensitive) == 0;
 }
 
 } // namespace tavex::analysis

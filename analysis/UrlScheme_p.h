@@ -4,8 +4,14 @@
 
 #include <platform/win/CString.h>
 
+#include <QStringView>
+
 namespace tavex::analysis {
 
-bool IsScriptUrl(const CString& url);
+bool IsScriptUrl(QStringView url);
+inline bool IsScriptUrl(const CString& url)
+{
+    return IsScriptUrl(QStringView(url.qt()));
+}
 
 } // namespace tavex::analysis

@@ -527,6 +527,18 @@ QWidget* GetProgressParentHwnd(DWORD waitMs)
 
 namespace tavex::progress {
 
+void PressCancel()
+{
+    CProgressManager& manager = CProgressManager::Instance();
+    CProgDlgThread* thread = manager.GetThread();
+    if (!thread)
+        return;
+    std::lock_guard<std::mutex> tasks(manager.m_taskLock);
+    thread->m_cancelled = true;
+    for (ProgressTaskInfo* task : thread->m_tasks)
+        task->cancelled = true;
+}
+
 void RunOnWorker(const std::function<void()>& operation)
 {
     if (!QCoreApplication::instance() || !tavex::win::IsGuiThread()) {

@@ -135,6 +135,9 @@ QWidget* GetProgressParentHwnd(DWORD waitMs);
 namespace tavex::progress {
 // Runs the operation on a worker while the GUI thread serves its events.
 void RunOnWorker(const std::function<void()>& operation);
+// What the dialog's Cancel button does, for tests that cancel a run whose
+// dialog is not on screen: every live scope of the run sees the cancel.
+void PressCancel();
 } // namespace tavex::progress
 
 // Runs the operation on a worker thread and serves the GUI thread's events

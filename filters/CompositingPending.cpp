@@ -4,23 +4,7 @@
 
 namespace tavex::filters {
 
-CUnknown* CreateTitleSource(LPUNKNOWN pUnkOuter, HRESULT* phr)
-{
-    return NotImplemented(pUnkOuter, phr);
-}
-CUnknown* CreateImageSource(LPUNKNOWN pUnkOuter, HRESULT* phr)
-{
-    return NotImplemented(pUnkOuter, phr);
-}
-CUnknown* CreateOverlayFilter(LPUNKNOWN pUnkOuter, HRESULT* phr)
-{
-    return NotImplemented(pUnkOuter, phr);
-}
 CUnknown* CreateZoomPIPFilter(LPUNKNOWN pUnkOuter, HRESULT* phr)
-{
-    return NotImplemented(pUnkOuter, phr);
-}
-CUnknown* CreateSimplePIP(LPUNKNOWN pUnkOuter, HRESULT* phr)
 {
     return NotImplemented(pUnkOuter, phr);
 }

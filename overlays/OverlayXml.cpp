@@ -30,6 +30,31 @@ int TruncToInt(float v)
     return tavex::overlays::SaturateInt(static_cast<double>(v));
 }
 
+// The four floats of a shape's box, in the order the kind's element holds them.
+using BoxNames = LPCWSTR[4];
+constexpr BoxNames kEllipseBox = {u"EllipseX", u"EllipseY", u"EllipseWidth", u"EllipseHeight"};
+constexpr BoxNames kRectangleBox = {u"RectangleX", u"RectangleY", u"RectangleWidth", u"RectangleHeight"};
+
+void AddBox(QVXXmlString& doc, const BoxNames& names, float x, float y, float w, float h)
+{
+    AddFloat(doc, names[0], x);
+    AddFloat(doc, names[1], y);
+    AddFloat(doc, names[2], w);
+    AddFloat(doc, names[3], h);
+}
+
+// A missing element reads as 0, not as the value held before.
+void ReadBox(QVXXmlString& doc, const BoxNames& names, float& x, float& y, float& w, float& h, int& at)
+{
+    float v[4] = {0, 0, 0, 0};
+    for (int i = 0; i < 4; ++i)
+        ReadFloat(doc, names[i], v[i], at);
+    x = v[0];
+    y = v[1];
+    w = v[2];
+    h = v[3];
+}
+
 } // namespace
 
 int COverlay::WriteXml(QVXXmlString& doc)
@@ -229,10 +254,7 @@ int COverlayText::ReadTypeXml(QVXXmlString& doc)
 int COverlayEllipse::WriteTypeXml(QVXXmlString& doc)
 {
     COverlayText::WriteTypeXml(doc);
-    AddFloat(doc, u"EllipseX", EllipseX);
-    AddFloat(doc, u"EllipseY", EllipseY);
-    AddFloat(doc, u"EllipseWidth", EllipseWidth);
-    AddFloat(doc, u"EllipseHeight", EllipseHeight);
+    AddBox(doc, kEllipseBox, EllipseX, EllipseY, EllipseWidth, EllipseHeight);
     return 0;
 }
 
@@ -240,24 +262,14 @@ int COverlayEllipse::ReadTypeXml(QVXXmlString& doc)
 {
     COverlayText::ReadTypeXml(doc);
     int at = 0;
-    float v[4] = {0, 0, 0, 0};
-    LPCWSTR names[4] = {u"EllipseX", u"EllipseY", u"EllipseWidth", u"EllipseHeight"};
-    for (int i = 0; i < 4; ++i)
-        ReadFloat(doc, names[i], v[i], at);
-    EllipseX = v[0];
-    EllipseY = v[1];
-    EllipseWidth = v[2];
-    EllipseHeight = v[3];
+    ReadBox(doc, kEllipseBox, EllipseX, EllipseY, EllipseWidth, EllipseHeight, at);
     return 0;
 }
 
 int COverlayRectangle::WriteTypeXml(QVXXmlString& doc)
 {
     COverlayText::WriteTypeXml(doc);
-    AddFloat(doc, u"RectangleX", RectangleX);
-    AddFloat(doc, u"RectangleY", RectangleY);
-    AddFloat(doc, u"RectangleWidth", RectangleWidth);
-    AddFloat(doc, u"RectangleHeight", RectangleHeight);
+    AddBox(doc, kRectangleBox, RectangleX, RectangleY, RectangleWidth, RectangleHeight);
     return 0;
 }
 
@@ -265,14 +277,7 @@ int COverlayRectangle::ReadTypeXml(QVXXmlString& doc)
 {
     COverlayText::ReadTypeXml(doc);
     int at = 0;
-    float v[4] = {0, 0, 0, 0};
-    LPCWSTR names[4] = {u"RectangleX", u"RectangleY", u"RectangleWidth", u"RectangleHeight"};
-    for (int i = 0; i < 4; ++i)
-        ReadFloat(doc, names[i], v[i], at);
-    RectangleX = v[0];
-    RectangleY = v[1];
-    RectangleWidth = v[2];
-    RectangleHeight = v[3];
+    ReadBox(doc, kRectangleBox, RectangleX, RectangleY, RectangleWidth, RectangleHeight, at);
     return 0;
 }
 
@@ -351,10 +356,7 @@ int COverlayImageAbove::ReadTypeXml(QVXXmlString& doc)
 
 int COverlaySpotlight::WriteTypeXml(QVXXmlString& doc)
 {
-    AddFloat(doc, u"RectangleX", RectangleX);
-    AddFloat(doc, u"RectangleY", RectangleY);
-    AddFloat(doc, u"RectangleWidth", RectangleWidth);
-    AddFloat(doc, u"RectangleHeight", RectangleHeight);
+    AddBox(doc, kRectangleBox, RectangleX, RectangleY, RectangleWidth, RectangleHeight);
     AddFloat(doc, u"BlurRadius", BlurRadius);
     AddInt(doc, u"Offset", Offset);
     AddInt(doc, u"AddShadow", AddShadow);
@@ -372,14 +374,7 @@ int COverlaySpotlight::WriteTypeXml(QVXXmlString& doc)
 int COverlaySpotlight::ReadTypeXml(QVXXmlString& doc)
 {
     int at = 0;
-    float v[4] = {0, 0, 0, 0};
-    LPCWSTR names[4] = {u"RectangleX", u"RectangleY", u"RectangleWidth", u"RectangleHeight"};
-    for (int i = 0; i < 4; ++i)
-        ReadFloat(doc, names[i], v[i], at);
-    RectangleX = v[0];
-    RectangleY = v[1];
-    RectangleWidth = v[2];
-    RectangleHeight = v[3];
+    ReadBox(doc, kRectangleBox, RectangleX, RectangleY, RectangleWidth, RectangleHeight, at);
     ReadFloat(doc, u"BlurRadius", BlurRadius, at);
     ReadInt(doc, u"Offset", Offset, at);
     ReadInt(doc, u"AddShadow", AddShadow, at);

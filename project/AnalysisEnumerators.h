@@ -13,16 +13,18 @@ namespace tavex::project {
 
 // IEnum derives from IEnumTavexBase and adds Next(ULONG, IElement**, ULONG*)
 // and Clone(IEnum**). nullError is what Next and Clone answer for a missing
-// out pointer (E_INVALIDARG for the analysis enumerators).
+// out pointer (E_INVALIDARG for the analysis enumerators). An owner, when
+// given, is held as long as the enumerator and its clones: elements that
+// live inside another object stay valid while an enumerator is kept.
 template <class IEnum, class IElement, HRESULT nullError> class TEnumTavexArray final : public IEnum
 {
 public:
     // The new enumerator holds its own reference to each element.
-    static HRESULT Create(const std::vector<IElement*>& items, LONG position, IEnum** ppEnum)
+    static HRESULT Create(const std::vector<IElement*>& items, LONG position, IEnum** ppEnum, IUnknown* owner = nullptr)
     {
         if (!ppEnum)
             return nullError;
-        auto* created = new (std::nothrow) TEnumTavexArray(position);
+        auto* created = new (std::nothrow) TEnumTavexArray(position, owner);
         if (!created)
             return E_OUTOFMEMORY;
         try {
@@ -93,20 +95,27 @@ public:
     {
         if (!ppEnum)
             return nullError;
-        return Create(m_items, m_position, ppEnum);
+        return Create(m_items, m_position, ppEnum, m_owner);
     }
 
 private:
-    explicit TEnumTavexArray(LONG position) : m_position(position) {}
+    TEnumTavexArray(LONG position, IUnknown* owner) : m_position(position), m_owner(owner)
+    {
+        if (m_owner)
+            m_owner->AddRef();
+    }
     ~TEnumTavexArray()
     {
         for (IElement* item : m_items)
             item->Release();
+        if (m_owner)
+            m_owner->Release();
     }
 
     LONG m_ref = 1;
     LONG m_position = 0;
     std::vector<IElement*> m_items;
+    IUnknown* m_owner = nullptr;
 };
 
 } // namespace tavex::project

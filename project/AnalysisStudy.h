@@ -70,5 +70,5 @@ struct IAnalysisSession : ITavexRecording {
 struct IAnalysisStudy : ITavexHostProject {
     // The recording with that GUID in the study's main folder or its
     // sub-folders; null when the study has none.
-    virtual std::shared_ptr<IAnalysisSession> FindSession(REFGUID recordingUUID) = 0;
+    virtual std::shared_ptr<IAnalysisSession> FindAnalysisSession(REFGUID recordingUUID) = 0;
 };

@@ -109,6 +109,11 @@ HRESULT CreateRecordingInfoEnumerator(const std::vector<ITavexRecordingInfo*>& i
     return TEnumTavexArray<IEnumTavexRecordingInfo, ITavexRecordingInfo, E_INVALIDARG>::Create(items, 0, ppEnum);
 }
 
+HRESULT CreateRecordingEnumerator(const std::vector<ITavexRecording*>& items, IEnumTavexRecording** ppEnum)
+{
+    return TEnumTavexArray<IEnumTavexRecording, ITavexRecording, E_POINTER>::Create(items, 0, ppEnum);
+}
+
 // ---- CTavexTaskInfo ----
 
 STDMETHODIMP CTavexTaskInfo::QueryInterface(REFIID riid, void** ppv)

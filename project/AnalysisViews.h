@@ -74,6 +74,8 @@ TAVEX_DEFINE_IID(IEnumTavexRecordingInfo, "{7F565C0D-EB49-424E-9E99-0868850D13F8
 HRESULT CreateTaskInfoEnumerator(const std::vector<ITavexTaskInfo*>& items, IEnumTavexTaskInfo** ppEnum);
 HRESULT CreateTaskGroupInfoEnumerator(const std::vector<ITavexTaskGroupInfo*>& items, IEnumTavexTaskGroupInfo** ppEnum);
 HRESULT CreateRecordingInfoEnumerator(const std::vector<ITavexRecordingInfo*>& items, IEnumTavexRecordingInfo** ppEnum);
+// A study's recordings; a missing out pointer gives E_POINTER here.
+HRESULT CreateRecordingEnumerator(const std::vector<ITavexRecording*>& items, IEnumTavexRecording** ppEnum);
 
 class CTavexTaskInfo final : public ITavexTaskInfo
 {

@@ -53,6 +53,11 @@ public:
     // (100-ns units; 0 when unknown).
     virtual bool ShowsRecording(const GUID& /*recording*/) const { return false; }
     virtual LONGLONG GetPlayLength() const { return 0; }
+    // Playback position and selection in 100-ns units; 0 without a player
+    // engine or a selection.
+    virtual LONGLONG GetCurrentPosition() const { return 0; }
+    virtual LONGLONG GetSelectionStart() const { return 0; }
+    virtual LONGLONG GetSelectionEnd() const { return 0; }
 
     // What plays, for modal dialogs that pause playback while they are open.
     enum class Playback { None, Plain, Range };

@@ -26,6 +26,7 @@
 #include <platform/win/Time.h>
 #include <utility/QVXXmlString.h>
 
+#include <functional>
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -167,7 +168,19 @@ public:
     void RemoveStudyFolder(const std::shared_ptr<CSorvaneSessionFolder>& folder);
     // The first study of the recording's study identity, else a new study
     // of the recording's definition; null when none could be made.
+    // The files to import: kind 0 component archives, 1 recordings and videos
+    // (recording 1: "Import Recording", 0: "Import Video"). IDOK with the paths.
+    static INT_PTR ChooseImportFiles(CStringArray& files, int kind, int recording, QWidget* parent);
+    // A package or video into the project (ProjectImport.cpp): 0 when imported
+    // and placed, else the recording's code after one message box.
+    int ImportFiles(LPCWSTR path, std::vector<std::shared_ptr<QVXSorvaSession>>& imported,
+                    CSorvaneSessionFolder* target = nullptr);
     CTavexStudy* PlaceImportedSession(const std::shared_ptr<QVXSorvaSession>& recording);
+    bool IsSessionInProject(const GUID& guid) const { return FindSession(guid) != nullptr; }
+    // Whether the recording's marker definitions agree with the study's once
+    // reconciled (markers only, nothing shown or applied).
+    using MarkerReconciler = std::function<bool(CTavexStudy& target, QVXSorvaSession& recording)>;
+    static MarkerReconciler SetMarkerReconciler(MarkerReconciler reconciler);
     CString MakeUniqueStudyName(LPCWSTR name) const;
 
     // ---- project file text (ProjectFileText.cpp) ----

@@ -59,24 +59,3 @@ CString CManagerProject::MakeUniqueStudyName(LPCWSTR name) const
         candidate.Format(u"%s (%d)", base.GetString(), n);
     return candidate;
 }
-
-CTavexStudy* CManagerProject::PlaceImportedSession(const std::shared_ptr<QVXSorvaSession>& recording)
-{
-    if (!recording)
-        return nullptr;
-    const CStudyConfig* own = GetSessionFolderServices().studyDefinition(*recording);
-    const CStudyConfig definition = own ? *own : CStudyConfig();
-    for (const auto& study : m_studies) {
-        if (study && (study->CompareConfig(definition) & StudyPartGuid))
-            return study;
-    }
-    CTavexStudy* study = new CTavexStudy();
-    study->SetStudyConfig(definition);
-    CString name = definition.GetStudyName();
-    if (name.IsEmpty())
-        name.LoadString(IDS_DEFAULT_STUDY_NAME);
-    study->SetName(MakeUniqueStudyName(name), true);
-    AppendStudy(study);
-    study->Release();
-    return study;
-}

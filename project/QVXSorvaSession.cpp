@@ -2,6 +2,10 @@
 
 #include <project/FileItems_p.h>
 #include <project/ManagerProject.h>
+#include <project/SurveyStream_p.h>
+#include <project/TavexStudy.h>
+
+#include <search/QueryArray.h>
 
 #include <platform/win/FileSystem.h>
 #include <platform/win/Registry.h>
@@ -22,14 +26,20 @@ CString GuidToFolderName(const GUID& guid)
     return result.MakeLower();
 }
 
-QVXSorvaSession::QVXSorvaSession(CManagerProject* project) : m_project(project)
+QVXSorvaSession::QVXSorvaSession(CManagerProject* project)
+    : m_project(project), m_workingQuery(std::make_unique<CQueryArray>()),
+      m_lastRunQuery(std::make_unique<CQueryArray>())
 {
     Reset();
     InitErrorTexts();
+    CSearchListManager::Instance().AddListener(this);
 }
 
 QVXSorvaSession::~QVXSorvaSession()
 {
+    CSearchListManager::Instance().RemoveListener(this);
+    m_searchResults.clear();
+    m_surveyStream.Release();
     m_streams.clear();
 }
 
@@ -77,7 +87,8 @@ bool QVXSorvaSession::SetGUID(const GUID& guid)
     m_guidText.Empty();
     m_guid = guid;
     m_guidText = GuidToFolderName(guid);
-    // The search queries take the identity once the search lands.
+    m_workingQuery->SetRecordingID(guid);
+    m_lastRunQuery->SetRecordingID(guid);
     return true;
 }
 
@@ -167,7 +178,25 @@ const CStudyConfig* QVXSorvaSession::GetStudyConfig() const
 void QVXSorvaSession::SetSurveyAnswers(const std::vector<CBaseConfigItemAnswer>& answers)
 {
     m_answers = answers;
+    if (CTavexStudy* study = m_project ? m_project->FindStudyOfSession(m_guid) : nullptr)
+        ReplaceSurveyStream(study->GetStudyConfig().m_survey);
     m_surveyEdited = true;
+}
+
+void QVXSorvaSession::SetSurveyAnswersWithDefinition(const std::vector<CBaseConfigItemAnswer>& answers,
+                                                     const CSurveyConfig& survey)
+{
+    m_answers = answers;
+    ReplaceSurveyStream(survey);
+    m_surveyEdited = true;
+}
+
+void QVXSorvaSession::ReplaceSurveyStream(const CSurveyConfig& survey)
+{
+    CComPtr<ITavexEventStream> stream;
+    stream.Attach(tavex::project::CreateSurveyStream(survey, m_answers));
+    if (stream)
+        m_surveyStream = stream;
 }
 
 void QVXSorvaSession::AddStream(ITavexEventStream* stream)

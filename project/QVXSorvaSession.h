@@ -13,6 +13,7 @@
 
 #include <project/AnalysisStudy.h>
 #include <project/MovieClip.h>
+#include <project/RecordingTaskFace.h>
 #include <project/SessionAnnotation.h>
 
 #include <config/QVXSorvaHWConfig.h>
@@ -21,6 +22,8 @@
 #include <config/QVXSorvaSessSummary.h>
 #include <config/StudyConfig.h>
 #include <config/SurveyConfig.h>
+
+#include <search/SearchListManager.h>
 
 #include <platform/com/ComPtr.h>
 #include <platform/com/Guid.h>
@@ -32,11 +35,13 @@
 #include <vector>
 
 class CManagerProject;
+class CProgressScope;
+class CQueryArray;
 class CWMVStreamSplit;
 class QImage;
 class QVXXmlString;
 
-class QVXSorvaSession : public IAnalysisSession
+class QVXSorvaSession : public IAnalysisSession, public CSearchListManagerListener
 {
 public:
     // Results of project and recording operations; 0 is success.
@@ -237,6 +242,8 @@ public:
     const CStringArray* GetTreeFolders(DWORD kind) const;
     void ClassifyWindowClasses();
     const CStringArray& GetApplicationNames() const { return m_appNames; }
+    // As a load fills them from the summary.
+    void SetApplicationNames(const CStringArray& names) { m_appNames.Copy(names); }
     const CStringArray& GetWindowClasses() const { return m_windowClasses; }
     const std::vector<DWORD>& GetMenuClasses() const { return m_menuClasses; }
     const std::vector<DWORD>& GetDialogClasses() const { return m_dialogClasses; }
@@ -247,6 +254,16 @@ public:
     // Always writes the element; false when Save failed.
     bool WriteXml(QVXXmlString& document);
     int Open(const GUID& guid, const std::shared_ptr<QVXSorvaSession>& self);
+    // A package or a video into a new recording (RecordingImport.cpp).
+    int ImportFile(LPCWSTR path, const std::shared_ptr<QVXSorvaSession>& self);
+    static int ValidateRecording(LPCWSTR path, CString& password, GUID& guid, DWORD* version = nullptr);
+    int ImportVideo(LPCWSTR path, const std::shared_ptr<QVXSorvaSession>& self);
+    // The identity from size and creation time; the codec and audio format
+    // into the hardware section. False when the file is no video.
+    bool ProbeVideoFile(LPCWSTR path, GUID& identity, bool& hasAudio);
+    // Set when placement gave it a study of its own for unmatched markers.
+    bool IsUnreconciled() const { return m_unreconciled; }
+    void SetUnreconciled(bool unreconciled) { m_unreconciled = unreconciled; }
     int Load();
     // 0, 32, 33 or 55.
     int Save();
@@ -262,10 +279,19 @@ public:
     bool LoadMarkerDefinitionsFile();
     bool ApplyApplicationMarkerDefinitions();
     void RegisterAudioNotes();
-    // Steps of the open that wait for the event binding and the search.
-    virtual void LoadEventStreams() {}
-    virtual void AssignAttributeColumns() {}
-    virtual void LoadInitialQuery() {}
+    // ---- event-reader binding (EventReaderBinding.cpp) ----
+    // With the summary's session start value and time.
+    bool LoadEventStreams(CProgressScope& progress);
+    // Creates the marker and task streams, then one stream per further
+    // reader class of the capture files in RO_DATA; false when a step failed
+    // (the recording opens all the same).
+    bool LoadEventStreams(CProgressScope& progress, DWORD startTick, const SYSTEMTIME& startTime);
+    // The summary's reader record of the class; outputs untouched when absent.
+    bool FindReaderInfo(const GUID& clsid, DWORD& majorVersion, DWORD& minorVersion, CString& name, CString& url);
+    // Gives every searchable stream the result-column ids of its attributes.
+    virtual void AssignAttributeColumns();
+    // The working query from the search profile store.
+    virtual void LoadInitialQuery();
 
     // ---- items ----
     std::vector<std::shared_ptr<CSessionSegment>>& GetSegments() { return m_segments; }
@@ -275,8 +301,12 @@ public:
     DWORD GetSegmentsSchemaRead() const { return m_segmentsSchemaRead; }
     DWORD GetMovieClipsSchemaRead() const { return m_movieClipsSchemaRead; }
     std::vector<CBaseConfigItemAnswer>& GetSurveyAnswers() { return m_answers; }
-    // Replaces the answers; they are written at the next save.
+    // Replaces the answers; they are written at the next save. The survey
+    // stream is made again over the study's survey when the project finds
+    // the study, else kept.
     void SetSurveyAnswers(const std::vector<CBaseConfigItemAnswer>& answers);
+    // The same over the given survey (when studies are merged).
+    void SetSurveyAnswersWithDefinition(const std::vector<CBaseConfigItemAnswer>& answers, const CSurveyConfig& survey);
 
     // ---- streams ----
     // The binding adds each stream (tests add fakes); one reference held.
@@ -311,6 +341,69 @@ public:
     STDMETHOD(WndClassNameToTag)(BSTR bstrName, int* pTag) override;
     STDMETHOD(WndClassTagToName)(int nTag, ULONG localeID, VARIANT_BOOL bFriendlyName, BSTR* pName) override;
     bool FindTask(int taskID, ITavexEventTask** ppTask) override;
+    // Bit 0x1000 (the working searches' profiles changed) reloads the
+    // working query; the answer is always TRUE.
+    int OnSearchListChanged(DWORD flags) override;
+
+    // The recording as one task (task id -1).
+    ITavexEventTask* GetTaskFace() { return &m_taskFace; }
+
+    // ---- event editing and queries (SessionEventEdits.cpp) ----
+    HRESULT GetEditableStream(ITavexEvent* event, ITavexEditableStream** ppStream);
+    bool IsEventEditable(ITavexEvent* event);
+    HRESULT EditEvent(ITavexEvent* event);
+    HRESULT DeleteEvent(ITavexEvent* event);
+    // Creates a marker or task and opens its dialog; S_FALSE (out null) when
+    // the user cancelled.
+    HRESULT CreateEvent(ITavexEvent** ppEvent, const GUID& streamId, const LONGLONG* starts, int startCount,
+                        const LONGLONG* ends, int endCount, LPCWSTR displayPath);
+    HRESULT SetEventTimes(ITavexEvent* event, const LONGLONG* starts, int startCount, const LONGLONG* ends,
+                          int endCount);
+    HRESULT SetEventName(ITavexEvent* event, LPCWSTR text);
+    bool HasDataOfKind(DWORD kind);
+
+    // ---- items (SessionItems.cpp) ----
+    int GetMarkers(std::vector<CComPtr<ITavexEventMarker>>& out, LPCWSTR folder);
+    int GetTasks(std::vector<CComPtr<ITavexEventTask>>& out, LPCWSTR folder);
+    bool EnumMarkerEvents(IEnumTavexEvent** ppEnum);
+    bool EnumTaskEvents(IEnumTavexEvent** ppEnum);
+    // A marker (0x4), task (0x100000) or video clip (0x800); out holds the new
+    // event or clip, empty when cancelled.
+    void CreateItem(CComPtr<ITavexEvent>& event, std::shared_ptr<CMovieClip>& clip, DWORD kind, LONGLONG first,
+                    LONGLONG second, LPCWSTR folder);
+    void InsertMovieClip(const std::shared_ptr<CMovieClip>& clip);
+    void AddMovieClip(const std::shared_ptr<CMovieClip>& clip) { InsertMovieClip(clip); }
+    void RemoveMovieClip(const std::shared_ptr<CMovieClip>& clip);
+    void GetMovieClipsInFolder(std::vector<std::shared_ptr<CMovieClip>>& out, LPCWSTR folder) const;
+    void CreateWholeRecordingClip(std::shared_ptr<CMovieClip>& out);
+    int CreateMovieClipsFromEvent(ITavexEventTask* task, std::vector<std::shared_ptr<CMovieClip>>& out);
+    void GetUsedMarkerTypes(std::vector<int>& out);
+    void GetUsedMarkerScores(std::vector<int>& out);
+    void GetUsedTaskIds(std::vector<int>& out);
+    void GetUsedTaskScores(std::vector<int>& out);
+    // The event's reference is released in every case.
+    void SetEventFolder(ITavexEvent* event, LPCWSTR folder);
+    void SetItemFolder(const std::shared_ptr<CMovieClip>& clip, LPCWSTR folder);
+    COLORREF GetMarkerColor(int type);
+    // 0, or 37 when the user said No.
+    int DeleteRecording(bool confirm);
+
+    // ---- search run (SessionSearch.cpp) ----
+    // The hit count, or -1 when the run failed or was cancelled.
+    int Search(const CQueryArray& query);
+    int RunSearchStreams(const CQueryArray& query);
+    // Clones of the results, each at its start.
+    int GetSearchResults(std::vector<CComPtr<IEnumTavexEvent>>& out, bool append);
+    bool GetSearchableStreams(std::vector<CComPtr<ITavexSearchableStream>>& out);
+    bool GetEditableStreams(std::vector<CComPtr<ITavexEditableStream>>& out);
+    bool GetFilterTimeRange(std::vector<LONGLONG>& starts, std::vector<LONGLONG>& ends, int& mode);
+    // The task text of a mode-4 scope; empty otherwise.
+    CString GetFilterScopeText();
+    int GetHitCount() const { return m_hitCount; }
+    bool IsFilterActive() const { return m_filterActive; }
+    const CQueryArray& GetWorkingQuery() const { return *m_workingQuery; }
+    const CQueryArray& GetLastRunQuery() const { return *m_lastRunQuery; }
+
     ULONG GetRefCount() const { return m_refCount; }
     bool HasSelfReference() const { return static_cast<bool>(m_self); }
 
@@ -336,6 +429,7 @@ protected:
     bool m_modified = false;
     DWORD m_formatVersion = 0;
     int m_status = SE_NOT_OPEN;
+    bool m_unreconciled = false;
     double m_frameDuration = 0;
     GUID m_guid = GUID_NULL;
     CString m_guidText;
@@ -376,6 +470,12 @@ protected:
     std::shared_ptr<QVXSorvaSession> m_self;
     std::atomic<ULONG> m_refCount{0};
     std::vector<CComPtr<ITavexEventStream>> m_streams;
+    CComPtr<ITavexEventStream> m_surveyStream;
+    CRecordingTaskFace m_taskFace{*this};
+    std::unique_ptr<CQueryArray> m_workingQuery;
+    std::unique_ptr<CQueryArray> m_lastRunQuery;
+    std::vector<CComPtr<IEnumTavexEvent>> m_searchResults;
+    int m_hitCount = 0;
 
 private:
     CStringArray* TreeFolderList(DWORD kind);
@@ -383,6 +483,7 @@ private:
     void LoadSurveyAnswers(QVXXmlString& summaryDoc);
     int LoadItems();
     int SaveSurveyEdits();
+    void ReplaceSurveyStream(const CSurveyConfig& survey);
     void SaveStudyConfigIfDifferent();
 };
 

@@ -165,7 +165,7 @@ int QVXSorvaSession::Open(const GUID& guid, const std::shared_ptr<QVXSorvaSessio
     scope.SetPercent(84);
     ClassifyWindowClasses();
     scope.SetPercent(88);
-    LoadEventStreams();
+    LoadEventStreams(scope);
     AssignAttributeColumns();
     RegisterAudioNotes();
     scope.SetPercent(100);

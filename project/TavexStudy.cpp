@@ -50,49 +50,6 @@ STDMETHODIMP_(ULONG) CTavexStudy::Release()
     return static_cast<ULONG>(count);
 }
 
-// The readers' and the analysis engine's operations come with the study's
-// analysis face.
-STDMETHODIMP CTavexStudy::GetRecording(GUID*, ITavexRecording**)
-{
-    return E_NOTIMPL;
-}
-STDMETHODIMP CTavexStudy::GetAllAppNames(VARIANT*)
-{
-    return E_NOTIMPL;
-}
-STDMETHODIMP CTavexStudy::EnumRecordings(IEnumTavexRecording**)
-{
-    return E_NOTIMPL;
-}
-STDMETHODIMP CTavexStudy::GetMarkerStrings(ULONG, int, BSTR*, BSTR*)
-{
-    return E_NOTIMPL;
-}
-STDMETHODIMP CTavexStudy::GetMarkerScores(int, SAFEARRAY**)
-{
-    return E_NOTIMPL;
-}
-STDMETHODIMP CTavexStudy::GetMarkerScoreString(int, int, BSTR*)
-{
-    return E_NOTIMPL;
-}
-STDMETHODIMP CTavexStudy::GetTaskIDs(SAFEARRAY**)
-{
-    return E_NOTIMPL;
-}
-STDMETHODIMP CTavexStudy::GetTaskDefinition(UINT, BSTR*, BSTR*)
-{
-    return E_NOTIMPL;
-}
-STDMETHODIMP CTavexStudy::GetTaskScores(UINT, SAFEARRAY**)
-{
-    return E_NOTIMPL;
-}
-STDMETHODIMP CTavexStudy::GetTaskScoreString(UINT, int, BSTR*)
-{
-    return E_NOTIMPL;
-}
-
 // ---- definition ----
 
 bool CTavexStudy::SetStudyConfig(const CStudyConfig& source)

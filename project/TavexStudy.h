@@ -4,12 +4,13 @@
 // files beside the project file, its part of the project file, and the
 // tinted marker and task icons of the project tree. Counted: the project's
 // list holds one reference, each bound recording one more. Towards the
-// readers and the analysis engine it is their ITavexProject; those
-// operations answer E_NOTIMPL for now.
+// readers and the analysis engine it is their ITavexProject, with the
+// engine's survey operations (StudyProjectFace.cpp).
 // Tests: tests/test_project_document.cpp, tests/test_study.cpp,
 // tests/test_study_folders.cpp, tests/test_project_file.cpp.
 #pragma once
 
+#include <project/AnalysisStudy.h>
 #include <project/ProjectClip.h>
 #include <project/SorvaneSessionFolder.h>
 
@@ -24,6 +25,9 @@
 #include <memory>
 #include <vector>
 
+class CReconcileDlg;
+class CReconcileResults;
+class CStudyInfoItemList;
 class CReportClip;
 
 // Tree folder kinds of the items a study files.
@@ -47,7 +51,7 @@ constexpr UINT IDB_TASK_UNDEFINED = 1066;
 // The version the project writes the graph file with.
 constexpr DWORD kGraphFileVersion = 0x20000;
 
-class CTavexStudy : public ITavexProject, public CSorvaneSessionFolder
+class CTavexStudy : public IAnalysisStudy, public CSorvaneSessionFolder
 {
 public:
     // One reference (the creator's), empty definition, modified flag clear.
@@ -70,6 +74,14 @@ public:
     STDMETHOD(GetTaskDefinition)(UINT nTaskID, BSTR* pName, BSTR* pDefinition) override;
     STDMETHOD(GetTaskScores)(UINT nTaskID, SAFEARRAY** ppScores) override;
     STDMETHOD(GetTaskScoreString)(UINT nTaskID, int nScore, BSTR* pText) override;
+    // ---- the analysis engine's survey operations and look-up ----
+    STDMETHOD(GetSurveyQuestionTexts)(LONG reserved, SAFEARRAY** ppTexts) override;
+    STDMETHOD(GetSurveyQuestionTypes)(LONG reserved, SAFEARRAY** ppTypes) override;
+    STDMETHOD(GetSurveyChoices)(LONG reserved, SAFEARRAY** ppChoices) override;
+    STDMETHOD(GetSurveyOption)(LONG reserved, int* pCount) override;
+    STDMETHOD(GetSurveyQuestionValues)(LONG reserved, SAFEARRAY** ppCounts) override;
+    STDMETHOD(GetSurveyOption2)(LONG reserved, int* pType) override;
+    std::shared_ptr<IAnalysisSession> FindAnalysisSession(REFGUID recordingUUID) override;
 
     // ---- definition ----
     CStudyConfig& GetStudyConfig() { return m_config; }
@@ -181,6 +193,22 @@ public:
     // The definition's task ids that one of the recordings uses.
     bool GetTaskIdsUsedBy(CArray<LONG, LONG>& ids, const std::vector<GUID>& recordings) const;
     bool GetUsedTaskIds(CArray<LONG, LONG>& ids) const;
+
+    // ---- reconciling a recording with another study (StudyReconcile.cpp) ----
+    // Called on the recording's own study: lists what the recording uses and
+    // what the target defines and uses, runs the automatic matching and,
+    // with apply, asks the user for what is left and rewrites the recording
+    // and the target in the target's terms. True when the results are
+    // complete (the recording may then join the target).
+    bool ReconcileSessionDefinitions(CTavexStudy* target, CReconcileResults& results,
+                                     const std::shared_ptr<QVXSorvaSession>& recording, int position, int count,
+                                     bool apply);
+    // Shows the dialog unless the results are complete; complete results
+    // renumber the recording's markers and tasks, add the definitions it
+    // keeps as new to the target and give it answers to the target's survey.
+    static void ApplyReconcileResults(CReconcileResults& results, CReconcileDlg& dialog, QVXSorvaSession& recording,
+                                      CTavexStudy* target, const CStudyInfoItemList& markerList,
+                                      const CStudyInfoItemList& taskList);
 
     // ---- icons ----
     // Types 0-26; null for others or when the artwork cannot be loaded.

@@ -11,6 +11,7 @@
 #include <utility/Diagnostics.h>
 
 #include <platform/dshow/BuiltInClasses.h>
+#include <platform/dshow/CaptureInterfaces.h>
 #include <platform/dshow/GraphInterfaces.h>
 
 #include <platform/com/ClassFactory.h>
@@ -21,12 +22,14 @@
 #include <QFile>
 #include <QThread>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -818,6 +821,41 @@ int QVXDSTimeline::CountInputPins(IBaseFilter* filter)
         ++count;
     }
     return count;
+}
+
+HRESULT QVXDSTimeline::SelectAudioInput(const CString& input, IBaseFilter* captureFilter)
+{
+    if (!captureFilter)
+        return E_POINTER;
+    std::vector<CComPtr<IPin>> lines;
+    int chosen = -1;
+    CComPtr<IPin> pin;
+    while (SUCCEEDED(GetInputPin(captureFilter, &pin, int(lines.size())))) {
+        PIN_INFO info{};
+        if (SUCCEEDED(pin->QueryPinInfo(&info))) {
+            if (info.pFilter)
+                info.pFilter->Release();
+            if (!input.IsEmpty() && chosen < 0 && CString(info.achName).CompareNoCase(input) == 0)
+                chosen = int(lines.size());
+        }
+        lines.push_back(pin);
+        pin = nullptr;
+    }
+    if (lines.empty())
+        return E_FAIL;
+    chosen = std::max(chosen, 0);
+    // The others go off first: on a device whose lines exclude each other,
+    // the chosen one is then the one left on.
+    for (size_t i = 0; i < lines.size(); ++i) {
+        CComPtr<IAMAudioInputMixer> mixer;
+        if (int(i) != chosen &&
+            SUCCEEDED(lines[i]->QueryInterface(IID_OF(IAMAudioInputMixer), reinterpret_cast<void**>(&mixer))))
+            mixer->put_Enable(FALSE);
+    }
+    CComPtr<IAMAudioInputMixer> mixer;
+    const HRESULT hr =
+        lines[size_t(chosen)]->QueryInterface(IID_OF(IAMAudioInputMixer), reinterpret_cast<void**>(&mixer));
+    return FAILED(hr) ? hr : mixer->put_Enable(TRUE);
 }
 
 int QVXDSTimeline::SplitCaptureName(CString name, CString* container, CString* stream)

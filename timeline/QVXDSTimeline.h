@@ -6,7 +6,8 @@
 // Tests: tests/test_timeline_lifecycle.cpp, tests/test_timeline_lock.cpp,
 // tests/test_timeline_groups.cpp, tests/test_timeline_sources.cpp,
 // tests/test_timeline_validation.cpp, tests/test_volume_envelope.cpp,
-// tests/test_records.cpp, tests/test_timeline_render.cpp.
+// tests/test_records.cpp, tests/test_timeline_render.cpp,
+// tests/test_select_audio_input.cpp.
 #pragma once
 
 #include <timeline/CTitleInfo.h>
@@ -195,6 +196,10 @@ public:
     static HRESULT GetUnconnectedPin(IBaseFilter* filter, PIN_DIRECTION direction, IPin** pin);
     static HRESULT ConnectFilters(IGraphBuilder* graph, IBaseFilter* upstream, IBaseFilter* downstream);
     static int CountInputPins(IBaseFilter* filter);
+    // Enables the capture filter's input line named `input` (any case; the
+    // first line when the name is empty or matches none) and disables the
+    // others; the result is the chosen line's put_Enable.
+    static HRESULT SelectAudioInput(const CString& input, IBaseFilter* captureFilter);
     static int SplitCaptureName(CString name, CString* container, CString* stream);
 
     // The narration graph without a new reference; E_FAIL when there is none.
@@ -225,7 +230,10 @@ protected:
     void MakeSpareTimeline();
     void DeleteSharedRecords();
     void DeleteOverlays();
+    HRESULT AddEmptyGroup(CComPtr<IAMTimelineGroup>& group);
+    HRESULT GetGroupAt(int pin, IAMTimelineGroup** group);
     HRESULT GetGroupComp(int pin, int number, IAMTimelineComp** comp);
+    HRESULT GetGroupCompObj(int pin, int number, IAMTimelineObj** comp);
 
 public:
     CString m_strSilenceFile;

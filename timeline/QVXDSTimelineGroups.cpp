@@ -41,6 +41,22 @@ bool NameIs(BSTR name, const char16_t* expected)
 
 } // namespace
 
+HRESULT QVXDSTimeline::AddEmptyGroup(CComPtr<IAMTimelineGroup>& group)
+{
+    CComPtr<IAMTimelineObj> node;
+    HRESULT hr = m_pTimeline->CreateEmptyNode(&node, TIMELINE_MAJOR_TYPE_GROUP);
+    if (FAILED(hr))
+        return hr;
+    CComQIPtr<IAMTimelineGroup> added(node);
+    if (!added)
+        return E_NOINTERFACE;
+    hr = m_pTimeline->AddGroup(node);
+    if (FAILED(hr))
+        return hr;
+    group = added;
+    return S_OK;
+}
+
 HRESULT QVXDSTimeline::CreateVidGroup()
 {
     if (!m_pTimeline) {
@@ -52,15 +68,8 @@ HRESULT QVXDSTimeline::CreateVidGroup()
     }
     if (m_nVideoPin != -1)
         return S_OK;
-    CComPtr<IAMTimelineObj> node;
-    HRESULT hr = m_pTimeline->CreateEmptyNode(&node, TIMELINE_MAJOR_TYPE_GROUP);
-    if (FAILED(hr))
-        return hr;
-    CComQIPtr<IAMTimelineGroup> group(node);
-    if (!group)
-        return E_NOINTERFACE;
-    hr = m_pTimeline->AddGroup(node);
-    if (FAILED(hr))
+    CComPtr<IAMTimelineGroup> group;
+    if (const HRESULT hr = AddEmptyGroup(group); FAILED(hr))
         return hr;
     AM_MEDIA_TYPE mt{};
     mt.majortype = MEDIATYPE_Video;
@@ -79,15 +88,8 @@ HRESULT QVXDSTimeline::CreateAudioGroup(WAVEFORMATEX* format)
         return S_OK;
     if (!m_pTimeline)
         return E_FAIL;
-    CComPtr<IAMTimelineObj> node;
-    HRESULT hr = m_pTimeline->CreateEmptyNode(&node, TIMELINE_MAJOR_TYPE_GROUP);
-    if (FAILED(hr))
-        return hr;
-    CComQIPtr<IAMTimelineGroup> group(node);
-    if (!group)
-        return E_NOINTERFACE;
-    hr = m_pTimeline->AddGroup(node);
-    if (FAILED(hr))
+    CComPtr<IAMTimelineGroup> group;
+    if (const HRESULT hr = AddEmptyGroup(group); FAILED(hr))
         return hr;
     CMediaType mt;
     mt.SetType(&MEDIATYPE_Audio);
@@ -205,30 +207,27 @@ HRESULT QVXDSTimeline::AddTrackToComp(IAMTimelineComp* comp, IAMTimelineTrack** 
     return S_OK;
 }
 
-HRESULT QVXDSTimeline::GetVideoGroup(IAMTimelineGroup** group)
+HRESULT QVXDSTimeline::GetGroupAt(int pin, IAMTimelineGroup** group)
 {
     if (!group)
         return E_FAIL;
     *group = nullptr;
-    if (m_nVideoPin == -1 || !m_pTimeline)
+    if (pin == -1 || !m_pTimeline)
         return E_FAIL;
     CComPtr<IAMTimelineObj> obj;
-    if (FAILED(m_pTimeline->GetGroup(&obj, m_nVideoPin)) || !obj)
+    if (FAILED(m_pTimeline->GetGroup(&obj, pin)) || !obj)
         return E_FAIL;
     return obj->QueryInterface(IID_OF(IAMTimelineGroup), reinterpret_cast<void**>(group));
 }
 
+HRESULT QVXDSTimeline::GetVideoGroup(IAMTimelineGroup** group)
+{
+    return GetGroupAt(m_nVideoPin, group);
+}
+
 HRESULT QVXDSTimeline::GetAudioGroup(IAMTimelineGroup** group)
 {
-    if (!group)
-        return E_FAIL;
-    *group = nullptr;
-    if (m_nAudioPin == -1 || !m_pTimeline)
-        return E_FAIL;
-    CComPtr<IAMTimelineObj> obj;
-    if (FAILED(m_pTimeline->GetGroup(&obj, m_nAudioPin)) || !obj)
-        return E_FAIL;
-    return obj->QueryInterface(IID_OF(IAMTimelineGroup), reinterpret_cast<void**>(group));
+    return GetGroupAt(m_nAudioPin, group);
 }
 
 HRESULT QVXDSTimeline::GetVideoGroupObj(IAMTimelineObj** group)
@@ -263,16 +262,21 @@ HRESULT QVXDSTimeline::GetVideoComp(IAMTimelineComp** comp, int number)
     return GetGroupComp(m_nVideoPin, number, comp);
 }
 
-HRESULT QVXDSTimeline::GetVideoCompObj(IAMTimelineObj** comp, int number)
+HRESULT QVXDSTimeline::GetGroupCompObj(int pin, int number, IAMTimelineObj** comp)
 {
     if (!comp)
         return E_FAIL;
     *comp = nullptr;
     CComPtr<IAMTimelineComp> c;
-    HRESULT hr = GetVideoComp(&c, number);
+    HRESULT hr = GetGroupComp(pin, number, &c);
     if (FAILED(hr))
         return hr;
     return c->QueryInterface(IID_OF(IAMTimelineObj), reinterpret_cast<void**>(comp));
+}
+
+HRESULT QVXDSTimeline::GetVideoCompObj(IAMTimelineObj** comp, int number)
+{
+    return GetGroupCompObj(m_nVideoPin, number, comp);
 }
 
 HRESULT QVXDSTimeline::GetAudioComp(IAMTimelineComp** comp, int number)
@@ -282,14 +286,7 @@ HRESULT QVXDSTimeline::GetAudioComp(IAMTimelineComp** comp, int number)
 
 HRESULT QVXDSTimeline::GetAudioCompObj(IAMTimelineObj** comp, int number)
 {
-    if (!comp)
-        return E_FAIL;
-    *comp = nullptr;
-    CComPtr<IAMTimelineComp> c;
-    HRESULT hr = GetAudioComp(&c, number);
-    if (FAILED(hr))
-        return hr;
-    return c->QueryInterface(IID_OF(IAMTimelineObj), reinterpret_cast<void**>(comp));
+    return GetGroupCompObj(m_nAudioPin, number == -1 ? m_nCurAudioComp : number, comp);
 }
 
 HRESULT QVXDSTimeline::GetTrackStartStop(IAMTimelineTrack* track, REFERENCE_TIME* start, REFERENCE_TIME* stop)

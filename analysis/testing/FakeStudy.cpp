@@ -3,6 +3,7 @@
 #include <platform/com/ComPtr.h>
 #include <platform/com/SafeArray.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <type_traits>
 
@@ -504,13 +505,27 @@ bool MatchEventText(const CString& candidate, BSTR pattern, int flags)
         return !pattern || SysStringLen(pattern) == 0;
     if (!pattern)
         return false;
-    const QString text = candidate.qt();
-    const QString wanted = CStringFromBSTR(pattern).qt();
+    // Compared in place: the analyses ask this for every event they read.
+    const QString& text = candidate.qt();
+    const QStringView wanted(pattern, static_cast<qsizetype>(SysStringLen(pattern)));
     if (flags & 1)
-        return (flags & 2) ? text == wanted : text.contains(wanted);
+        return (flags & 2) ? QStringView(text) == wanted : text.contains(wanted);
     if (flags & 2)
         return text.compare(wanted, Qt::CaseInsensitive) == 0;
-    return text.toLower().contains(wanted);
+    const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (!ascii)
+        return text.toLower().contains(wanted);
+    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; };
+    const char16_t* units = reinterpret_cast<const char16_t*>(text.utf16());
+    const qsizetype length = text.size();
+    for (qsizetype at = 0; at + wanted.size() <= length; ++at) {
+        qsizetype i = 0;
+        while (i < wanted.size() && lower(units[at + i]) == wanted[i].unicode())
+            ++i;
+        if (i == wanted.size())
+            return true;
+    }
+    return false;
 }
 
 // ---- CFakeSession ----
@@ -830,7 +845,7 @@ STDMETHODIMP CFakeStudy::GetSurveyOption2(LONG, int* pType)
     return GiveValue<int>(surveyType, pType);
 }
 
-std::shared_ptr<IAnalysisSession> CFakeStudy::FindSession(REFGUID recordingUUID)
+std::shared_ptr<IAnalysisSession> CFakeStudy::FindAnalysisSession(REFGUID recordingUUID)
 {
     for (const auto& session : sessions) {
         if (session->uuid == recordingUUID)

@@ -191,7 +191,7 @@ public:
     STDMETHOD(GetSurveyQuestionValues)(LONG reserved, SAFEARRAY** ppCounts) override;
     STDMETHOD(GetSurveyOption2)(LONG reserved, int* pType) override;
 
-    std::shared_ptr<IAnalysisSession> FindSession(REFGUID recordingUUID) override;
+    std::shared_ptr<IAnalysisSession> FindAnalysisSession(REFGUID recordingUUID) override;
 
 private:
     LONG m_ref = 1;

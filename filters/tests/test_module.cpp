@@ -218,14 +218,24 @@ TEST_F(FilterModule, ClassObjectsOfTheLoadedLibrary)
               E_NOINTERFACE);
 
     // Classes that are not built yet refuse creation.
-    for (const GUID& clsid : {CLSID_ZoomPIPFilter, CLSID_SimplePIP, CLSID_OverlayFilter, CLSID_TitleSource,
-                              CLSID_ImageSource, CLSID_SWFWriter, CLSID_SplitterFilter, CLSID_PushVMR, CLSID_PushBitmap,
-                              CLSID_AsyncPushBitmap, CLSID_SimplePushBitmap, CLSID_WMFSDKWriterFilter}) {
+    for (const GUID& clsid :
+         {CLSID_ZoomPIPFilter, CLSID_SWFWriter, CLSID_SplitterFilter, CLSID_PushVMR, CLSID_PushBitmap,
+          CLSID_AsyncPushBitmap, CLSID_SimplePushBitmap, CLSID_WMFSDKWriterFilter}) {
         ASSERT_EQ(server->DllGetClassObject(clsid, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
         IUnknown* object = nullptr;
         EXPECT_EQ(factory->CreateInstance(nullptr, IID_IUnknown, reinterpret_cast<void**>(&object)), E_NOTIMPL)
             << GuidText(clsid).toStdString();
         EXPECT_EQ(object, nullptr);
+        factory->Release();
+    }
+    // Built ones create filters.
+    for (const GUID& clsid : {CLSID_SimplePIP, CLSID_OverlayFilter, CLSID_ImageSource, CLSID_TitleSource}) {
+        ASSERT_EQ(server->DllGetClassObject(clsid, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
+        IUnknown* object = nullptr;
+        EXPECT_EQ(factory->CreateInstance(nullptr, IID_OF(IBaseFilter), reinterpret_cast<void**>(&object)), S_OK)
+            << GuidText(clsid).toStdString();
+        ASSERT_NE(object, nullptr);
+        object->Release();
         factory->Release();
     }
     EXPECT_EQ(server->DllCanUnloadNow(), S_OK);

@@ -17,8 +17,6 @@ inline constexpr LRESULT ICERR_BADSIZE = -7;
 
 // ICCOMPRESS::dwFlags: the caller wants a key frame.
 inline constexpr DWORD ICCOMPRESS_KEYFRAME = 0x00000001;
-// The index flag that a compressor hands back for key frames.
-inline constexpr DWORD AVIIF_KEYFRAME = 0x00000010;
 
 struct ICCOMPRESS {
     DWORD dwFlags;

@@ -9,6 +9,7 @@
 #include <platform/dshow/BaseSync.h>
 #include <platform/dshow/BaseUnknown.h>
 #include <platform/dshow/BuiltInClasses.h>
+#include <platform/dshow/CaptureInterfaces.h>
 #include <platform/dshow/DevEnum.h>
 #include <platform/dshow/DeviceInterfaces.h>
 #include <platform/dshow/Errors.h>

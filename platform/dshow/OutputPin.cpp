@@ -67,7 +67,7 @@ HRESULT CBaseOutputPin::DecideAllocator(IMemInputPin* pPin, IMemAllocator** ppAl
     if (SUCCEEDED(hr) && *ppAlloc) {
         hr = DecideBufferSize(*ppAlloc, &prop);
         if (SUCCEEDED(hr)) {
-            hr = pPin->NotifyAllocator(*ppAlloc, FALSE);
+            hr = pPin->NotifyAllocator(*ppAlloc, SamplesAreReadOnly());
             if (SUCCEEDED(hr))
                 return S_OK;
         }
@@ -81,7 +81,7 @@ HRESULT CBaseOutputPin::DecideAllocator(IMemInputPin* pPin, IMemAllocator** ppAl
     if (SUCCEEDED(hr)) {
         hr = DecideBufferSize(*ppAlloc, &prop);
         if (SUCCEEDED(hr)) {
-            hr = pPin->NotifyAllocator(*ppAlloc, FALSE);
+            hr = pPin->NotifyAllocator(*ppAlloc, SamplesAreReadOnly());
             if (SUCCEEDED(hr))
                 return S_OK;
         }

@@ -21,6 +21,9 @@ public:
     virtual HRESULT DecideAllocator(IMemInputPin* pPin, IMemAllocator** pAlloc);
     virtual HRESULT DecideBufferSize(IMemAllocator* pAlloc, ALLOCATOR_PROPERTIES* ppropInputRequest) = 0;
     virtual HRESULT InitAllocator(IMemAllocator** ppAlloc);
+    // Whether downstream pins are told the samples are read-only, so a
+    // filter that writes into its input copies it first.
+    virtual BOOL SamplesAreReadOnly() { return FALSE; }
     virtual HRESULT GetDeliveryBuffer(IMediaSample** ppSample, REFERENCE_TIME* pStartTime, REFERENCE_TIME* pEndTime,
                                       DWORD dwFlags);
     virtual HRESULT Deliver(IMediaSample* pSample);

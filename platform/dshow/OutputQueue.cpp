@@ -169,55 +169,41 @@ HRESULT COutputQueue::ReceiveMultiple(IMediaSample** ppSamples, long nSamples, l
     return m_hr;
 }
 
+bool COutputQueue::QueueOrSendBatch(const Item& item)
+{
+    std::unique_lock lock(m_lock);
+    if (m_bQueue) {
+        m_items.push_back(item);
+        lock.unlock();
+        m_wake.notify_all();
+        return true;
+    }
+    std::vector<IMediaSample*> batch;
+    batch.swap(m_batch);
+    lock.unlock();
+    SendBatch(batch);
+    return false;
+}
+
 void COutputQueue::EOS()
 {
     if (!m_pPin)
         return;
-    std::unique_lock lock(m_lock);
-    if (m_bQueue) {
-        m_items.push_back({Kind::EndOfStream});
-        lock.unlock();
-        m_wake.notify_all();
-        return;
-    }
-    std::vector<IMediaSample*> batch;
-    batch.swap(m_batch);
-    lock.unlock();
-    SendBatch(batch);
-    m_pPin->EndOfStream();
+    if (!QueueOrSendBatch({Kind::EndOfStream}))
+        m_pPin->EndOfStream();
 }
 
 void COutputQueue::SendAnyway()
 {
-    std::unique_lock lock(m_lock);
-    if (m_bQueue) {
-        m_items.push_back({Kind::SendAnyway});
-        lock.unlock();
-        m_wake.notify_all();
-        return;
-    }
-    std::vector<IMediaSample*> batch;
-    batch.swap(m_batch);
-    lock.unlock();
-    SendBatch(batch);
+    QueueOrSendBatch({Kind::SendAnyway});
 }
 
 void COutputQueue::NewSegment(REFERENCE_TIME tStart, REFERENCE_TIME tStop, double dRate)
 {
     if (!m_pPin)
         return;
-    std::unique_lock lock(m_lock);
-    if (m_bQueue) {
-        m_items.push_back({Kind::Segment, nullptr, tStart, tStop, dRate});
-        lock.unlock();
-        m_wake.notify_all();
-        return;
-    }
-    std::vector<IMediaSample*> batch;
-    batch.swap(m_batch);
-    lock.unlock();
-    SendBatch(batch);
-    m_pPin->NewSegment(tStart, tStop, dRate);
+    if (!QueueOrSendBatch({Kind::Segment, nullptr, tStart, tStop, dRate}))
+        m_pPin->NewSegment(tStart, tStop, dRate);
 }
 
 void COutputQueue::DropQueued(std::unique_lock<std::mutex>& lock)

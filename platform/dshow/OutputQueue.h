@@ -74,6 +74,9 @@ private:
     void ThreadProc();
     // Delivers the batch; called without m_lock held. Releases the samples.
     void SendBatch(std::vector<IMediaSample*>& batch);
+    // Queued: hands the item to the thread (true). Straight through: sends
+    // what is batched and leaves the item's own call to the caller (false).
+    bool QueueOrSendBatch(const Item& item);
     void DropQueued(std::unique_lock<std::mutex>& lock);
 
     IPin* m_pPin = nullptr;              // AddRef'd

@@ -426,6 +426,11 @@ HRESULT CTransformOutputPin::DecideBufferSize(IMemAllocator* pAlloc, ALLOCATOR_P
     return m_pTransformFilter->DecideBufferSize(pAlloc, pProp);
 }
 
+BOOL CTransformOutputPin::SamplesAreReadOnly()
+{
+    return m_pTransformFilter->OutputSamplesReadOnly();
+}
+
 HRESULT CTransformOutputPin::GetMediaType(int iPosition, CMediaType* pMediaType)
 {
     CTransformInputPin* input = m_pTransformFilter->m_pInput;

@@ -56,6 +56,7 @@ public:
     HRESULT CheckMediaType(const CMediaType* mtOut) override;
     HRESULT SetMediaType(const CMediaType* pmt) override;
     HRESULT DecideBufferSize(IMemAllocator* pAlloc, ALLOCATOR_PROPERTIES* pProp) override;
+    BOOL SamplesAreReadOnly() override;
     // VFW_S_NO_MORE_ITEMS while the input is not connected.
     HRESULT GetMediaType(int iPosition, CMediaType* pMediaType) override;
     STDMETHODIMP Notify(IBaseFilter* pSender, Quality q) override;
@@ -90,6 +91,8 @@ public:
 
     virtual HRESULT StartStreaming() { return S_OK; }
     virtual HRESULT StopStreaming() { return S_OK; }
+    // Whether the output's samples are read-only downstream.
+    virtual BOOL OutputSamplesReadOnly() { return FALSE; }
     virtual HRESULT AlterQuality(Quality q)
     {
         (void)q;

@@ -29,6 +29,8 @@ void FreshHome()
     setenv("XDG_DATA_HOME", (home + "/data").constData(), 1);
     setenv("XDG_CACHE_HOME", (home + "/cache").constData(), 1);
     setenv("HOME", home.constData(), 1);
+    // Sound goes to the null device, never to the machine's sound card.
+    setenv("TAVEX_SOUND", "null", 1);
 }
 
 class FreshHomePerTest : public ::testing::EmptyTestEventListener

@@ -16,6 +16,10 @@ inline constexpr UINT ICMODE_QUERY = 4;
 
 inline constexpr LRESULT ICERR_OK = 0;
 
+// The index flag that a compressor hands back for key frames, and that AVI
+// indexes carry.
+inline constexpr DWORD AVIIF_KEYFRAME = 0x00000010;
+
 struct ICINFO {
     DWORD dwSize;
     DWORD fccType;

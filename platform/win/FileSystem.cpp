@@ -117,11 +117,22 @@ bool CopyText(const QString& text, WCHAR* buffer, int capacity)
     return true;
 }
 
-void Fill(WIN32_FIND_DATAW* data, const QString& name, const struct stat& st)
+// The birth time where the file system keeps one, else the last modification
+// (the inode change time moves with every chmod, so it is no creation time).
+FILETIME CreationTime(const QByteArray& path, const struct stat& st)
+{
+    struct statx sx {
+    };
+    if (::statx(AT_FDCWD, path.constData(), 0, STATX_BTIME, &sx) == 0 && (sx.stx_mask & STATX_BTIME))
+        return ToFileTime(timespec{static_cast<time_t>(sx.stx_btime.tv_sec), static_cast<long>(sx.stx_btime.tv_nsec)});
+    return ToFileTime(st.st_mtim);
+}
+
+void Fill(WIN32_FIND_DATAW* data, const QString& name, const QByteArray& path, const struct stat& st)
 {
     std::memset(data, 0, sizeof(*data));
     data->dwFileAttributes = AttributesOf(st);
-    data->ftCreationTime = ToFileTime(st.st_ctim);
+    data->ftCreationTime = CreationTime(path, st);
     data->ftLastAccessTime = ToFileTime(st.st_atim);
     data->ftLastWriteTime = ToFileTime(st.st_mtim);
     const auto size = S_ISDIR(st.st_mode) ? 0ULL : static_cast<ULONGLONG>(st.st_size);
@@ -148,7 +159,7 @@ bool NextEntry(FindState* state, WIN32_FIND_DATAW* data)
         struct stat st {
         };
         if (::stat(path.constData(), &st) == 0 || ::lstat(path.constData(), &st) == 0) {
-            Fill(data, name, st);
+            Fill(data, name, path, st);
             return true;
         }
     }

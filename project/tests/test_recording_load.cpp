@@ -366,7 +366,9 @@ TEST_F(RecordingLoadTest, AnUnlistedScreenCodecAsksAndNoRefuses)
         });
         auto recording = NewRecording();
         EXPECT_EQ(OpenRecording(recording), answer == IDNO ? 43 : 0);
-        ASSERT_EQ(boxes.size(), 1u);
+        // Going on, the binding reports the marker and task readers that
+        // this test does not register.
+        ASSERT_EQ(boxes.size(), answer == IDNO ? 1u : 3u);
         EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("\"No Such Codec\""))) << boxes[0].text.toStdString();
         EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("screen video")));
         recording->Unload();

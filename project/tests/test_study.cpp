@@ -112,7 +112,7 @@ TEST_F(StudyTest, RecordingsAreBoundToTheStudyAndCountedInEveryFolder)
     ITavexProject* face = nullptr;
     ASSERT_EQ(study->QueryInterface(__uuidof(ITavexProject), reinterpret_cast<void**>(&face)), S_OK);
     EXPECT_EQ(static_cast<void*>(face), static_cast<void*>(study.p)) << "the interface is the first base";
-    EXPECT_EQ(face->GetTaskIDs(nullptr), E_NOTIMPL);
+    EXPECT_EQ(face->GetTaskIDs(nullptr), E_POINTER);
     face->Release();
 }
 

@@ -1,7 +1,7 @@
 // A timeline rendered through the render engine's pins: frames on the grid
 // showing the frame their time maps to, a higher track over a lower, the
 // stretch modes, a seek, the colour tail, sound with its volume envelope,
-// and the render muxed to an AVI that ffprobe reads.
+// the render range, and the render muxed to an AVI that ffprobe reads.
 #include "LibraryDoubles.h"
 #include "TimelineFixture.h"
 
@@ -185,13 +185,14 @@ protected:
     }
 
     // Group pin -> sample grabber -> null renderer.
-    CComPtr<IBaseFilter> Grab(QVXDSTimeline& t, long group, ISampleGrabberCB* cb, LONG method)
+    CComPtr<IBaseFilter> Grab(QVXDSTimeline& t, long group, ISampleGrabberCB* cb, LONG method,
+                              LPCWSTR grabberName = u"Grabber", LPCWSTR sinkName = u"Null")
     {
         CComPtr<IGraphBuilder> graph;
         t.GetFilterGraph(&graph);
         CComPtr<IBaseFilter> grabber, sink;
-        EXPECT_EQ(QVXDSTimeline::AddFilter(graph, CLSID_SampleGrabber, u"Grabber", &grabber), S_OK);
-        EXPECT_EQ(QVXDSTimeline::AddFilter(graph, CLSID_NullRenderer, u"Null", &sink), S_OK);
+        EXPECT_EQ(QVXDSTimeline::AddFilter(graph, CLSID_SampleGrabber, grabberName, &grabber), S_OK);
+        EXPECT_EQ(QVXDSTimeline::AddFilter(graph, CLSID_NullRenderer, sinkName, &sink), S_OK);
         CComQIPtr<ISampleGrabber>(grabber)->SetCallback(cb, method);
         CComPtr<IPin> out, in;
         t.GetRenderEngine()->GetGroupOutputPin(group, &out);
@@ -499,4 +500,76 @@ TEST_F(RenderTest, SoundWithARegisteredSourceIsReadByThatFilter)
         const int want = i < 8000 ? int((8000 + i) % 30000) : int(i - 8000);
         ASSERT_EQ(samples[i], want) << i;
     }
+}
+
+TEST_F(RenderTest, TheRenderRangeGivesOnlyItsPartOfTheTimelineFromTime0)
+{
+    constexpr REFERENCE_TIME kMillisecond = kSecond / 1000;
+    struct Case {
+        const char* what;
+        REFERENCE_TIME start, stop;
+        bool beforeConnect;      // set between ScrapIt and ConnectFrontEnd, as productions do
+        REFERENCE_TIME seek;     // -1: none
+        REFERENCE_TIME duration; // of the video pin
+        REFERENCE_TIME first;    // the timeline time of the first frame and sample
+    };
+    const Case cases[] = {
+        // The video group lasts as long as the sound, to 9 s.
+        {"across both clips", 2500 * kMillisecond, 5 * kSecond, true, -1, 2500 * kMillisecond, 2500 * kMillisecond},
+        {"set on connected pins", 2500 * kMillisecond, 5 * kSecond, false, -1, 2500 * kMillisecond,
+         2500 * kMillisecond},
+        {"a seek within it", 2500 * kMillisecond, 5 * kSecond, false, kSecond, 2500 * kMillisecond,
+         3500 * kMillisecond},
+        {"to the end", 6 * kSecond, -1, true, -1, 3 * kSecond, 6 * kSecond},
+        {"past the end", 6 * kSecond, 20 * kSecond, true, -1, 3 * kSecond, 6 * kSecond},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CFrameReader frames;
+        CSoundReader sound;
+        auto t = Build(RESIZEF_STRETCH);
+        IRenderEngine* engine = t->GetRenderEngine();
+        if (c.beforeConnect) {
+            engine->ScrapIt();
+            ASSERT_EQ(engine->SetRenderRange(c.start, c.stop), S_OK);
+            ASSERT_EQ(engine->ConnectFrontEnd(), S_OK);
+        } else {
+            ASSERT_EQ(engine->SetRenderRange(c.start, c.stop), S_OK);
+        }
+        Grab(*t, t->GetVideoPin(), &frames, 0);
+        Grab(*t, t->GetAudioPin(), &sound, 1, u"Sound grabber", u"Sound null");
+        CComPtr<IPin> videoPin;
+        engine->GetGroupOutputPin(t->GetVideoPin(), &videoPin);
+        LONGLONG duration = 0;
+        ASSERT_EQ(CComQIPtr<IMediaSeeking>(videoPin)->GetDuration(&duration), S_OK);
+        EXPECT_EQ(duration, c.duration);
+        RunToEnd(*t, c.seek);
+
+        const REFERENCE_TIME played = c.duration - std::max<REFERENCE_TIME>(c.seek, 0);
+        const std::vector<Frame> got = frames.Frames();
+        ASSERT_EQ(got.size(), std::size_t(std::llround(double(played) * 30 / 1e7)));
+        for (std::size_t k = 0; k < got.size(); ++k) {
+            const REFERENCE_TIME t0 = std::llround(double(k) * 1e7 / 30);
+            ASSERT_EQ(got[k].start, t0) << k;
+            const REFERENCE_TIME at = c.first + t0;
+            int want = -1; // the black tail after clip B
+            if (at < 3 * kSecond)
+                want = FrameAt(2 * kSecond + at, 30, 1);
+            else if (at < 7 * kSecond)
+                want = FrameAt(at - 3 * kSecond, 30000, 1001);
+            EXPECT_EQ(got[k].number, want) << "frame " << k;
+        }
+        // Both groups run to 9 s (the video one with its black tail).
+        const REFERENCE_TIME soundStop = c.stop >= 0 ? std::min<REFERENCE_TIME>(c.stop, 9 * kSecond) : 9 * kSecond;
+        const std::vector<int16_t> samples = sound.Samples();
+        const LONGLONG firstSample = c.first * 8000 / kSecond;
+        ASSERT_EQ(LONGLONG(samples.size()), soundStop * 8000 / kSecond - firstSample);
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            const double n = double(firstSample + LONGLONG(i));
+            ASSERT_NEAR(samples[i], std::lround(16000 * std::sin(2 * M_PI * 500 * n / 8000)), 1.0) << i;
+        }
+    }
+    auto t = Build(RESIZEF_STRETCH);
+    EXPECT_EQ(t->GetRenderEngine()->SetRenderRange(2 * kSecond, kSecond), E_INVALIDARG);
+    EXPECT_EQ(t->GetRenderEngine()->SetRenderRange(-kSecond, kSecond), E_INVALIDARG);
 }

@@ -85,6 +85,22 @@ std::u16string SummarySection(const SummarySpec& spec)
             Element(u"Item", u"<Name>" + Escape(spec.applications[i]) + u"</Name>\n<TagID>" + Hex(i) +
                                  u"</TagID>\n<Version>1.0</Version>\n" + Timed(u"StartTime", 0) + Timed(u"EndTime", 0));
     s += Element(u"Applications", apps);
+    if (!spec.remoteUsers.empty()) {
+        std::u16string users = u"<Count>" + Hex(spec.remoteUsers.size()) + u"</Count>\n";
+        for (std::size_t i = 0; i < spec.remoteUsers.size(); ++i)
+            users += Element(u"Item",
+                             u"<Name>" + Escape(spec.remoteUsers[i]) + u"</Name>\n<TagID>" + Hex(i) + u"</TagID>\n");
+        s += Element(u"RemoteUsers", users);
+    }
+    if (!spec.eventReaders.empty()) {
+        std::u16string readers = u"<Count>" + Hex(spec.eventReaders.size()) + u"</Count>\n";
+        for (const SummaryReader& reader : spec.eventReaders)
+            readers += Element(u"Item", u"<UUID>" + reader.uuid + u"</UUID>\n<MajorVersion>" +
+                                            Hex(reader.majorVersion) + u"</MajorVersion>\n<MinorVersion>" +
+                                            Hex(reader.minorVersion) + u"</MinorVersion>\n<Name>" +
+                                            Escape(reader.name) + u"</Name>\n<URL>" + Escape(reader.url) + u"</URL>\n");
+        s += Element(u"EventReaders", readers);
+    }
     s += Named(u"ImportedVideoExt", spec.importedVideoExt);
     s += Element(u"SessionStartTime", u"<Value>0x0</Value>\n<TimeHigh>" + Hex(spec.startTime >> 32) +
                                           u"</TimeHigh>\n<TimeLow>" + Hex(spec.startTime & 0xFFFFFFFFu) +

@@ -31,6 +31,15 @@ struct SummaryField {
     std::u16string value;
 };
 
+// One "EventReaders" entry: the class in the RPC text form.
+struct SummaryReader {
+    std::u16string uuid;
+    std::uint32_t majorVersion = 0;
+    std::uint32_t minorVersion = 0;
+    std::u16string name;
+    std::u16string url;
+};
+
 struct SummarySpec {
     std::u16string guid;                                 // the RPC text form
     std::optional<std::uint32_t> fileVersion = 0x10100u; // none: no "FileVersion" element
@@ -49,6 +58,9 @@ struct SummarySpec {
     std::vector<SummaryField> userFields;
     std::vector<std::u16string> applications;
     std::vector<std::u16string> windowClasses;
+    std::vector<std::u16string> remoteUsers;
+    // No "EventReaders" list when empty.
+    std::vector<SummaryReader> eventReaders;
     // Free-text answers of the survey given during the recording.
     std::vector<std::u16string> surveyAnswers;
     // The study definition's name and description; no "StudyConfig" when empty.

@@ -211,6 +211,9 @@ struct IRenderEngine : IUnknown {
     // Renders every group pin to the graph's default renderer.
     STDMETHOD(RenderOutputPins)() PURE;
     STDMETHOD(GetGroupOutputPin)(long Group, IPin** ppRenderPin) PURE;
+    // The pins give only [Start, Stop) of the timeline (Stop -1: to each
+    // group's end), with Start as their time 0; E_INVALIDARG for a negative
+    // Start or a Stop before it.
     STDMETHOD(SetRenderRange)(REFERENCE_TIME Start, REFERENCE_TIME Stop) PURE;
     // Takes the front end out of the graph.
     STDMETHOD(ScrapIt)() PURE;

@@ -1,6 +1,8 @@
 // The render engine: a front-end filter with one output pin per group of the
 // timeline. A video pin delivers the group's frames on its frame grid from 0
 // to the group's last stop; an audio pin the group's PCM over the same span.
+// A render range narrows that span to its part of the timeline, whose start
+// is then the pins' time 0.
 // What a frame or a block of sound holds is composed in Compose.cpp.
 #include <platform/dshow/editing/Compose_p.h>
 #include <platform/dshow/editing/PropertySetter_p.h>
@@ -33,7 +35,8 @@ class CFrontEnd;
 class CGroupPin final : public CSourceStream, public CSourceSeeking
 {
 public:
-    CGroupPin(HRESULT* phr, CFrontEnd* filter, CTimelineImpl* timeline, CTimelineNode* group, LPCWSTR name);
+    CGroupPin(HRESULT* phr, CFrontEnd* filter, CTimelineImpl* timeline, CTimelineNode* group, LPCWSTR name,
+              REFERENCE_TIME rangeStart, REFERENCE_TIME rangeStop);
 
     // Both CUnknown sides answer through the pin.
     STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override
@@ -90,10 +93,22 @@ public:
             end = m_group->LastStop();
         }
         CAutoLock lock(&m_shared);
-        if (m_rtStop == m_end)
-            m_rtStop = end;
+        const REFERENCE_TIME old = Length();
         m_end = end;
-        m_rtDuration = end;
+        if (m_rtStop == old)
+            m_rtStop = Length();
+        m_rtDuration = Length();
+    }
+
+    // A new range: the pin plays all of it from its start.
+    void SetRange(REFERENCE_TIME start, REFERENCE_TIME stop)
+    {
+        CAutoLock lock(&m_shared);
+        m_rangeStart = start;
+        m_rangeStop = stop;
+        m_rtStart = 0;
+        m_rtStop = Length();
+        m_rtDuration = Length();
     }
 
 protected:
@@ -112,6 +127,15 @@ private:
         }
         return S_OK;
     }
+    // The sound's first sample of the range: the one playing at its start.
+    LONGLONG RangeSample(LONGLONG rate) const { return m_rangeStart * rate / 10000000; }
+    // The range's part of the group, from the range start (stop -1: to the
+    // group's end).
+    REFERENCE_TIME Length() const
+    {
+        const REFERENCE_TIME stop = m_rangeStop >= 0 ? std::min(m_rangeStop, m_end) : m_end;
+        return std::max<REFERENCE_TIME>(stop - m_rangeStart, 0);
+    }
     LONG BufferSize() const
     {
         if (m_video)
@@ -128,6 +152,8 @@ private:
     bool m_video;
     double m_fps;
     REFERENCE_TIME m_end;
+    REFERENCE_TIME m_rangeStart;
+    REFERENCE_TIME m_rangeStop;
     REFERENCE_TIME m_startTime = 0;
     LONGLONG m_frame = 0;
     LONGLONG m_sample = 0;
@@ -140,10 +166,11 @@ public:
     explicit CFrontEnd(HRESULT* phr) : CSource(u"Timeline front end", nullptr, CLSID_TimelineFrontEnd, phr) {}
 };
 
-CGroupPin::CGroupPin(HRESULT* phr, CFrontEnd* filter, CTimelineImpl* timeline, CTimelineNode* group, LPCWSTR name)
+CGroupPin::CGroupPin(HRESULT* phr, CFrontEnd* filter, CTimelineImpl* timeline, CTimelineNode* group, LPCWSTR name,
+                     REFERENCE_TIME rangeStart, REFERENCE_TIME rangeStop)
     : CSourceStream(u"Group pin", phr, filter, name),
       CSourceSeeking(u"Group seeking", static_cast<IPin*>(this), phr, &m_shared), m_timelineRef(timeline),
-      m_timeline(timeline), m_group(group)
+      m_timeline(timeline), m_group(group), m_rangeStart(rangeStart), m_rangeStop(rangeStop)
 {
     m_type.Set(group->GroupType());
     m_video = m_type.majortype == MEDIATYPE_Video;
@@ -155,8 +182,8 @@ CGroupPin::CGroupPin(HRESULT* phr, CFrontEnd* filter, CTimelineImpl* timeline, C
         std::lock_guard<std::recursive_mutex> lock(timeline->TreeLock());
         m_end = group->LastStop();
     }
-    m_rtDuration = m_end;
-    m_rtStop = m_end;
+    m_rtDuration = Length();
+    m_rtStop = Length();
     m_composer = MakeComposer(group, m_type);
 }
 
@@ -175,7 +202,7 @@ HRESULT CGroupPin::FillBuffer(IMediaSample* pSample)
         const LONG size = std::min<LONG>(pSample->GetSize(), static_cast<LONG>(m_type.lSampleSize));
         {
             std::lock_guard<std::recursive_mutex> tree(m_timeline->TreeLock());
-            m_composer->Video(start, data, size);
+            m_composer->Video(m_rangeStart + start, data, size);
         }
         pSample->SetActualDataLength(size);
         ++m_frame;
@@ -192,7 +219,7 @@ HRESULT CGroupPin::FillBuffer(IMediaSample* pSample)
             return E_FAIL;
         {
             std::lock_guard<std::recursive_mutex> tree(m_timeline->TreeLock());
-            m_composer->Audio(m_sample, count, data);
+            m_composer->Audio(m_sample + RangeSample(rate), count, data);
         }
         pSample->SetActualDataLength(size);
         m_sample += count;
@@ -286,10 +313,12 @@ public:
     }
     STDMETHODIMP SetRenderRange(REFERENCE_TIME Start, REFERENCE_TIME Stop) override
     {
-        if (Stop >= 0 && Stop < Start)
+        if (Start < 0 || (Stop >= 0 && Stop < Start))
             return E_INVALIDARG;
         m_rangeStart = Start;
         m_rangeStop = Stop;
+        for (auto* pin : m_pins)
+            pin->SetRange(Start, Stop);
         return S_OK;
     }
     STDMETHODIMP ScrapIt() override
@@ -376,7 +405,7 @@ STDMETHODIMP CRenderEngine::ConnectFrontEnd()
     filter->NonDelegatingQueryInterface(IID_OF(IBaseFilter), reinterpret_cast<void**>(&m_frontEnd));
     for (std::size_t i = 0; i < groups.size(); ++i) {
         const CString name = TFormat(u"Output %d", static_cast<int>(i));
-        auto* pin = new (std::nothrow) CGroupPin(&hr, filter, timeline, groups[i], name);
+        auto* pin = new (std::nothrow) CGroupPin(&hr, filter, timeline, groups[i], name, m_rangeStart, m_rangeStop);
         if (!pin) {
             ScrapIt();
             return E_OUTOFMEMORY;

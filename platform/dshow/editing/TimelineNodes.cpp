@@ -13,6 +13,28 @@ namespace {
 constexpr IID kIidNodeSelf = tavex::com::GuidLiteral("7F1C5E2A-3B44-4D6E-9A51-2C0B8E7D9F10");
 
 using Lock = std::lock_guard<std::recursive_mutex>;
+using NodeList = std::vector<CComPtr<CTimelineNode>>;
+
+HRESULT CountOf(const NodeList& list, long* count)
+{
+    if (!count)
+        return E_POINTER;
+    *count = static_cast<long>(list.size());
+    return S_OK;
+}
+
+// E_INVALIDARG past the end; *node is null on every failure but E_POINTER.
+HRESULT NodeAt(const NodeList& list, long which, IAMTimelineObj** node)
+{
+    if (!node)
+        return E_POINTER;
+    *node = nullptr;
+    if (which < 0 || which >= static_cast<long>(list.size()))
+        return E_INVALIDARG;
+    *node = static_cast<IAMTimelineObj*>(list[which].p);
+    (*node)->AddRef();
+    return S_OK;
+}
 
 } // namespace
 
@@ -434,23 +456,13 @@ STDMETHODIMP CTimelineNode::VTrackInsBefore(IAMTimelineObj* pVirtualTrack, long 
 STDMETHODIMP CTimelineNode::VTrackGetCount(long* pVal)
 {
     const auto tree = LockTree();
-    if (!pVal)
-        return E_POINTER;
-    *pVal = static_cast<long>(m_children.size());
-    return S_OK;
+    return CountOf(m_children, pVal);
 }
 
 STDMETHODIMP CTimelineNode::GetVTrack(IAMTimelineObj** ppVirtualTrack, long Which)
 {
     const auto tree = LockTree();
-    if (!ppVirtualTrack)
-        return E_POINTER;
-    *ppVirtualTrack = nullptr;
-    if (Which < 0 || Which >= static_cast<long>(m_children.size()))
-        return E_INVALIDARG;
-    *ppVirtualTrack = static_cast<IAMTimelineObj*>(m_children[Which].p);
-    (*ppVirtualTrack)->AddRef();
-    return S_OK;
+    return NodeAt(m_children, Which, ppVirtualTrack);
 }
 
 // ---- IAMTimelineTrack ----
@@ -526,10 +538,7 @@ STDMETHODIMP CTimelineNode::GetSrcAtTime(IAMTimelineObj** ppSrc, REFERENCE_TIME 
 STDMETHODIMP CTimelineNode::GetSourcesCount(long* pVal)
 {
     const auto tree = LockTree();
-    if (!pVal)
-        return E_POINTER;
-    *pVal = static_cast<long>(m_children.size());
-    return S_OK;
+    return CountOf(m_children, pVal);
 }
 
 STDMETHODIMP CTimelineNode::AreYouBlank(long* pVal)
@@ -660,23 +669,13 @@ STDMETHODIMP CTimelineNode::EffectInsBefore(IAMTimelineObj* pFX, long priority)
 STDMETHODIMP CTimelineNode::EffectGetCount(long* pCount)
 {
     const auto tree = LockTree();
-    if (!pCount)
-        return E_POINTER;
-    *pCount = static_cast<long>(m_effects.size());
-    return S_OK;
+    return CountOf(m_effects, pCount);
 }
 
 STDMETHODIMP CTimelineNode::GetEffect(IAMTimelineObj** ppFx, long Which)
 {
     const auto tree = LockTree();
-    if (!ppFx)
-        return E_POINTER;
-    *ppFx = nullptr;
-    if (Which < 0 || Which >= static_cast<long>(m_effects.size()))
-        return E_INVALIDARG;
-    *ppFx = static_cast<IAMTimelineObj*>(m_effects[Which].p);
-    (*ppFx)->AddRef();
-    return S_OK;
+    return NodeAt(m_effects, Which, ppFx);
 }
 
 STDMETHODIMP CTimelineNode::EffectGetPriority(long* pVal)
@@ -707,10 +706,7 @@ STDMETHODIMP CTimelineNode::TransAdd(IAMTimelineObj* pTrans)
 STDMETHODIMP CTimelineNode::TransGetCount(long* pCount)
 {
     const auto tree = LockTree();
-    if (!pCount)
-        return E_POINTER;
-    *pCount = static_cast<long>(m_transitions.size());
-    return S_OK;
+    return CountOf(m_transitions, pCount);
 }
 
 STDMETHODIMP CTimelineNode::GetNextTrans(IAMTimelineObj** ppTrans, REFERENCE_TIME* pInOut)
@@ -836,24 +832,14 @@ STDMETHODIMP CTimelineImpl::AddGroup(IAMTimelineObj* pGroup)
 
 STDMETHODIMP CTimelineImpl::GetGroupCount(long* pCount)
 {
-    if (!pCount)
-        return E_POINTER;
     Lock lock(m_lock);
-    *pCount = static_cast<long>(m_groups.size());
-    return S_OK;
+    return CountOf(m_groups, pCount);
 }
 
 STDMETHODIMP CTimelineImpl::GetGroup(IAMTimelineObj** ppGroup, long WhichGroup)
 {
-    if (!ppGroup)
-        return E_POINTER;
-    *ppGroup = nullptr;
     Lock lock(m_lock);
-    if (WhichGroup < 0 || WhichGroup >= static_cast<long>(m_groups.size()))
-        return E_INVALIDARG;
-    *ppGroup = static_cast<IAMTimelineObj*>(m_groups[WhichGroup].p);
-    (*ppGroup)->AddRef();
-    return S_OK;
+    return NodeAt(m_groups, WhichGroup, ppGroup);
 }
 
 STDMETHODIMP CTimelineImpl::ClearAllGroups()

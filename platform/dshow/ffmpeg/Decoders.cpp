@@ -333,7 +333,9 @@ public:
     HRESULT DecideBufferSize(IMemAllocator* pAlloc, ALLOCATOR_PROPERTIES* pProp) override
     {
         const BITMAPINFOHEADER* out = HEADER(m_pOutput->CurrentMediaType().pbFormat);
-        pProp->cBuffers = std::max<LONG>(pProp->cBuffers, 2);
+        // A screen codec frame changes the one before it: with one buffer
+        // that nobody downstream writes into, frames decode straight into it.
+        pProp->cBuffers = std::max<LONG>(pProp->cBuffers, IsQvxc(m_pInput->CurrentMediaType()) ? 1 : 2);
         pProp->cbBuffer = std::max<LONG>(pProp->cbBuffer, LONG(DIBSIZE(*out)));
         pProp->cbAlign = std::max<LONG>(pProp->cbAlign, 1);
         ALLOCATOR_PROPERTIES actual{};
@@ -341,6 +343,11 @@ public:
         if (FAILED(hr))
             return hr;
         return actual.cbBuffer < pProp->cbBuffer ? E_FAIL : S_OK;
+    }
+
+    BOOL OutputSamplesReadOnly() override
+    {
+        return m_pInput->IsConnected() && IsQvxc(m_pInput->CurrentMediaType()) ? TRUE : FALSE;
     }
 
     HRESULT StartStreaming() override
@@ -356,7 +363,12 @@ public:
         m_codec = std::make_unique<codecs::CQvxcCodec>();
         if (m_codec->DecompressBegin(&m_qvxcIn, &m_qvxcOut) != ICERR_OK)
             return VFW_E_NO_DECOMPRESSOR;
-        m_image.assign(DIBSIZE(m_qvxcOut), 0);
+        ALLOCATOR_PROPERTIES props{};
+        IMemAllocator* allocator = m_pOutput->PeekAllocator();
+        m_inPlace = allocator && SUCCEEDED(allocator->GetProperties(&props)) && props.cBuffers == 1 &&
+                    props.cbBuffer >= LONG(DIBSIZE(m_qvxcOut));
+        m_inPlaceBits = nullptr;
+        m_image.assign(m_inPlace ? 0 : DIBSIZE(m_qvxcOut), 0);
         return S_OK;
     }
     HRESULT StopStreaming() override
@@ -373,6 +385,8 @@ public:
     {
         if (!m_qvxc)
             return CDecoderBase::Receive(pSample);
+        if (m_inPlace)
+            return ReceiveInPlace(pSample);
         BYTE* data = nullptr;
         pSample->GetPointer(&data);
         const LONG size = pSample->GetActualDataLength();
@@ -419,6 +433,55 @@ public:
     }
 
 private:
+    // The one output buffer holds the frame before, read-only downstream:
+    // each frame decodes into it, with no copy of its own.
+    HRESULT ReceiveInPlace(IMediaSample* pSample)
+    {
+        IMediaSample* out = nullptr;
+        HRESULT hr = m_pOutput->GetDeliveryBuffer(&out, nullptr, nullptr, 0);
+        if (FAILED(hr))
+            return hr;
+        BYTE* bits = nullptr;
+        out->GetPointer(&bits);
+        const LONG bytes = LONG(DIBSIZE(m_qvxcOut));
+        // After a start the frames build on black, as they did on a fresh image.
+        if (bits != m_inPlaceBits) {
+            std::memset(bits, 0, size_t(bytes));
+            m_inPlaceBits = bits;
+        }
+        BYTE* data = nullptr;
+        pSample->GetPointer(&data);
+        const LONG size = pSample->GetActualDataLength();
+        if (size > 0) {
+            BITMAPINFOHEADER frameIn = m_qvxcIn;
+            frameIn.biSizeImage = DWORD(size);
+            ICDECOMPRESS icd{};
+            icd.lpbiInput = &frameIn;
+            icd.lpInput = data;
+            icd.lpbiOutput = &m_qvxcOut;
+            icd.lpOutput = bits;
+            if (m_codec->Decompress(&icd) != ICERR_OK) {
+                out->Release();
+                ReportDecodeError(AVERROR_INVALIDDATA);
+                return S_OK;
+            }
+        }
+        REFERENCE_TIME start = 0;
+        REFERENCE_TIME stop = 0;
+        const bool timed = SUCCEEDED(pSample->GetTime(&start, &stop));
+        if (timed && stop <= 0) {
+            out->Release();
+            return S_OK;
+        }
+        out->SetActualDataLength(bytes);
+        if (timed)
+            out->SetTime(&start, &stop);
+        out->SetSyncPoint(TRUE);
+        hr = m_pOutput->Deliver(out);
+        out->Release();
+        return hr;
+    }
+
     void FreeScaler()
     {
         if (m_sws)
@@ -470,6 +533,8 @@ private:
     BITMAPINFOHEADER m_qvxcIn{};
     BITMAPINFOHEADER m_qvxcOut{};
     std::vector<BYTE> m_image;
+    bool m_inPlace = false;
+    BYTE* m_inPlaceBits = nullptr;
 };
 
 class CAudioDecoder final : public CDecoderBase

@@ -5,8 +5,12 @@
 // seek) are dropped; a packet the decoder refuses is reported once as
 // EC_STREAM_ERROR_STILLPLAYING and playback goes on; one it answers with
 // EAGAIN goes in again once its frames are taken. After a flush the sound
-// decoder's times and resampler start afresh.
-// Tests: tests/test_ffmpeg_graph.cpp.
+// decoder's times and resampler start afresh. QVXC frames build on the frame
+// before: with a single output buffer, marked read-only downstream, each
+// frame decodes straight into it instead of into an image of its own that is
+// then copied.
+// Tests: tests/test_ffmpeg_graph.cpp, tests/test_ffmpeg_writers.cpp,
+// tests/test_ffmpeg_audio_flush.cpp.
 #pragma once
 
 #include <platform/dshow/BaseFilter.h>

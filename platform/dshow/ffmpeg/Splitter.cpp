@@ -143,11 +143,13 @@ public:
     }
 
     // Each output delivers through a queue of its own, so a renderer that
-    // holds a sample while paused never stops the other streams.
+    // holds a sample while paused never stops the other streams. A lone
+    // stream has none to stop: its samples go straight down, without a
+    // hand-over to another thread for each.
     HRESULT Active() override
     {
         HRESULT hr = CBaseOutputPin::Active();
-        if (FAILED(hr) || m_queue)
+        if (FAILED(hr) || m_queue || ConnectedOutputs() <= 1)
             return hr;
         hr = S_OK;
         m_queue = std::make_unique<COutputQueue>(GetConnected(), &hr, TRUE, FALSE, 1, FALSE, 10);
@@ -195,6 +197,18 @@ public:
         m_queue->NewSegment(tStart, tStop, dRate);
         return S_OK;
     }
+    int ConnectedOutputs() const
+    {
+        int connected = 0;
+        for (int i = 0; i < m_pFilter->GetPinCount(); ++i) {
+            CBasePin* pin = m_pFilter->GetPin(i);
+            PIN_DIRECTION direction = PINDIR_INPUT;
+            if (pin && pin->IsConnected() && SUCCEEDED(pin->QueryDirection(&direction)) && direction == PINDIR_OUTPUT)
+                ++connected;
+        }
+        return connected;
+    }
+
     // Wakes a streaming thread that waits for one of this pin's buffers.
     void DecommitAllocator()
     {

@@ -346,6 +346,92 @@ TEST_F(FFmpegWriters, ScreenCodecAviReadsBackAsWritten)
     }
 }
 
+// Inverts every frame where it stands, as an overlay drawing on frames does.
+class CInverter final : public CTransInPlaceFilter
+{
+public:
+    explicit CInverter(HRESULT* phr) : CTransInPlaceFilter(u"Inverter", nullptr, GUID_NULL, phr) {}
+    HRESULT CheckInputType(const CMediaType* mt) override
+    {
+        return mt->majortype == MEDIATYPE_Video && mt->subtype == MEDIASUBTYPE_RGB32 ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
+    }
+    HRESULT Transform(IMediaSample* sample) override
+    {
+        BYTE* data = nullptr;
+        sample->GetPointer(&data);
+        for (LONG i = 0; i < sample->GetActualDataLength(); ++i)
+            data[i] = BYTE(~data[i]);
+        return S_OK;
+    }
+};
+
+// Screen codec frames build on the frame before; a filter after the decoder
+// that writes into its frames must not change what later frames build on.
+TEST_F(FFmpegWriters, ScreenCodecFramesStayWholeWhenAFilterAfterTheDecoderWritesIntoThem)
+{
+    constexpr int kFrames = 12;
+    const QString path = m_files.Folder() + QStringLiteral("/inverted.avi");
+    {
+        WriteGraph w;
+        ASSERT_SUCCEEDED(w.Build(path, kFrames, true));
+        ASSERT_SUCCEEDED(w.control->Run());
+        EXPECT_EQ(w.WaitForEnd(), EC_COMPLETE);
+        w.control->Stop();
+    }
+    RegisterSystemFilters();
+    CComPtr<IGraphBuilder> graph;
+    ASSERT_SUCCEEDED(CreateFilterGraph(__uuidof(IGraphBuilder), reinterpret_cast<void**>(&graph)));
+    CComPtr<IBaseFilter> source;
+    ASSERT_SUCCEEDED(graph->AddSourceFilter(reinterpret_cast<LPCWSTR>(path.utf16()), u"Source", &source));
+    HRESULT hr = S_OK;
+    CComPtr<IBaseFilter> inverter(new CInverter(&hr));
+    ASSERT_SUCCEEDED(hr);
+    CComPtr<IBaseFilter> grabberFilter;
+    CreateInstance(CLSID_SampleGrabber, nullptr, __uuidof(IBaseFilter), reinterpret_cast<void**>(&grabberFilter));
+    CComPtr<ISampleGrabber> grabber;
+    grabberFilter->QueryInterface(__uuidof(ISampleGrabber), reinterpret_cast<void**>(&grabber));
+    Grabbed grabbed;
+    grabber->SetCallback(&grabbed, 0);
+    CComPtr<IBaseFilter> null;
+    CreateInstance(CLSID_NullRenderer, nullptr, __uuidof(IBaseFilter), reinterpret_cast<void**>(&null));
+    graph->AddFilter(inverter, u"Inverter");
+    graph->AddFilter(grabberFilter, u"Grabber");
+    graph->AddFilter(null, u"Null");
+    const std::pair<IBaseFilter*, IBaseFilter*> links[] = {
+        {source, inverter}, {inverter, grabberFilter}, {grabberFilter, null}};
+    for (const auto& [from, to] : links) {
+        CComPtr<IPin> out;
+        out.Attach(Pin(from, PINDIR_OUTPUT));
+        CComPtr<IPin> in;
+        in.Attach(Pin(to, PINDIR_INPUT));
+        ASSERT_SUCCEEDED(graph->Connect(out, in));
+    }
+    CComPtr<IMediaFilter> mediaFilter;
+    graph->QueryInterface(__uuidof(IMediaFilter), reinterpret_cast<void**>(&mediaFilter));
+    mediaFilter->SetSyncSource(nullptr);
+    CComPtr<IMediaControl> control;
+    graph->QueryInterface(__uuidof(IMediaControl), reinterpret_cast<void**>(&control));
+    CComPtr<IMediaEventEx> events;
+    graph->QueryInterface(__uuidof(IMediaEventEx), reinterpret_cast<void**>(&events));
+    ASSERT_SUCCEEDED(control->Run());
+    LONG code = 0;
+    EXPECT_SUCCEEDED(events->WaitForCompletion(20000, &code));
+    EXPECT_EQ(code, EC_COMPLETE);
+    control->Stop();
+    grabber->SetCallback(nullptr, 0);
+    ASSERT_EQ(grabbed.frames.size(), size_t(kFrames));
+    for (int n = 0; n < kFrames; ++n) {
+        const std::vector<BYTE> frame = ScreenFrame(n);
+        ASSERT_EQ(grabbed.frames[size_t(n)].size(), frame.size());
+        int diff = 0;
+        for (size_t i = 0; i < frame.size(); i += 4) {
+            for (size_t c = 0; c < 3; ++c)
+                diff += grabbed.frames[size_t(n)][i + c] != BYTE(~frame[i + c]);
+        }
+        EXPECT_EQ(diff, 0) << "frame " << n;
+    }
+}
+
 TEST_F(FFmpegWriters, AStoppedWriteLeavesTheExistingFileAlone)
 {
     const QString path = m_files.Folder() + QStringLiteral("/kept.avi");

@@ -1,0 +1,249 @@
+#include <analysis/RunStreams_p.h>
+
+#include <algorithm>
+#include <limits>
+#include <new>
+
+namespace tavex::analysis {
+
+namespace {
+
+// Events asked for in one Next call while reading a stream.
+constexpr ULONG kBatch = 256;
+
+class CCachedEnum final : public IEnumTavexEvent
+{
+public:
+    CCachedEnum(std::shared_ptr<const CStreamEvents> events, std::size_t first, std::size_t last, std::size_t position)
+        : m_events(std::move(events)), m_first(first), m_last(last), m_position(position)
+    {
+    }
+
+    STDMETHOD(QueryInterface)(REFIID riid, void** ppv) override
+    {
+        if (!ppv)
+            return E_POINTER;
+        if (riid == IID_IUnknown || riid == __uuidof(IEnumTavexEvent)) {
+            *ppv = static_cast<IEnumTavexEvent*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    STDMETHOD_(ULONG, AddRef)() override { return static_cast<ULONG>(InterlockedIncrement(&m_ref)); }
+    STDMETHOD_(ULONG, Release)() override
+    {
+        const LONG left = InterlockedDecrement(&m_ref);
+        if (left == 0)
+            delete this;
+        return static_cast<ULONG>(left);
+    }
+    // Fails, without moving, when the new position is not below the last event.
+    STDMETHOD(Skip)(ULONG count) override
+    {
+        if (m_position + count >= m_last)
+            return E_FAIL;
+        m_position += count;
+        return S_OK;
+    }
+    STDMETHOD(Reset)() override
+    {
+        m_position = m_first;
+        return S_OK;
+    }
+    STDMETHOD(Next)(ULONG count, ITavexEvent** ppEvents, ULONG* pFetched) override
+    {
+        if (!ppEvents || (count > 1 && !pFetched))
+            return E_INVALIDARG;
+        if (pFetched)
+            *pFetched = 0;
+        for (ULONG i = 0; i < count; ++i) {
+            if (m_position >= m_last)
+                return m_last == m_events->Size() ? m_events->End() : S_FALSE;
+            ITavexEvent* event = m_events->At(m_position++);
+            event->AddRef();
+            ppEvents[i] = event;
+            if (pFetched)
+                ++*pFetched;
+        }
+        return S_OK;
+    }
+    STDMETHOD(Clone)(IEnumTavexEvent** ppEnum) override
+    {
+        if (!ppEnum)
+            return E_INVALIDARG;
+        *ppEnum = new (std::nothrow) CCachedEnum(m_events, m_first, m_last, m_position);
+        return *ppEnum ? S_OK : E_OUTOFMEMORY;
+    }
+
+private:
+    LONG m_ref = 1;
+    std::shared_ptr<const CStreamEvents> m_events;
+    std::size_t m_first;
+    std::size_t m_last;
+    std::size_t m_position;
+};
+
+} // namespace
+
+CStreamEvents::~CStreamEvents()
+{
+    for (ITavexEvent* event : m_events)
+        event->Release();
+}
+
+void CStreamEvents::Read(IEnumTavexEvent* events, bool timed)
+{
+    m_timed = timed;
+    ITavexEvent* batch[kBatch];
+    for (;;) {
+        ULONG fetched = 0;
+        const HRESULT hr = events->Next(kBatch, batch, &fetched);
+        fetched = std::min(fetched, kBatch);
+        bool ended = hr != S_OK;
+        bool broken = false;
+        for (ULONG i = 0; i < fetched; ++i) {
+            ITavexEvent* event = batch[i];
+            if (broken || !event) {
+                // Nothing after a null event counts.
+                if (event)
+                    event->Release();
+                broken = ended = true;
+                continue;
+            }
+            m_events.push_back(event);
+            if (timed) {
+                LONGLONG time = 0;
+                if (!GetEventTime(event, time) || (!m_times.empty() && time < m_times.back()))
+                    m_ordered = false;
+                m_times.push_back(time);
+            }
+        }
+        if (ended) {
+            m_end = FAILED(hr) ? hr : S_FALSE;
+            return;
+        }
+    }
+}
+
+void CStreamEvents::ReadTimes()
+{
+    if (m_timed)
+        return;
+    m_timed = true;
+    m_times.reserve(m_events.size());
+    for (ITavexEvent* event : m_events) {
+        LONGLONG time = 0;
+        if (!GetEventTime(event, time) || (!m_times.empty() && time < m_times.back()))
+            m_ordered = false;
+        m_times.push_back(time);
+    }
+}
+
+void CStreamEvents::RangeOf(const CTaskSegments& segments, std::size_t& first, std::size_t& last) const
+{
+    first = 0;
+    last = m_events.size();
+    if (!m_timed || !m_ordered || segments.Empty())
+        return;
+    LONGLONG start = std::numeric_limits<LONGLONG>::max();
+    LONGLONG end = std::numeric_limits<LONGLONG>::min();
+    for (std::size_t i = 0; i < segments.Count(); ++i) {
+        start = std::min(start, segments[i].start);
+        end = std::max(end, segments[i].end);
+    }
+    first = static_cast<std::size_t>(std::lower_bound(m_times.begin(), m_times.end(), start) - m_times.begin());
+    last = static_cast<std::size_t>(std::upper_bound(m_times.begin(), m_times.end(), end) - m_times.begin());
+    // The stream's end (and how it ended) stays in reach when nothing follows.
+    if (last < first)
+        last = first;
+}
+
+CComPtr<IEnumTavexEvent> EnumCachedEvents(std::shared_ptr<const CStreamEvents> events, std::size_t first,
+                                          std::size_t last)
+{
+    CComPtr<IEnumTavexEvent> enumerator;
+    enumerator.Attach(new (std::nothrow) CCachedEnum(std::move(events), first, last, first));
+    return enumerator;
+}
+
+void CRunStreams::Clear()
+{
+    m_uuid = GUID{};
+    m_recording.Release();
+    m_streams.clear();
+    m_data.reset();
+}
+
+EStreamOpen CRunStreams::OpenRecording(ITavexHostProject* project, ITavexTaskInfo* task,
+                                       CComPtr<ITavexRecording>& recording)
+{
+    GUID uuid{};
+    if (!project || FAILED(task->GetRecordingUUID(&uuid)))
+        return EStreamOpen::NoRecording;
+    if (!m_recording || uuid != m_uuid) {
+        Clear();
+        if (OpenTaskRecording(project, task, m_recording) != EStreamOpen::Ok)
+            return EStreamOpen::NoRecording;
+        m_uuid = uuid;
+    }
+    recording = m_recording;
+    return EStreamOpen::Ok;
+}
+
+EStreamOpen CRunStreams::OpenStream(const GUID& streamID, std::shared_ptr<const CStreamEvents>& events, bool timed)
+{
+    events.reset();
+    if (!m_recording)
+        return EStreamOpen::NoRecording;
+    for (const Entry& entry : m_streams) {
+        if (entry.streamID == streamID) {
+            if (entry.events && timed)
+                entry.events->ReadTimes();
+            events = entry.events;
+            return entry.open;
+        }
+    }
+    CComPtr<ITavexEventStream> stream;
+    CComPtr<IEnumTavexEvent> enumerator;
+    const EStreamOpen open = OpenEventStream(m_recording, streamID, stream, enumerator);
+    std::shared_ptr<CStreamEvents> read;
+    if (open == EStreamOpen::Ok) {
+        read = std::make_shared<CStreamEvents>();
+        read->stream = stream;
+        read->Read(enumerator, timed);
+    }
+    m_streams.push_back({streamID, open, read});
+    events = std::move(read);
+    return open;
+}
+
+ETaskEvents OpenTaskEvents(CRunStreams& streams, ITavexHostProject* project, ITavexTaskInfo* task, const GUID& streamID,
+                           CComPtr<ITavexRecording>& recording, CComPtr<ITavexEventStream>& stream,
+                           CComPtr<IEnumTavexEvent>& events, CTaskSegments& segments)
+{
+    if (!project || streams.OpenRecording(project, task, recording) != EStreamOpen::Ok)
+        return ETaskEvents::Failed;
+    std::shared_ptr<const CStreamEvents> cached;
+    switch (streams.OpenStream(streamID, cached)) {
+    case EStreamOpen::Ok:
+        break;
+    case EStreamOpen::NoStream:
+        return ETaskEvents::Missing;
+    default:
+        return ETaskEvents::Failed;
+    }
+    if (!segments.Read(task))
+        return ETaskEvents::Failed;
+    if (segments.Empty())
+        return ETaskEvents::Missing;
+    std::size_t first = 0;
+    std::size_t last = 0;
+    cached->RangeOf(segments, first, last);
+    stream = cached->stream;
+    events = EnumCachedEvents(cached, first, last);
+    return events ? ETaskEvents::Ready : ETaskEvents::Failed;
+}
+
+} // namespace tavex::analysis
