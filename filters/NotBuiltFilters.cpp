@@ -10,26 +10,12 @@ namespace tavex::filters {
         return NotImplemented(pUnkOuter, phr);                                                                         \
     }
 
-TAVEX_NOT_BUILT(CreateQVXFileSource)
 TAVEX_NOT_BUILT(CreateTee)
-TAVEX_NOT_BUILT(CreatePerfSkipFilter)
-TAVEX_NOT_BUILT(CreateFrameSkipFilter)
-TAVEX_NOT_BUILT(CreateWaveDestFilter)
 TAVEX_NOT_BUILT(CreatePushVMR)
 TAVEX_NOT_BUILT(CreatePushBitmap)
 TAVEX_NOT_BUILT(CreateAsyncPushBitmap)
 TAVEX_NOT_BUILT(CreateWMFSDKWriterFilter)
-TAVEX_NOT_BUILT(CreateWaveBuffer)
-TAVEX_NOT_BUILT(CreateForceColor8)
-TAVEX_NOT_BUILT(CreateForceColor555)
-TAVEX_NOT_BUILT(CreateForceColor565)
-TAVEX_NOT_BUILT(CreateForceColor24)
-TAVEX_NOT_BUILT(CreateForceColor32)
-TAVEX_NOT_BUILT(CreateForceColor32a)
-TAVEX_NOT_BUILT(CreateTimeAdjust)
-TAVEX_NOT_BUILT(CreateSeekingMultiPassThru)
 TAVEX_NOT_BUILT(CreateSWFWriter)
-TAVEX_NOT_BUILT(CreateSSFileWriter)
 TAVEX_NOT_BUILT(CreateSimplePushBitmap)
 
 #undef TAVEX_NOT_BUILT

@@ -218,7 +218,9 @@ TEST_F(FilterModule, ClassObjectsOfTheLoadedLibrary)
               E_NOINTERFACE);
 
     // Classes that are not built yet refuse creation.
-    for (const GUID& clsid : {CLSID_ZoomPIPFilter, CLSID_SWFWriter}) {
+    for (const GUID& clsid :
+         {CLSID_ZoomPIPFilter, CLSID_SWFWriter, CLSID_SplitterFilter, CLSID_PushVMR, CLSID_PushBitmap,
+          CLSID_AsyncPushBitmap, CLSID_SimplePushBitmap, CLSID_WMFSDKWriterFilter}) {
         ASSERT_EQ(server->DllGetClassObject(clsid, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
         IUnknown* object = nullptr;
         EXPECT_EQ(factory->CreateInstance(nullptr, IID_IUnknown, reinterpret_cast<void**>(&object)), E_NOTIMPL)
@@ -236,6 +238,25 @@ TEST_F(FilterModule, ClassObjectsOfTheLoadedLibrary)
         object->Release();
         factory->Release();
     }
+    EXPECT_EQ(server->DllCanUnloadNow(), S_OK);
+
+    // A built class: aggregation only through IUnknown, and the library
+    // stays while the filter lives.
+    ASSERT_EQ(server->DllGetClassObject(CLSID_TimeAdjust, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
+    IUnknown* outer = factory; // any object stands in for the outer one
+    IUnknown* inner = nullptr;
+    EXPECT_EQ(factory->CreateInstance(outer, IID_OF(IBaseFilter), reinterpret_cast<void**>(&inner)), E_NOINTERFACE);
+    EXPECT_EQ(inner, nullptr);
+    ASSERT_EQ(factory->CreateInstance(outer, IID_IUnknown, reinterpret_cast<void**>(&inner)), S_OK);
+    inner->Release();
+    IBaseFilter* filter = nullptr;
+    ASSERT_EQ(factory->CreateInstance(nullptr, IID_OF(IBaseFilter), reinterpret_cast<void**>(&filter)), S_OK);
+    factory->Release();
+    EXPECT_EQ(server->DllCanUnloadNow(), S_FALSE);
+    CLSID clsid{};
+    filter->GetClassID(&clsid);
+    EXPECT_EQ(clsid, CLSID_TimeAdjust);
+    filter->Release();
     EXPECT_EQ(server->DllCanUnloadNow(), S_OK);
 }
 

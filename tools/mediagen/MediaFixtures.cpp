@@ -195,4 +195,27 @@ bool WriteRecordingFile(const QString& path, std::initializer_list<const char16_
     return true;
 }
 
+bool WriteRecordingFileFrom(const QString& path, const std::vector<RecordingStream>& streams)
+{
+    CComPtr<IStorage> root;
+    const std::u16string name = path.toStdU16String();
+    if (FAILED(StgCreateDocfile(name.c_str(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, &root)))
+        return false;
+    for (const RecordingStream& s : streams) {
+        QFile source(s.sourceFile);
+        if (!source.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray bytes = source.readAll();
+        CComPtr<IStream> stream;
+        const std::u16string streamName = s.name.toStdU16String();
+        if (FAILED(root->CreateStream(streamName.c_str(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0,
+                                      &stream)))
+            return false;
+        ULONG written = 0;
+        if (FAILED(stream->Write(bytes.data(), ULONG(bytes.size()), &written)) || written != ULONG(bytes.size()))
+            return false;
+    }
+    return SUCCEEDED(root->Commit(0));
+}
+
 } // namespace tavex::mediagen

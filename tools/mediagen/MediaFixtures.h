@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <vector>
 
 namespace tavex::mediagen {
 
@@ -37,5 +38,14 @@ bool WriteToneWav(const QString& path, int rate, int channels, double seconds, d
 
 // A compound file with one stream per name, each holding its name's bytes.
 bool WriteRecordingFile(const QString& path, std::initializer_list<const char16_t*> streams);
+
+// A compound file whose streams hold the bytes of media files (an AVI, a
+// WAV, an ASF ...): each entry names the stream and the file it copies. A
+// stream name may lack an extension.
+struct RecordingStream {
+    QString name;
+    QString sourceFile;
+};
+bool WriteRecordingFileFrom(const QString& path, const std::vector<RecordingStream>& streams);
 
 } // namespace tavex::mediagen

@@ -215,8 +215,9 @@ private:
             sample->GetPointer(&data);
             std::memcpy(data, buf, size_t(n));
             sample->SetActualDataLength(n);
-            REFERENCE_TIME start = mux->m_position * UNITS;
-            REFERENCE_TIME stop = (mux->m_position + n) * UNITS;
+            // Byte offsets, as the File Writer reads them.
+            REFERENCE_TIME start = mux->m_position;
+            REFERENCE_TIME stop = mux->m_position + n;
             sample->SetTime(&start, &stop);
             const HRESULT hr = mux->m_output.Deliver(sample);
             sample->Release();

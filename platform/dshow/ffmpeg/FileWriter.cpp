@@ -4,9 +4,13 @@
 #include <platform/dshow/InputPin.h>
 #include <platform/dshow/Wide_p.h>
 
+#include <platform/com/Storage.h>
+
+#include <QFile>
 #include <QSaveFile>
 
 #include <memory>
+#include <atomic>
 #include <mutex>
 #include <new>
 
@@ -20,10 +24,32 @@ AMOVIESETUP_FILTER kSetup = {&CLSID_FileWriter, u"File writer", MERIT_DO_NOT_USE
 
 class CFileWriter;
 
-class CWriterInputPin final : public CRenderedInputPin
+// The pin also answers IStream (Seek and Write) for upstream filters that
+// rewrite a header once streaming has stopped.
+class CWriterInputPin final : public CRenderedInputPin, public IStream
 {
 public:
     CWriterInputPin(CFileWriter* filter, CCritSec* lock, HRESULT* phr);
+    DECLARE_IUNKNOWN
+    STDMETHODIMP NonDelegatingQueryInterface(REFIID riid, void** ppv) override;
+
+    STDMETHODIMP Read(void*, ULONG, ULONG* pcbRead) override
+    {
+        if (pcbRead)
+            *pcbRead = 0;
+        return E_NOTIMPL;
+    }
+    STDMETHODIMP Write(const void* pv, ULONG cb, ULONG* pcbWritten) override;
+    STDMETHODIMP Seek(LARGE_INTEGER dlibMove, DWORD dwOrigin, ULARGE_INTEGER* plibNewPosition) override;
+    STDMETHODIMP SetSize(ULARGE_INTEGER) override { return E_NOTIMPL; }
+    STDMETHODIMP CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override { return E_NOTIMPL; }
+    STDMETHODIMP Commit(DWORD) override { return S_OK; }
+    STDMETHODIMP Revert() override { return E_NOTIMPL; }
+    STDMETHODIMP LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
+    STDMETHODIMP UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
+    STDMETHODIMP Stat(STATSTG*, DWORD) override { return E_NOTIMPL; }
+    STDMETHODIMP Clone(IStream**) override { return E_NOTIMPL; }
+
     HRESULT CheckMediaType(const CMediaType* pmt) override
     {
         return pmt->majortype == MEDIATYPE_Stream ? S_OK : S_FALSE;
@@ -39,7 +65,9 @@ private:
 
 // Writes into a temporary file beside the target, which replaces the target
 // only when the stream has ended: a stopped or failed write leaves an
-// existing file as it was.
+// existing file as it was. Sample times are byte offsets into the file.
+// Once an upstream filter has asked the pin for IStream, a stop keeps the
+// file too, and stream writes after the stop land in the kept file.
 class CFileWriter final : public CBaseFilter, public IFileSinkFilter2
 {
 public:
@@ -102,6 +130,7 @@ public:
         std::lock_guard lock(m_fileLock);
         if (m_name.isEmpty())
             return E_FAIL;
+        m_keptName.clear();
         m_file = std::make_unique<QSaveFile>(m_name);
         if (!m_file->open(QIODevice::WriteOnly)) {
             m_file.reset();
@@ -117,25 +146,66 @@ public:
         REFERENCE_TIME start = 0;
         REFERENCE_TIME stop = 0;
         if (FAILED(sample->GetTime(&start, &stop)))
-            start = m_file->pos() * UNITS; // untimed: append
+            start = m_file->pos(); // untimed: append
         BYTE* data = nullptr;
         sample->GetPointer(&data);
         const LONG length = sample->GetActualDataLength();
-        if (!m_file->seek(start / UNITS) || m_file->write(reinterpret_cast<const char*>(data), length) != length) {
+        if (start < 0 || !m_file->seek(start) || m_file->write(reinterpret_cast<const char*>(data), length) != length) {
             m_file->cancelWriting();
             return E_FAIL;
         }
         return S_OK;
     }
+    // Stream access: on the open file while streaming, else on the file
+    // that a stop kept.
+    HRESULT StreamSeek(LONGLONG position)
+    {
+        std::lock_guard lock(m_fileLock);
+        if (position < 0)
+            return STG_E_INVALIDFUNCTION;
+        m_streamPosition = position;
+        return S_OK;
+    }
+    HRESULT StreamWrite(const void* pv, ULONG cb, ULONG* pcbWritten)
+    {
+        std::lock_guard lock(m_fileLock);
+        if (pcbWritten)
+            *pcbWritten = 0;
+        QFile kept;
+        QIODevice* device = m_file.get();
+        if (!device) {
+            if (m_keptName.isEmpty())
+                return STG_E_ACCESSDENIED;
+            kept.setFileName(m_keptName);
+            if (!kept.open(QIODevice::ReadWrite))
+                return STG_E_ACCESSDENIED;
+            device = &kept;
+        }
+        if (!device->seek(m_streamPosition))
+            return STG_E_SEEKERROR;
+        const qint64 written = device->write(static_cast<const char*>(pv), cb);
+        if (written != qint64(cb))
+            return STG_E_WRITEFAULT;
+        m_streamPosition += cb;
+        if (pcbWritten)
+            *pcbWritten = cb;
+        return S_OK;
+    }
+    void StreamAsked() { m_streamAsked = true; }
+    bool WasStreamAsked() const { return m_streamAsked; }
+
     HRESULT Finish(bool keep)
     {
         std::lock_guard lock(m_fileLock);
         if (!m_file)
             return S_OK;
+        keep = keep || m_streamAsked;
         HRESULT hr = S_OK;
         if (keep) {
             if (!m_file->commit())
                 hr = E_FAIL;
+            else
+                m_keptName = m_name;
         } else {
             m_file->cancelWriting();
         }
@@ -149,12 +219,42 @@ private:
     std::mutex m_fileLock;
     std::unique_ptr<QSaveFile> m_file;
     QString m_name;
+    QString m_keptName; // the file the last stop kept
+    LONGLONG m_streamPosition = 0;
+    std::atomic<bool> m_streamAsked{false};
     DWORD m_mode = 0;
 };
 
 CWriterInputPin::CWriterInputPin(CFileWriter* filter, CCritSec* lock, HRESULT* phr)
     : CRenderedInputPin(u"Writer input", filter, lock, phr, u"in"), m_writer(filter)
 {
+}
+
+STDMETHODIMP CWriterInputPin::NonDelegatingQueryInterface(REFIID riid, void** ppv)
+{
+    CheckPointer(ppv, E_POINTER);
+    if (riid == __uuidof(IStream)) {
+        m_writer->StreamAsked();
+        return GetInterface(static_cast<IStream*>(this), ppv);
+    }
+    return CRenderedInputPin::NonDelegatingQueryInterface(riid, ppv);
+}
+
+STDMETHODIMP CWriterInputPin::Write(const void* pv, ULONG cb, ULONG* pcbWritten)
+{
+    if (!pv && cb)
+        return STG_E_INVALIDPOINTER;
+    return m_writer->StreamWrite(pv, cb, pcbWritten);
+}
+
+STDMETHODIMP CWriterInputPin::Seek(LARGE_INTEGER dlibMove, DWORD dwOrigin, ULARGE_INTEGER* plibNewPosition)
+{
+    if (dwOrigin != STREAM_SEEK_SET)
+        return STG_E_INVALIDFUNCTION;
+    const HRESULT hr = m_writer->StreamSeek(dlibMove.QuadPart);
+    if (SUCCEEDED(hr) && plibNewPosition)
+        plibNewPosition->QuadPart = ULONGLONG(dlibMove.QuadPart);
+    return hr;
 }
 
 STDMETHODIMP CWriterInputPin::Receive(IMediaSample* pSample)

@@ -1,0 +1,68 @@
+#include "FilterTestSupport.h"
+
+#include <platform/dshow/ffmpeg/SystemFilters.h>
+#include <platform/testing/TestEnvironment.h>
+
+#include <QFile>
+#include <QProcess>
+
+#include <cstdlib>
+
+namespace tavex::filters::testing {
+
+CComPtr<IBaseFilter> NewFilter(REFCLSID clsid, HRESULT* phr)
+{
+    CComPtr<IBaseFilter> filter;
+    for (int i = 0; i < g_cTemplates; ++i) {
+        if (!g_Templates[i].IsClassID(clsid))
+            continue;
+        HRESULT hr = S_OK;
+        CUnknown* object = g_Templates[i].CreateInstance(nullptr, &hr);
+        if (phr)
+            *phr = object ? hr : (FAILED(hr) ? hr : E_OUTOFMEMORY);
+        if (!object)
+            return filter;
+        if (FAILED(hr)) {
+            delete object;
+            return filter;
+        }
+        object->NonDelegatingAddRef();
+        object->NonDelegatingQueryInterface(IID_OF(IBaseFilter), reinterpret_cast<void**>(&filter));
+        object->NonDelegatingRelease();
+        return filter;
+    }
+    if (phr)
+        *phr = CLASS_E_CLASSNOTAVAILABLE;
+    return filter;
+}
+
+int PinCount(IBaseFilter* filter)
+{
+    CComPtr<IEnumPins> pins;
+    if (FAILED(filter->EnumPins(&pins)))
+        return -1;
+    int count = 0;
+    IPin* pin = nullptr;
+    while (pins->Next(1, &pin, nullptr) == S_OK) {
+        pin->Release();
+        ++count;
+    }
+    return count;
+}
+
+RegisteredLibrary::RegisteredLibrary()
+{
+    tavex::dshow::RegisterSystemFilters();
+    const QString store = tavex::testing::Home() + QStringLiteral("/filters-machine.json");
+    QProcess tool;
+    tool.start(QStringLiteral(TAVEX_REGSVR), {QStringLiteral("--store"), store, QStringLiteral(TAVEX_FILTERS_LIBRARY)});
+    m_ok = tool.waitForFinished(60000) && tool.exitCode() == 0;
+    setenv("TAVEX_MACHINE_REGISTRY", QFile::encodeName(store).constData(), 1);
+}
+
+RegisteredLibrary::~RegisteredLibrary()
+{
+    unsetenv("TAVEX_MACHINE_REGISTRY");
+}
+
+} // namespace tavex::filters::testing

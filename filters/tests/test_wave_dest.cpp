@@ -1,0 +1,245 @@
+// Wave Dest in front of the system File Writer: the header's numbers, the
+// data behind it, what ffprobe reads of the file after an end of stream and
+// after a plain stop, and the connections it refuses.
+#include "FilterTestSupport.h"
+
+#include <filters/FilterIds.h>
+#include <filters/WaveDest.h>
+
+#include <platform/dshow/Source.h>
+#include <platform/dshow/ffmpeg/SystemFilters.h>
+#include <platform/dshow/testing/MediaFixtures.h>
+#include <platform/dshow/testing/TestFilters.h>
+#include <platform/testing/TestEnvironment.h>
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QThread>
+#include <QtEndian>
+
+#include <atomic>
+
+using namespace tavex::filters;
+using namespace tavex::filters::testing;
+namespace dt = tavex::dshow::testing;
+
+namespace {
+
+// 16-bit PCM in buffers of `bytes`, a ramp of values; `buffers` of them
+// (-1: endless). Optionally with a format block of another length.
+class CToneStream : public CSourceStream
+{
+public:
+    CToneStream(HRESULT* phr, CSource* filter, int buffers, LONG bytes, int rate, WORD channels, bool withFormat)
+        : CSourceStream(u"Tone", phr, filter, u"Out"), m_buffers(buffers), m_bytes(bytes), m_rate(rate),
+          m_channels(channels), m_withFormat(withFormat)
+    {
+    }
+    HRESULT GetMediaType(CMediaType* pmt) override
+    {
+        pmt->InitMediaType();
+        pmt->SetType(&MEDIATYPE_Audio);
+        pmt->SetSubtype(&MEDIASUBTYPE_PCM);
+        if (!m_withFormat)
+            return S_OK;
+        pmt->SetFormatType(&FORMAT_WaveFormatEx);
+        auto* wfx = reinterpret_cast<WAVEFORMATEX*>(pmt->AllocFormatBuffer(sizeof(WAVEFORMATEX)));
+        *wfx = WAVEFORMATEX{};
+        wfx->wFormatTag = 1;
+        wfx->nChannels = m_channels;
+        wfx->nSamplesPerSec = DWORD(m_rate);
+        wfx->wBitsPerSample = 16;
+        wfx->nBlockAlign = WORD(2 * m_channels);
+        wfx->nAvgBytesPerSec = wfx->nSamplesPerSec * wfx->nBlockAlign;
+        return S_OK;
+    }
+    HRESULT DecideBufferSize(IMemAllocator* pAlloc, ALLOCATOR_PROPERTIES* pRequest) override
+    {
+        pRequest->cBuffers = 4;
+        pRequest->cbBuffer = m_bytes;
+        ALLOCATOR_PROPERTIES actual{};
+        return pAlloc->SetProperties(pRequest, &actual);
+    }
+    HRESULT FillBuffer(IMediaSample* pSample) override
+    {
+        if (m_buffers >= 0 && m_sent >= m_buffers)
+            return S_FALSE;
+        BYTE* data = nullptr;
+        pSample->GetPointer(&data);
+        for (LONG i = 0; i < m_bytes / 2; ++i)
+            qToLittleEndian<qint16>(qint16((m_sent * 7 + i) % 2000 - 1000), data + 2 * i);
+        pSample->SetActualDataLength(m_bytes);
+        const REFERENCE_TIME perBuffer = REFERENCE_TIME(m_bytes) * 10000000 / (2 * m_channels * m_rate);
+        REFERENCE_TIME start = m_sent * perBuffer;
+        REFERENCE_TIME stop = start + perBuffer;
+        pSample->SetTime(&start, &stop);
+        ++m_sent;
+        return S_OK;
+    }
+    std::atomic<int> m_sent{0};
+
+private:
+    int m_buffers;
+    LONG m_bytes;
+    int m_rate;
+    WORD m_channels;
+    bool m_withFormat;
+};
+
+class CToneSource : public CSource
+{
+public:
+    CToneSource(HRESULT* phr, int buffers, LONG bytes = 4410, bool withFormat = true)
+        : CSource(u"Tone source", nullptr, dt::CLSID_TestCounterSource, phr),
+          m_stream(new CToneStream(phr, this, buffers, bytes, 22050, 1, withFormat))
+    {
+    }
+    CToneStream* m_stream;
+};
+
+struct WavGraph {
+    CComPtr<IGraphBuilder> graph = dt::NewGraph();
+    CToneSource* tone = nullptr;
+    CComPtr<IBaseFilter> source, dest, writer;
+    QString path;
+
+    WavGraph(int buffers, const QString& file)
+    {
+        tavex::dshow::RegisterSystemFilters();
+        HRESULT hr = S_OK;
+        tone = new CToneSource(&hr, buffers);
+        source = tone;
+        dest = NewFilter(CLSID_WaveDest);
+        tavex::dshow::CreateInstance(CLSID_FileWriter, nullptr, __uuidof(IBaseFilter),
+                                     reinterpret_cast<void**>(&writer));
+        path = file;
+        CComQIPtr<IFileSinkFilter> sink(writer);
+        const std::u16string name = path.toStdU16String();
+        sink->SetFileName(name.c_str(), nullptr);
+        graph->AddFilter(source, u"Source");
+        graph->AddFilter(dest, u"Plindorex Wave Dest");
+        graph->AddFilter(writer, u"Plindorex File Writer");
+    }
+    HRESULT Connect()
+    {
+        HRESULT hr = graph->ConnectDirect(dt::Out(source), dt::In(dest), nullptr);
+        return FAILED(hr) ? hr : graph->ConnectDirect(dt::Out(dest), dt::In(writer), nullptr);
+    }
+    CComPtr<IMediaControl> Control()
+    {
+        CComPtr<IMediaControl> control;
+        graph->QueryInterface(__uuidof(IMediaControl), reinterpret_cast<void**>(&control));
+        return control;
+    }
+};
+
+quint32 Le32(const QByteArray& b, int at)
+{
+    return qFromLittleEndian<quint32>(b.constData() + at);
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST(WaveDest, WritesTheHeaderBeforeTheAudioWhenTheStreamEnds)
+{
+    WavGraph g(10, tavex::testing::Home() + "/narration.wav");
+    ASSERT_EQ(g.Connect(), S_OK);
+    ASSERT_TRUE(SUCCEEDED(g.Control()->Run()));
+    dt::Event e = dt::NextEvent(g.graph, 20000);
+    while (e.code && e.code != EC_COMPLETE)
+        e = dt::NextEvent(g.graph, 20000);
+    ASSERT_EQ(e.code, EC_COMPLETE);
+    REFERENCE_TIME last = 0;
+    CComQIPtr<IWaveDestPosition> position(g.dest);
+    ASSERT_EQ(position->GetPosition(&last), S_OK);
+    EXPECT_EQ(last, 9 * REFERENCE_TIME(1000000)); // the last buffer's start, 0.1 s each
+    ASSERT_TRUE(SUCCEEDED(g.Control()->Stop()));
+
+    const QByteArray file = ReadAll(g.path);
+    ASSERT_EQ(file.size(), 46 + 44100);
+    EXPECT_EQ(file.left(4), QByteArray("RIFF"));
+    EXPECT_EQ(Le32(file, 4), 44138u);
+    EXPECT_EQ(file.mid(8, 8), QByteArray("WAVEfmt "));
+    EXPECT_EQ(Le32(file, 16), 18u);
+    EXPECT_EQ(file.mid(38, 4), QByteArray("data"));
+    EXPECT_EQ(Le32(file, 42), 44100u);
+    // The first audio value of the ramp at offset 46.
+    EXPECT_EQ(qFromLittleEndian<qint16>(file.constData() + 46), -1000);
+
+    if (!dt::HaveFFmpeg())
+        GTEST_SKIP() << "ffmpeg is not installed";
+    const auto probed = dt::Probe(g.path);
+    ASSERT_EQ(probed.streams.size(), 1u);
+    EXPECT_EQ(probed.streams[0].codec, QStringLiteral("pcm_s16le"));
+    EXPECT_EQ(probed.streams[0].sampleRate, 22050);
+    EXPECT_EQ(probed.streams[0].channels, 1);
+    EXPECT_NEAR(probed.streams[0].seconds, 1.0, 0.01);
+}
+
+TEST(WaveDest, AStopWithoutEndOfStreamStillLeavesAWholeFile)
+{
+    WavGraph g(-1, tavex::testing::Home() + "/stopped.wav");
+    ASSERT_EQ(g.Connect(), S_OK);
+    ASSERT_TRUE(SUCCEEDED(g.Control()->Run()));
+    for (int i = 0; i < 400 && g.tone->m_stream->m_sent < 8; ++i)
+        QThread::msleep(5);
+    ASSERT_TRUE(SUCCEEDED(g.Control()->Stop()));
+    const QByteArray file = ReadAll(g.path);
+    ASSERT_GT(file.size(), 46);
+    const quint32 data = Le32(file, 42);
+    EXPECT_EQ(data % 4410, 0u);
+    EXPECT_EQ(qsizetype(data) + 46, file.size());
+    EXPECT_EQ(Le32(file, 4), data + 38);
+    if (dt::HaveFFmpeg()) {
+        const auto probed = dt::Probe(g.path);
+        ASSERT_EQ(probed.streams.size(), 1u);
+        EXPECT_EQ(probed.streams[0].codec, QStringLiteral("pcm_s16le"));
+    }
+}
+
+TEST(WaveDest, RefusesInputWithoutAWaveFormatAndOutputsWithoutAStream)
+{
+    HRESULT hr = S_OK;
+    CComPtr<IGraphBuilder> graph = dt::NewGraph();
+    CComPtr<IBaseFilter> bare(new CToneSource(&hr, 1, 4410, false));
+    CComPtr<IBaseFilter> dest = NewFilter(CLSID_WaveDest);
+    graph->AddFilter(bare, u"Source");
+    graph->AddFilter(dest, u"Dest");
+    EXPECT_TRUE(FAILED(graph->ConnectDirect(dt::Out(bare), dt::In(dest), nullptr)));
+
+    // A downstream pin without IStream cannot take the header.
+    CComPtr<IBaseFilter> tone(new CToneSource(&hr, 1));
+    CComPtr<IBaseFilter> sink(new dt::CSinkFilter(nullptr, &hr));
+    graph->AddFilter(tone, u"Tone");
+    graph->AddFilter(sink, u"Sink");
+    ASSERT_EQ(graph->ConnectDirect(dt::Out(tone), dt::In(dest), nullptr), S_OK);
+    EXPECT_EQ(graph->ConnectDirect(dt::Out(dest), dt::In(sink), nullptr), VFW_E_NO_TRANSPORT);
+
+    // The output's one type and its id.
+    CComPtr<IPin> out;
+    ASSERT_EQ(dest->FindPin(u"Out", &out), S_OK);
+    CMediaType stream(&MEDIATYPE_Stream);
+    stream.SetSubtype(&MEDIASUBTYPE_WAVE);
+    EXPECT_EQ(out->QueryAccept(&stream), S_OK);
+    stream.SetSubtype(&MEDIASUBTYPE_Avi);
+    EXPECT_EQ(out->QueryAccept(&stream), S_FALSE);
+}
+
+TEST(WaveDest, TheDataTagFollowsFormatBlocksOfAnyLength)
+{
+    const BYTE format[22] = {0x55, 0, 1, 0, 0x22, 0x56, 0, 0, 0xE8, 0x03, 0, 0, 1, 0, 0, 0, 12, 0, 1, 2, 3, 4};
+    for (ULONG length : {18u, 20u, 21u, 22u}) {
+        const QByteArray header = CWaveDestFilter::Header(format, length, 1000);
+        EXPECT_EQ(header.size(), qsizetype(28 + length));
+        EXPECT_EQ(header.mid(20 + length, 4), QByteArray("data")) << length;
+        EXPECT_EQ(header.mid(20, length), QByteArray(reinterpret_cast<const char*>(format), length));
+        EXPECT_EQ(Le32(header, 4), 1000 + 28 + length - 8);
+    }
+}
+
+} // namespace
