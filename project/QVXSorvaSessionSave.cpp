@@ -214,6 +214,9 @@ int QVXSorvaSession::MoveToProjectFolder(LPCWSTR newProjectFolder)
 
 void QVXSorvaSession::Unload()
 {
+    // The result enumerators hold the streams, and the streams the recording
+    // and its study: kept, they would keep the unloaded recording alive.
+    m_searchResults.clear();
     m_streams.clear();
     m_study.Release();
     if (!m_guidText.IsEmpty())
