@@ -34,8 +34,13 @@ protected:
         spec.frames = 25;
         ASSERT_TRUE(tavex::mediagen::WriteFrameNumberedAvi(m_dir + "/s.avi", spec));
         ASSERT_TRUE(tavex::mediagen::WriteToneWav(m_dir + "/t.wav", 8000, 1, 1.5, 440, 8000));
+        QFile junk(m_dir + "/junk.avi");
+        ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+        junk.write(QByteArray(4096, 'x'));
+        junk.close();
         ASSERT_TRUE(tavex::mediagen::WriteRecordingFileFrom(
-            m_dir + "/C.velrec", {{"s.avi", m_dir + "/s.avi"}, {"t.wav", m_dir + "/t.wav"}}));
+            m_dir + "/C.velrec",
+            {{"s.avi", m_dir + "/s.avi"}, {"t.wav", m_dir + "/t.wav"}, {"junk.avi", m_dir + "/junk.avi"}}));
     }
 
     CComPtr<IMediaDet> NewDet()
@@ -94,6 +99,19 @@ TEST_F(MediaDetRecording, StreamsOfARecordingAreThoseFFprobeReadsOfThePlainFile)
             EXPECT_EQ(int(wfx->nChannels), want.channels);
         }
     }
+}
+
+// Bytes no splitter reads leave the detector with no streams, not with the
+// byte stream taken for one.
+TEST_F(MediaDetRecording, AStreamNoSplitterReadsHasNoStreams)
+{
+    CComPtr<IMediaDet> det = NewDet();
+    ASSERT_EQ(PutName(det, "qvxrec4://" + m_dir + "/C.velrec!junk.avi"), S_OK);
+    LONG count = -1;
+    ASSERT_EQ(det->get_OutputStreams(&count), S_OK);
+    EXPECT_EQ(count, 0);
+    double length = 0;
+    EXPECT_EQ(det->get_StreamLength(&length), E_INVALIDARG);
 }
 
 // A File Source already in the caller's graph gets its splitter there, and
