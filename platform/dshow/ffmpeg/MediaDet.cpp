@@ -1,7 +1,10 @@
 #include <platform/dshow/ffmpeg/MediaDet.h>
 
 #include <platform/dshow/BaseUnknown.h>
+#include <platform/dshow/BuiltInClasses.h>
+#include <platform/dshow/DeviceInterfaces.h>
 #include <platform/dshow/Errors.h>
+#include <platform/dshow/MediaGuids.h>
 #include <platform/dshow/ffmpeg/FFmpegCommon_p.h>
 
 #include <platform/codecs/QvxcCodec.h>
@@ -81,6 +84,7 @@ class CMediaDet final : public CUnknown, public IMediaDet
 {
 public:
     CMediaDet(LPUNKNOWN pUnk) : CUnknown(u"MediaDet", pUnk) {}
+    ~CMediaDet() override { ReleaseGraph(); }
 
     DECLARE_IUNKNOWN
     STDMETHODIMP NonDelegatingQueryInterface(REFIID riid, void** ppv) override
@@ -102,7 +106,10 @@ public:
         return S_OK;
     }
     // The streams are the filter's output pins: each pin's first type (its
-    // connection type when connected) and its seeking duration.
+    // connection type when connected) and its seeking duration. A pull
+    // source's pin carries the file's bytes, not a stream: the splitter the
+    // graph would insert behind it is connected and its outputs are the
+    // streams.
     STDMETHODIMP put_Filter(IUnknown* newVal) override
     {
         CheckPointer(newVal, E_POINTER);
@@ -115,40 +122,20 @@ public:
         m_current = 0;
         m_name.clear();
         m_filter = nullptr;
-        CComPtr<IEnumPins> pins;
-        if (FAILED(filter->EnumPins(&pins)))
+        ReleaseGraph();
+        std::vector<CComPtr<IPin>> outputs;
+        if (FAILED(OutputPins(filter, &outputs)))
             return E_FAIL;
-        CComPtr<IPin> pin;
-        while (pins->Next(1, &pin, nullptr) == S_OK) {
-            PIN_DIRECTION dir;
-            if (SUCCEEDED(pin->QueryDirection(&dir)) && dir == PINDIR_OUTPUT) {
-                DetStream s;
-                AM_MEDIA_TYPE connected{};
-                if (SUCCEEDED(pin->ConnectionMediaType(&connected))) {
-                    s.type.Set(connected);
-                    FreeMediaType(connected);
-                } else {
-                    CComPtr<IEnumMediaTypes> types;
-                    AM_MEDIA_TYPE* first = nullptr;
-                    if (SUCCEEDED(pin->EnumMediaTypes(&types)) && types->Next(1, &first, nullptr) == S_OK) {
-                        s.type.Set(*first);
-                        DeleteMediaType(first);
-                    }
-                }
-                if (s.type.majortype != GUID_NULL) {
-                    CComQIPtr<IMediaSeeking> seeking(pin);
-                    LONGLONG duration = 0;
-                    if (seeking && SUCCEEDED(seeking->GetDuration(&duration)))
-                        s.length = double(duration) / UNITS;
-                    if (s.type.majortype == MEDIATYPE_Video && s.type.formattype == FORMAT_VideoInfo &&
-                        s.type.cbFormat >= sizeof(VIDEOINFOHEADER)) {
-                        const auto* vih = reinterpret_cast<const VIDEOINFOHEADER*>(s.type.pbFormat);
-                        s.frameRate = vih->AvgTimePerFrame > 0 ? double(UNITS) / double(vih->AvgTimePerFrame) : 0;
-                    }
-                    m_streams.push_back(std::move(s));
-                }
+        for (const CComPtr<IPin>& pin : outputs) {
+            if (!IsByteStream(pin)) {
+                AddStream(pin);
+                continue;
             }
-            pin = nullptr;
+            CComPtr<IBaseFilter> splitter;
+            std::vector<CComPtr<IPin>> streams;
+            if (SUCCEEDED(InsertSplitter(filter, pin, splitter)) && SUCCEEDED(OutputPins(splitter, &streams)))
+                for (const CComPtr<IPin>& stream : streams)
+                    AddStream(stream);
         }
         m_filter = filter;
         return S_OK;
@@ -227,6 +214,7 @@ public:
         m_streams.clear();
         m_current = 0;
         m_filter = nullptr;
+        ReleaseGraph();
         m_name = CStringFromBSTR(newVal).qt();
         HRESULT hr = S_OK;
         m_fmt = OpenFile(m_name, &hr);
@@ -308,6 +296,162 @@ public:
     STDMETHODIMP EnterBitmapGrabMode(double) override { return m_fmt ? S_OK : E_FAIL; }
 
 private:
+    static HRESULT OutputPins(IBaseFilter* filter, std::vector<CComPtr<IPin>>* pins)
+    {
+        CComPtr<IEnumPins> e;
+        if (FAILED(filter->EnumPins(&e)) || !e)
+            return E_FAIL;
+        CComPtr<IPin> pin;
+        while (e->Next(1, &pin, nullptr) == S_OK) {
+            PIN_DIRECTION dir;
+            if (SUCCEEDED(pin->QueryDirection(&dir)) && dir == PINDIR_OUTPUT)
+                pins->push_back(pin);
+            pin = nullptr;
+        }
+        return S_OK;
+    }
+
+    static bool FirstType(IPin* pin, CMediaType* type)
+    {
+        AM_MEDIA_TYPE connected{};
+        if (SUCCEEDED(pin->ConnectionMediaType(&connected))) {
+            type->Set(connected);
+            FreeMediaType(connected);
+            return true;
+        }
+        CComPtr<IEnumMediaTypes> types;
+        AM_MEDIA_TYPE* first = nullptr;
+        if (SUCCEEDED(pin->EnumMediaTypes(&types)) && types && types->Next(1, &first, nullptr) == S_OK) {
+            type->Set(*first);
+            DeleteMediaType(first);
+            return true;
+        }
+        return false;
+    }
+
+    static bool IsByteStream(IPin* pin)
+    {
+        CComQIPtr<IAsyncReader> reader(pin);
+        if (reader)
+            return true;
+        CMediaType type;
+        return FirstType(pin, &type) && type.majortype == MEDIATYPE_Stream;
+    }
+
+    void AddStream(IPin* pin)
+    {
+        DetStream s;
+        FirstType(pin, &s.type);
+        if (s.type.majortype == GUID_NULL)
+            return;
+        CComQIPtr<IMediaSeeking> seeking(pin);
+        LONGLONG duration = 0;
+        if (seeking && SUCCEEDED(seeking->GetDuration(&duration)))
+            s.length = double(duration) / UNITS;
+        if (s.type.majortype == MEDIATYPE_Video && s.type.formattype == FORMAT_VideoInfo &&
+            s.type.cbFormat >= sizeof(VIDEOINFOHEADER)) {
+            const auto* vih = reinterpret_cast<const VIDEOINFOHEADER*>(s.type.pbFormat);
+            s.frameRate = vih->AvgTimePerFrame > 0 ? double(UNITS) / double(vih->AvgTimePerFrame) : 0;
+        }
+        m_streams.push_back(std::move(s));
+    }
+
+    // As the graph's intelligent connection does for a source: registered
+    // filters that take the byte stream, best merit first; the first that
+    // connects and offers outputs stays. The filters go into the source's
+    // graph, or into one of the detector's own when it has none.
+    HRESULT InsertSplitter(IBaseFilter* source, IPin* out, CComPtr<IBaseFilter>& splitter)
+    {
+        CComPtr<IFilterGraph> graph;
+        FILTER_INFO info{};
+        if (SUCCEEDED(source->QueryFilterInfo(&info)) && info.pGraph)
+            graph.Attach(info.pGraph);
+        if (!graph) {
+            HRESULT hr =
+                CreateInstance(CLSID_FilterGraph, nullptr, __uuidof(IFilterGraph), reinterpret_cast<void**>(&m_graph));
+            if (FAILED(hr))
+                return hr;
+            hr = m_graph->AddFilter(source, u"Source");
+            if (FAILED(hr)) {
+                m_graph = nullptr;
+                return hr;
+            }
+            m_graphSource = source;
+            graph = m_graph;
+        }
+        CMediaType type;
+        FirstType(out, &type);
+        const GUID pairs[2] = {MEDIATYPE_Stream, type.majortype == MEDIATYPE_Stream ? type.subtype : GUID_NULL};
+        CComPtr<IFilterMapper2> mapper;
+        HRESULT hr =
+            CreateInstance(CLSID_FilterMapper2, nullptr, __uuidof(IFilterMapper2), reinterpret_cast<void**>(&mapper));
+        if (FAILED(hr))
+            return hr;
+        CComPtr<IEnumMoniker> candidates;
+        hr = mapper->EnumMatchingFilters(&candidates, 0, FALSE, MERIT_DO_NOT_USE + 1, TRUE, 1, pairs, nullptr, nullptr,
+                                         FALSE, TRUE, 0, nullptr, nullptr, nullptr);
+        if (FAILED(hr) || !candidates)
+            return VFW_E_CANNOT_CONNECT;
+        CLSID sourceClass = GUID_NULL;
+        source->GetClassID(&sourceClass);
+        CComPtr<IMoniker> moniker;
+        while (candidates->Next(1, &moniker, nullptr) == S_OK) {
+            CComPtr<IBaseFilter> filter;
+            hr = moniker->BindToObject(nullptr, nullptr, __uuidof(IBaseFilter), reinterpret_cast<void**>(&filter));
+            moniker = nullptr;
+            if (FAILED(hr) || !filter)
+                continue;
+            CLSID clsid = GUID_NULL;
+            filter->GetClassID(&clsid);
+            if (clsid == sourceClass || FAILED(graph->AddFilter(filter, u"Splitter")))
+                continue;
+            std::vector<CComPtr<IPin>> inputs;
+            CComPtr<IEnumPins> e;
+            CComPtr<IPin> pin;
+            if (SUCCEEDED(filter->EnumPins(&e)) && e)
+                while (e->Next(1, &pin, nullptr) == S_OK) {
+                    PIN_DIRECTION dir;
+                    if (SUCCEEDED(pin->QueryDirection(&dir)) && dir == PINDIR_INPUT)
+                        inputs.push_back(pin);
+                    pin = nullptr;
+                }
+            for (const CComPtr<IPin>& input : inputs) {
+                if (FAILED(graph->ConnectDirect(out, input, nullptr)))
+                    continue;
+                std::vector<CComPtr<IPin>> outputs;
+                if (SUCCEEDED(OutputPins(filter, &outputs)) && !outputs.empty()) {
+                    m_splitters.push_back(filter);
+                    splitter = filter;
+                    return S_OK;
+                }
+                graph->Disconnect(out);
+                graph->Disconnect(input);
+                break;
+            }
+            graph->RemoveFilter(filter);
+        }
+        return VFW_E_CANNOT_CONNECT;
+    }
+
+    // Takes out what the last filter put in: the splitters, and the source
+    // from the detector's own graph.
+    void ReleaseGraph()
+    {
+        for (const CComPtr<IBaseFilter>& splitter : m_splitters) {
+            FILTER_INFO info{};
+            if (SUCCEEDED(splitter->QueryFilterInfo(&info)) && info.pGraph) {
+                CComPtr<IFilterGraph> graph;
+                graph.Attach(info.pGraph);
+                graph->RemoveFilter(splitter);
+            }
+        }
+        m_splitters.clear();
+        if (m_graph && m_graphSource)
+            m_graph->RemoveFilter(m_graphSource);
+        m_graphSource = nullptr;
+        m_graph = nullptr;
+    }
+
     const DetStream* Current() const
     {
         if (m_current < 0 || m_current >= LONG(m_streams.size()))
@@ -451,6 +595,9 @@ private:
     QString m_name;
     FormatPtr m_fmt;
     CComPtr<IBaseFilter> m_filter; // streams from a filter's pins
+    CComPtr<IFilterGraph> m_graph; // the detector's own, for a source without one
+    CComPtr<IBaseFilter> m_graphSource;
+    std::vector<CComPtr<IBaseFilter>> m_splitters;
     std::vector<DetStream> m_streams;
     LONG m_current = 0;
 };

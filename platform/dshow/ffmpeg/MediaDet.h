@@ -16,6 +16,9 @@ struct ISampleGrabber;
 
 struct IMediaDet : IUnknown {
     STDMETHOD(get_Filter)(IUnknown** pVal) PURE;
+    // The streams are the filter's output pins; behind a pin that carries a
+    // byte stream (a pull source) the registered splitter is connected, in
+    // the filter's graph or the detector's own, and its outputs are.
     STDMETHOD(put_Filter)(IUnknown* newVal) PURE;
     STDMETHOD(get_OutputStreams)(LONG* pVal) PURE;
     STDMETHOD(get_CurrentStream)(LONG* pVal) PURE;
