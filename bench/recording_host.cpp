@@ -222,12 +222,12 @@ int main(int argc, char** argv)
     QDir().mkpath(projectFolder);
     CManagerProject* project = CManagerProject::GetInstance();
     project->SetProjectFile(CString(projectFolder + QStringLiteral("/Study.tpr")));
-    gen::SummarySpec spec;
-    spec.guid = u"0b5e7a11-0000-4000-8000-000000000021";
-    spec.segments.push_back({u"Rec1", 5000, 65000, 3000, 64000});
-    spec.screenCodecCode = 0;
-    spec.screenCodecName = u"";
-    const QString folder = gen::MakeRecordingFolder(projectFolder, spec);
+    gen::SummarySpec recipe;
+    recipe.guid = u"0b5e7a11-0000-4000-8000-000000000021";
+    recipe.segments.push_back({u"Rec1", 5000, 65000, 3000, 64000});
+    recipe.screenCodecCode = 0;
+    recipe.screenCodecName = u"";
+    const QString folder = gen::MakeRecordingFolder(projectFolder, recipe);
     g_dataFolder = folder + QStringLiteral("/RO_DATA/");
     for (const char* name : {"Rec1.scr.asf", "Rec1.cam.asf"}) {
         QFile media(g_dataFolder + QLatin1String(name));

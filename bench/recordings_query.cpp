@@ -196,17 +196,17 @@ int main(int argc, char** argv)
     project->AppendStudy(study);
     const gen::Bytes media;
     for (int n = 0; n < kRecordings; ++n) {
-        gen::SummarySpec spec;
-        spec.guid = RecordingId(n);
-        spec.segments.push_back({u"Rec1", 5000, 65000, 3000, 64000});
-        spec.screenCodecCode = 0;
-        spec.screenCodecName = u"";
-        const QString dataFolder = gen::MakeRecordingFolder(projectFolder, spec) + QStringLiteral("/RO_DATA/");
+        gen::SummarySpec recipe;
+        recipe.guid = RecordingId(n);
+        recipe.segments.push_back({u"Rec1", 5000, 65000, 3000, 64000});
+        recipe.screenCodecCode = 0;
+        recipe.screenCodecName = u"";
+        const QString dataFolder = gen::MakeRecordingFolder(projectFolder, recipe) + QStringLiteral("/RO_DATA/");
         if (!gen::WriteBytes(dataFolder + QStringLiteral("Rec1.scr.asf"), media) ||
             !gen::WriteBytes(dataFolder + QStringLiteral("Rec1.cam.asf"), media) || !WriteCaptures(dataFolder))
             return 1;
         GUID id = GUID_NULL;
-        if (FAILED(CLSIDFromString(CString(QString::fromStdU16String(u"{" + spec.guid + u"}")), &id)))
+        if (FAILED(CLSIDFromString(CString(QString::fromStdU16String(u"{" + recipe.guid + u"}")), &id)))
             return 1;
         auto recording = std::make_shared<QVXSorvaSession>(project);
         recording->SetGUID(id);

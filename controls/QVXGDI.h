@@ -1,4 +1,4 @@
-// Drawing helpers of the control library: colour specifications that follow
+// Drawing helpers of the control library: colour descriptions that follow
 // the system palette, the fixed shade arithmetic, contrast, bitmaps tinted at
 // load time, the shared font registry, memory DCs and scoped brushes and pens
 // (QVXGDI), and ARGB colours, rounded-rectangle paths, PNG resources and the

@@ -45,13 +45,13 @@ TEST(ColourArithmetic, LightenAndScaleCutEachChannel)
 class ColourWidget : public QWidget
 {
 public:
-    ColorSpec spec;
+    ColorSpec recipe;
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.fillRect(rect(), ColorFromRef(spec.Resolve()));
+        painter.fillRect(rect(), ColorFromRef(recipe.Resolve()));
     }
 };
 
@@ -59,13 +59,13 @@ TEST(ColourArithmetic, HighlightSpecLiesFortyPercentTowardWhiteAndFollowsThePale
 {
     const QPalette saved = QApplication::palette();
     ColourWidget widget;
-    widget.spec = ColorSpec{0.6, 0, RGB(1, 2, 3), COLOR_HIGHLIGHT};
+    widget.recipe = ColorSpec{0.6, 0, RGB(1, 2, 3), COLOR_HIGHLIGHT};
     widget.resize(40, 20);
 
     QPalette palette = saved;
     palette.setColor(QPalette::Highlight, QColor(0, 100, 200));
     QApplication::setPalette(palette);
-    EXPECT_EQ(widget.spec.Resolve(), RGB(102, 162, 222));
+    EXPECT_EQ(widget.recipe.Resolve(), RGB(102, 162, 222));
     EXPECT_EQ(SaveShot(&widget, QStringLiteral("colourspec_highlight_blue")).pixelColor(5, 5), QColor(102, 162, 222));
 
     palette.setColor(QPalette::Highlight, QColor(200, 0, 0));

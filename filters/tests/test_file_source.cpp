@@ -67,9 +67,9 @@ protected:
     void SetUp() override
     {
         m_dir = tavex::testing::Home();
-        tavex::mediagen::AviSpec spec;
-        spec.frames = 10;
-        ASSERT_TRUE(tavex::mediagen::WriteFrameNumberedAvi(m_dir + "/s.avi", spec));
+        tavex::mediagen::AviSpec recipe;
+        recipe.frames = 10;
+        ASSERT_TRUE(tavex::mediagen::WriteFrameNumberedAvi(m_dir + "/s.avi", recipe));
         ASSERT_TRUE(QFile::copy(m_dir + "/s.avi", m_dir + "/movie.AVI"));
         ASSERT_TRUE(tavex::mediagen::WriteToneWav(m_dir + "/t.wav", 8000, 1, 0.5, 440, 8000));
         ASSERT_TRUE(

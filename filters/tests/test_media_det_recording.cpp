@@ -30,9 +30,9 @@ protected:
             GTEST_SKIP() << "ffprobe is needed";
         ASSERT_TRUE(m_library.ok());
         m_dir = tavex::testing::Home();
-        tavex::mediagen::AviSpec spec;
-        spec.frames = 25;
-        ASSERT_TRUE(tavex::mediagen::WriteFrameNumberedAvi(m_dir + "/s.avi", spec));
+        tavex::mediagen::AviSpec recipe;
+        recipe.frames = 25;
+        ASSERT_TRUE(tavex::mediagen::WriteFrameNumberedAvi(m_dir + "/s.avi", recipe));
         ASSERT_TRUE(tavex::mediagen::WriteToneWav(m_dir + "/t.wav", 8000, 1, 1.5, 440, 8000));
         QFile junk(m_dir + "/junk.avi");
         ASSERT_TRUE(junk.open(QIODevice::WriteOnly));

@@ -97,9 +97,9 @@ protected:
     }
 
     // A generated recording with the two screen media stand-ins, opened.
-    std::shared_ptr<QVXSorvaSession> OpenWith(gen::SummarySpec spec, const std::function<void(const QString&)>& files)
+    std::shared_ptr<QVXSorvaSession> OpenWith(gen::SummarySpec recipe, const std::function<void(const QString&)>& files)
     {
-        const QString folder = Make(spec);
+        const QString folder = Make(recipe);
         TouchMedia(folder, {QStringLiteral("Rec1.scr.asf"), QStringLiteral("Rec1.cam.asf")});
         files(folder + QStringLiteral("/RO_DATA/"));
         auto recording = NewRecording();

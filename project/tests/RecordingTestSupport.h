@@ -54,16 +54,16 @@ protected:
     // screen codec counts as installed (code 0).
     gen::SummarySpec Spec(BYTE guidByte = 0x21) const
     {
-        gen::SummarySpec spec;
-        spec.guid = GuidText(guidByte);
-        spec.segments.push_back({u"Rec1", 5000, 65000, 3000, 64000});
-        spec.screenCodecCode = 0;
-        spec.screenCodecName = u"";
-        return spec;
+        gen::SummarySpec recipe;
+        recipe.guid = GuidText(guidByte);
+        recipe.segments.push_back({u"Rec1", 5000, 65000, 3000, 64000});
+        recipe.screenCodecCode = 0;
+        recipe.screenCodecName = u"";
+        return recipe;
     }
 
     // The folder of recording 0x21, whatever GUID its summary holds.
-    QString Make(const gen::SummarySpec& spec) { return gen::MakeRecordingFolder(projectFolder, spec, GuidText(0x21)); }
+    QString Make(const gen::SummarySpec& recipe) { return gen::MakeRecordingFolder(projectFolder, recipe, GuidText(0x21)); }
 
     // Empty stand-in media files of a segment (names by format version).
     void TouchMedia(const QString& recordingFolder, const QStringList& names)

@@ -100,9 +100,9 @@ TEST_F(EventBindingTest, FileNamesEntriesThatLeaveTheDataFolderAreNeverSearched)
 {
     RegisterMarkerAndTask();
     Register(CLSID_CoMouseEvents);
-    gen::SummarySpec spec = Spec();
-    spec.segments.push_back({u"../Escape", 0, 0, 0, 0});
-    const QString folder = Make(spec);
+    gen::SummarySpec recipe = Spec();
+    recipe.segments.push_back({u"../Escape", 0, 0, 0, 0});
+    const QString folder = Make(recipe);
     TouchMedia(folder, {QStringLiteral("Rec1.scr.asf"), QStringLiteral("Rec1.cam.asf")});
     // A capture file beside RO_DATA that the entry would name.
     WriteCapture(folder + QStringLiteral("/Escape.mse"), CLSID_CoMouseEvents);
@@ -116,10 +116,10 @@ TEST_F(EventBindingTest, AFileTooNewKeepsTheStreamAndAsksForAnUpgrade)
     RegisterMarkerAndTask();
     Register(CLSID_CoKeybEvents);
     fixture->readResult = static_cast<HRESULT>(0x80040200u);
-    gen::SummarySpec spec = Spec();
-    spec.eventReaders.push_back({u"7ac18890-fd57-4d9d-8269-16a9d9b2ff2d", 0x00020001, 0x00030004, u"Keys", u""});
+    gen::SummarySpec recipe = Spec();
+    recipe.eventReaders.push_back({u"7ac18890-fd57-4d9d-8269-16a9d9b2ff2d", 0x00020001, 0x00030004, u"Keys", u""});
     auto recording = OpenWith(
-        spec, [](const QString& ro) { WriteCapture(ro + QStringLiteral("Rec1.kbd"), CLSID_CoKeybEvents, 0x10300); });
+        recipe, [](const QString& ro) { WriteCapture(ro + QStringLiteral("Rec1.kbd"), CLSID_CoKeybEvents, 0x10300); });
     EXPECT_EQ(recording->GetStreams().size(), 3u);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, QStringLiteral("A component required to read an event stream for this recording is out "

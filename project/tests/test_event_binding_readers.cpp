@@ -65,7 +65,7 @@ TEST_F(RealReaderBindingTest, StreamsPerClassInTheOrderMetAndOneMouseStreamForBo
 
 TEST_F(RealReaderBindingTest, AKeystrokeFileTooNewForItsReaderAsksForAnUpgrade)
 {
-    gen::SummarySpec spec = Spec();
+    gen::SummarySpec recipe = Spec();
     struct Row {
         std::u16string url;
         bool listed;
@@ -77,11 +77,11 @@ TEST_F(RealReaderBindingTest, AKeystrokeFileTooNewForItsReaderAsksForAnUpgrade)
         {u"", false, QString()},
     };
     for (const Row& row : rows) {
-        spec.eventReaders.clear();
+        recipe.eventReaders.clear();
         if (row.listed)
-            spec.eventReaders.push_back(
+            recipe.eventReaders.push_back(
                 {u"7ac18890-fd57-4d9d-8269-16a9d9b2ff2d", 0x00020001, 0x00030004, u"Keys", row.url});
-        const QString folder = Make(spec);
+        const QString folder = Make(recipe);
         TouchMedia(folder, {QStringLiteral("Rec1.scr.asf"), QStringLiteral("Rec1.cam.asf")});
         gen::RawFileOptions newer;
         newer.version = 0x10300;

@@ -541,12 +541,12 @@ TEST_F(ProjectFileTest, AGeneratedProjectFolderOpensWithItsStudiesGraphsAndCompa
 {
     const QString folder = home + QStringLiteral("/Generated");
     QDir().mkpath(folder);
-    gen::ProjectFolderSpec spec;
-    spec.studyA = GuidText(0x61).GetString();
-    spec.studyB = GuidText(0x62).GetString();
-    spec.recordings = {GuidText(1).GetString(), GuidText(2).GetString(), GuidText(3).GetString(),
+    gen::ProjectFolderSpec recipe;
+    recipe.studyA = GuidText(0x61).GetString();
+    recipe.studyB = GuidText(0x62).GetString();
+    recipe.recordings = {GuidText(1).GetString(), GuidText(2).GetString(), GuidText(3).GetString(),
                        GuidText(4).GetString()};
-    ASSERT_TRUE(gen::WriteProjectFolder(folder.toStdString(), "Usability", spec));
+    ASSERT_TRUE(gen::WriteProjectFolder(folder.toStdString(), "Usability", recipe));
 
     // As opening a project reads them: the text, its studies, the companions.
     Project()->SetProjectFile(C(folder + QStringLiteral("/Usability.tpr")));

@@ -75,16 +75,16 @@ protected:
 
     pg::PackageSpec Package(BYTE guid = 0x21) const
     {
-        pg::PackageSpec spec;
-        spec.summary = Spec(guid);
-        spec.emptyMedia = {QStringLiteral("Rec1.scr.asf"), QStringLiteral("Rec1.cam.asf")};
-        return spec;
+        pg::PackageSpec recipe;
+        recipe.summary = Spec(guid);
+        recipe.emptyMedia = {QStringLiteral("Rec1.scr.asf"), QStringLiteral("Rec1.cam.asf")};
+        return recipe;
     }
 
-    QString Make(const pg::PackageSpec& spec, const QString& name)
+    QString Make(const pg::PackageSpec& recipe, const QString& name)
     {
         const QString path = packages + QLatin1Char('/') + name;
-        EXPECT_TRUE(pg::MakeRecordingPackage(path, spec));
+        EXPECT_TRUE(pg::MakeRecordingPackage(path, recipe));
         return path;
     }
 
@@ -175,9 +175,9 @@ TEST_F(ProjectImportTest, ARepeatedImportShows533AndTheTextOf12)
 
 TEST_F(ProjectImportTest, ANewerFormatEndsItsMessageWithTheVersion)
 {
-    pg::PackageSpec spec = Package();
-    spec.summary.fileVersion = 0x20105u;
-    EXPECT_EQ(Import(Make(spec, "x.rdg")), 47);
+    pg::PackageSpec recipe = Package();
+    recipe.summary.fileVersion = 0x20105u;
+    EXPECT_EQ(Import(Make(recipe, "x.rdg")), 47);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(boxes[0].text.startsWith("Manager could not import the recording.\r\n"));
     EXPECT_TRUE(boxes[0].text.endsWith(" (2.1.5)")) << boxes[0].text.toStdString();
@@ -187,9 +187,9 @@ TEST_F(ProjectImportTest, AFailedUnzipShowsTheExtractionCodesAndRemovesTheFolder
 {
     const QString sibling = home + QStringLiteral("/sibling");
     QDir().mkpath(sibling);
-    pg::PackageSpec spec = Package();
-    spec.rawEntries = {{"..\\..\\sibling\\x", "evil"}};
-    EXPECT_EQ(Import(Make(spec, "x.rdg")), 17);
+    pg::PackageSpec recipe = Package();
+    recipe.rawEntries = {{"..\\..\\sibling\\x", "evil"}};
+    EXPECT_EQ(Import(Make(recipe, "x.rdg")), 17);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(boxes[0].text.contains("\r\nExtraction Error: (527)")) << boxes[0].text.toStdString();
     EXPECT_FALSE(boxes[0].text.contains("Extraction Return Error")); // same code as the event's
@@ -200,9 +200,9 @@ TEST_F(ProjectImportTest, AFailedUnzipShowsTheExtractionCodesAndRemovesTheFolder
 
 TEST_F(ProjectImportTest, MissingMediaShowsTheListOfFiles)
 {
-    pg::PackageSpec spec = Package();
-    spec.emptyMedia.clear();
-    EXPECT_EQ(Import(Make(spec, "x.rdg")), 26);
+    pg::PackageSpec recipe = Package();
+    recipe.emptyMedia.clear();
+    EXPECT_EQ(Import(Make(recipe, "x.rdg")), 26);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(boxes[0].text.contains("\r\n\r\n   Rec1.")) << boxes[0].text.toStdString();
     EXPECT_FALSE(QFileInfo::exists(projectFolder + '/' + QString::fromStdU16String(GuidText(0x21))));
@@ -301,9 +301,9 @@ TEST_F(ProjectImportTest, ALongPathOrAWrongComponentEndingReopensTheDialogWithAn
 
 TEST_F(ProjectImportTest, ACancelledPasswordPromptShowsNothing)
 {
-    pg::PackageSpec spec = Package();
-    spec.password = "pw";
-    EXPECT_EQ(Import(Make(spec, "x.rdg")), 41);
+    pg::PackageSpec recipe = Package();
+    recipe.password = "pw";
+    EXPECT_EQ(Import(Make(recipe, "x.rdg")), 41);
     EXPECT_TRUE(boxes.empty());
 }
 

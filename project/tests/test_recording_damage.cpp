@@ -155,14 +155,14 @@ TEST_F(RecordingDamageTest, DamagedItemAndFolderFilesLoadOrFailWithTheirCodes)
 
 TEST_F(RecordingDamageTest, ADamagedSummaryOrSurveyEditsFileFailsWithTheLoadsCodes)
 {
-    gen::SummarySpec spec = Spec();
-    spec.userFields = {{u"Description", u"A study"}};
-    spec.surveyAnswers = {u"fine"};
-    spec.studyName = u"Checkout";
-    spec.markers = {{1, u"Odd"}};
-    spec.applications = {u"notepad.exe"};
-    spec.windowClasses = {u"Edit"};
-    const QString folder = Make(spec);
+    gen::SummarySpec recipe = Spec();
+    recipe.userFields = {{u"Description", u"A study"}};
+    recipe.surveyAnswers = {u"fine"};
+    recipe.studyName = u"Checkout";
+    recipe.markers = {{1, u"Odd"}};
+    recipe.applications = {u"notepad.exe"};
+    recipe.windowClasses = {u"Edit"};
+    const QString folder = Make(recipe);
     auto recording = NewRecording();
     ASSERT_EQ(recording->CreateFolders(C(projectFolder), false), 0);
     QVXSorvaSession* r = recording.get();
@@ -173,7 +173,7 @@ TEST_F(RecordingDamageTest, ADamagedSummaryOrSurveyEditsFileFailsWithTheLoadsCod
     // outside the range, no segments, unreadable sections, missing media.
     const Case summaryCase{"summary",
                            summary,
-                           gen::DocumentFileBytes(gen::SummaryText(spec), true),
+                           gen::DocumentFileBytes(gen::SummaryText(recipe), true),
                            {20, 21, 24, 25, 26, 36, 47},
                            26,
                            [r] { return r->Load(); }};

@@ -35,12 +35,12 @@ class RecordingHostTest : public ReaderFixtureTest
 protected:
     gen::SummarySpec HostSpec() const
     {
-        gen::SummarySpec spec = Spec();
-        spec.applications = {u"a.exe", u"b.exe", u"word.exe", u"c.exe", u"d.exe", u"WORD.EXE"};
-        spec.windowClasses = {u"Edit", u"Button", u"ComboBox"};
-        spec.remoteUsers = {u"Ann", u"Bob"};
-        spec.frameRate = 15; // 66.67 ms per frame
-        return spec;
+        gen::SummarySpec recipe = Spec();
+        recipe.applications = {u"a.exe", u"b.exe", u"word.exe", u"c.exe", u"d.exe", u"WORD.EXE"};
+        recipe.windowClasses = {u"Edit", u"Button", u"ComboBox"};
+        recipe.remoteUsers = {u"Ann", u"Bob"};
+        recipe.frameRate = 15; // 66.67 ms per frame
+        return recipe;
     }
 
     std::shared_ptr<QVXSorvaSession> Open()
@@ -297,9 +297,9 @@ LONGLONG ProbeVideoMs(const QString& path)
 TEST_F(RecordingHostTest, TheRecordingLengthIsTheSumOfItsScreenVideosWithoutAPlayer)
 {
     RegisterMarkerAndTask();
-    gen::SummarySpec spec = Spec();
-    spec.segments = {{u"Rec1", 0, 2000, 0, 2000}, {u"Rec2", 0, 1500, 0, 1500}};
-    const QString folder = Make(spec);
+    gen::SummarySpec recipe = Spec();
+    recipe.segments = {{u"Rec1", 0, 2000, 0, 2000}, {u"Rec2", 0, 1500, 0, 1500}};
+    const QString folder = Make(recipe);
     const QString data = folder + QStringLiteral("/RO_DATA/");
     ASSERT_TRUE(gen::MakeScreenAsf(data + QStringLiteral("Rec1.scr.asf"), 2, true));
     ASSERT_TRUE(gen::MakeCameraAsf(data + QStringLiteral("Rec1.cam.asf"), 2));

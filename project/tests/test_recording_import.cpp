@@ -65,17 +65,17 @@ protected:
 
     pg::PackageSpec Package() const
     {
-        pg::PackageSpec spec;
-        spec.summary = Spec();
-        spec.emptyMedia = {QStringLiteral("Rec1.scr.asf"), QStringLiteral("Rec1.cam.asf")};
-        spec.files = {{QStringLiteral("Notes.bin"), Noise(150000, 4)}};
-        return spec;
+        pg::PackageSpec recipe;
+        recipe.summary = Spec();
+        recipe.emptyMedia = {QStringLiteral("Rec1.scr.asf"), QStringLiteral("Rec1.cam.asf")};
+        recipe.files = {{QStringLiteral("Notes.bin"), Noise(150000, 4)}};
+        return recipe;
     }
 
-    QString Make(const pg::PackageSpec& spec, const QString& name = QStringLiteral("x.rdg"))
+    QString Make(const pg::PackageSpec& recipe, const QString& name = QStringLiteral("x.rdg"))
     {
         const QString path = packages + QLatin1Char('/') + name;
-        EXPECT_TRUE(pg::MakeRecordingPackage(path, spec));
+        EXPECT_TRUE(pg::MakeRecordingPackage(path, recipe));
         return path;
     }
 
@@ -125,11 +125,11 @@ class RecordingImportVariantTest : public RecordingImportTest, public ::testing:
 
 TEST_P(RecordingImportVariantTest, ImportsAndOpensWithTheUnpackedFilesReadOnly)
 {
-    pg::PackageSpec spec = Package();
-    GetParam().change(spec);
+    pg::PackageSpec recipe = Package();
+    GetParam().change(recipe);
     for (const char16_t* answer : GetParam().answers)
         answers.emplace_back(answer);
-    const QString path = Make(spec);
+    const QString path = Make(recipe);
     int result = -1;
     auto recording = Import(path, &result);
     ASSERT_EQ(result, 0);
@@ -158,11 +158,11 @@ INSTANTIATE_TEST_SUITE_P(Packages, RecordingImportVariantTest,
 
 TEST_F(RecordingImportTest, AWrongPasswordGives223AndANewPromptAndTheRightOneUnpacks)
 {
-    pg::PackageSpec spec = Package();
-    spec.password = "right";
+    pg::PackageSpec recipe = Package();
+    recipe.password = "right";
     answers = {CString("wrong"), CString("right")};
     int result = -1;
-    auto recording = Import(Make(spec), &result);
+    auto recording = Import(Make(recipe), &result);
     ASSERT_EQ(result, 0);
     ExpectImported(recording);
     ASSERT_EQ(captions.size(), 2u);
@@ -176,10 +176,10 @@ TEST_F(RecordingImportTest, AWrongPasswordGives223AndANewPromptAndTheRightOneUnp
 
 TEST_F(RecordingImportTest, ACancelledPromptGives41AndLeavesNoRecordingFolder)
 {
-    pg::PackageSpec spec = Package();
-    spec.password = "right";
+    pg::PackageSpec recipe = Package();
+    recipe.password = "right";
     int result = -1;
-    Import(Make(spec), &result);
+    Import(Make(recipe), &result);
     EXPECT_EQ(result, 41);
     EXPECT_FALSE(QFileInfo::exists(RecordingFolder()));
 }
@@ -187,10 +187,10 @@ TEST_F(RecordingImportTest, ACancelledPromptGives41AndLeavesNoRecordingFolder)
 TEST_F(RecordingImportTest, ANewerFormatGives47AndLeavesNothingInTheTemporaryFolder)
 {
     const QStringList before = Tree(tavex::TempFolder());
-    pg::PackageSpec spec = Package();
-    spec.summary.fileVersion = 0x20001u;
+    pg::PackageSpec recipe = Package();
+    recipe.summary.fileVersion = 0x20001u;
     int result = -1;
-    Import(Make(spec), &result);
+    Import(Make(recipe), &result);
     EXPECT_EQ(result, 47);
     EXPECT_EQ(Tree(tavex::TempFolder()), before);
     EXPECT_FALSE(QFileInfo::exists(RecordingFolder()));
@@ -198,10 +198,10 @@ TEST_F(RecordingImportTest, ANewerFormatGives47AndLeavesNothingInTheTemporaryFol
 
 TEST_F(RecordingImportTest, APackageWithoutSummaryOrAFileThatIsNoArchiveIsNotARecordingPackage)
 {
-    pg::PackageSpec spec = Package();
-    spec.withSummary = false;
+    pg::PackageSpec recipe = Package();
+    recipe.withSummary = false;
     int result = -1;
-    Import(Make(spec), &result);
+    Import(Make(recipe), &result);
     EXPECT_EQ(result, 5);
     QFile text(packages + QStringLiteral("/text.rdg"));
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
@@ -216,8 +216,8 @@ TEST_F(RecordingImportTest, APackageWithoutSummaryOrAFileThatIsNoArchiveIsNotARe
 TEST_F(RecordingImportTest, PartsOfTheOutsideZipToolImportLikeTheWholePackage)
 {
     // The recording's files, zipped by the outside tool into 64k parts.
-    pg::PackageSpec spec = Package();
-    const QString whole = Make(spec, QStringLiteral("whole.rdg"));
+    pg::PackageSpec recipe = Package();
+    const QString whole = Make(recipe, QStringLiteral("whole.rdg"));
     const QString source = home + QStringLiteral("/unpacked");
     QDir().mkpath(source);
     ASSERT_EQ(QProcess::execute("unzip", {"-q", whole, "-d", source}), 0);
@@ -271,15 +271,15 @@ TEST_P(RecordingImportUnsafeTest, FailsAndLeavesTheSiblingTreeUnchanged)
     keep.close();
     const QStringList before = Tree(home + QStringLiteral("/sibling"));
 
-    pg::PackageSpec spec = Package();
+    pg::PackageSpec recipe = Package();
     if (GetParam().link) {
-        spec.linkName = GetParam().entry;
-        spec.linkTarget = sibling.toUtf8();
+        recipe.linkName = GetParam().entry;
+        recipe.linkTarget = sibling.toUtf8();
     } else {
-        spec.rawEntries = {{GetParam().entry, "evil"}};
+        recipe.rawEntries = {{GetParam().entry, "evil"}};
     }
     int result = -1;
-    Import(Make(spec), &result);
+    Import(Make(recipe), &result);
     EXPECT_TRUE(result == 17 || result == 26 || result == 5) << result;
     EXPECT_NE(result, 0);
     EXPECT_FALSE(QFileInfo::exists(RecordingFolder()));

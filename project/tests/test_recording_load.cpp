@@ -42,9 +42,9 @@ TEST_F(RecordingLoadTest, TheSummarysFacesGiveThePartsCodes)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        gen::SummarySpec spec = Spec();
-        row.change(spec);
-        const QString folder = Make(spec);
+        gen::SummarySpec recipe = Spec();
+        row.change(recipe);
+        const QString folder = Make(recipe);
         TouchMedia(folder, {QStringLiteral("Rec1.scr.asf"), QStringLiteral("Rec1.cam.asf"), QStringLiteral("Rec1.avi"),
                             QStringLiteral("Rec1.cvd.avi"), QStringLiteral("Rec1.wav")});
         auto recording = NewRecording();
@@ -98,10 +98,10 @@ TEST_F(RecordingLoadTest, EachFormatVersionLooksForItsOwnMediaNamesAndListsAMiss
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.version);
-        gen::SummarySpec spec = Spec();
-        spec.fileVersion = row.version;
-        spec.importedVideoExt = row.importedExtension;
-        const QString folder = Make(spec);
+        gen::SummarySpec recipe = Spec();
+        recipe.fileVersion = row.version;
+        recipe.importedVideoExt = row.importedExtension;
+        const QString folder = Make(recipe);
         // Nothing on disk: every file is listed as missing, the shared
         // screen and audio file once.
         auto recording = NewRecording();
@@ -133,9 +133,9 @@ TEST_F(RecordingLoadTest, EachFormatVersionLooksForItsOwnMediaNamesAndListsAMiss
 TEST_F(RecordingLoadTest, NamesThatLeaveTheDataFolderCountAsMissing)
 {
     for (const char16_t* name : {u"..\\..\\secret", u"../x", u"sub/Rec1", u"C:Rec1", u"a\\b"}) {
-        gen::SummarySpec spec = Spec();
-        spec.segments[0].baseName = name;
-        const QString folder = Make(spec);
+        gen::SummarySpec recipe = Spec();
+        recipe.segments[0].baseName = name;
+        const QString folder = Make(recipe);
         // Even a file where the name points is never taken.
         WriteFile(projectFolder + QStringLiteral("/secret.scr.asf"));
         auto recording = NewRecording();
@@ -172,10 +172,10 @@ TEST_F(RecordingLoadTest, TheTimeBaseStartsAtTheEarlierOfScreenAndCamera)
         {0, 5000, 65000, 3000, 64000, 0, 0, 0, 0},
     };
     for (const Row& row : rows) {
-        gen::SummarySpec spec = Spec();
-        spec.tickFrequency = row.frequency;
-        spec.segments[0] = {u"Rec1", row.s, row.e, row.c, row.d};
-        const QString folder = Make(spec);
+        gen::SummarySpec recipe = Spec();
+        recipe.tickFrequency = row.frequency;
+        recipe.segments[0] = {u"Rec1", row.s, row.e, row.c, row.d};
+        const QString folder = Make(recipe);
         TouchMedia(folder, {QStringLiteral("Rec1.scr.asf"), QStringLiteral("Rec1.cam.asf")});
         auto recording = NewRecording();
         ASSERT_EQ(OpenRecording(recording), 0);
@@ -199,9 +199,9 @@ TEST_F(RecordingLoadTest, OnlyAFirstFieldNamedDescriptionExactlyGivesTheDescript
     const Row rows[] = {
         {u"Description", QStringLiteral("Checkout study")}, {u"description", QString()}, {u"Notes", QString()}};
     for (const Row& row : rows) {
-        gen::SummarySpec spec = Spec();
-        spec.userFields = {{row.name, u"Checkout study"}, {u"Description", u"second"}};
-        const QString folder = Make(spec);
+        gen::SummarySpec recipe = Spec();
+        recipe.userFields = {{row.name, u"Checkout study"}, {u"Description", u"second"}};
+        const QString folder = Make(recipe);
         TouchMedia(folder, {QStringLiteral("Rec1.scr.asf"), QStringLiteral("Rec1.cam.asf")});
         auto recording = NewRecording();
         ASSERT_EQ(OpenRecording(recording), 0);
@@ -213,9 +213,9 @@ TEST_F(RecordingLoadTest, OnlyAFirstFieldNamedDescriptionExactlyGivesTheDescript
 
 TEST_F(RecordingLoadTest, SurveyEditsHideTheSummarysAnswersEvenWithoutTheirElement)
 {
-    gen::SummarySpec spec = Spec();
-    spec.surveyAnswers = {u"from the recording"};
-    const QString folder = Make(spec);
+    gen::SummarySpec recipe = Spec();
+    recipe.surveyAnswers = {u"from the recording"};
+    const QString folder = Make(recipe);
     TouchMedia(folder, {QStringLiteral("Rec1.scr.asf"), QStringLiteral("Rec1.cam.asf")});
 
     auto plain = NewRecording();
@@ -325,12 +325,12 @@ TEST_F(RecordingLoadTest, MarkerDefinitionsComeFromTheFileTheSummaryOrTheApplica
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        gen::SummarySpec spec = Spec();
+        gen::SummarySpec recipe = Spec();
         if (row.summaryMarkers) {
-            spec.studyName = u"Study";
-            spec.markers = {{1, u"From the summary"}};
+            recipe.studyName = u"Study";
+            recipe.markers = {{1, u"From the summary"}};
         }
-        const QString folder = Make(spec);
+        const QString folder = Make(recipe);
         TouchMedia(folder, {QStringLiteral("Rec1.scr.asf"), QStringLiteral("Rec1.cam.asf")});
         const QString file = ModData() + QStringLiteral("/MarkerDefinitions.tmmd");
         if (row.file == 1)
@@ -353,10 +353,10 @@ TEST_F(RecordingLoadTest, MarkerDefinitionsComeFromTheFileTheSummaryOrTheApplica
 
 TEST_F(RecordingLoadTest, AnUnlistedScreenCodecAsksAndNoRefuses)
 {
-    gen::SummarySpec spec = Spec();
-    spec.screenCodecName = u"No Such Codec";
-    spec.screenCodecCode = 0x5A5A5A5A;
-    const QString folder = Make(spec);
+    gen::SummarySpec recipe = Spec();
+    recipe.screenCodecName = u"No Such Codec";
+    recipe.screenCodecCode = 0x5A5A5A5A;
+    const QString folder = Make(recipe);
     TouchMedia(folder, {QStringLiteral("Rec1.scr.asf"), QStringLiteral("Rec1.cam.asf")});
     for (int answer : {IDNO, IDYES}) {
         boxes.clear();
@@ -431,9 +431,9 @@ TEST_F(RecordingLoadTest, TheSessionElementOpensTheNamedRecording)
 
 TEST_F(RecordingLoadTest, ASecondLoadListsMediaAndAnswersOnce)
 {
-    gen::SummarySpec spec = Spec();
-    spec.surveyAnswers = {u"once"};
-    const QString folder = Make(spec);
+    gen::SummarySpec recipe = Spec();
+    recipe.surveyAnswers = {u"once"};
+    const QString folder = Make(recipe);
     TouchMedia(folder, {QStringLiteral("Rec1.scr.asf"), QStringLiteral("Rec1.cam.asf")});
     auto recording = NewRecording();
     ASSERT_EQ(OpenRecording(recording), 0);

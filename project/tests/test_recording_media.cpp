@@ -59,11 +59,11 @@ protected:
 
 TEST_F(RecordingMediaTest, ASegmentLastsAsItsLongestStreamAndTheDurationSumsTheScreenFiles)
 {
-    gen::SummarySpec spec = Spec();
-    spec.segments = {{u"Rec1", 0, 2000, 0, 3000}, {u"Rec2", 0, 2000, 0, 1000}};
-    spec.startTime = 0x01DA6EE3E2A5D000ull;
-    spec.endTime = spec.startTime + 90000000ull; // 9 s by the summary
-    const QString folder = Make(spec);
+    gen::SummarySpec recipe = Spec();
+    recipe.segments = {{u"Rec1", 0, 2000, 0, 3000}, {u"Rec2", 0, 2000, 0, 1000}};
+    recipe.startTime = 0x01DA6EE3E2A5D000ull;
+    recipe.endTime = recipe.startTime + 90000000ull; // 9 s by the summary
+    const QString folder = Make(recipe);
     const QString data = folder + QStringLiteral("/RO_DATA/");
     // Segment 1: the camera is longest; segment 2: the screen's audio.
     ASSERT_TRUE(gen::MakeScreenAsf(data + QStringLiteral("Rec1.scr.asf"), 2, true));
@@ -112,9 +112,9 @@ TEST_F(RecordingMediaTest, ASegmentLastsAsItsLongestStreamAndTheDurationSumsTheS
 
 TEST_F(RecordingMediaTest, TheMeasuredDurationComesFromTheCacheThePlayerOrTheFiles)
 {
-    gen::SummarySpec spec = Spec();
-    spec.endTime = spec.startTime + 70000000ull;
-    const QString folder = Make(spec);
+    gen::SummarySpec recipe = Spec();
+    recipe.endTime = recipe.startTime + 70000000ull;
+    const QString folder = Make(recipe);
     const QString data = folder + QStringLiteral("/RO_DATA/");
     // Stand-in files that hold no media: their sum is 0.
     TouchMedia(folder, {QStringLiteral("Rec1.scr.asf"), QStringLiteral("Rec1.cam.asf")});
@@ -136,12 +136,12 @@ TEST_F(RecordingMediaTest, TheMeasuredDurationComesFromTheCacheThePlayerOrTheFil
 
 TEST_F(RecordingMediaTest, AnOlderRecordingInTheRecordersCodecOpensWithoutTheCodecWarning)
 {
-    gen::SummarySpec spec = Spec();
-    spec.fileVersion = 0x100FFu;
-    spec.camera = false;
-    spec.screenCodecName = tavex::vfw::kQvxcFriendlyName;
-    spec.screenCodecCode = tavex::vfw::kQvxcFourCC;
-    const QString folder = Make(spec);
+    gen::SummarySpec recipe = Spec();
+    recipe.fileVersion = 0x100FFu;
+    recipe.camera = false;
+    recipe.screenCodecName = tavex::vfw::kQvxcFriendlyName;
+    recipe.screenCodecCode = tavex::vfw::kQvxcFourCC;
+    const QString folder = Make(recipe);
     const QString data = folder + QStringLiteral("/RO_DATA/");
     ASSERT_TRUE(tavex::capturegen::MakeQvxcAvi(data + QStringLiteral("Rec1.avi"), 20));
     ASSERT_TRUE(gen::MakeWav(data + QStringLiteral("Rec1.wav"), 1));
@@ -162,10 +162,10 @@ TEST_F(RecordingMediaTest, AnOlderRecordingInTheRecordersCodecOpensWithoutTheCod
 
 TEST_F(RecordingMediaTest, AnImportedVideoIsBothScreenAndSoundOfItsSegment)
 {
-    gen::SummarySpec spec = Spec();
-    spec.importedVideoExt = u".wmv";
-    spec.camera = false;
-    const QString folder = Make(spec);
+    gen::SummarySpec recipe = Spec();
+    recipe.importedVideoExt = u".wmv";
+    recipe.camera = false;
+    const QString folder = Make(recipe);
     const QString video = folder + QStringLiteral("/RO_DATA/Rec1.wmv");
     ASSERT_TRUE(gen::MakeWmv(video, 2));
     auto recording = NewRecording();

@@ -30,10 +30,10 @@ protected:
         ReaderFixtureTest::SetUp();
         RegisterMarkerAndTask();
         Register(CLSID_CoMouseEvents);
-        gen::SummarySpec spec = Spec();
-        spec.applications = {u"a.exe", u"word.exe", u"b.exe", u"WORD.exe"};
+        gen::SummarySpec recipe = Spec();
+        recipe.applications = {u"a.exe", u"word.exe", u"b.exe", u"WORD.exe"};
         recording = OpenWith(
-            spec, [](const QString& ro) { WriteCapture(ro + QStringLiteral("Rec1.mse"), CLSID_CoMouseEvents); });
+            recipe, [](const QString& ro) { WriteCapture(ro + QStringLiteral("Rec1.mse"), CLSID_CoMouseEvents); });
         ASSERT_EQ(recording->GetStreams().size(), 3u);
         fixture->calls.clear();
     }

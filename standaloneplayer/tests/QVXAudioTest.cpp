@@ -54,8 +54,8 @@ TEST(QVXAudio, BuffersTakeTheStreamsConvenientSizeUpTo22800)
         audio.Close();
     }
     // A stream the AVI library cannot read a convenient size of: 22800.
-    LargeSpec spec;
-    ASSERT_TRUE(WriteLargeOpenDml(PathIn("big.avi"), spec));
+    LargeSpec recipe;
+    ASSERT_TRUE(WriteLargeOpenDml(PathIn("big.avi"), recipe));
     QVXAviAudio audio;
     ASSERT_TRUE(audio.OpenSource(W(PathIn("big.avi")), 0));
     ASSERT_TRUE(audio.Open());

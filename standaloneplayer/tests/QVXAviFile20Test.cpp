@@ -19,9 +19,9 @@ using namespace tavex::avigen;
 
 namespace {
 
-Stream EncodedVideo(const LargeSpec& spec)
+Stream EncodedVideo(const LargeSpec& recipe)
 {
-    return QvxcVideo(spec.width, spec.height, spec.bits, LargeImages(spec), spec.keyInterval);
+    return QvxcVideo(recipe.width, recipe.height, recipe.bits, LargeImages(recipe), recipe.keyInterval);
 }
 
 } // namespace
@@ -33,9 +33,9 @@ TEST(QVXAviFile20, OnlyFilesPastOneGibibyteAreIndexed)
         bool loaded;
     } cases[] = {{std::int64_t(1) << 30, false}, {(std::int64_t(1) << 30) + 1, true}};
     for (const auto& c : cases) {
-        LargeSpec spec;
-        spec.size = c.size;
-        ASSERT_TRUE(WriteLargeOpenDml(PathIn("big.avi"), spec));
+        LargeSpec recipe;
+        recipe.size = c.size;
+        ASSERT_TRUE(WriteLargeOpenDml(PathIn("big.avi"), recipe));
         QVXAviFile20 reader;
         EXPECT_EQ(SUCCEEDED(reader.Open(W(PathIn("big.avi")))), c.loaded) << c.size;
         EXPECT_EQ(reader.IsLoaded(), c.loaded);
@@ -44,13 +44,13 @@ TEST(QVXAviFile20, OnlyFilesPastOneGibibyteAreIndexed)
 
 TEST(QVXAviFile20, ChunkTablesServeReadsAndKeyFrames)
 {
-    LargeSpec spec;
-    spec.size = std::int64_t(5) << 30; // offsets past 32 bits
-    ASSERT_TRUE(WriteLargeOpenDml(PathIn("big.avi"), spec));
+    LargeSpec recipe;
+    recipe.size = std::int64_t(5) << 30; // offsets past 32 bits
+    ASSERT_TRUE(WriteLargeOpenDml(PathIn("big.avi"), recipe));
     QVXAviFile20 reader;
     ASSERT_EQ(reader.Open(W(PathIn("big.avi"))), S_OK) << reader.LastError();
     ASSERT_EQ(reader.Streams().size(), 2u);
-    const Stream video = EncodedVideo(spec);
+    const Stream video = EncodedVideo(recipe);
     ASSERT_EQ(reader.Streams()[0].chunks.size(), video.chunks.size());
     // The second half lies past the hole, near the end of the file.
     EXPECT_GT(reader.Streams()[0].chunks.back().offset, std::uint64_t(4) << 30);
@@ -105,14 +105,14 @@ TEST(QVXAviFile20, DamagedVariantsAreRefusedWithTheirReason)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        LargeSpec spec;
-        c.change(spec);
-        ASSERT_TRUE(WriteLargeOpenDml(PathIn("variant.avi"), spec));
+        LargeSpec recipe;
+        c.change(recipe);
+        ASSERT_TRUE(WriteLargeOpenDml(PathIn("variant.avi"), recipe));
         QVXAviFile20 reader;
         const HRESULT hr = reader.Open(W(PathIn("variant.avi")));
         if (!c.reason) {
             EXPECT_EQ(hr, S_OK) << reader.LastError();
-            EXPECT_EQ(reader.Streams()[0].chunks.size(), std::size_t(spec.frames));
+            EXPECT_EQ(reader.Streams()[0].chunks.size(), std::size_t(recipe.frames));
             continue;
         }
         EXPECT_TRUE(FAILED(hr));
@@ -127,8 +127,8 @@ TEST(QVXAviFile20, DamagedVariantsAreRefusedWithTheirReason)
 // Random changes to the indexed part: the open fails or reads stay in range.
 TEST(QVXAviFile20, ChangedIndexesFailCleanly)
 {
-    LargeSpec spec;
-    ASSERT_TRUE(WriteLargeOpenDml(PathIn("big.avi"), spec));
+    LargeSpec recipe;
+    ASSERT_TRUE(WriteLargeOpenDml(PathIn("big.avi"), recipe));
     QFile f(PathIn("big.avi"));
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
     const QByteArray head = f.read(4096);

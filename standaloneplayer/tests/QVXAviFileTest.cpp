@@ -209,13 +209,13 @@ TEST(QVXAviFile, EachPaletteChangeColoursItsPart)
 
 TEST(QVXAviFile, LargeFilesPlayThroughTheIndexReader)
 {
-    LargeSpec spec;
-    ASSERT_TRUE(WriteLargeOpenDml(PathIn("big.avi"), spec));
+    LargeSpec recipe;
+    ASSERT_TRUE(WriteLargeOpenDml(PathIn("big.avi"), recipe));
     QVXAviFile reader;
     ASSERT_TRUE(reader.Open(W(PathIn("big.avi"))));
     ASSERT_TRUE(reader.LargeFile().IsLoaded());
     ASSERT_TRUE(reader.PrepareVideo(0));
-    const auto images = LargeImages(spec);
+    const auto images = LargeImages(recipe);
     const BITMAPINFOHEADER* header = nullptr;
     const BYTE* pixels = nullptr;
     LONG current = -1;

@@ -340,17 +340,17 @@ Stream PcmSound(int rate, int channels, int milliseconds, int chunkBytes)
     return s;
 }
 
-std::vector<Bytes> LargeImages(const LargeSpec& spec)
+std::vector<Bytes> LargeImages(const LargeSpec& recipe)
 {
-    return PatternImages(spec.width, spec.height, spec.bits, spec.frames);
+    return PatternImages(recipe.width, recipe.height, recipe.bits, recipe.frames);
 }
 
-bool WriteLargeOpenDml(const QString& path, const LargeSpec& spec)
+bool WriteLargeOpenDml(const QString& path, const LargeSpec& recipe)
 {
-    Stream video = QvxcVideo(spec.width, spec.height, spec.bits, LargeImages(spec), spec.keyInterval);
-    video.handler = spec.handler;
+    Stream video = QvxcVideo(recipe.width, recipe.height, recipe.bits, LargeImages(recipe), recipe.keyInterval);
+    video.handler = recipe.handler;
     std::vector<Stream> streams{video};
-    if (spec.sound)
+    if (recipe.sound)
         streams.push_back(PcmSound(8000, 1, 1000, 4000));
     // Each stream's chunks go in two halves: one in movi near the start, one
     // at the end of the file past the hole, each with its own standard index.
@@ -396,9 +396,9 @@ bool WriteLargeOpenDml(const QString& path, const LargeSpec& spec)
     const std::size_t superSize = 24 + 2 * 16;
     Bytes hdrl;
     const std::uint32_t headerStreams =
-        spec.headerStreams ? std::uint32_t(spec.headerStreams) : std::uint32_t(streams.size());
-    PutChunk(hdrl, Fourcc("avih"), MainHeader(headerStreams, StreamLength(video), spec.width, spec.height, 0x10));
-    if (spec.oddJunk)
+        recipe.headerStreams ? std::uint32_t(recipe.headerStreams) : std::uint32_t(streams.size());
+    PutChunk(hdrl, Fourcc("avih"), MainHeader(headerStreams, StreamLength(video), recipe.width, recipe.height, 0x10));
+    if (recipe.oddJunk)
         PutChunk(hdrl, Fourcc("JUNK"), Bytes{1, 2, 3});
     std::vector<std::size_t> superAt(streams.size());
     for (std::size_t n = 0; n < streams.size(); ++n) {
@@ -433,7 +433,7 @@ bool WriteLargeOpenDml(const QString& path, const LargeSpec& spec)
     for (std::size_t n = 0; n < streams.size(); ++n) {
         headIndexAt[n] = head.size();
         const Bytes ix = standardIndex(n, placed[n], placed[n].empty() ? 0 : placed[n].front().offset - 8,
-                                       n == 0 ? spec.standardEntries : 0);
+                                       n == 0 ? recipe.standardEntries : 0);
         headIndexSize[n] = std::uint32_t(ix.size());
         Append(head, ix);
     }
@@ -443,7 +443,7 @@ bool WriteLargeOpenDml(const QString& path, const LargeSpec& spec)
     std::size_t tailIxSize = 0;
     for (std::size_t n = 0; n < streams.size(); ++n)
         tailIxSize += 32 + tailPlaced[n].size() * 8;
-    const std::uint64_t tailAt = std::uint64_t(spec.size) - tailChunks.size() - tailIxSize;
+    const std::uint64_t tailAt = std::uint64_t(recipe.size) - tailChunks.size() - tailIxSize;
     Bytes tailAll = tailChunks;
     std::vector<std::uint64_t> tailIndexAt(streams.size());
     for (std::size_t n = 0; n < streams.size(); ++n) {
@@ -456,10 +456,10 @@ bool WriteLargeOpenDml(const QString& path, const LargeSpec& spec)
     // Super indexes, now that every standard index has its place.
     for (std::size_t n = 0; n < streams.size(); ++n) {
         Bytes sx;
-        Put16(sx, std::uint32_t(spec.longsPerEntry));
-        sx.push_back(std::uint8_t(spec.subType));
-        sx.push_back(std::uint8_t(spec.indexType));
-        Put32(sx, spec.superEntries ? spec.superEntries : 2);
+        Put16(sx, std::uint32_t(recipe.longsPerEntry));
+        sx.push_back(std::uint8_t(recipe.subType));
+        sx.push_back(std::uint8_t(recipe.indexType));
+        Put32(sx, recipe.superEntries ? recipe.superEntries : 2);
         Put32(sx, ChunkId(int(n), streams[n].type == Fourcc("vids") ? "dc" : "wb"));
         Put32(sx, 0);
         Put32(sx, 0);
@@ -477,7 +477,7 @@ bool WriteLargeOpenDml(const QString& path, const LargeSpec& spec)
         return false;
     if (f.write(reinterpret_cast<const char*>(head.data()), qint64(head.size())) != qint64(head.size()))
         return false;
-    if (!f.resize(spec.size) || !f.seek(qint64(tailAt)))
+    if (!f.resize(recipe.size) || !f.seek(qint64(tailAt)))
         return false;
     return f.write(reinterpret_cast<const char*>(tailAll.data()), qint64(tailAll.size())) == qint64(tailAll.size());
 }

@@ -83,8 +83,8 @@ struct LargeSpec {
     std::uint32_t standardEntries = 0; // ditto, of the first standard index
     bool oddJunk = false;              // an odd-sized chunk and its pad byte in hdrl
 };
-bool WriteLargeOpenDml(const QString& path, const LargeSpec& spec);
+bool WriteLargeOpenDml(const QString& path, const LargeSpec& recipe);
 // The images and the sound the large file holds, in order.
-std::vector<Bytes> LargeImages(const LargeSpec& spec);
+std::vector<Bytes> LargeImages(const LargeSpec& recipe);
 
 } // namespace tavex::avigen

@@ -168,10 +168,10 @@ std::u16string ProjectText1x(const std::array<std::u16string, 3>& recordings)
            Session(recordings[2], u"Old 3") + u"</SessionFolder2>\n</SorvaneFolders>\n</SorvaneProjectFile>\n";
 }
 
-bool WriteProjectFolder(const std::string& folder, const std::string& name, const ProjectFolderSpec& spec)
+bool WriteProjectFolder(const std::string& folder, const std::string& name, const ProjectFolderSpec& recipe)
 {
     const std::string base = folder + "/" + name;
-    bool ok = WriteBytes(base + ".tpr", DocumentFile(ProjectText2x(spec.studyA, spec.studyB, spec.recordings)));
+    bool ok = WriteBytes(base + ".tpr", DocumentFile(ProjectText2x(recipe.studyA, recipe.studyB, recipe.recordings)));
 
     StoryboardSpec opening;
     opening.name = u"Opening";
@@ -198,7 +198,7 @@ bool WriteProjectFolder(const std::string& folder, const std::string& name, cons
     ok = WriteBytes(base + ".stcf", StringArrayFile({u"Intro"})) && ok;
     ok = WriteBytes(base + ".stv", TreeStateFile({{{0x20, 0x02}, {0x20}, {}}})) && ok;
 
-    for (const std::u16string* study : {&spec.studyA, &spec.studyB}) {
+    for (const std::u16string* study : {&recipe.studyA, &recipe.studyB}) {
         const std::string guid(study->begin(), study->end());
         GraphSpec clicks;
         clicks.name = u"Clicks";

@@ -94,6 +94,6 @@ struct ProjectFolderSpec {
     std::u16string studyB;
     std::array<std::u16string, 4> recordings;
 };
-bool WriteProjectFolder(const std::string& folder, const std::string& name, const ProjectFolderSpec& spec);
+bool WriteProjectFolder(const std::string& folder, const std::string& name, const ProjectFolderSpec& recipe);
 
 } // namespace tavex::capturegen

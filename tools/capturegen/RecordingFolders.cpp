@@ -61,12 +61,12 @@ std::u16string Timed(const std::u16string& name, std::uint64_t value)
                              u"</TimeLow>\n");
 }
 
-std::u16string SummarySection(const SummarySpec& spec)
+std::u16string SummarySection(const SummarySpec& recipe)
 {
-    std::u16string s = Element(u"UUID", spec.guid);
-    std::u16string files = u"<Count>" + Hex(spec.segments.size()) + u"</Count>\n";
-    for (std::size_t i = 0; i < spec.segments.size(); ++i) {
-        const SummarySegment& seg = spec.segments[i];
+    std::u16string s = Element(u"UUID", recipe.guid);
+    std::u16string files = u"<Count>" + Hex(recipe.segments.size()) + u"</Count>\n";
+    for (std::size_t i = 0; i < recipe.segments.size(); ++i) {
+        const SummarySegment& seg = recipe.segments[i];
         files += Element(u"Item", u"<Name>" + Escape(seg.baseName) + u"</Name>\n<Value>" + Hex(i) + u"</Value>\n" +
                                       Timed(u"ScreenVideoStartTime", seg.screenStart) +
                                       Timed(u"ScreenVideoStopTime", seg.screenStop) +
@@ -74,63 +74,63 @@ std::u16string SummarySection(const SummarySpec& spec)
                                       Timed(u"CameraVideoStopTime", seg.cameraStop));
     }
     s += Element(u"FileNames", files);
-    std::u16string classes = u"<Count>" + Hex(spec.windowClasses.size()) + u"</Count>\n";
-    for (std::size_t i = 0; i < spec.windowClasses.size(); ++i)
+    std::u16string classes = u"<Count>" + Hex(recipe.windowClasses.size()) + u"</Count>\n";
+    for (std::size_t i = 0; i < recipe.windowClasses.size(); ++i)
         classes +=
-            Element(u"Item", u"<Name>" + Escape(spec.windowClasses[i]) + u"</Name>\n<TagID>" + Hex(i) + u"</TagID>\n");
+            Element(u"Item", u"<Name>" + Escape(recipe.windowClasses[i]) + u"</Name>\n<TagID>" + Hex(i) + u"</TagID>\n");
     s += Element(u"WndClasses", classes);
-    std::u16string apps = u"<Count>" + Hex(spec.applications.size()) + u"</Count>\n";
-    for (std::size_t i = 0; i < spec.applications.size(); ++i)
+    std::u16string apps = u"<Count>" + Hex(recipe.applications.size()) + u"</Count>\n";
+    for (std::size_t i = 0; i < recipe.applications.size(); ++i)
         apps +=
-            Element(u"Item", u"<Name>" + Escape(spec.applications[i]) + u"</Name>\n<TagID>" + Hex(i) +
+            Element(u"Item", u"<Name>" + Escape(recipe.applications[i]) + u"</Name>\n<TagID>" + Hex(i) +
                                  u"</TagID>\n<Version>1.0</Version>\n" + Timed(u"StartTime", 0) + Timed(u"EndTime", 0));
     s += Element(u"Applications", apps);
-    if (!spec.remoteUsers.empty()) {
-        std::u16string users = u"<Count>" + Hex(spec.remoteUsers.size()) + u"</Count>\n";
-        for (std::size_t i = 0; i < spec.remoteUsers.size(); ++i)
+    if (!recipe.remoteUsers.empty()) {
+        std::u16string users = u"<Count>" + Hex(recipe.remoteUsers.size()) + u"</Count>\n";
+        for (std::size_t i = 0; i < recipe.remoteUsers.size(); ++i)
             users += Element(u"Item",
-                             u"<Name>" + Escape(spec.remoteUsers[i]) + u"</Name>\n<TagID>" + Hex(i) + u"</TagID>\n");
+                             u"<Name>" + Escape(recipe.remoteUsers[i]) + u"</Name>\n<TagID>" + Hex(i) + u"</TagID>\n");
         s += Element(u"RemoteUsers", users);
     }
-    if (!spec.eventReaders.empty()) {
-        std::u16string readers = u"<Count>" + Hex(spec.eventReaders.size()) + u"</Count>\n";
-        for (const SummaryReader& reader : spec.eventReaders)
+    if (!recipe.eventReaders.empty()) {
+        std::u16string readers = u"<Count>" + Hex(recipe.eventReaders.size()) + u"</Count>\n";
+        for (const SummaryReader& reader : recipe.eventReaders)
             readers += Element(u"Item", u"<UUID>" + reader.uuid + u"</UUID>\n<MajorVersion>" +
                                             Hex(reader.majorVersion) + u"</MajorVersion>\n<MinorVersion>" +
                                             Hex(reader.minorVersion) + u"</MinorVersion>\n<Name>" +
                                             Escape(reader.name) + u"</Name>\n<URL>" + Escape(reader.url) + u"</URL>\n");
         s += Element(u"EventReaders", readers);
     }
-    s += Named(u"ImportedVideoExt", spec.importedVideoExt);
-    s += Element(u"SessionStartTime", u"<Value>0x0</Value>\n<TimeHigh>" + Hex(spec.startTime >> 32) +
-                                          u"</TimeHigh>\n<TimeLow>" + Hex(spec.startTime & 0xFFFFFFFFu) +
+    s += Named(u"ImportedVideoExt", recipe.importedVideoExt);
+    s += Element(u"SessionStartTime", u"<Value>0x0</Value>\n<TimeHigh>" + Hex(recipe.startTime >> 32) +
+                                          u"</TimeHigh>\n<TimeLow>" + Hex(recipe.startTime & 0xFFFFFFFFu) +
                                           u"</TimeLow>\n");
-    s += Timed(u"SessionEndTime", spec.endTime);
-    s += Timed(u"StartStopTimeResolution", spec.tickFrequency);
+    s += Timed(u"SessionEndTime", recipe.endTime);
+    s += Timed(u"StartStopTimeResolution", recipe.tickFrequency);
     return Element(u"SorvaneSessSummary", s);
 }
 
-std::u16string CodecFormat(const std::u16string& element, const SummarySpec& spec)
+std::u16string CodecFormat(const std::u16string& element, const SummarySpec& recipe)
 {
-    return Element(element, Value(u"FrameRate", spec.frameRate) + Value(u"FrameScale", spec.frameScale) +
+    return Element(element, Value(u"FrameRate", recipe.frameRate) + Value(u"FrameScale", recipe.frameScale) +
                                 Value(u"FrameRateUnit", 1) + Value(u"KeyFrameInterval", 30) +
-                                Element(u"Codec", u"<Name>" + Escape(spec.screenCodecName) + u"</Name>\n<Value>" +
-                                                      Hex(spec.screenCodecCode) + u"</Value>\n") +
+                                Element(u"Codec", u"<Name>" + Escape(recipe.screenCodecName) + u"</Name>\n<Value>" +
+                                                      Hex(recipe.screenCodecCode) + u"</Value>\n") +
                                 Value(u"DataRate", 0) + Value(u"Quality", 0xFFFFFFFFu));
 }
 
-std::u16string StudySection(const SummarySpec& spec)
+std::u16string StudySection(const SummarySpec& recipe)
 {
-    if (spec.studyName.empty() && spec.markers.empty())
+    if (recipe.studyName.empty() && recipe.markers.empty())
         return {};
     std::u16string s =
-        Element(u"StudyName", Escape(spec.studyName)) + Element(u"StudyDesc", Escape(spec.studyDescription));
-    if (!spec.markers.empty()) {
-        std::u16string list = u"<Count>" + Hex(spec.markers.size()) + u"</Count>\n";
-        for (std::size_t i = 0; i < spec.markers.size(); ++i)
+        Element(u"StudyName", Escape(recipe.studyName)) + Element(u"StudyDesc", Escape(recipe.studyDescription));
+    if (!recipe.markers.empty()) {
+        std::u16string list = u"<Count>" + Hex(recipe.markers.size()) + u"</Count>\n";
+        for (std::size_t i = 0; i < recipe.markers.size(); ++i)
             list += Element(u"Marker", u"<ListCtrlPosition>" + Hex(i) + u"</ListCtrlPosition>\n<Type>" +
-                                           Hex(spec.markers[i].first) + u"</Type>\n<Definition>" +
-                                           Escape(spec.markers[i].second) +
+                                           Hex(recipe.markers[i].first) + u"</Type>\n<Definition>" +
+                                           Escape(recipe.markers[i].second) +
                                            u"</Definition>\n<ColorRef>0x000080FF</ColorRef>\n");
         s += Element(u"MarkerList", list);
         s += Element(u"MarkerScoreConfig",
@@ -157,24 +157,24 @@ void PutI64At(Bytes& out, std::int64_t value)
 
 } // namespace
 
-std::u16string SummaryText(const SummarySpec& spec)
+std::u16string SummaryText(const SummarySpec& recipe)
 {
     std::u16string body;
-    if (spec.fileVersion)
-        body += Element(u"FileVersion", Hex(*spec.fileVersion));
-    body += SummarySection(spec);
-    body += Element(u"SorvaneSessConfig", Value(u"Audio", spec.audio ? 1 : 0) + Value(u"Camera", spec.camera ? 1 : 0));
+    if (recipe.fileVersion)
+        body += Element(u"FileVersion", Hex(*recipe.fileVersion));
+    body += SummarySection(recipe);
+    body += Element(u"SorvaneSessConfig", Value(u"Audio", recipe.audio ? 1 : 0) + Value(u"Camera", recipe.camera ? 1 : 0));
     body +=
-        Element(u"SorvaneHWConfig", CodecFormat(u"Screen", spec) + CodecFormat(u"Camera", spec) +
+        Element(u"SorvaneHWConfig", CodecFormat(u"Screen", recipe) + CodecFormat(u"Camera", recipe) +
                                         Element(u"SystemAudio", Named(u"AudioFriendlyName", u"Windows Media Audio")));
     std::u16string fields;
-    for (const SummaryField& field : spec.userFields)
+    for (const SummaryField& field : recipe.userFields)
         fields += Element(u"Item", u"<Name>" + Escape(field.name) + u"</Name>\n<Value>" + Escape(field.value) +
                                        u"</Value>\n<Edit>0x0</Edit>\n");
     body += Element(u"SorvaneUserDefConfig", fields);
-    body += StudySection(spec);
-    if (!spec.surveyAnswers.empty())
-        body += AnswersElement(spec.surveyAnswers);
+    body += StudySection(recipe);
+    if (!recipe.surveyAnswers.empty())
+        body += AnswersElement(recipe.surveyAnswers);
     return u"<?xml version=\"1.0\" ?>\n" + Element(u"SorvaneConfig", body);
 }
 
@@ -267,14 +267,14 @@ bool WriteBytes(const QString& path, const Bytes& bytes)
            static_cast<qint64>(bytes.size());
 }
 
-QString MakeRecordingFolder(const QString& projectFolder, const SummarySpec& spec, const std::u16string& folderName)
+QString MakeRecordingFolder(const QString& projectFolder, const SummarySpec& recipe, const std::u16string& folderName)
 {
     const QString folder =
-        projectFolder + QLatin1Char('/') + QString::fromStdU16String(folderName.empty() ? spec.guid : folderName);
+        projectFolder + QLatin1Char('/') + QString::fromStdU16String(folderName.empty() ? recipe.guid : folderName);
     for (const char* sub : {"RO_DATA", "MOD_DATA", "TMP_DATA"})
         QDir().mkpath(folder + QLatin1Char('/') + QLatin1String(sub));
     const QString summary = folder + QStringLiteral("/RO_DATA/SessionSummary.xml");
-    WriteBytes(summary, DocumentFileBytes(SummaryText(spec), true));
+    WriteBytes(summary, DocumentFileBytes(SummaryText(recipe), true));
     QFile::setPermissions(summary, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
     return folder;
 }

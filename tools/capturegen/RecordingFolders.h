@@ -71,7 +71,7 @@ struct SummarySpec {
 };
 
 // The summary document text ("SorvaneConfig" with its sections).
-std::u16string SummaryText(const SummarySpec& spec);
+std::u16string SummaryText(const SummarySpec& recipe);
 // The document file form: FF FE, UTF-16 LE, with a Validation element
 // (MD5 of the text) before the root's closing tag when asked.
 Bytes DocumentFileBytes(const std::u16string& text, bool validation);
@@ -108,7 +108,7 @@ bool WriteBytes(const QString& path, const Bytes& bytes);
 // GUID/RO_DATA, GUID/MOD_DATA, GUID/TMP_DATA in the project folder, the
 // summary written (read-only); the recording folder's path. The folder is
 // named by the summary's GUID unless another name is given.
-QString MakeRecordingFolder(const QString& projectFolder, const SummarySpec& spec,
+QString MakeRecordingFolder(const QString& projectFolder, const SummarySpec& recipe,
                             const std::u16string& folderName = {});
 // Marks every file of the folder read-only, as the unpacking does.
 void MarkReadOnly(const QString& folder);

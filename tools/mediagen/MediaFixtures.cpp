@@ -60,26 +60,26 @@ bool IsUpperHalf(uint8_t blue)
     return std::abs(int(blue) - 0x40) <= 2;
 }
 
-bool WriteFrameNumberedAvi(const QString& path, const AviSpec& spec)
+bool WriteFrameNumberedAvi(const QString& path, const AviSpec& recipe)
 {
-    const int bpp = spec.bits / 8;
-    const int stride = ((spec.width * spec.bits + 31) / 32) * 4;
-    const uint32_t frameBytes = uint32_t(stride * spec.height);
-    const uint32_t usPerFrame = uint32_t(1000000.0 * spec.scale / spec.rate);
+    const int bpp = recipe.bits / 8;
+    const int stride = ((recipe.width * recipe.bits + 31) / 32) * 4;
+    const uint32_t frameBytes = uint32_t(stride * recipe.height);
+    const uint32_t usPerFrame = uint32_t(1000000.0 * recipe.scale / recipe.rate);
     QByteArray b;
     const int riff = Begin(b, "RIFF", "AVI ");
     const int hdrl = Begin(b, "LIST", "hdrl");
     const int avih = Begin(b, "avih");
     Put32(b, usPerFrame);
-    Put32(b, frameBytes * uint32_t(spec.rate) / uint32_t(spec.scale));
+    Put32(b, frameBytes * uint32_t(recipe.rate) / uint32_t(recipe.scale));
     Put32(b, 0);
     Put32(b, 0x10); // AVIF_HASINDEX
-    Put32(b, uint32_t(spec.frames));
+    Put32(b, uint32_t(recipe.frames));
     Put32(b, 0);
     Put32(b, 1);
     Put32(b, frameBytes);
-    Put32(b, uint32_t(spec.width));
-    Put32(b, uint32_t(spec.height));
+    Put32(b, uint32_t(recipe.width));
+    Put32(b, uint32_t(recipe.height));
     for (int i = 0; i < 4; ++i)
         Put32(b, 0);
     End(b, avih);
@@ -91,24 +91,24 @@ bool WriteFrameNumberedAvi(const QString& path, const AviSpec& spec)
     Put16(b, 0);
     Put16(b, 0);
     Put32(b, 0);
-    Put32(b, uint32_t(spec.scale));
-    Put32(b, uint32_t(spec.rate));
+    Put32(b, uint32_t(recipe.scale));
+    Put32(b, uint32_t(recipe.rate));
     Put32(b, 0);
-    Put32(b, uint32_t(spec.frames));
+    Put32(b, uint32_t(recipe.frames));
     Put32(b, frameBytes);
     Put32(b, 0xFFFFFFFFu);
     Put32(b, 0);
     Put16(b, 0);
     Put16(b, 0);
-    Put16(b, uint16_t(spec.width));
-    Put16(b, uint16_t(spec.height));
+    Put16(b, uint16_t(recipe.width));
+    Put16(b, uint16_t(recipe.height));
     End(b, strh);
     const int strf = Begin(b, "strf");
     Put32(b, 40);
-    Put32(b, uint32_t(spec.width));
-    Put32(b, uint32_t(spec.topDown ? -spec.height : spec.height));
+    Put32(b, uint32_t(recipe.width));
+    Put32(b, uint32_t(recipe.topDown ? -recipe.height : recipe.height));
     Put16(b, 1);
-    Put16(b, uint16_t(spec.bits));
+    Put16(b, uint16_t(recipe.bits));
     Put32(b, 0);
     Put32(b, frameBytes);
     for (int i = 0; i < 4; ++i)
@@ -119,13 +119,13 @@ bool WriteFrameNumberedAvi(const QString& path, const AviSpec& spec)
     const int movi = Begin(b, "LIST", "movi");
     std::vector<uint32_t> offsets;
     QByteArray frame(int(frameBytes), '\0');
-    for (int n = 0; n < spec.frames; ++n) {
-        for (int y = 0; y < spec.height; ++y) {
+    for (int n = 0; n < recipe.frames; ++n) {
+        for (int y = 0; y < recipe.height; ++y) {
             // Picture row y from the top; stored from the bottom unless top-down.
-            const int stored = spec.topDown ? y : spec.height - 1 - y;
-            const bool upper = y < spec.height / 2;
+            const int stored = recipe.topDown ? y : recipe.height - 1 - y;
+            const bool upper = y < recipe.height / 2;
             char* row = frame.data() + std::ptrdiff_t(stored) * stride;
-            for (int x = 0; x < spec.width; ++x) {
+            for (int x = 0; x < recipe.width; ++x) {
                 char* px = row + x * bpp;
                 px[0] = char(upper ? 0x40 : 0xC0);
                 px[1] = char((n >> 8) & 0xFF);

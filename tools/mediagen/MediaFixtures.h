@@ -25,7 +25,7 @@ struct AviSpec {
 // Frame n is one colour over its upper half and another over its lower
 // half: blue 0x40 above and 0xC0 below, with n in red (low byte) and green
 // (high byte), so that a frame shows its number and its row order.
-bool WriteFrameNumberedAvi(const QString& path, const AviSpec& spec);
+bool WriteFrameNumberedAvi(const QString& path, const AviSpec& recipe);
 
 // The number a pixel of the upper half shows (-1 for a pixel that is not
 // one of ours), from blue, green, red.

@@ -17,9 +17,9 @@ namespace tavex::packagegen {
 namespace {
 
 // Appends entries with libzip itself, for names our own writer refuses to make.
-bool AddRawEntries(const QString& packagePath, const PackageSpec& spec)
+bool AddRawEntries(const QString& packagePath, const PackageSpec& recipe)
 {
-    if (spec.rawEntries.empty() && spec.linkName.isEmpty())
+    if (recipe.rawEntries.empty() && recipe.linkName.isEmpty())
         return true;
     int error = 0;
     zip_t* za = zip_open(QFile::encodeName(packagePath).constData(), ZIP_CREATE, &error);
@@ -33,10 +33,10 @@ bool AddRawEntries(const QString& packagePath, const PackageSpec& spec)
         return index;
     };
     bool ok = true;
-    for (const auto& [name, data] : spec.rawEntries)
+    for (const auto& [name, data] : recipe.rawEntries)
         ok = ok && add(name, data) >= 0;
-    if (ok && !spec.linkName.isEmpty()) {
-        const zip_int64_t index = add(spec.linkName, spec.linkTarget);
+    if (ok && !recipe.linkName.isEmpty()) {
+        const zip_int64_t index = add(recipe.linkName, recipe.linkTarget);
         ok = index >= 0 && zip_file_set_external_attributes(za, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
                                                             zip_uint32_t(S_IFLNK | 0777) << 16) == 0;
     }
@@ -49,24 +49,24 @@ bool AddRawEntries(const QString& packagePath, const PackageSpec& spec)
 
 } // namespace
 
-bool MakeRecordingPackage(const QString& packagePath, const PackageSpec& spec)
+bool MakeRecordingPackage(const QString& packagePath, const PackageSpec& recipe)
 {
     QTemporaryDir work(QFileInfo(packagePath).absolutePath() + QStringLiteral("/.package-XXXXXX"));
     if (!work.isValid())
         return false;
-    const QString folder = capturegen::MakeRecordingFolder(work.path(), spec.summary, u"rec");
+    const QString folder = capturegen::MakeRecordingFolder(work.path(), recipe.summary, u"rec");
     const QString data = folder + QStringLiteral("/RO_DATA");
-    if (!spec.withSummary)
+    if (!recipe.withSummary)
         QFile::remove(data + QStringLiteral("/SessionSummary.xml"));
-    if (spec.withMedia && !spec.summary.segments.empty()) {
-        const QString base = QString::fromStdU16String(spec.summary.segments.front().baseName);
+    if (recipe.withMedia && !recipe.summary.segments.empty()) {
+        const QString base = QString::fromStdU16String(recipe.summary.segments.front().baseName);
         if (!capturegen::MakeScreenAsf(data + QLatin1Char('/') + base + QStringLiteral(".wmv"), 1.0))
             return false;
     }
-    for (const QString& name : spec.emptyMedia)
+    for (const QString& name : recipe.emptyMedia)
         if (!capturegen::WriteBytes(data + QLatin1Char('/') + name, {}))
             return false;
-    for (const auto& [name, bytes] : spec.files) {
+    for (const auto& [name, bytes] : recipe.files) {
         QFile file(data + QLatin1Char('/') + name);
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
             return false;
@@ -76,9 +76,9 @@ bool MakeRecordingPackage(const QString& packagePath, const PackageSpec& spec)
     library->SetZipFileName(packagePath);
     library->SetBaseFolder(data);
     library->SetPathOption(1);
-    library->SetPassword(spec.password);
-    library->SetOption(0, spec.traditionalEncryption ? zip::ZIP_ENCRYPTION_TRADITIONAL : zip::ZIP_ENCRYPTION_AES256);
-    library->SetSplitSize(spec.partSize);
+    library->SetPassword(recipe.password);
+    library->SetOption(0, recipe.traditionalEncryption ? zip::ZIP_ENCRYPTION_TRADITIONAL : zip::ZIP_ENCRYPTION_AES256);
+    library->SetSplitSize(recipe.partSize);
     QDirIterator it(data, QDir::Files, QDirIterator::Subdirectories);
     int files = 0;
     while (it.hasNext()) {
@@ -88,12 +88,12 @@ bool MakeRecordingPackage(const QString& packagePath, const PackageSpec& spec)
     if (files > 0) {
         if (library->Zip() != zip::ZIP_OK)
             return false;
-    } else if (spec.rawEntries.empty() && spec.linkName.isEmpty()) {
+    } else if (recipe.rawEntries.empty() && recipe.linkName.isEmpty()) {
         return false;
     }
-    if (spec.partSize && (!spec.rawEntries.empty() || !spec.linkName.isEmpty()))
+    if (recipe.partSize && (!recipe.rawEntries.empty() || !recipe.linkName.isEmpty()))
         return false; // raw entries go into whole packages only
-    return AddRawEntries(packagePath, spec);
+    return AddRawEntries(packagePath, recipe);
 }
 
 } // namespace tavex::packagegen

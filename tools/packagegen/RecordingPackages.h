@@ -34,6 +34,6 @@ struct PackageSpec {
 };
 
 // Writes the package; false when anything fails. The work folder is removed.
-bool MakeRecordingPackage(const QString& packagePath, const PackageSpec& spec);
+bool MakeRecordingPackage(const QString& packagePath, const PackageSpec& recipe);
 
 } // namespace tavex::packagegen

@@ -41,11 +41,11 @@ TEST(RecordingFolders, DocumentsCarryTheByteOrderMarkAndTheirDigestBeforeTheRoot
 
 TEST(RecordingFolders, TheSummaryNamesItsSegmentsAndLeavesOutAnAbsentVersion)
 {
-    SummarySpec spec;
-    spec.guid = u"01020304-0506-0708-090a-0b0c0d0e0f10";
-    spec.segments.push_back({u"Rec & 1", 5, 6, 7, 8});
-    spec.fileVersion.reset();
-    const QString text = QString::fromStdU16String(SummaryText(spec));
+    SummarySpec recipe;
+    recipe.guid = u"01020304-0506-0708-090a-0b0c0d0e0f10";
+    recipe.segments.push_back({u"Rec & 1", 5, 6, 7, 8});
+    recipe.fileVersion.reset();
+    const QString text = QString::fromStdU16String(SummaryText(recipe));
     EXPECT_TRUE(text.contains(QStringLiteral("<Name>Rec &amp; 1</Name>")));
     EXPECT_TRUE(text.contains(QStringLiteral("<UUID>01020304-0506-0708-090a-0b0c0d0e0f10</UUID>")));
     EXPECT_FALSE(text.contains(QStringLiteral("FileVersion")));
