@@ -51,7 +51,9 @@ protected:
 
     // A generated recording folder with the given task actions, opened with
     // the real readers and added to the study.
-    std::shared_ptr<QVXSorvaSession> Participant(BYTE guidByte, const std::vector<gen::TaskRecord>& tasks)
+    std::shared_ptr<QVXSorvaSession> Participant(BYTE guidByte, const std::vector<gen::TaskRecord>& tasks,
+                                                 const std::vector<gen::MouseRecord>& mouse = {},
+                                                 const std::vector<gen::MarkerRecord>& markers = {})
     {
         gen::SummarySpec spec = Spec(guidByte);
         const QString folder = gen::MakeRecordingFolder(projectFolder, spec, GuidText(guidByte));
@@ -59,6 +61,14 @@ protected:
         gen::RecordFileOptions taskClass;
         taskClass.classId = &gen::kClassTasks;
         Write(folder + QStringLiteral("/RO_DATA/Rec1.tsk"), gen::TaskFile(tasks, gen::kTaskVersion, taskClass));
+        if (!mouse.empty())
+            Write(folder + QStringLiteral("/RO_DATA/Rec1.mse"), gen::MouseFile(mouse));
+        if (!markers.empty()) {
+            gen::RecordFileOptions markerClass;
+            markerClass.classId = &gen::kClassMarkers;
+            Write(folder + QStringLiteral("/RO_DATA/Notes.dat"),
+                  gen::MarkerFile(markers, gen::kMarkerVersion3, markerClass));
+        }
         auto recording = NewRecording(guidByte);
         EXPECT_EQ(OpenRecording(recording), 0);
         study->AddSession(recording, false);
@@ -95,9 +105,45 @@ protected:
         return values;
     }
 
+    // The one analysis of the tool over task 3 of each recording.
+    std::vector<double> RunOverTaskThree(int tool, std::initializer_list<std::shared_ptr<QVXSorvaSession>> recordings)
+    {
+        catalog.ClearAnalyses();
+        catalog.ClearTaskSelection();
+        catalog.ChooseAnalysis(tool, 0);
+        const int group = catalog.AddTaskGroup(u"Find", u"");
+        for (const auto& recording : recordings)
+            EXPECT_TRUE(catalog.AddTask(group, recording->GetGUID(), study, 3));
+        std::vector<HRESULT> outcomes;
+        CComPtr<CTavexAnalysisSet> set;
+        set.Attach(catalog.CreateAnalysisSet(&outcomes));
+        EXPECT_EQ(outcomes, std::vector<HRESULT>{S_OK}) << "tool " << tool;
+        return set ? TaskValues(set) : std::vector<double>{};
+    }
+
     CComPtr<CTavexStudy> study;
     CAnalysisCatalog catalog;
 };
+
+gen::MouseRecord Move(std::uint32_t tick, std::uint16_t x, std::uint16_t y)
+{
+    gen::MouseRecord r;
+    r.head = {tick, 0, 1, 3, 0x2000};
+    r.targetHwnd = 0x2100;
+    r.eventCode = 0x2000;
+    r.x = x;
+    r.y = y;
+    return r;
+}
+
+gen::MarkerRecord Marker(std::uint32_t ms, std::int32_t score)
+{
+    gen::MarkerRecord r;
+    r.frameOrTime = ms;
+    r.type = 1;
+    r.score = score;
+    return r;
+}
 
 TEST_F(AnalysisEndToEndTest, TimeOnTaskAddsTheSegmentsTheTaskStreamReadAndMissesAnAbsentTask)
 {
@@ -123,6 +169,21 @@ TEST_F(AnalysisEndToEndTest, TimeOnTaskAddsTheSegmentsTheTaskStreamReadAndMisses
     ASSERT_NE(set, nullptr);
     EXPECT_EQ(outcomes, std::vector<HRESULT>{S_OK});
     EXPECT_EQ(TaskValues(set), (std::vector<double>{5.0, 6.0, kMissing}));
+}
+
+TEST_F(AnalysisEndToEndTest, MouseMovesAndMarkerScoresComeFromTheirCaptureFiles)
+{
+    const std::uint32_t start = 5000;
+    const auto recording = Participant(
+        0x24,
+        {{0, 0xFFFFFFFEu, 3, gen::kTaskStart, u"", 0, {}, {}}, {10000, 0xFFFFFFFEu, 3, gen::kTaskEnd, u"", 0, {}, {}}},
+        {Move(start + 1000, 0, 0), Move(start + 2000, 3, 4), Move(start + 3000, 3, 10)},
+        {Marker(1000, 2), Marker(2000, -1), Marker(3000, 4)});
+    ASSERT_TRUE(boxes.empty());
+    ASSERT_EQ(catalog.LoadTools(), 16);
+    catalog.SetProject(study);
+    EXPECT_EQ(RunOverTaskThree(kToolMouseMovement, {recording}), (std::vector<double>{11.0}));
+    EXPECT_EQ(RunOverTaskThree(kToolMarkerScores, {recording}), (std::vector<double>{3.0}));
 }
 
 } // namespace
