@@ -28,6 +28,9 @@ protected:
     {
         InstalledReadersTest::SetUp();
         study.Attach(new CTavexStudy());
+        study->SetStudyGUID(GuidOf(0x90));
+        // The recordings find their study (and its survey) through the project.
+        Project()->AppendStudy(study);
         CStudyConfig& config = study->GetStudyConfig();
         config.m_tasks.Clear();
         CTaskConfig task;
@@ -53,9 +56,11 @@ protected:
     // the real readers and added to the study.
     std::shared_ptr<QVXSorvaSession> Participant(BYTE guidByte, const std::vector<gen::TaskRecord>& tasks,
                                                  const std::vector<gen::MouseRecord>& mouse = {},
-                                                 const std::vector<gen::MarkerRecord>& markers = {})
+                                                 const std::vector<gen::MarkerRecord>& markers = {},
+                                                 const std::vector<std::vector<int>>& choices = {})
     {
         gen::SummarySpec spec = Spec(guidByte);
+        spec.surveyChoices = choices;
         const QString folder = gen::MakeRecordingFolder(projectFolder, spec, GuidText(guidByte));
         TouchMedia(folder, {QStringLiteral("Rec1.scr.asf"), QStringLiteral("Rec1.cam.asf")});
         gen::RecordFileOptions taskClass;
@@ -106,18 +111,27 @@ protected:
     }
 
     // The one analysis of the tool over task 3 of each recording.
-    std::vector<double> RunOverTaskThree(int tool, std::initializer_list<std::shared_ptr<QVXSorvaSession>> recordings)
+    std::vector<double> RunOverTaskThree(int tool, std::initializer_list<std::shared_ptr<QVXSorvaSession>> recordings,
+                                         int task = 3, double* mean = nullptr)
     {
         catalog.ClearAnalyses();
         catalog.ClearTaskSelection();
         catalog.ChooseAnalysis(tool, 0);
         const int group = catalog.AddTaskGroup(u"Find", u"");
         for (const auto& recording : recordings)
-            EXPECT_TRUE(catalog.AddTask(group, recording->GetGUID(), study, 3));
+            EXPECT_TRUE(catalog.AddTask(group, recording->GetGUID(), study, task));
         std::vector<HRESULT> outcomes;
         CComPtr<CTavexAnalysisSet> set;
         set.Attach(catalog.CreateAnalysisSet(&outcomes));
         EXPECT_EQ(outcomes, std::vector<HRESULT>{S_OK}) << "tool " << tool;
+        if (set && mean) {
+            CComPtr<IEnumTavexAnalysisResult> results;
+            CComPtr<ITavexAnalysisResult> result;
+            CComVariant value;
+            if (SUCCEEDED(set->EnumResults(&results)) && results->Next(1, &result.p, nullptr) == S_OK &&
+                SUCCEEDED(result->GetGroupDataValue(group, ITavexAnalysisResult::Mean, &value)) && value.vt == VT_R8)
+                *mean = value.dblVal;
+        }
         return set ? TaskValues(set) : std::vector<double>{};
     }
 
@@ -184,6 +198,28 @@ TEST_F(AnalysisEndToEndTest, MouseMovesAndMarkerScoresComeFromTheirCaptureFiles)
     catalog.SetProject(study);
     EXPECT_EQ(RunOverTaskThree(kToolMouseMovement, {recording}), (std::vector<double>{11.0}));
     EXPECT_EQ(RunOverTaskThree(kToolMarkerScores, {recording}), (std::vector<double>{3.0}));
+}
+
+TEST_F(AnalysisEndToEndTest, SusScoresComeFromTheAnswersInTheSummaries)
+{
+    study->GetStudyConfig().m_survey.SetDefaultSusSurvey();
+    std::vector<std::vector<int>> best, neutral, gap;
+    for (int q = 0; q < 10; ++q) {
+        best.push_back({q % 2 == 0 ? 4 : 0}); // 5, 1, 5, 1, ...
+        neutral.push_back({2});               // all 3s
+        gap.push_back(q == 3 ? std::vector<int>{} : std::vector<int>{2});
+    }
+    const std::vector<gen::TaskRecord> none;
+    const auto first = Participant(0x25, none, {}, {}, best);
+    const auto second = Participant(0x26, none, {}, {}, neutral);
+    const auto third = Participant(0x27, none, {}, {}, gap);
+    ASSERT_TRUE(boxes.empty());
+    ASSERT_EQ(catalog.LoadTools(), 16);
+    catalog.SetProject(study);
+    double mean = 0;
+    EXPECT_EQ(RunOverTaskThree(kToolSus, {first, second, third}, -1, &mean),
+              (std::vector<double>{100.0, 50.0, kMissing}));
+    EXPECT_DOUBLE_EQ(mean, 75.0);
 }
 
 } // namespace
