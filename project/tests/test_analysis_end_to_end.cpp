@@ -10,6 +10,9 @@
 #include <analysis/CTavexAnalysisSet.h>
 #include <analysis/CTavexAnalysisToolBase.h>
 
+#include <analysis/host/ReportDefinition.h>
+#include <analysis/tests/AnalysisTestSupport.h>
+
 #include <tools/capturegen/CaptureGen.h>
 #include <tools/capturegen/SampleCaptures.h>
 
@@ -220,6 +223,47 @@ TEST_F(AnalysisEndToEndTest, SusScoresComeFromTheAnswersInTheSummaries)
     EXPECT_EQ(RunOverTaskThree(kToolSus, {first, second, third}, -1, &mean),
               (std::vector<double>{100.0, 50.0, kMissing}));
     EXPECT_DOUBLE_EQ(mean, 75.0);
+}
+
+TEST_F(AnalysisEndToEndTest, EveryToolRunsOverARecordingWithEveryCaptureKind)
+{
+    study->GetStudyConfig().m_survey.SetDefaultSusSurvey();
+    std::vector<std::vector<int>> answers;
+    for (int q = 0; q < 10; ++q)
+        answers.push_back({q % 5});
+    gen::SummarySpec spec = Spec(0x28);
+    spec.surveyChoices = answers;
+    const QString folder = gen::MakeRecordingFolder(projectFolder, spec, GuidText(0x28));
+    TouchMedia(folder, {QStringLiteral("Rec1.scr.asf"), QStringLiteral("Rec1.cam.asf")});
+    for (const gen::SampleFile& file : gen::SampleRecordingFiles(5000))
+        Write(folder + QStringLiteral("/RO_DATA/") + QString::fromStdString(file.fileName), file.bytes);
+    auto recording = NewRecording(0x28);
+    ASSERT_EQ(OpenRecording(recording), 0);
+    study->AddSession(recording, false);
+    EXPECT_TRUE(boxes.empty());
+    // Every file was read into a stream of its kind.
+    ASSERT_GE(recording->GetStreams().size(), 6u);
+    for (const auto& stream : recording->GetStreams()) {
+        ULONG count = 0;
+        GUID id = GUID_NULL;
+        stream->GetEventStreamID(&id);
+        EXPECT_EQ(stream->GetEventCount(&count), S_OK);
+        EXPECT_GT(count, 0u) << GuidToFolderName(id).qt().toStdString();
+    }
+
+    ASSERT_EQ(catalog.LoadTools(), 16);
+    catalog.SetProject(study);
+    CReportDefinition definition;
+    for (const auto& [kind, blob] : tavex::analysis::testing::OptionsOfEveryTool())
+        ASSERT_TRUE(definition.AddCriteria(AnalysisToolID(kind), blob.Variant(), nullptr));
+    ASSERT_TRUE(catalog.LoadFromReport(definition, true, false));
+    const int group = catalog.AddTaskGroup(u"Everything", u"");
+    ASSERT_TRUE(catalog.AddTask(group, recording->GetGUID(), study, 1));
+    std::vector<HRESULT> outcomes;
+    CComPtr<CTavexAnalysisSet> set;
+    set.Attach(catalog.CreateAnalysisSet(&outcomes));
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(outcomes, std::vector<HRESULT>(16, S_OK));
 }
 
 } // namespace
