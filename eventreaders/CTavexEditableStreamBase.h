@@ -62,6 +62,8 @@ public:
     // The name an edits file that could not be read was kept under, once a
     // save has moved it aside.
     const CString& GetKeptEditsFilePath() const { return m_keptEditsFilePath; }
+    // An event of the stream was changed through its own setters.
+    void MarkEdited() { m_editsPending = true; }
 
 protected:
     // "bmk" or "ttk".
@@ -77,7 +79,6 @@ protected:
     // The count form, then every event with the edits version.
     virtual void StoreEdits(CArchive& ar) = 0;
 
-    void MarkEdited() { m_editsPending = true; }
     // Whether a time (ms from the recording's start) lies in a search range.
     bool TimeRangesAdmitMs(LONGLONG ms) const;
 

@@ -292,12 +292,18 @@ STDMETHODIMP CTavexTaskEvent::GetAudioNotePath(BSTR* pFileName)
 STDMETHODIMP CTavexTaskEvent::SetTaskID(int nTaskID)
 {
     CSessionAnnotation::SetMarkerType(nTaskID);
+    // A renumbering (a recording joining another study) is an edit the
+    // stream's next save must write.
+    if (m_stream)
+        m_stream->MarkEdited();
     return S_OK;
 }
 
 STDMETHODIMP CTavexTaskEvent::SetScore(int nScore)
 {
     m_score = nScore;
+    if (m_stream)
+        m_stream->MarkEdited();
     return S_OK;
 }
 

@@ -7,6 +7,7 @@
 #include <QProcess>
 
 #include <cstring>
+#include <string>
 
 namespace tavex::capturegen {
 
@@ -150,6 +151,28 @@ std::u16string AnswersElement(const std::vector<std::u16string>& answers)
     return Element(u"UserSurveyAnswer", s);
 }
 
+std::u16string Decimal(std::size_t value)
+{
+    const std::string text = std::to_string(value);
+    return std::u16string(text.begin(), text.end());
+}
+
+std::u16string ChoiceAnswersElement(const std::vector<std::vector<int>>& answers)
+{
+    std::u16string s = u"<Count>" + Decimal(answers.size()) + u"</Count>\n";
+    for (const std::vector<int>& chosen : answers) {
+        std::u16string item;
+        if (!chosen.empty()) {
+            std::u16string list = u"<Count>" + Decimal(chosen.size()) + u"</Count>\n";
+            for (int choice : chosen)
+                list += Element(u"Item", Decimal(static_cast<std::size_t>(choice)));
+            item = Element(u"Answers", list);
+        }
+        s += Element(u"Item", item);
+    }
+    return Element(u"UserSurveyAnswer", s);
+}
+
 void PutI64At(Bytes& out, std::int64_t value)
 {
     PutI64(out, value);
@@ -173,7 +196,9 @@ std::u16string SummaryText(const SummarySpec& recipe)
                                        u"</Value>\n<Edit>0x0</Edit>\n");
     body += Element(u"SorvaneUserDefConfig", fields);
     body += StudySection(recipe);
-    if (!recipe.surveyAnswers.empty())
+    if (!recipe.surveyChoices.empty())
+        body += ChoiceAnswersElement(recipe.surveyChoices);
+    else if (!recipe.surveyAnswers.empty())
         body += AnswersElement(recipe.surveyAnswers);
     return u"<?xml version=\"1.0\" ?>\n" + Element(u"SorvaneConfig", body);
 }

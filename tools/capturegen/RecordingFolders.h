@@ -63,6 +63,10 @@ struct SummarySpec {
     std::vector<SummaryReader> eventReaders;
     // Free-text answers of the survey given during the recording.
     std::vector<std::u16string> surveyAnswers;
+    // Chosen answers (0-based choice numbers) of the survey, one list a
+    // question; an empty list leaves the question unanswered. When given,
+    // they take the place of surveyAnswers.
+    std::vector<std::vector<int>> surveyChoices;
     // The study definition's name and description; no "StudyConfig" when empty.
     std::u16string studyName;
     std::u16string studyDescription;

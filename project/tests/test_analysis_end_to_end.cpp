@@ -1,0 +1,269 @@
+// The analysis engine on a study of generated recordings opened with the
+// real readers: the catalog's analyses see the tasks, markers, mouse moves
+// and survey answers the reader libraries read from the capture files.
+#include "InstalledReadersSupport.h"
+
+#include <project/SessionFolderServices.h>
+#include <project/TavexStudy.h>
+
+#include <analysis/CAnalysisCatalog.h>
+#include <analysis/CTavexAnalysisSet.h>
+#include <analysis/CTavexAnalysisToolBase.h>
+
+#include <analysis/host/ReportDefinition.h>
+#include <analysis/tests/AnalysisTestSupport.h>
+
+#include <tools/capturegen/CaptureGen.h>
+#include <tools/capturegen/SampleCaptures.h>
+
+#include <cmath>
+
+using namespace project_test;
+
+namespace {
+
+constexpr double kMissing = HUGE_VAL;
+
+class AnalysisEndToEndTest : public InstalledReadersTest
+{
+protected:
+    void SetUp() override
+    {
+        InstalledReadersTest::SetUp();
+        study.Attach(new CTavexStudy());
+        study->SetStudyGUID(GuidOf(0x90));
+        // The recordings find their study (and its survey) through the project.
+        Project()->AppendStudy(study);
+        CStudyConfig& config = study->GetStudyConfig();
+        config.m_tasks.Clear();
+        CTaskConfig task;
+        task.m_nTaskID = 3;
+        task.SetName(u"Find the form");
+        config.m_tasks.Add(task, false);
+    }
+    void TearDown() override
+    {
+        catalog.SetProject(nullptr);
+        InstalledReadersTest::TearDown();
+        study->Close();
+        study = nullptr;
+        ResetSessionFolderServices();
+    }
+
+    static void Write(const QString& path, const gen::Bytes& bytes)
+    {
+        ASSERT_TRUE(gen::WriteBytes(QFile::encodeName(path).toStdString(), bytes)) << path.toStdString();
+    }
+
+    // A generated recording folder with the given task actions, opened with
+    // the real readers and added to the study.
+    std::shared_ptr<QVXSorvaSession> Participant(BYTE guidByte, const std::vector<gen::TaskRecord>& tasks,
+                                                 const std::vector<gen::MouseRecord>& mouse = {},
+                                                 const std::vector<gen::MarkerRecord>& markers = {},
+                                                 const std::vector<std::vector<int>>& choices = {})
+    {
+        gen::SummarySpec recipe = Spec(guidByte);
+        recipe.surveyChoices = choices;
+        const QString folder = gen::MakeRecordingFolder(projectFolder, recipe, GuidText(guidByte));
+        TouchMedia(folder, {QStringLiteral("Rec1.scr.asf"), QStringLiteral("Rec1.cam.asf")});
+        gen::RecordFileOptions taskClass;
+        taskClass.classId = &gen::kClassTasks;
+        Write(folder + QStringLiteral("/RO_DATA/Rec1.tsk"), gen::TaskFile(tasks, gen::kTaskVersion, taskClass));
+        if (!mouse.empty())
+            Write(folder + QStringLiteral("/RO_DATA/Rec1.mse"), gen::MouseFile(mouse));
+        if (!markers.empty()) {
+            gen::RecordFileOptions markerClass;
+            markerClass.classId = &gen::kClassMarkers;
+            Write(folder + QStringLiteral("/RO_DATA/Notes.dat"),
+                  gen::MarkerFile(markers, gen::kMarkerVersion3, markerClass));
+        }
+        auto recording = NewRecording(guidByte);
+        EXPECT_EQ(OpenRecording(recording), 0);
+        study->AddSession(recording, false);
+        return recording;
+    }
+
+    // The values of one result for the tasks of the set's first group.
+    static std::vector<double> TaskValues(CTavexAnalysisSet* set)
+    {
+        std::vector<double> values;
+        CComPtr<IEnumTavexAnalysisResult> results;
+        if (FAILED(set->EnumResults(&results)))
+            return values;
+        CComPtr<ITavexAnalysisResult> result;
+        if (results->Next(1, &result.p, nullptr) != S_OK)
+            return values;
+        CComPtr<IEnumTavexTaskGroupInfo> groups;
+        set->EnumTaskGroups(&groups);
+        CComPtr<ITavexTaskGroupInfo> group;
+        if (groups->Next(1, &group.p, nullptr) != S_OK)
+            return values;
+        CComPtr<IEnumTavexTaskInfo> tasks;
+        group->EnumTasks(&tasks);
+        for (;;) {
+            CComPtr<ITavexTaskInfo> task;
+            if (tasks->Next(1, &task.p, nullptr) != S_OK)
+                break;
+            int id = -1;
+            task->GetTaskID(&id);
+            CComVariant value;
+            result->GetTaskData(id, &value);
+            values.push_back(value.vt == VT_R8 ? value.dblVal : std::nan(""));
+        }
+        return values;
+    }
+
+    // The one analysis of the tool over task 3 of each recording.
+    std::vector<double> RunOverTaskThree(int tool, std::initializer_list<std::shared_ptr<QVXSorvaSession>> recordings,
+                                         int task = 3, double* mean = nullptr)
+    {
+        catalog.ClearAnalyses();
+        catalog.ClearTaskSelection();
+        catalog.ChooseAnalysis(tool, 0);
+        const int group = catalog.AddTaskGroup(u"Find", u"");
+        for (const auto& recording : recordings)
+            EXPECT_TRUE(catalog.AddTask(group, recording->GetGUID(), study, task));
+        std::vector<HRESULT> outcomes;
+        CComPtr<CTavexAnalysisSet> set;
+        set.Attach(catalog.CreateAnalysisSet(&outcomes));
+        EXPECT_EQ(outcomes, std::vector<HRESULT>{S_OK}) << "tool " << tool;
+        if (set && mean) {
+            CComPtr<IEnumTavexAnalysisResult> results;
+            CComPtr<ITavexAnalysisResult> result;
+            CComVariant value;
+            if (SUCCEEDED(set->EnumResults(&results)) && results->Next(1, &result.p, nullptr) == S_OK &&
+                SUCCEEDED(result->GetGroupDataValue(group, ITavexAnalysisResult::Mean, &value)) && value.vt == VT_R8)
+                *mean = value.dblVal;
+        }
+        return set ? TaskValues(set) : std::vector<double>{};
+    }
+
+    CComPtr<CTavexStudy> study;
+    CAnalysisCatalog catalog;
+};
+
+gen::MouseRecord Move(std::uint32_t tick, std::uint16_t x, std::uint16_t y)
+{
+    gen::MouseRecord r;
+    r.head = {tick, 0, 1, 3, 0x2000};
+    r.targetHwnd = 0x2100;
+    r.eventCode = 0x2000;
+    r.x = x;
+    r.y = y;
+    return r;
+}
+
+gen::MarkerRecord Marker(std::uint32_t ms, std::int32_t score)
+{
+    gen::MarkerRecord r;
+    r.frameOrTime = ms;
+    r.type = 1;
+    r.score = score;
+    return r;
+}
+
+TEST_F(AnalysisEndToEndTest, TimeOnTaskAddsTheSegmentsTheTaskStreamReadAndMissesAnAbsentTask)
+{
+    const auto first = Participant(0x21, {{0, 0xFFFFFFFEu, 3, gen::kTaskStart, u"", 0, {}, {}},
+                                          {2000, 0xFFFFFFFEu, 3, gen::kTaskEnd, u"", 0, {}, {}},
+                                          {1000, 0xFFFFFFFEu, 3, gen::kTaskStart, u"", 0, {}, {}},
+                                          {4000, 0xFFFFFFFEu, 3, gen::kTaskEnd, u"", 0, {}, {}}});
+    const auto second = Participant(0x22, {{0, 0xFFFFFFFEu, 3, gen::kTaskStart, u"", 0, {}, {}},
+                                           {6000, 0xFFFFFFFEu, 3, gen::kTaskEnd, u"", 0, {}, {}}});
+    const auto third = Participant(0x23, {{0, 0xFFFFFFFEu, 7, gen::kTaskStart, u"", 0, {}, {}},
+                                          {1000, 0xFFFFFFFEu, 7, gen::kTaskEnd, u"", 0, {}, {}}});
+    ASSERT_TRUE(boxes.empty());
+
+    ASSERT_EQ(catalog.LoadTools(), 16);
+    catalog.SetProject(study);
+    catalog.ChooseAnalysis(kToolTimeOnTask, 0);
+    const int group = catalog.AddTaskGroup(u"Find", u"");
+    for (const auto& recording : {first, second, third})
+        ASSERT_TRUE(catalog.AddTask(group, recording->GetGUID(), study, 3));
+    std::vector<HRESULT> outcomes;
+    CComPtr<CTavexAnalysisSet> set;
+    set.Attach(catalog.CreateAnalysisSet(&outcomes));
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(outcomes, std::vector<HRESULT>{S_OK});
+    EXPECT_EQ(TaskValues(set), (std::vector<double>{5.0, 6.0, kMissing}));
+}
+
+TEST_F(AnalysisEndToEndTest, MouseMovesAndMarkerScoresComeFromTheirCaptureFiles)
+{
+    const std::uint32_t start = 5000;
+    const auto recording = Participant(
+        0x24,
+        {{0, 0xFFFFFFFEu, 3, gen::kTaskStart, u"", 0, {}, {}}, {10000, 0xFFFFFFFEu, 3, gen::kTaskEnd, u"", 0, {}, {}}},
+        {Move(start + 1000, 0, 0), Move(start + 2000, 3, 4), Move(start + 3000, 3, 10)},
+        {Marker(1000, 2), Marker(2000, -1), Marker(3000, 4)});
+    ASSERT_TRUE(boxes.empty());
+    ASSERT_EQ(catalog.LoadTools(), 16);
+    catalog.SetProject(study);
+    EXPECT_EQ(RunOverTaskThree(kToolMouseMovement, {recording}), (std::vector<double>{11.0}));
+    EXPECT_EQ(RunOverTaskThree(kToolMarkerScores, {recording}), (std::vector<double>{3.0}));
+}
+
+TEST_F(AnalysisEndToEndTest, SusScoresComeFromTheAnswersInTheSummaries)
+{
+    study->GetStudyConfig().m_survey.SetDefaultSusSurvey();
+    std::vector<std::vector<int>> best, neutral, gap;
+    for (int q = 0; q < 10; ++q) {
+        best.push_back({q % 2 == 0 ? 4 : 0}); // 5, 1, 5, 1, ...
+        neutral.push_back({2});               // all 3s
+        gap.push_back(q == 3 ? std::vector<int>{} : std::vector<int>{2});
+    }
+    const std::vector<gen::TaskRecord> none;
+    const auto first = Participant(0x25, none, {}, {}, best);
+    const auto second = Participant(0x26, none, {}, {}, neutral);
+    const auto third = Participant(0x27, none, {}, {}, gap);
+    ASSERT_TRUE(boxes.empty());
+    ASSERT_EQ(catalog.LoadTools(), 16);
+    catalog.SetProject(study);
+    double mean = 0;
+    EXPECT_EQ(RunOverTaskThree(kToolSus, {first, second, third}, -1, &mean),
+              (std::vector<double>{100.0, 50.0, kMissing}));
+    EXPECT_DOUBLE_EQ(mean, 75.0);
+}
+
+TEST_F(AnalysisEndToEndTest, EveryToolRunsOverARecordingWithEveryCaptureKind)
+{
+    study->GetStudyConfig().m_survey.SetDefaultSusSurvey();
+    std::vector<std::vector<int>> answers;
+    for (int q = 0; q < 10; ++q)
+        answers.push_back({q % 5});
+    gen::SummarySpec recipe = Spec(0x28);
+    recipe.surveyChoices = answers;
+    const QString folder = gen::MakeRecordingFolder(projectFolder, recipe, GuidText(0x28));
+    TouchMedia(folder, {QStringLiteral("Rec1.scr.asf"), QStringLiteral("Rec1.cam.asf")});
+    for (const gen::SampleFile& file : gen::SampleRecordingFiles(5000))
+        Write(folder + QStringLiteral("/RO_DATA/") + QString::fromStdString(file.fileName), file.bytes);
+    auto recording = NewRecording(0x28);
+    ASSERT_EQ(OpenRecording(recording), 0);
+    study->AddSession(recording, false);
+    EXPECT_TRUE(boxes.empty());
+    // Every file was read into a stream of its kind.
+    ASSERT_GE(recording->GetStreams().size(), 6u);
+    for (const auto& stream : recording->GetStreams()) {
+        ULONG count = 0;
+        GUID id = GUID_NULL;
+        stream->GetEventStreamID(&id);
+        EXPECT_EQ(stream->GetEventCount(&count), S_OK);
+        EXPECT_GT(count, 0u) << GuidToFolderName(id).qt().toStdString();
+    }
+
+    ASSERT_EQ(catalog.LoadTools(), 16);
+    catalog.SetProject(study);
+    CReportDefinition definition;
+    for (const auto& [kind, blob] : tavex::analysis::testing::OptionsOfEveryTool())
+        ASSERT_TRUE(definition.AddCriteria(AnalysisToolID(kind), blob.Variant(), nullptr));
+    ASSERT_TRUE(catalog.LoadFromReport(definition, true, false));
+    const int group = catalog.AddTaskGroup(u"Everything", u"");
+    ASSERT_TRUE(catalog.AddTask(group, recording->GetGUID(), study, 1));
+    std::vector<HRESULT> outcomes;
+    CComPtr<CTavexAnalysisSet> set;
+    set.Attach(catalog.CreateAnalysisSet(&outcomes));
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(outcomes, std::vector<HRESULT>(16, S_OK));
+}
+
+} // namespace
