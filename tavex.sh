@@ -70,7 +70,10 @@ test)
         dir=build-asan type=Asan suite=ASan+UBSan
         # Leaks fail the suite; the suppressions name only leaks of the
         # libraries under us, each with its reason.
-        export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+        # The sanitizer's own tracking of dynamic TLS does not follow this
+        # C library's layout: with it on, the leak check at exit crashes in
+        # processes that loaded a plug-in library. Leaks are still found.
+        export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:intercept_tls_get_addr=0}
         export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$top/tools/lsan-suppressions.txt:print_suppressions=0}
         export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
         ;;
