@@ -237,12 +237,18 @@ STDMETHODIMP CTavexMarkerEvent::SetMarkerType(int nType)
     if (nType < 0 || nType > kLastMarkerType)
         return E_INVALIDARG;
     CSessionAnnotation::SetMarkerType(nType);
+    // A change through the event (a recording joining another study) is an
+    // edit the stream's next save must write, as for tasks.
+    if (m_stream)
+        m_stream->MarkEdited();
     return S_OK;
 }
 
 STDMETHODIMP CTavexMarkerEvent::SetScore(int nScore)
 {
     m_score = nScore;
+    if (m_stream)
+        m_stream->MarkEdited();
     return S_OK;
 }
 

@@ -12,6 +12,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <functional>
 #include <random>
 
 using namespace tavex::eventreaders::testing;
@@ -101,6 +102,34 @@ TEST_F(AnnotationEdits, TaskEditsOfEveryVersionLoadAndSaveInTheCurrentForm)
         ASSERT_EQ(again.Count(), 2u);
         for (std::size_t i = 0; i < 2; ++i)
             EXPECT_TRUE(again->GetTasks()[i]->IsSameAs(*stream->GetTasks()[i])) << i;
+    }
+}
+
+TEST_F(AnnotationEdits, TypesIdsAndScoresSetThroughTheEventsAreEditsToSave)
+{
+    WriteFile(EditsFile(QStringLiteral("bmk")), gen::EditsMarkerFile(gen::SampleEditsMarkers(), gen::kEditsVersion2));
+    WriteFile(EditsFile(QStringLiteral("ttk")), gen::EditsTaskFile(gen::SampleEditsTasks(), gen::kEditsVersion2));
+    struct Row {
+        const char* change;
+        std::function<HRESULT(MarkerStream&, TaskStream&)> apply;
+        bool markers;
+    } rows[] = {
+        {"marker type", [](MarkerStream& m, TaskStream&) { return m->GetMarkers().front()->SetMarkerType(3); }, true},
+        {"marker score", [](MarkerStream& m, TaskStream&) { return m->GetMarkers().front()->SetScore(4); }, true},
+        {"task id", [](MarkerStream&, TaskStream& t) { return t->GetTasks().front()->SetTaskID(21); }, false},
+        {"task score", [](MarkerStream&, TaskStream& t) { return t->GetTasks().front()->SetScore(2); }, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.change);
+        MarkerStream markers(&m_recording, &m_project);
+        TaskStream tasks(&m_recording, &m_project);
+        ASSERT_EQ(markers.SetModifiedFolder(ModifiedFolder()), S_OK);
+        ASSERT_EQ(tasks.SetModifiedFolder(ModifiedFolder()), S_OK);
+        ASSERT_FALSE(markers.Pending());
+        ASSERT_FALSE(tasks.Pending());
+        ASSERT_EQ(row.apply(markers, tasks), S_OK);
+        EXPECT_EQ(markers.Pending(), row.markers);
+        EXPECT_EQ(tasks.Pending(), !row.markers);
     }
 }
 
