@@ -19,20 +19,8 @@ constexpr DWORD kEmptyFrameBytes = 320 * 240 * 4;
 // ---- pin ----
 
 CImageSourceStream::CImageSourceStream(HRESULT* phr, CImageSource* filter)
-    : CSourceStream(u"ImageSource stream", phr, filter, u"ImageSource!"),
-      CSourceSeeking(u"ImageSource seeking", static_cast<IPin*>(this), phr, &m_lock)
+    : CStillSourceStream(u"ImageSource stream", phr, filter, u"ImageSource!")
 {
-    m_rtDuration = 0;
-    m_rtStart = 0;
-    m_rtStop = 0;
-    m_dwSeekingCaps = 0x33;
-}
-
-STDMETHODIMP CImageSourceStream::NonDelegatingQueryInterface(REFIID riid, void** ppv)
-{
-    if (riid == __uuidof(IMediaSeeking))
-        return CSourceSeeking::NonDelegatingQueryInterface(riid, ppv);
-    return CSourceStream::NonDelegatingQueryInterface(riid, ppv);
 }
 
 void CImageSourceStream::SetPicture(const Gdiplus::Bitmap* picture)
@@ -118,49 +106,6 @@ HRESULT CImageSourceStream::FillBuffer(IMediaSample* pSample)
     ++m_nFrame;
     pSample->SetTime(&start, &end);
     pSample->SetSyncPoint(TRUE);
-    return S_OK;
-}
-
-HRESULT CImageSourceStream::OnThreadStartPlay()
-{
-    REFERENCE_TIME start, stop;
-    {
-        CAutoLock lock(&m_lock);
-        start = m_rtStart;
-        stop = m_rtStop;
-    }
-    return DeliverNewSegment(start, stop, 1.0);
-}
-
-void CImageSourceStream::Restart()
-{
-    {
-        CAutoLock lock(&m_lock);
-        m_nFrame = 0;
-    }
-    if (ThreadExists()) {
-        DeliverBeginFlush();
-        Stop();
-        DeliverEndFlush();
-        Run();
-    }
-}
-
-HRESULT CImageSourceStream::ChangeStart()
-{
-    Restart();
-    return S_OK;
-}
-
-HRESULT CImageSourceStream::ChangeStop()
-{
-    Restart();
-    return S_OK;
-}
-
-HRESULT CImageSourceStream::ChangeRate()
-{
-    Restart();
     return S_OK;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filters/FilterIds.h>
+#include <filters/StillSourceStream_p.h>
 #include <platform/dshow/Interfaces.h>
 #include <platform/dshow/Source.h>
 #include <platform/dshow/SourceSeeking.h>
@@ -14,41 +15,22 @@
 
 class CImageSource;
 
-class CImageSourceStream : public CSourceStream, public CSourceSeeking
+class CImageSourceStream : public CStillSourceStream
 {
 public:
     CImageSourceStream(HRESULT* phr, CImageSource* filter);
-
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override
-    {
-        return CSourceStream::GetOwner()->QueryInterface(riid, ppv);
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return CSourceStream::GetOwner()->AddRef(); }
-    STDMETHODIMP_(ULONG) Release() override { return CSourceStream::GetOwner()->Release(); }
-    STDMETHODIMP NonDelegatingQueryInterface(REFIID riid, void** ppv) override;
 
     HRESULT GetMediaType(int iPosition, CMediaType* pmt) override;
     HRESULT CheckMediaType(const CMediaType* pmt) override;
     HRESULT DecideBufferSize(IMemAllocator* pAlloc, ALLOCATOR_PROPERTIES* pRequest) override;
     HRESULT FillBuffer(IMediaSample* pSample) override;
-    HRESULT OnThreadStartPlay() override;
     STDMETHODIMP GetDuration(LONGLONG* pDuration) override;
 
     void SetPicture(const Gdiplus::Bitmap* picture);
     void SetDuration(REFERENCE_TIME duration);
 
-protected:
-    HRESULT ChangeStart() override;
-    HRESULT ChangeStop() override;
-    HRESULT ChangeRate() override;
-
 private:
-    void Restart();
-
-    CCritSec m_lock;
-    int m_nFrame = 0;
     const Gdiplus::Bitmap* m_pPicture = nullptr;
-    DWORD m_nImageSize = 0;
 };
 
 class CImageSource : public CSource, public IFileSourceFilter

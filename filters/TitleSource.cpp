@@ -80,20 +80,8 @@ std::unique_ptr<QImage> LoadArgb(const CString& path)
 // ---- pin ----
 
 CTitleSourceStream::CTitleSourceStream(HRESULT* phr, CTitleSource* filter)
-    : CSourceStream(u"TitleSource stream", phr, filter, u"TitleSourceFilter!"),
-      CSourceSeeking(u"TitleSource seeking", static_cast<IPin*>(this), phr, &m_lock), m_pTitleFilter(filter)
+    : CStillSourceStream(u"TitleSource stream", phr, filter, u"TitleSourceFilter!"), m_pTitleFilter(filter)
 {
-    m_rtDuration = 0;
-    m_rtStart = 0;
-    m_rtStop = 0;
-    m_dwSeekingCaps = 0x33;
-}
-
-STDMETHODIMP CTitleSourceStream::NonDelegatingQueryInterface(REFIID riid, void** ppv)
-{
-    if (riid == __uuidof(IMediaSeeking))
-        return CSourceSeeking::NonDelegatingQueryInterface(riid, ppv);
-    return CSourceStream::NonDelegatingQueryInterface(riid, ppv);
 }
 
 bool CTitleSourceStream::NeedsRendering() const
@@ -195,49 +183,6 @@ HRESULT CTitleSourceStream::FillBuffer(IMediaSample* pSample)
     ++m_nFrame;
     pSample->SetTime(&start, &end);
     pSample->SetSyncPoint(TRUE);
-    return S_OK;
-}
-
-HRESULT CTitleSourceStream::OnThreadStartPlay()
-{
-    REFERENCE_TIME start, stop;
-    {
-        CAutoLock lock(&m_lock);
-        start = m_rtStart;
-        stop = m_rtStop;
-    }
-    return DeliverNewSegment(start, stop, 1.0);
-}
-
-void CTitleSourceStream::Restart()
-{
-    {
-        CAutoLock lock(&m_lock);
-        m_nFrame = 0;
-    }
-    if (ThreadExists()) {
-        DeliverBeginFlush();
-        Stop();
-        DeliverEndFlush();
-        Run();
-    }
-}
-
-HRESULT CTitleSourceStream::ChangeStart()
-{
-    Restart();
-    return S_OK;
-}
-
-HRESULT CTitleSourceStream::ChangeStop()
-{
-    Restart();
-    return S_OK;
-}
-
-HRESULT CTitleSourceStream::ChangeRate()
-{
-    Restart();
     return S_OK;
 }
 

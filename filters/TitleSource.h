@@ -6,6 +6,7 @@
 #pragma once
 
 #include <filters/FilterIds.h>
+#include <filters/StillSourceStream_p.h>
 #include <platform/dshow/Interfaces.h>
 #include <platform/dshow/Source.h>
 #include <platform/dshow/SourceSeeking.h>
@@ -26,44 +27,26 @@ TAVEX_DEFINE_IID(ITitleSource, "D832F29E-E90B-11DB-B5E7-005056C00008");
 
 class CTitleSource;
 
-class CTitleSourceStream : public CSourceStream, public CSourceSeeking
+class CTitleSourceStream : public CStillSourceStream
 {
 public:
     CTitleSourceStream(HRESULT* phr, CTitleSource* filter);
-
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override
-    {
-        return CSourceStream::GetOwner()->QueryInterface(riid, ppv);
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return CSourceStream::GetOwner()->AddRef(); }
-    STDMETHODIMP_(ULONG) Release() override { return CSourceStream::GetOwner()->Release(); }
-    STDMETHODIMP NonDelegatingQueryInterface(REFIID riid, void** ppv) override;
 
     HRESULT GetMediaType(int iPosition, CMediaType* pmt) override;
     HRESULT CheckMediaType(const CMediaType* pmt) override;
     HRESULT DecideBufferSize(IMemAllocator* pAlloc, ALLOCATOR_PROPERTIES* pRequest) override;
     HRESULT FillBuffer(IMediaSample* pSample) override;
-    HRESULT OnThreadStartPlay() override;
 
     // Whether the title this pin streams must be rendered again (the
     // caller holds the process-wide lock).
     bool NeedsRendering() const;
     int Title() const { return m_nTitle; }
 
-protected:
-    HRESULT ChangeStart() override;
-    HRESULT ChangeStop() override;
-    HRESULT ChangeRate() override;
-
 private:
     friend class CTitleSource;
-    void Restart();
 
-    CCritSec m_lock;
-    int m_nFrame = 0;
     int m_nTitle = -1;
     CTitleSource* m_pTitleFilter;
-    DWORD m_nImageSize = 0;
 };
 
 class CTitleSource : public CSource, public IFileSourceFilter, public ITitleSource
