@@ -14,6 +14,7 @@
 #include <analysis/tests/AnalysisTestSupport.h>
 
 #include <tools/capturegen/CaptureGen.h>
+#include <tools/capturegen/EditsFiles.h>
 #include <tools/capturegen/SampleCaptures.h>
 
 #include <cmath>
@@ -55,9 +56,24 @@ protected:
         ASSERT_TRUE(gen::WriteBytes(QFile::encodeName(path).toStdString(), bytes)) << path.toStdString();
     }
 
-    // A generated recording folder with the given task actions, opened with
-    // the real readers and added to the study.
-    std::shared_ptr<QVXSorvaSession> Participant(BYTE guidByte, const std::vector<gen::TaskRecord>& tasks,
+    // A task of the edits file, its segments in seconds.
+    static gen::EditsTask Task(std::uint32_t id, std::vector<std::pair<double, double>> segments, int score = -1)
+    {
+        gen::EditsTask task;
+        task.annotation.type = id;
+        task.annotation.name = u"Task";
+        for (const auto& [from, to] : segments) {
+            task.starts.push_back(static_cast<std::int64_t>(from * 1e7));
+            task.ends.push_back(static_cast<std::int64_t>(to * 1e7));
+        }
+        task.score = score;
+        return task;
+    }
+
+    // A generated recording folder whose tasks are the user's edits (the
+    // task edits file in MOD_DATA, named after the recording's folder),
+    // opened with the real readers and added to the study.
+    std::shared_ptr<QVXSorvaSession> Participant(BYTE guidByte, const std::vector<gen::EditsTask>& tasks,
                                                  const std::vector<gen::MouseRecord>& mouse = {},
                                                  const std::vector<gen::MarkerRecord>& markers = {},
                                                  const std::vector<std::vector<int>>& choices = {})
@@ -66,9 +82,7 @@ protected:
         recipe.surveyChoices = choices;
         const QString folder = gen::MakeRecordingFolder(projectFolder, recipe, GuidText(guidByte));
         TouchMedia(folder, {QStringLiteral("Rec1.scr.asf"), QStringLiteral("Rec1.cam.asf")});
-        gen::RecordFileOptions taskClass;
-        taskClass.classId = &gen::kClassTasks;
-        Write(folder + QStringLiteral("/RO_DATA/Rec1.tsk"), gen::TaskFile(tasks, gen::kTaskVersion, taskClass));
+        WriteTaskEdits(folder, tasks);
         if (!mouse.empty())
             Write(folder + QStringLiteral("/RO_DATA/Rec1.mse"), gen::MouseFile(mouse));
         if (!markers.empty()) {
@@ -81,6 +95,13 @@ protected:
         EXPECT_EQ(OpenRecording(recording), 0);
         study->AddSession(recording, false);
         return recording;
+    }
+
+    static void WriteTaskEdits(const QString& folder, const std::vector<gen::EditsTask>& tasks)
+    {
+        QDir().mkpath(folder + QStringLiteral("/MOD_DATA"));
+        Write(folder + QStringLiteral("/MOD_DATA/") + QFileInfo(folder).fileName() + QStringLiteral(".ttk"),
+              gen::EditsTaskFile(tasks, gen::kEditsVersion2));
     }
 
     // The values of one result for the tasks of the set's first group.
@@ -164,14 +185,9 @@ gen::MarkerRecord Marker(std::uint32_t ms, std::int32_t score)
 
 TEST_F(AnalysisEndToEndTest, TimeOnTaskAddsTheSegmentsTheTaskStreamReadAndMissesAnAbsentTask)
 {
-    const auto first = Participant(0x21, {{0, 0xFFFFFFFEu, 3, gen::kTaskStart, u"", 0, {}, {}},
-                                          {2000, 0xFFFFFFFEu, 3, gen::kTaskEnd, u"", 0, {}, {}},
-                                          {1000, 0xFFFFFFFEu, 3, gen::kTaskStart, u"", 0, {}, {}},
-                                          {4000, 0xFFFFFFFEu, 3, gen::kTaskEnd, u"", 0, {}, {}}});
-    const auto second = Participant(0x22, {{0, 0xFFFFFFFEu, 3, gen::kTaskStart, u"", 0, {}, {}},
-                                           {6000, 0xFFFFFFFEu, 3, gen::kTaskEnd, u"", 0, {}, {}}});
-    const auto third = Participant(0x23, {{0, 0xFFFFFFFEu, 7, gen::kTaskStart, u"", 0, {}, {}},
-                                          {1000, 0xFFFFFFFEu, 7, gen::kTaskEnd, u"", 0, {}, {}}});
+    const auto first = Participant(0x21, {Task(3, {{0, 2}, {1, 4}})});
+    const auto second = Participant(0x22, {Task(3, {{0, 6}})});
+    const auto third = Participant(0x23, {Task(7, {{0, 1}})});
     ASSERT_TRUE(boxes.empty());
 
     ASSERT_EQ(catalog.LoadTools(), 16);
@@ -192,8 +208,7 @@ TEST_F(AnalysisEndToEndTest, MouseMovesAndMarkerScoresComeFromTheirCaptureFiles)
 {
     const std::uint32_t start = 5000;
     const auto recording = Participant(
-        0x24,
-        {{0, 0xFFFFFFFEu, 3, gen::kTaskStart, u"", 0, {}, {}}, {10000, 0xFFFFFFFEu, 3, gen::kTaskEnd, u"", 0, {}, {}}},
+        0x24, {Task(3, {{0, 10}})},
         {Move(start + 1000, 0, 0), Move(start + 2000, 3, 4), Move(start + 3000, 3, 10)},
         {Marker(1000, 2), Marker(2000, -1), Marker(3000, 4)});
     ASSERT_TRUE(boxes.empty());
@@ -212,7 +227,7 @@ TEST_F(AnalysisEndToEndTest, SusScoresComeFromTheAnswersInTheSummaries)
         neutral.push_back({2});               // all 3s
         gap.push_back(q == 3 ? std::vector<int>{} : std::vector<int>{2});
     }
-    const std::vector<gen::TaskRecord> none;
+    const std::vector<gen::EditsTask> none;
     const auto first = Participant(0x25, none, {}, {}, best);
     const auto second = Participant(0x26, none, {}, {}, neutral);
     const auto third = Participant(0x27, none, {}, {}, gap);
@@ -225,40 +240,53 @@ TEST_F(AnalysisEndToEndTest, SusScoresComeFromTheAnswersInTheSummaries)
     EXPECT_DOUBLE_EQ(mean, 75.0);
 }
 
-TEST_F(AnalysisEndToEndTest, EveryToolRunsOverARecordingWithEveryCaptureKind)
+TEST_F(AnalysisEndToEndTest, EveryToolRunsOverThreeRecordingsWithEveryCaptureKind)
 {
     study->GetStudyConfig().m_survey.SetDefaultSusSurvey();
-    std::vector<std::vector<int>> answers;
-    for (int q = 0; q < 10; ++q)
-        answers.push_back({q % 5});
-    gen::SummarySpec recipe = Spec(0x28);
-    recipe.surveyChoices = answers;
-    const QString folder = gen::MakeRecordingFolder(projectFolder, recipe, GuidText(0x28));
-    TouchMedia(folder, {QStringLiteral("Rec1.scr.asf"), QStringLiteral("Rec1.cam.asf")});
-    for (const gen::SampleFile& file : gen::SampleRecordingFiles(5000))
-        Write(folder + QStringLiteral("/RO_DATA/") + QString::fromStdString(file.fileName), file.bytes);
-    auto recording = NewRecording(0x28);
-    ASSERT_EQ(OpenRecording(recording), 0);
-    study->AddSession(recording, false);
-    EXPECT_TRUE(boxes.empty());
-    // Every file was read into a stream of its kind.
-    ASSERT_GE(recording->GetStreams().size(), 6u);
-    for (const auto& stream : recording->GetStreams()) {
-        ULONG count = 0;
-        GUID id = GUID_NULL;
-        stream->GetEventStreamID(&id);
-        EXPECT_EQ(stream->GetEventCount(&count), S_OK);
-        EXPECT_GT(count, 0u) << GuidToFolderName(id).qt().toStdString();
+    std::vector<std::shared_ptr<QVXSorvaSession>> recordings;
+    for (BYTE guidByte : {BYTE(0x28), BYTE(0x29), BYTE(0x2A)}) {
+        std::vector<std::vector<int>> answers;
+        for (int q = 0; q < 10; ++q)
+            answers.push_back({(q + guidByte) % 5});
+        gen::SummarySpec recipe = Spec(guidByte);
+        recipe.surveyChoices = answers;
+        const QString folder = gen::MakeRecordingFolder(projectFolder, recipe, GuidText(guidByte));
+        TouchMedia(folder, {QStringLiteral("Rec1.scr.asf"), QStringLiteral("Rec1.cam.asf")});
+        for (const gen::SampleFile& file : gen::SampleRecordingFiles(5000))
+            Write(folder + QStringLiteral("/RO_DATA/") + QString::fromStdString(file.fileName), file.bytes);
+        // The user's task edits take the task capture file's place.
+        WriteTaskEdits(folder, {Task(1, {{0, 1.0 + guidByte % 3}}, 2), Task(3, {{0.5, 2}})});
+        auto recording = NewRecording(guidByte);
+        ASSERT_EQ(OpenRecording(recording), 0);
+        study->AddSession(recording, false);
+        EXPECT_TRUE(boxes.empty());
+        // Every file was read into a stream of its kind.
+        ASSERT_GE(recording->GetStreams().size(), 6u);
+        for (const auto& stream : recording->GetStreams()) {
+            ULONG count = 0;
+            GUID id = GUID_NULL;
+            stream->GetEventStreamID(&id);
+            EXPECT_EQ(stream->GetEventCount(&count), S_OK);
+            EXPECT_GT(count, 0u) << GuidToFolderName(id).qt().toStdString();
+        }
+        recordings.push_back(recording);
     }
 
     ASSERT_EQ(catalog.LoadTools(), 16);
     catalog.SetProject(study);
+    // The task edits are what the task tools see: task 1 lasts 2, 3 and 1 s.
+    EXPECT_EQ(RunOverTaskThree(kToolTimeOnTask, {recordings[0], recordings[1], recordings[2]}, 1),
+              (std::vector<double>{2.0, 3.0, 1.0}));
+
     CReportDefinition definition;
     for (const auto& [kind, blob] : tavex::analysis::testing::OptionsOfEveryTool())
         ASSERT_TRUE(definition.AddCriteria(AnalysisToolID(kind), blob.Variant(), nullptr));
+    catalog.ClearAnalyses();
+    catalog.ClearTaskSelection();
     ASSERT_TRUE(catalog.LoadFromReport(definition, true, false));
     const int group = catalog.AddTaskGroup(u"Everything", u"");
-    ASSERT_TRUE(catalog.AddTask(group, recording->GetGUID(), study, 1));
+    for (const auto& recording : recordings)
+        ASSERT_TRUE(catalog.AddTask(group, recording->GetGUID(), study, 1));
     std::vector<HRESULT> outcomes;
     CComPtr<CTavexAnalysisSet> set;
     set.Attach(catalog.CreateAnalysisSet(&outcomes));
