@@ -11,9 +11,36 @@
 #include <platform/com/SafeArray.h>
 
 #include <algorithm>
+#include <map>
 #include <new>
+#include <vector>
 
 using namespace tavex::analysis;
+
+namespace {
+
+// The tasks' indexes, those of one recording together, recordings in the
+// order they first appear and each recording's tasks in their own order.
+std::vector<std::size_t> RecordingOrder(const std::vector<ITavexTaskInfo*>& tasks)
+{
+    std::vector<GUID> uuids(tasks.size(), GUID_NULL);
+    for (std::size_t i = 0; i < tasks.size(); ++i) {
+        if (FAILED(tasks[i]->GetRecordingUUID(&uuids[i])))
+            uuids[i] = GUID_NULL;
+    }
+    std::vector<std::size_t> firstOf(tasks.size());
+    std::map<GUID, std::size_t> first;
+    for (std::size_t i = 0; i < tasks.size(); ++i)
+        firstOf[i] = first.emplace(uuids[i], i).first->second;
+    std::vector<std::size_t> order(tasks.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return firstOf[a] < firstOf[b]; });
+    return order;
+}
+
+} // namespace
 
 CTavexAnalysisBase::CTavexAnalysisBase(CTavexAnalysisToolBase* tool)
     : m_pTool(tool), m_streams(std::make_unique<CRunStreams>())
@@ -177,24 +204,31 @@ HRESULT CTavexAnalysisBase::RunFrame(CTavexAnalysisResult** ppResult)
     bool failed = false;
     // Nothing read in an earlier run is trusted: the study may have changed.
     m_streams->Clear();
-    for (ITavexTaskInfo* task : tasks) {
+    // Tasks are computed a recording at a time, so each recording's streams
+    // are read once however its tasks are grouped (a group usually holds one
+    // task of every recording); the values are added in the tasks' order.
+    std::vector<VARIANT> values(tasks.size());
+    std::vector<char> computed(tasks.size(), 0);
+    for (VARIANT& value : values)
+        VariantInit(&value);
+    for (std::size_t i : RecordingOrder(tasks)) {
+        try {
+            computed[i] = ComputeTask(tasks[i], &values[i]);
+        } catch (const std::bad_alloc&) {
+            computed[i] = false;
+        }
+    }
+    for (std::size_t i = 0; i < tasks.size(); ++i) {
+        ITavexTaskInfo* task = tasks[i];
         int taskID = 0;
         int groupID = 0;
         int recordingID = 0;
         if (FAILED(task->GetTaskID(&taskID)) || FAILED(task->GetGroupID(&groupID)) ||
             FAILED(task->GetRecordingID(&recordingID)))
             failed = true;
-        VARIANT value;
-        VariantInit(&value);
-        bool computed = false;
-        try {
-            computed = ComputeTask(task, &value);
-        } catch (const std::bad_alloc&) {
-            computed = false;
-        }
-        if (!computed || !result->AddTaskValue(taskID, groupID, recordingID, value))
+        if (!computed[i] || !result->AddTaskValue(taskID, groupID, recordingID, values[i]))
             failed = true;
-        VariantClear(&value);
+        VariantClear(&values[i]);
         task->Release();
     }
     m_streams->Clear();

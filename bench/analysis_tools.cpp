@@ -7,6 +7,8 @@
 // alike; each figure is the median of five runs; the table at the end prints
 // each tool's time, the pass's time and their ratio, and the study's total
 // over all sixteen tools.
+#include "AnalysisPass.h"
+
 #include <analysis/CTavexAnalysisToolBase.h>
 #include <analysis/TaskFrame_p.h>
 #include <analysis/testing/GeneratedStudy.h>
@@ -27,107 +29,17 @@
 #include <string>
 
 using namespace tavex::analysis::testing;
+using namespace bench_analysis;
 
 namespace {
 
 constexpr int kRecordings = 50;
 constexpr int kRuns = 5;
 
-// The streams each tool reads, with the kind interface it asks its events for.
-std::vector<std::pair<GUID, IID>> StreamsOf(int kind)
-{
-    const std::pair<GUID, IID> mouse{GUID_MouseEventStream, __uuidof(ITavexEventMouse)};
-    const std::pair<GUID, IID> keys{GUID_KeybEventStream, __uuidof(ITavexEventKeyb)};
-    const std::pair<GUID, IID> windows{GUID_AAEventStream, __uuidof(ITavexEventAA)};
-    const std::pair<GUID, IID> web{GUID_BrowserEventStream, __uuidof(ITavexEventWebPage)};
-    const std::pair<GUID, IID> markers{GUID_MarkerEventStream, __uuidof(ITavexEventMarker)};
-    const std::pair<GUID, IID> tasks{GUID_TaskEventStream, __uuidof(ITavexEventTask)};
-    const std::pair<GUID, IID> survey{GUID_SurveyEventStream, __uuidof(ITavexEventSurveyQuestion)};
-    switch (kind) {
-    case kToolTimeOnTask:
-    case kToolTaskScores:
-        return {tasks};
-    case kToolMarkerCount:
-    case kToolMarkerScores:
-    case kToolMarkerTypeDistribution:
-    case kToolMarkerScoreDistribution:
-        return {markers};
-    case kToolMouseMovement:
-    case kToolMouseClicks:
-        return {mouse};
-    case kToolMaxTimeBetweenInputs:
-        return {mouse, keys};
-    case kToolSus:
-    case kToolAnswerFrequency:
-    case kToolAverageScores:
-        return {survey};
-    case kToolWebPageTime:
-        return {web, windows};
-    case kToolWebPageChanges:
-        return {web};
-    default:
-        return {windows};
-    }
-}
-
 CGeneratedStudy& TheStudy()
 {
     static CGeneratedStudy study(kRecordings);
     return study;
-}
-
-// What a tool reads of each event of a stream.
-enum class EEventRead { Time, TaskScore, Answers };
-
-EEventRead EventReadOf(const IID& kindID)
-{
-    if (kindID == __uuidof(ITavexEventTask))
-        return EEventRead::TaskScore;
-    if (kindID == __uuidof(ITavexEventSurveyQuestion))
-        return EEventRead::Answers;
-    return EEventRead::Time;
-}
-
-void ReadEvent(ITavexEvent* event, const IID& kindID, EEventRead read)
-{
-    CComPtr<IUnknown> typed;
-    event->QueryInterface(kindID, reinterpret_cast<void**>(&typed));
-    switch (read) {
-    case EEventRead::Time: {
-        VARIANT time;
-        VariantInit(&time);
-        event->GetTime(&time, nullptr);
-        benchmark::DoNotOptimize(time.llVal);
-        break;
-    }
-    case EEventRead::TaskScore: {
-        auto* task = static_cast<ITavexEventTask*>(typed.p);
-        int id = 0;
-        int score = 0;
-        if (task) {
-            task->GetTaskID(&id);
-            task->GetScore(&score);
-        }
-        benchmark::DoNotOptimize(id + score);
-        break;
-    }
-    case EEventRead::Answers: {
-        auto* question = static_cast<ITavexEventSurveyQuestion*>(typed.p);
-        if (!question)
-            break;
-        VARIANT style;
-        VariantInit(&style);
-        question->GetQuestionStyle(&style);
-        VariantClear(&style);
-        int choices = 0;
-        question->GetChoiceCount(&choices);
-        SAFEARRAY* answers = nullptr;
-        if (SUCCEEDED(question->GetSelectedChoices(&answers)) && answers)
-            SafeArrayDestroy(answers);
-        benchmark::DoNotOptimize(choices);
-        break;
-    }
-    }
 }
 
 void BM_OnePass(benchmark::State& state, int kind)
@@ -196,33 +108,6 @@ void BM_Tool(benchmark::State& state, int kind)
     }
 }
 
-// Keeps each benchmark's median for the table at the end.
-class TableReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median" || run.error_occurred)
-                continue;
-            // Without the suffixes that fixed iteration and repetition counts add.
-            std::string name = run.run_name.function_name;
-            times[name] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
-std::string ToolName(int kind)
-{
-    CComPtr<CTavexAnalysisToolBase> tool;
-    tool.Attach(new CTavexAnalysisToolBase(kind));
-    CComBSTR name;
-    tool->GetName(0x0409, &name);
-    return name.ToCString().toUtf8();
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -256,21 +141,7 @@ int main(int argc, char** argv)
     TableReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    std::printf("\nmedian of %d runs\n%-48s %12s %12s %8s\n", kRuns, "tool", "tool (ms)", "pass (ms)", "ratio");
-    double toolTotal = 0;
-    double passTotal = 0;
-    for (const std::string& name : names) {
-        const auto tool = reporter.times.find("tool/" + name);
-        const auto pass = reporter.times.find("pass/" + name);
-        if (tool == reporter.times.end() || pass == reporter.times.end() || pass->second <= 0)
-            continue;
-        toolTotal += tool->second;
-        passTotal += pass->second;
-        std::printf("%-48s %12.2f %12.2f %8.2f\n", name.c_str(), tool->second, pass->second,
-                    tool->second / pass->second);
-    }
-    if (passTotal > 0)
-        std::printf("%-48s %12.2f %12.2f %8.2f\n", "all sixteen tools", toolTotal, passTotal, toolTotal / passTotal);
+    PrintTable(reporter, names, kRuns);
     benchmark::Shutdown();
     return 0;
 }

@@ -565,6 +565,7 @@ STDMETHODIMP CFakeSession::GetDataStream(GUID* pStreamID, ITavexEventStream** pp
     if (!pStreamID || !ppStream)
         return E_POINTER;
     *ppStream = nullptr;
+    ++streamsHandedOut;
     const GUID& id = *pStreamID;
     if (id == GUID_MouseEventStream)
         return HandOutStream<MouseRecord, CMouseEvent>(mouse, id, ppStream);

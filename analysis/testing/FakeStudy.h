@@ -114,6 +114,8 @@ public:
     std::shared_ptr<std::vector<SurveyAnswer>> survey;
     // Friendly application name to the tags the recording gives it.
     std::map<QString, std::vector<int>> appTags;
+    // Streams handed out, so tests see how often a run reads the recording.
+    int streamsHandedOut = 0;
 
     STDMETHOD(QueryInterface)(REFIID riid, void** ppv) override;
     STDMETHOD_(ULONG, AddRef)() override;

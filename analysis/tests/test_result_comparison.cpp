@@ -673,9 +673,10 @@ TEST_P(ResultComparisonTest, ToolGivesThePlainWalksValuesStatisticsAndLabels)
     EXPECT_TRUE(differences.empty()) << differences.size() << " differences, the first: " << differences.front();
 }
 
-// The run reads each recording's events once for its tasks in a row; tasks
-// that alternate between recordings give the same values.
-TEST_P(ResultComparisonTest, TasksTakenInTurnsFromEachRecordingGiveTheSameValues)
+// The run reads each recording's events once for all its tasks, also when
+// the tasks alternate between recordings (as groups of one task of every
+// recording give them), and the values are the same.
+TEST_P(ResultComparisonTest, TasksTakenInTurnsFromEachRecordingGiveTheSameValuesReadingEachRecordingOnce)
 {
     const int kind = GetParam();
     const auto& tasks = data->TasksOf(kind);
@@ -689,10 +690,20 @@ TEST_P(ResultComparisonTest, TasksTakenInTurnsFromEachRecordingGiveTheSameValues
     if (!options.bytes.empty()) {
         EXPECT_TRUE(run.SetOptions(options));
     }
+    const auto handedOut = [] {
+        int streams = 0;
+        for (const auto& session : data->study.sessions)
+            streams += session->streamsHandedOut;
+        return streams;
+    };
+    int before = handedOut();
     CComPtr<ITavexAnalysisResult> alternating;
     ASSERT_EQ(run.Run(alternating), S_OK);
+    const int alternatingReads = handedOut() - before;
+    before = handedOut();
     const CComPtr<ITavexAnalysisResult> inRows = RunTool(kind);
     ASSERT_TRUE(inRows);
+    EXPECT_EQ(alternatingReads, handedOut() - before);
     for (const auto& task : tasks) {
         int taskID = 0;
         task->GetTaskID(&taskID);
