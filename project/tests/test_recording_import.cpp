@@ -12,6 +12,7 @@
 #include <QDirIterator>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QXmlStreamReader>
 
 #include <sys/stat.h>
 
@@ -342,6 +343,30 @@ namespace {
 class VideoImportTest : public RecordingImportTest
 {
 protected:
+    // The root's child elements of a document file (FF FE, UTF-16 LE).
+    static QStringList SectionsOf(const QString& path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        const QByteArray bytes = file.readAll();
+        if (bytes.size() < 2 || uchar(bytes[0]) != 0xFF || uchar(bytes[1]) != 0xFE)
+            return {};
+        const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2),
+                                                (bytes.size() - 2) / 2);
+        QXmlStreamReader reader(text);
+        QStringList sections;
+        int depth = 0;
+        while (!reader.atEnd()) {
+            const auto token = reader.readNext();
+            if (token == QXmlStreamReader::StartElement && ++depth == 2)
+                sections << reader.name().toString();
+            else if (token == QXmlStreamReader::EndElement)
+                --depth;
+        }
+        return reader.hasError() ? QStringList{reader.errorString()} : sections;
+    }
+
     QString Avi(const QString& name)
     {
         const QString path = packages + QLatin1Char('/') + name;
@@ -375,6 +400,12 @@ TEST_F(VideoImportTest, AnAviImportsAsAVideoAndASecondImportGives12)
     const QString data = projectFolder + '/' + recording->GetRecordingFolder().qt().section('/', -1) + "/RO_DATA";
     EXPECT_TRUE(QFileInfo::exists(data + "/clip.avi"));
     EXPECT_TRUE(QFileInfo::exists(data + "/SessionSummary.xml"));
+    // Sections written one after another stand in the reverse order of
+    // writing, the first written last before the version; the file form
+    // adds its digest at the end.
+    EXPECT_EQ(SectionsOf(data + "/SessionSummary.xml").join(' ').toStdString(),
+              "StudyConfig SorvaneUserDefConfig SorvaneHWConfig SorvaneSessConfig SorvaneSessSummary FileVersion "
+              "Validation");
 
     CTavexStudy* study = Project()->PlaceImportedSession(recording);
     ASSERT_NE(study, nullptr);
