@@ -286,3 +286,25 @@ void CImportReconciliationDlg::OnOK()
     m_selection = selected;
     CDialog::OnOK();
 }
+
+namespace {
+CImportReconciliationDlg::Script& ScriptOfCImportReconciliationDlg()
+{
+    static CImportReconciliationDlg::Script script;
+    return script;
+}
+} // namespace
+
+CImportReconciliationDlg::Script CImportReconciliationDlg::SetScript(Script script)
+{
+    Script previous = std::move(ScriptOfCImportReconciliationDlg());
+    ScriptOfCImportReconciliationDlg() = std::move(script);
+    return previous;
+}
+
+INT_PTR CImportReconciliationDlg::DoModal()
+{
+    if (ScriptOfCImportReconciliationDlg())
+        return ScriptOfCImportReconciliationDlg()(*this);
+    return CDialog::DoModal();
+}

@@ -143,3 +143,25 @@ BOOL CMergeOptionsDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     }
     return CDialog::OnCommand(wParam, lParam);
 }
+
+namespace {
+CMergeOptionsDlg::Script& ScriptOfCMergeOptionsDlg()
+{
+    static CMergeOptionsDlg::Script script;
+    return script;
+}
+} // namespace
+
+CMergeOptionsDlg::Script CMergeOptionsDlg::SetScript(Script script)
+{
+    Script previous = std::move(ScriptOfCMergeOptionsDlg());
+    ScriptOfCMergeOptionsDlg() = std::move(script);
+    return previous;
+}
+
+INT_PTR CMergeOptionsDlg::DoModal()
+{
+    if (ScriptOfCMergeOptionsDlg())
+        return ScriptOfCMergeOptionsDlg()(*this);
+    return CDialog::DoModal();
+}
