@@ -1,12 +1,15 @@
 #include <project/ChooseSessionDlg.h>
 
+#include <project/DialogItems_p.h>
 #include <project/QVXSorvaSession.h>
 
 #include <platform/win/MessageBox.h>
 #include <platform/win/ui/Windowing.h>
 #include <resources/manager/archive_ids.h>
 
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QTableWidget>
 #include <QWidget>
 
 namespace {
@@ -119,21 +122,17 @@ BOOL CChooseSessionDlg::OnInitDialog()
     bool passwordShown = true;
     if (m_mode == Import) {
         SetWindowText(Text(IDS_IMPORT_COMPONENTS_CAPTION));
-        if (CWnd* group = GetDlgItem(IDC_CHOOSE_LIST_GROUP))
-            group->SetWindowText(Text(IDS_COMPONENTS_FOR_IMPORT));
+        tavex::project::SetItemText(*this, IDC_CHOOSE_LIST_GROUP, Text(IDS_COMPONENTS_FOR_IMPORT));
         for (int id : {IDC_CHOOSE_PASSWORD_GROUP, IDC_CHOOSE_PASSWORD_TEXT, IDC_CHOOSE_PASSWORD_LABEL,
                        IDC_CHOOSE_CONFIRM_LABEL, IDC_CHOOSE_PASSWORD, IDC_CHOOSE_CONFIRM}) {
-            if (CWnd* control = GetDlgItem(id))
-                control->ShowWindow(SW_HIDE);
+            tavex::project::ShowItem(*this, id, false);
         }
         passwordShown = false;
         if (offered < static_cast<int>(m_componentsInFile)) {
-            if (CWnd* text = GetDlgItem(IDC_CHOOSE_FILE_TEXT)) {
-                CString formatted;
-                formatted.Format(text->GetWindowText(), static_cast<int>(m_componentsInFile),
-                                 static_cast<int>(m_componentsInFile) - offered);
-                text->SetWindowText(formatted);
-            }
+            CString formatted;
+            formatted.Format(tavex::project::GetItemText(*this, IDC_CHOOSE_FILE_TEXT),
+                             static_cast<int>(m_componentsInFile), static_cast<int>(m_componentsInFile) - offered);
+            tavex::project::SetItemText(*this, IDC_CHOOSE_FILE_TEXT, formatted);
             fileGroupShown = true;
         }
     } else {
@@ -144,8 +143,7 @@ BOOL CChooseSessionDlg::OnInitDialog()
     }
     if (!fileGroupShown) {
         for (int id : {IDC_CHOOSE_FILE_GROUP, IDC_CHOOSE_FILE_TEXT}) {
-            if (CWnd* control = GetDlgItem(id))
-                control->ShowWindow(SW_HIDE);
+            tavex::project::ShowItem(*this, id, false);
         }
     }
     Layout(fileGroupShown, passwordShown);
@@ -154,6 +152,9 @@ BOOL CChooseSessionDlg::OnInitDialog()
     RECT client{};
     m_list.GetClientRect(&client);
     m_list.InsertColumn(0, CString(), 0, client.right - client.left);
+    // One column without a heading.
+    if (QTableWidget* table = m_list.GetTable())
+        table->horizontalHeader()->hide();
     int row = 0;
     for (const auto& recording : m_sessions) {
         CString name = recording ? recording->GetName() : CString();
