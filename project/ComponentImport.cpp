@@ -64,6 +64,8 @@ void BeginExtraction(CProgressZipper& zipper, const CString& archive, const CStr
                      const CString& password)
 {
     zipper.Begin();
+    // An export before may have left warnings on: the import reports its own failures.
+    zipper.m_showWarnings = false;
     zipper.SetZipFileName(archive);
     zipper.SetUnzipFolder(folder);
     zipper.m_pathOption = pathOption;
@@ -84,8 +86,15 @@ struct ArchiveSummary {
 int ReadSummary(const CString& archive, CString& password, bool prompt, ArchiveSummary& out)
 {
     CProgressZipper& zipper = CProgressZipper::Instance();
+    // Reading the summary shows no progress; the extractions after it do.
+    struct DelayRestore {
+        CProgressZipper& zipper;
+        UINT delay;
+        ~DelayRestore() { zipper.SetProgressDelay(delay); }
+    } restore{zipper, zipper.GetProgressDelay()};
     zipper.SetProgressDelay(0xFFFFFFFF);
     zipper.Begin();
+    zipper.m_showWarnings = false;
     zipper.SetZipFileName(archive);
     CScratchFolder scratch;
     if (!scratch.IsValid())

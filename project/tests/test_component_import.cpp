@@ -394,8 +394,14 @@ TEST_F(ComponentImportTest, NamesThatReachOutsideTouchNothingAndAHugePictureCoun
     EXPECT_LT(timer.elapsed(), 20000);
     // The recording with hostile names is refused whole; its folder goes.
     EXPECT_TRUE(imported.empty());
+    // The zipper names the skipped entry first; then the component is refused.
     ASSERT_GE(boxes.size(), 1u);
-    EXPECT_EQ(Box(), Message(IDS_COMPONENT_NOT_EXTRACTED, QStringLiteral("A"), archive));
+    EXPECT_EQ(boxes.back().text, Message(IDS_COMPONENT_NOT_EXTRACTED, QStringLiteral("A"), archive)) << [this] {
+        std::string all;
+        for (const auto& box : boxes)
+            all += box.text.toStdString() + " | " + std::to_string(box.type) + "\n";
+        return all;
+    }();
     EXPECT_FALSE(QFileInfo::exists(projectFolder + QLatin1Char('/') + QString::fromUtf8(guid)));
     EXPECT_FALSE(QFileInfo::exists(home + QStringLiteral("/escaped.txt")));
     EXPECT_FALSE(QFileInfo::exists(projectFolder + QStringLiteral("/escaped.txt")));
