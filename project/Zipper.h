@@ -120,6 +120,7 @@ public:
     DWORD GetTotalElapsed() const { return m_totalElapsed; }
     // The delay of the scopes Begin opens (ms; 0xFFFFFFFF never shows the dialog).
     void SetProgressDelay(UINT delay) { m_progressDelay = delay; }
+    UINT GetProgressDelay() const { return m_progressDelay; }
 
 protected:
     // Whether the user cancelled the open scope (a seam for tests).
