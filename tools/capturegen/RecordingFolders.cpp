@@ -124,8 +124,8 @@ std::u16string StudySection(const SummarySpec& recipe)
 {
     if (recipe.studyName.empty() && recipe.markers.empty())
         return {};
-    std::u16string s =
-        Element(u"StudyName", Escape(recipe.studyName)) + Element(u"StudyDesc", Escape(recipe.studyDescription));
+    std::u16string s = recipe.studyGuid.empty() ? std::u16string() : Element(u"StudyGUID", recipe.studyGuid);
+    s += Element(u"StudyName", Escape(recipe.studyName)) + Element(u"StudyDesc", Escape(recipe.studyDescription));
     if (!recipe.markers.empty()) {
         std::u16string list = u"<Count>" + Hex(recipe.markers.size()) + u"</Count>\n";
         for (std::size_t i = 0; i < recipe.markers.size(); ++i)

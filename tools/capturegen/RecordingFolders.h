@@ -67,7 +67,9 @@ struct SummarySpec {
     // question; an empty list leaves the question unanswered. When given,
     // they take the place of surveyAnswers.
     std::vector<std::vector<int>> surveyChoices;
-    // The study definition's name and description; no "StudyConfig" when empty.
+    // The study definition's identity (RPC text form; none when empty), name
+    // and description; no "StudyConfig" when name and markers are empty.
+    std::u16string studyGuid;
     std::u16string studyName;
     std::u16string studyDescription;
     // Marker definitions of the study: type and definition text.
