@@ -1,0 +1,58 @@
+// A real X display for the tests that run a built program in a real window:
+// an X server of the test's own on a free display (Xvfb -displayfd), the
+// environment that sends a program there, xdotool to find, move and type
+// into its windows, and FFmpeg's screen grabber for a picture of a state.
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+namespace tavex::testing {
+
+class XDisplay
+{
+public:
+    static constexpr int kWidth = 1280;
+    static constexpr int kHeight = 1024;
+
+    XDisplay() = default;
+    ~XDisplay();
+    XDisplay(const XDisplay&) = delete;
+    XDisplay& operator=(const XDisplay&) = delete;
+
+    // Starts the server; false with the reason when it does not come up.
+    bool Start(QString& error);
+    // ":N".
+    const QString& Name() const { return m_name; }
+    // The test's environment with DISPLAY, the xcb platform and the null sound.
+    QProcessEnvironment Environment() const;
+
+    // A tool run to its end on the display: its standard output, trimmed;
+    // `code` gets its exit code, -1 when it did not end in time.
+    QString Run(const QString& program, const QStringList& arguments, int* code = nullptr,
+                int timeoutMs = 30000) const;
+    // The last visible window of the process, waiting for one to appear;
+    // empty when none came in time.
+    QString WaitForWindowOf(qint64 pid, int timeoutMs = 60000) const;
+    // The last window whose whole name is `title`, waiting likewise.
+    QString WaitForWindowNamed(const QString& title, int timeoutMs = 60000) const;
+    // "x,y wxh" of the window.
+    QString Geometry(const QString& window) const;
+    // The geometry once it is the one expected (a busy machine moves late).
+    QString WaitForGeometry(const QString& window, const QString& expected, int timeoutMs = 15000) const;
+    // The window's name.
+    QString WindowName(const QString& window) const;
+    // xdotool key to the focused window, after activating `window`.
+    void Keys(const QString& window, const QStringList& keys) const;
+    // The whole screen as a PNG; false when the grab failed.
+    bool Grab(const QString& pngPath) const;
+
+private:
+    QString WaitForSearch(const QStringList& search, int timeoutMs) const;
+
+    QProcess m_server;
+    QString m_name;
+};
+
+} // namespace tavex::testing
