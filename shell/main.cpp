@@ -1,0 +1,17 @@
+// TavexManager: the analysis program.
+#include <shell/ManagerApp.h>
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Manager"));
+    QApplication::setQuitOnLastWindowClosed(false); // the main frame ends the loop
+    CManagerApp app;
+    if (!app.InitInstance()) {
+        app.ExitInstance();
+        return 0;
+    }
+    return app.Run();
+}
