@@ -1,6 +1,7 @@
 // What the project model asks of the program around it: the shell's main
-// window, recent list and preferences, the active player view, media lengths,
-// new video clips and the Analyze frame's player selection. The shell, player, media and presenter folders
+// window (its title, enabled state, mode frames), recent list and preferences,
+// the active player view, media lengths, new video clips and the Analyze
+// frame's player selection. The shell, player, media and presenter folders
 // implement these and plug them in at start-up; tests plug in fakes. A service
 // that is not plugged in answers as a program without that part would: no
 // main window, no recent projects, no player, unknown lengths, no clips.
@@ -15,6 +16,7 @@
 #include <memory>
 
 class CRecordingMarkers;
+class QWidget;
 
 class IProjectShell
 {
@@ -29,6 +31,32 @@ public:
     virtual CString GetPreferencesSavedPath() const = 0;
     // The program-wide marker list loaded at start-up; null when there is none.
     virtual const CRecordingMarkers* GetApplicationMarkers() const { return nullptr; }
+
+    // The main window as owner of the project's dialogs and boxes; null for none.
+    virtual QWidget* GetMainWindow() const { return nullptr; }
+    // Puts the path at the head of the recent projects (not the example project).
+    virtual void AddToRecentProjects(LPCWSTR path) { (void)path; }
+    // Removes every recent entry equal to the path (compared with case).
+    virtual void RemoveRecentProject(LPCWSTR path) { (void)path; }
+    // "%s - %s" with the project's file name while one is open, else the
+    // program's name alone.
+    virtual void UpdateTitle() {}
+    // Enables or disables the main window; answers whether it was enabled.
+    virtual bool EnableMainWindow(bool enable)
+    {
+        (void)enable;
+        return true;
+    }
+    // Kept across a disable guard: the window that had the focus.
+    virtual void SaveFocus() {}
+    virtual void RestoreFocus() {}
+    // Whether every work-mode frame lets the project go (the polite close).
+    virtual bool CanCloseModeFrames() { return true; }
+    // Recomputes or redraws the Graph mode's graph when its window shows.
+    virtual void RefreshReporterGraph() {}
+    // Where the component export's save dialog starts; empty without the
+    // main frame's settings.
+    virtual CString GetComponentExportFolder() const { return {}; }
 };
 
 // The player view of the work mode shown.
@@ -49,6 +77,8 @@ public:
     virtual void SaveViewState() = 0;
     // Re-creates the player and restores what SaveViewState remembered.
     virtual void InitPlayer() = 0;
+    // Shows the welcome picture and empties the timeline (the files move away).
+    virtual void ClearPlayer() {}
     // Whether the view shows that recording, and the length of what it plays
     // (100-ns units; 0 when unknown).
     virtual bool ShowsRecording(const GUID& /*recording*/) const { return false; }

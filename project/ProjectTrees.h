@@ -24,8 +24,23 @@ public:
     virtual void ApplyItemStates(const std::vector<DWORD>& states) = 0;
     virtual void SelectTitleClipNode(IProjectClip* clip) = 0;
     virtual void SelectReportClipNode(const std::shared_ptr<IProjectClip>& graph) = 0;
+
+    // For a project being replaced: rebuild (and repaint) from the project.
+    virtual bool IsTreeVisible() const { return false; }
+    virtual void RebuildTree() {}
+    // Counted: the first lock stops redrawing, the last unlock restarts it.
+    virtual void LockRedraw() {}
+    virtual void UnlockRedraw() {}
+    // Counted as the selection batch lock: no selection changes are reported
+    // until the last release, which reports the pending one once.
+    virtual void HoldSelectionChanges() {}
+    virtual void ReleaseSelectionChanges() {}
+    // Makes its frame lay it out again (one pixel wider and back).
+    virtual void Relayout() {}
 };
 
+// The trees of the three work-mode frames; the shell assigns each as it
+// creates the frame, so a null tree is a missing frame.
 struct ProjectTrees {
     IProjectTreeView* analyze = nullptr;
     IProjectTreeView* present = nullptr;
