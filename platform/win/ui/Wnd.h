@@ -155,4 +155,7 @@ DWORD WidgetStyle(const QWidget* widget);
 void SetWidgetStyle(QWidget* widget, DWORD style);
 DWORD WidgetExStyle(const QWidget* widget);
 void SetWidgetExStyle(QWidget* widget, DWORD style);
+// GetClassName of a widget: "Edit" for text fields, "Button" for buttons,
+// else the class a control was created with (empty when none).
+CString WindowClassName(const QWidget* widget);
 } // namespace tavex::win
