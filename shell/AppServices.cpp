@@ -142,6 +142,21 @@ BOOL CManagerApp::OnFileMruFile(UINT id)
     return TRUE;
 }
 
+void CManagerApp::OnUpdateFileMruFile(UINT id, CCmdUI* ui)
+{
+    const CRecentFileList* list = GetRecentProjectList();
+    const int n = static_cast<int>(id - ID_FILE_MRU_FILE1);
+    CString name;
+    if (!list || !list->GetDisplayName(name, n, nullptr, 0)) {
+        ui->Enable(FALSE);
+        return;
+    }
+    CString text;
+    text.Format(u"&%d %s", n + 1, static_cast<LPCWSTR>(name));
+    ui->SetText(text);
+    ui->Enable(TRUE);
+}
+
 // ---------------------------------------------------------------- balloons
 
 int ShowBalloonTip(QWidget* target, POINT point, UINT textId, int icon, int timeoutMs, int closeValue)
@@ -167,8 +182,7 @@ int ShowBalloonTip(QWidget* target, POINT point, UINT textId, int icon, int time
     return 1;
 }
 
-int ShowBalloonTipLimited(QWidget* target, POINT point, UINT textId, int icon, int timeoutMs, int closeValue,
-                          int limit)
+int ShowBalloonTipLimited(QWidget* target, POINT point, UINT textId, int icon, int timeoutMs, int closeValue, int limit)
 {
     CWinAppProfile* profile = AfxGetAppProfile();
     CString entry;

@@ -125,7 +125,8 @@ void CInstanceServer::Serve(QLocalSocket* socket)
             const QByteArray payload = socket->read(cb);
             quint64 dwData = 0;
             std::memcpy(&dwData, header + 1, 8);
-            const qint64 result = m_handlers.copyData ? m_handlers.copyData(static_cast<ULONG_PTR>(dwData), payload) : 0;
+            const qint64 result =
+                m_handlers.copyData ? m_handlers.copyData(static_cast<ULONG_PTR>(dwData), payload) : 0;
             if (!guard)
                 return;
             socket->write(reinterpret_cast<const char*>(&result), 8);

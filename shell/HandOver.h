@@ -19,7 +19,7 @@ class QLocalServer;
 class QLocalSocket;
 
 constexpr ULONG_PTR kHandOverDataId = 1172;
-extern const WCHAR kManagerMutexName[];  // "_TAVEX_MANAGER_..._MUTEX_"
+extern const WCHAR kManagerMutexName[];   // "_TAVEX_MANAGER_..._MUTEX_"
 extern const WCHAR kManagerWindowClass[]; // "_TAVEX_MANAGER_..._CLASS_"
 
 // The mutex and server name of this user's instance: the mutex name with a

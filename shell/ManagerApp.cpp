@@ -5,7 +5,6 @@
 #include <controls/ProgressScope.h>
 #include <controls/QVXGDI.h>
 #include <controls/ThemeLibrary.h>
-#include <controls/TipDialog.h>
 #include <eventreaders/TavexEventReaderLib.h>
 #include <project/ManagerProject.h>
 #include <resources/manager/frame_ids.h>
@@ -65,6 +64,11 @@ CManagerApp::CManagerApp() : CWinApp(nullptr)
     g_managerApp = this;
     m_instanceKey = ManagerInstanceKey();
     m_instanceMutex = std::make_unique<CNamedMutex>(m_instanceKey);
+    OnCommandId(ID_RESET_BALLOON_TIPS, [this] { OnResetBalloonTips(); });
+    for (UINT id = ID_FILE_MRU_FILE1; id <= ID_FILE_MRU_FILE4; ++id) {
+        OnCommandId(id, [this, id] { OnFileMruFile(id); });
+        OnUpdateCommandId(id, [this, id](CCmdUI* ui) { OnUpdateFileMruFile(id, ui); });
+    }
 }
 
 CManagerApp::~CManagerApp()
@@ -158,7 +162,6 @@ BOOL CManagerApp::InitInstance()
     // 7.
     // Our component runtime needs no per-thread start.
     tavex::dshow::RegisterSystemFilters();
-    RegisterTipDialog();
     // 8.
     CImageLoader::FindJpegEncoder();
     // 9.
@@ -348,7 +351,8 @@ bool CManagerApp::CheckEventReaders()
     for (const auto& reader : readers) {
         GUID id{};
         CComPtr<ITavexEventStream> stream;
-        if (reader && SUCCEEDED(reader->QueryInterface(__uuidof(ITavexEventStream), reinterpret_cast<void**>(&stream))) &&
+        if (reader &&
+            SUCCEEDED(reader->QueryInterface(__uuidof(ITavexEventStream), reinterpret_cast<void**>(&stream))) &&
             stream && SUCCEEDED(stream->GetEventStreamID(&id)) && id == GUID_MarkerEventStream)
             return true;
     }

@@ -13,6 +13,7 @@
 #include <search/SearchHost.h>
 
 #include <platform/win/AppProfile.h>
+#include <platform/win/ui/CmdTarget.h>
 #include <platform/win/ui/WinApp.h>
 
 #include <QStringList>
@@ -28,7 +29,7 @@ namespace QVXCtrl::QVXGDI {
 class FontMgr;
 }
 
-class CManagerApp : public CWinApp, public CWinAppProfile
+class CManagerApp : public CWinApp, public CWinAppProfile, public CCmdTarget
 {
 public:
     // Takes the single-instance mutex at once, as the program's first act.
@@ -36,7 +37,11 @@ public:
     ~CManagerApp() override;
 
     // The program's arguments (without the program); the process's unless set.
-    void SetArguments(const QStringList& arguments) { m_arguments = arguments; m_argumentsSet = true; }
+    void SetArguments(const QStringList& arguments)
+    {
+        m_arguments = arguments;
+        m_argumentsSet = true;
+    }
 
     bool ActivatePreviousInstance();
     BOOL InitInstance() override;
@@ -56,6 +61,8 @@ public:
     void OnResetBalloonTips();
     // Commands 57616 to 57619.
     BOOL OnFileMruFile(UINT id);
+    // Each entry's menu text; enabled while it names a project.
+    void OnUpdateFileMruFile(UINT id, CCmdUI* ui);
     bool GetMarkerDefinitionsPath(CString& path);
     void LoadMarkerDefinitions();
     const CRecordingMarkers& GetMarkerDefinitions() const { return m_markers; }

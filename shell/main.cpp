@@ -1,6 +1,8 @@
 // TavexManager: the analysis program.
 #include <shell/ManagerApp.h>
 
+#include <controls/TipDialog.h>
+
 #include <QApplication>
 
 int main(int argc, char** argv)
@@ -8,6 +10,7 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Manager"));
     QApplication::setQuitOnLastWindowClosed(false); // the main frame ends the loop
+    RegisterTipDialog();                            // the one-time tips and start-up notices show in it
     CManagerApp app;
     if (!app.InitInstance()) {
         app.ExitInstance();

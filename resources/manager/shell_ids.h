@@ -2,7 +2,7 @@
 // services and settings.
 #pragma once
 
-#include <platform/win/WinTypes.h>
+#include <platform/win/ui/CmdTarget.h>
 
 constexpr UINT IDR_MAINFRAME = 101; // the main menu and the program's icon
 
@@ -26,12 +26,10 @@ constexpr UINT IDS_MEDIA_RUNTIME_REQUIRED_TEXT = 10080;
 constexpr UINT IDS_VERSION_NONE = 10081;
 constexpr UINT IDS_APP_NAME = 57344;
 
-// Commands of the main menu.
-constexpr UINT ID_FILE_MRU_FILE1 = 57616;
-constexpr UINT ID_FILE_MRU_FILE4 = 57619;
-constexpr UINT ID_APP_EXIT = 57665;
+// Commands of the main menu (with the class library's ID_FILE_MRU_FILE1, ID_APP_EXIT).
+constexpr UINT ID_FILE_MRU_FILE4 = ID_FILE_MRU_FILE1 + 3;
 constexpr UINT ID_RESET_BALLOON_TIPS = 32940;
 
 // The program's version text and the balloon show counts' section.
-extern const WCHAR kManagerVersionText[];  // "2.0.1"
+extern const WCHAR kManagerVersionText[]; // "2.0.1"
 extern const WCHAR kBalloonTipsSection[]; // "1.0\Tavex Manager\Settings\Balloon Tips"
