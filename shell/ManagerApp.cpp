@@ -284,17 +284,18 @@ void CManagerApp::PlaceMainWindow()
     default:
         break;
     }
-    if (source) {
-        RECT rect{};
-        source->GetWindowRect(&rect);
-        if (QWidget* parent = source->GetWidget() ? source->GetWidget()->parentWidget() : nullptr) {
-            const QPoint topLeft = parent->mapFromGlobal(QPoint(rect.left, rect.top));
-            rect = RECT{topLeft.x(), topLeft.y(), topLeft.x() + rect.right - rect.left,
-                        topLeft.y() + rect.bottom - rect.top};
+    if (source && source->GetWidget()) {
+        const QRect rect = source->GetWidget()->geometry();
+        QWidget* sourceParent = source->GetWidget()->parentWidget();
+        for (CModeFrame* frame : {analyzer, presenter, reporter}) {
+            if (!frame || frame == source || !frame->GetWidget())
+                continue;
+            QRect target = rect;
+            QWidget* parent = frame->GetWidget()->parentWidget();
+            if (parent && sourceParent && parent != sourceParent)
+                target.moveTopLeft(parent->mapFromGlobal(sourceParent->mapToGlobal(rect.topLeft())));
+            frame->MoveWindow(target.x(), target.y(), target.width(), target.height(), FALSE);
         }
-        for (CModeFrame* frame : {analyzer, presenter, reporter})
-            if (frame && frame != source)
-                frame->MoveWindow(rect, FALSE);
     }
     for (CModeFrame* frame : {analyzer, presenter, reporter})
         if (frame)
