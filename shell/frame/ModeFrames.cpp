@@ -21,7 +21,10 @@ int CModeFrame::OnCreate(LPCREATESTRUCT cs)
     for (int col = 0; col < 2; ++col) {
         auto* pane = new QLabel;
         pane->setObjectName(QStringLiteral("Column%1").arg(col));
-        pane->setFrameShape(QFrame::StyledPanel);
+        pane->setFrameShape(QFrame::Panel);
+        pane->setFrameShadow(QFrame::Sunken);
+        pane->setAutoFillBackground(true);
+        pane->setBackgroundRole(QPalette::Base);
         m_splitter.SetPane(0, col, pane);
     }
     const int scroll = GetSystemMetrics(SM_CXVSCROLL);

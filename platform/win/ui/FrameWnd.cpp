@@ -49,8 +49,13 @@ public:
         auto* widget = qobject_cast<QWidget*>(watched);
         if (!widget)
             return false;
-        // Qt offers an ignored key to the parents too; once is enough.
-        if (event == m_lastEvent && m_lastReceiver && m_lastReceiver != widget && widget->isAncestorOf(m_lastReceiver))
+        // Qt offers an ignored key to the parents too; the message loop saw
+        // it once, for the focus window.
+        QWidget* focus = QApplication::focusWidget();
+        if (focus && focus != widget && widget->isAncestorOf(focus))
+            return false;
+        if (!focus && event == m_lastEvent && m_lastReceiver && m_lastReceiver != widget &&
+            widget->isAncestorOf(m_lastReceiver))
             return false;
         m_lastEvent = event;
         m_lastReceiver = widget;
@@ -171,7 +176,9 @@ BOOL CFrameWnd::Create(LPCWSTR className, LPCWSTR title, DWORD style, const RECT
         return FALSE;
     QWidget* parentWidget = parent ? parent->GetChildParent() : nullptr;
     auto* widget = new CFrameWidget((cs.style & WS_CHILD) ? parentWidget : nullptr);
-    if (!(cs.style & WS_CHILD) && parentWidget)
+    if (cs.style & WS_CHILD)
+        widget->setWindowFlags(Qt::Widget); // a main window is a window of its own otherwise
+    else if (parentWidget)
         widget->setParent(parentWidget, Qt::Window);
     auto* client = new CFrameClient(this, widget);
     client->setObjectName(QStringLiteral("FrameClient"));
