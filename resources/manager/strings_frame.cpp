@@ -9,6 +9,10 @@ TAVEX_STRING_TABLE(LANG_ENGLISH_US, {
                                         {IDS_TITLE_FORMAT, u"%s - %s"},
                                         {IDS_PROGRAM_TITLE, u"Tavex Manager"},
                                         {IDS_TAB_GRAPH, u"Graph"},
+                                        // Status bar indicators.
+                                        {0xE701, u"CAP"},
+                                        {0xE702, u"NUM"},
+                                        {0xE703, u"SCRL"},
                                         // Toolbar buttons: prompt, then tooltip.
                                         {57600, u"Create a new project\nNew"},
                                         {57601, u"Open an existing project\nOpen"},

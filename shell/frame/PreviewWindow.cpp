@@ -53,4 +53,3 @@ bool CPreviewWindow::OnEvent(QEvent* event)
     painter.drawImage(ImageRect(), *m_image);
     return true;
 }
-

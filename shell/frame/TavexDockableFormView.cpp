@@ -13,7 +13,7 @@ bool CTavexDockableFormView::OnEvent(QEvent* event)
         if (mouse->button() == Qt::LeftButton && pane && pane->IsFloating() && view &&
             mouse->position().y() < GetSystemMetrics(SM_CYCAPTION)) {
             QWidget* frame = view->window();
-            const QPoint screen = view->mapToGlobal(mouse->position().toPoint());
+            const QPoint screen = mouse->globalPosition().toPoint();
             SetCapture();
             m_bDragging = 1;
             m_dragOffsetX = frame->x() - screen.x();
@@ -24,7 +24,7 @@ bool CTavexDockableFormView::OnEvent(QEvent* event)
     case QEvent::MouseMove:
         if (m_bDragging && view) {
             auto* mouse = static_cast<QMouseEvent*>(event);
-            const QPoint screen = view->mapToGlobal(mouse->position().toPoint());
+            const QPoint screen = mouse->globalPosition().toPoint();
             QWidget* frame = view->window();
             frame->move(screen.x() + m_dragOffsetX, screen.y() + m_dragOffsetY);
             if (pane)

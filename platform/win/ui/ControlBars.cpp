@@ -221,9 +221,12 @@ void CToolBar::Rebuild()
         if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action))) {
             button->setObjectName(QString::number(b.id));
             // Without its picture the button shows its tooltip's text.
-            if (action->icon().isNull())
+            if (action->icon().isNull()) {
                 button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-            button->setFixedSize(m_buttonSize.cx, m_buttonSize.cy);
+                button->setMinimumSize(m_buttonSize.cx, m_buttonSize.cy);
+            } else {
+                button->setFixedSize(m_buttonSize.cx, m_buttonSize.cy);
+            }
             if (b.style & TBSTYLE_DROPDOWN) {
                 // The arrow notifies the owner, which shows its own menu.
                 auto* menu = new QMenu(button);

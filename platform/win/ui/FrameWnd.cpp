@@ -126,6 +126,7 @@ CFrameWnd::CFrameWnd()
 
 CFrameWnd::~CFrameWnd()
 {
+    delete m_idleTimer.data();
     if (auto* client = dynamic_cast<CFrameClient*>(m_client.data()))
         client->m_frame = nullptr;
     if (GetWidget())
@@ -507,6 +508,7 @@ void CFrameWnd::OnClose()
     if (!widget)
         return;
     // Called from the widget's own events: the widget goes once they are done.
+    delete m_idleTimer.data();
     widget->hide();
     SendMessage(WM_DESTROY);
     if (auto* client = dynamic_cast<CFrameClient*>(m_client.data()))

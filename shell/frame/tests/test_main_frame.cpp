@@ -115,8 +115,7 @@ TEST_F(MainFrameTest, TheWindowKeepsItsMinimumSize)
     frame.OnGetMinMaxInfo(&info);
     EXPECT_EQ(info.ptMinTrackSize.x, GetSystemMetrics(SM_CXVSCROLL) + 650 + 2 * GetSystemMetrics(SM_CXFRAME));
     EXPECT_EQ(w->width(), info.ptMinTrackSize.x - 2 * GetSystemMetrics(SM_CXFRAME));
-    EXPECT_EQ(w->height(),
-              info.ptMinTrackSize.y - GetSystemMetrics(SM_CYCAPTION) - 2 * GetSystemMetrics(SM_CYFRAME));
+    EXPECT_EQ(w->height(), info.ptMinTrackSize.y - GetSystemMetrics(SM_CYCAPTION) - 2 * GetSystemMetrics(SM_CYFRAME));
     EXPECT_GT(info.ptMinTrackSize.y, 200 + 125);
     frame_test::SaveShot(w, QStringLiteral("minimum_size"));
 }
