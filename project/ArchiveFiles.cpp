@@ -8,7 +8,7 @@
 
 namespace tavex::project {
 
-bool WriteArchiveFile(const CString& path, const std::function<bool(CArchive&)>& write)
+bool WriteArchiveFile(const CString& path, const std::function<bool(CArchive&)>& write, CString* error)
 {
     CMemFile memory;
     bool ok = false;
@@ -28,10 +28,15 @@ bool WriteArchiveFile(const CString& path, const std::function<bool(CArchive&)>&
     ok = file.open(QIODevice::WriteOnly) &&
          file.write(reinterpret_cast<const char*>(bytes), static_cast<qint64>(length)) == static_cast<qint64>(length);
     std::free(bytes);
-    if (ok)
+    if (ok) {
         ok = file.commit();
-    else
+        if (!ok && error)
+            *error = CString(file.errorString());
+    } else {
+        if (error)
+            *error = CString(file.errorString());
         file.cancelWriting();
+    }
     return ok;
 }
 

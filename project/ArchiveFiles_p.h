@@ -11,8 +11,9 @@
 namespace tavex::project {
 
 // False, with the old file untouched, when write answers false, throws, or
-// the file cannot be written and renamed into place.
-bool WriteArchiveFile(const CString& path, const std::function<bool(CArchive&)>& write);
+// the file cannot be written and renamed into place (the system's reason
+// then goes into error, when given).
+bool WriteArchiveFile(const CString& path, const std::function<bool(CArchive&)>& write, CString* error = nullptr);
 
 enum class ArchiveRead { Missing, Complete, Damaged };
 

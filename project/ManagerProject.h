@@ -32,6 +32,7 @@
 #include <vector>
 
 class IProjectListener;
+class QWidget;
 class QVXSorvaSession;
 class CSorvaneSessionFolder;
 
@@ -183,6 +184,36 @@ public:
     static MarkerReconciler SetMarkerReconciler(MarkerReconciler reconciler);
     CString MakeUniqueStudyName(LPCWSTR name) const;
 
+    // ---- lifecycle (ProjectLifecycle.cpp, ProjectSaveAs.cpp) ----
+    // Results of Close.
+    enum CloseResult { Closed = 1, NotClosedSaveFailed = 2, CloseCancelled = 3 };
+    // TRUE when the project was created with its imports (not yet written).
+    BOOL NewProject(LPCWSTR name, const CStringArray& files);
+    // An empty path asks for a file; TRUE when the project is open.
+    BOOL Open(LPCWSTR path);
+    // See CloseResult.
+    int Close(BOOL notify, BOOL askToSave);
+    // IDYES (saved or nothing to save), IDNO (declined) or IDCANCEL.
+    int SaveModified();
+    // IDYES, IDCANCEL on failure, or the answer to the conversion question.
+    // The project file is written whole or not at all.
+    int Save(BOOL askBeforeConverting);
+    // TRUE when saved under the new name and open there.
+    BOOL SaveAs();
+    // Reads the file into the project text: FALSE for a wrong name, an
+    // unreadable file, a version outside 1 to 2.0.1 or a declined conversion.
+    BOOL CheckProjectFile(LPCWSTR path);
+    // 0, or the SessionError of the studies read.
+    int LoadProject();
+    // The merge step after an import: the user picks a study among all of
+    // the project's (studiesBefore tells "In project" from "Importing") and
+    // each imported recording that reconciles moves into it; studies left
+    // empty go. True when every recording was merged.
+    bool MergeImportedRecordings(const std::vector<std::shared_ptr<QVXSorvaSession>>& imported,
+                                 const std::vector<CTavexStudy*>* studiesBefore, QWidget* parent);
+    // Why the last Save failed to write the project file; empty when it did not.
+    const CString& GetLastSaveError() const { return m_lastSaveError; }
+
     // ---- project file text (ProjectFileText.cpp) ----
     // The whole text of the project file (version 2.0.1) without its
     // validation element; false when a study failed to write.
@@ -283,6 +314,16 @@ public:
 
 private:
     CManagerProject();
+    // Drops what the document holds (studies, title clips, storyboards,
+    // paths and text) as Close does, without purges or folder deletions.
+    void DiscardContent();
+    // Appends blank answers until each recording has one per survey question.
+    void PadSurveyAnswers(const std::vector<std::shared_ptr<QVXSorvaSession>>& recordings);
+    // SaveModified's work; failed tells a failed save from the user's Cancel.
+    int SaveModified(bool& failed);
+    // The project file and its companions; fileWritten when the .tpr is new.
+    int SaveOnce(bool& fileWritten, bool& secondSaveDue);
+
     ~CManagerProject();
     CManagerProject(const CManagerProject&) = delete;
     CManagerProject& operator=(const CManagerProject&) = delete;
@@ -329,6 +370,8 @@ private:
     DWORD m_titleClipVersionRead = 0;
 
     DWORD m_fileVersion = 0;
+    QVXXmlString m_projectText;
+    CString m_lastSaveError;
 
     int m_updateCount = 0;
     ProjectChangeInfo m_pending;

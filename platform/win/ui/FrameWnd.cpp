@@ -298,7 +298,13 @@ BOOL CFrameWnd::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* han
     if (auto* pane = dynamic_cast<CCmdTarget*>(GetPaneWindow()))
         if (pane != this && pane->OnCmdMsg(id, code, extra, handlerInfo))
             return TRUE;
-    return CCmdTarget::OnCmdMsg(id, code, extra, handlerInfo);
+    if (CCmdTarget::OnCmdMsg(id, code, extra, handlerInfo))
+        return TRUE;
+    // Last the application, as the class library routes for its main window.
+    if (AfxGetMainWnd() == this)
+        if (auto* app = dynamic_cast<CCmdTarget*>(AfxGetApp()))
+            return app->OnCmdMsg(id, code, extra, handlerInfo);
+    return FALSE;
 }
 
 BOOL CFrameWnd::PreTranslateMessage(MSG* msg)
