@@ -10,6 +10,7 @@
 
 #include <platform/testing/TestEnvironment.h>
 
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -249,4 +250,67 @@ TEST_F(MainFrameTest, HandOverRecordsAreAllAnsweredOnlyValidOnesOpen)
     ASSERT_EQ(opened.size(), 0);
     EXPECT_EQ(frame.SendMessage(WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&record)), TRUE);
     EXPECT_EQ(opened, QStringList{file});
+}
+
+#include <tools/capturegen/ProjectFolders.h>
+
+#include <platform/win/MessageBox.h>
+
+namespace {
+
+// A project file of one empty study, as the program writes it.
+QString WriteProject(const QString& name)
+{
+    const QString folder = tavex::testing::Home() + QLatin1Char('/') + name;
+    QDir().mkpath(folder);
+    const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".tpr");
+    const auto bytes = tavex::capturegen::DocumentFile(
+        u"<?xml version=\"1.0\" ?>\n<SorvaneProjectFile>\n<Version>131073</Version>\n<TavexStudies>\n"
+        u"<NumStudies>0x0</NumStudies>\n</TavexStudies>\n</SorvaneProjectFile>\n");
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    return path;
+}
+
+} // namespace
+
+TEST_F(MainFrameTest, AHandedOverProjectOpensAndClosingAsksToSaveItsChanges)
+{
+    CMainFrame& frame = Create();
+    GetProjectHost().shell = &frame;
+    std::vector<int> answers;
+    QStringList questions;
+    auto old = tavex::SetMessageBoxHandler([&](const tavex::MessageBoxCall& call) {
+        questions << call.text;
+        const int answer = answers.empty() ? IDCANCEL : answers.front();
+        if (!answers.empty())
+            answers.erase(answers.begin());
+        return answer;
+    });
+    const QString path = WriteProject(QStringLiteral("Handed"));
+    const std::u16string text = path.toStdU16String();
+    const QByteArray record = Record(kHandOverGuid, static_cast<DWORD>(text.size() * 2 + 2), text);
+    COPYDATASTRUCT data{kHandOverData, static_cast<DWORD>(record.size()), record.constData()};
+    EXPECT_EQ(frame.SendMessage(WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data)), TRUE);
+    CManagerProject* project = CManagerProject::GetInstance();
+    ASSERT_TRUE(project->IsOpen());
+    EXPECT_EQ(frame.GetWindowText(), CString(u"Handed - Tavex Manager"));
+    frame_test::SaveShot(frame.GetWidget(), QStringLiteral("handed_over_project"));
+
+    project->SetModified(true);
+    answers = {IDCANCEL};
+    frame.SendMessage(WM_CLOSE);
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_TRUE(questions[0].contains(QStringLiteral("Handed.tpr")));
+    EXPECT_NE(frame.GetWidget(), nullptr);
+    EXPECT_TRUE(project->IsOpen());
+
+    answers = {IDNO};
+    frame.SendMessage(WM_CLOSE);
+    EXPECT_EQ(questions.size(), 2);
+    EXPECT_EQ(frame.GetWidget(), nullptr);
+    EXPECT_FALSE(project->IsOpen());
+    tavex::SetMessageBoxHandler(old);
+    GetProjectHost().shell = nullptr;
 }
