@@ -16,31 +16,7 @@
 #include <utility/FileDialogs.h>
 #include <utility/PathUtils.h>
 
-#include <sys/stat.h>
-
 namespace {
-
-// The folder's identity on its file system. A folder's modification time
-// changes as the copy fills it, and not every file system keeps a birth
-// time, so the guard before deleting a folder this call made is its identity.
-struct FolderIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
-    bool known = false;
-};
-
-FolderIdentity IdentityOf(const CString& folder)
-{
-    FolderIdentity identity;
-    struct stat info {
-    };
-    if (::stat(NativePath(folder).toLocal8Bit().constData(), &info) == 0 && S_ISDIR(info.st_mode)) {
-        identity.device = info.st_dev;
-        identity.inode = info.st_ino;
-        identity.known = true;
-    }
-    return identity;
-}
 
 QWidget* MainWindow()
 {
@@ -53,10 +29,18 @@ void Tell(UINT id, UINT icon = MB_ICONEXCLAMATION)
     AfxMessageBox(id, MB_OK | icon);
 }
 
+// The copy hands one user value to its progress and its filter alike.
 struct CopyProgress {
     CProgressScope* scope = nullptr;
     ULONGLONG reported = 0;
+    LPCWSTR oldFolder = nullptr;
 };
+
+void CopyFilter(LPCWSTR path, BOOL isFolder, LPVOID userData, BOOL* include)
+{
+    auto* progress = static_cast<CopyProgress*>(userData);
+    CManagerProject::SaveAsCopyFilter(path, isFolder, const_cast<LPWSTR>(progress->oldFolder), include);
+}
 
 void OnCopied(ULONGLONG copied, ULONGLONG /*total*/, LPVOID userData, BOOL* cancel)
 {
@@ -120,14 +104,21 @@ BOOL CManagerProject::SaveAs()
     RemoveTrailingBackslash(parent);
     const CString newFolder = tavex::project::JoinPath(parent, fileTitle);
     bool created = false;
-    FolderIdentity createdIdentity;
+    // A folder's time changes as the copy fills it and not every file
+    // system keeps a birth time: its identity guards the deletion.
+    tavex::project::ItemIdentity createdIdentity;
+    bool identityKnown = false;
     if (!IsDirectory(newFolder) && !FileExists(newFolder)) {
         if (!CreateFolderChain(newFolder)) {
             Tell(IDS_SAVE_AS_CANNOT_CREATE);
             return FALSE;
         }
         created = true;
-        createdIdentity = IdentityOf(newFolder);
+        FILETIME born{0, 0};
+        // Without a birth time the mark would be a file in the folder the
+        // copy needs empty: it is set once the copy is done.
+        if (tavex::project::GetItemCreationTime(newFolder, born) && FileTimeToQuad(born) != 0)
+            identityKnown = tavex::project::MarkItemIdentity(newFolder, createdIdentity);
         FILETIME time{0, 0};
         if (tavex::project::GetItemCreationTime(newFolder, time))
             m_createdFolderTime = time;
@@ -141,10 +132,9 @@ BOOL CManagerProject::SaveAs()
         return FALSE;
     }
     auto deleteCreated = [&]() {
-        if (!created || !createdIdentity.known)
+        if (!created)
             return;
-        const FolderIdentity now = IdentityOf(newFolder);
-        if (now.known && now.device == createdIdentity.device && now.inode == createdIdentity.inode)
+        if (!identityKnown || tavex::project::HasItemIdentity(newFolder, createdIdentity))
             DeleteFolderTree(newFolder);
         m_createdFolderTime = FILETIME{0, 0};
     };
@@ -155,8 +145,8 @@ BOOL CManagerProject::SaveAs()
                         PROGRESS_UNIT_SAVE_AS_BYTES;
     progress.AddWork(PROGRESS_WORK_SAVE_AS_BYTES, work);
     progress.ShowOverallProgress(true);
-    CopyProgress copyProgress{&progress, 0};
-    const int copied = CopyFolderWithProgress(oldFolder, newFolder, TRUE, OnCopied, &copyProgress, SaveAsCopyFilter);
+    CopyProgress copyProgress{&progress, 0, oldFolder.GetString()};
+    const int copied = CopyFolderWithProgress(oldFolder, newFolder, TRUE, OnCopied, &copyProgress, CopyFilter);
     if (copied != COPYFOLDER_OK) {
         const UINT message = (copied == 5 || copied == 8 || copied == 9) ? IDS_SAVE_AS_LOW_RESOURCES
                              : copied == COPYFOLDER_CANCELLED            ? IDS_SAVE_AS_CANCELLED
@@ -165,6 +155,8 @@ BOOL CManagerProject::SaveAs()
         deleteCreated();
         return FALSE;
     }
+    if (created && !identityKnown)
+        identityKnown = tavex::project::MarkItemIdentity(newFolder, createdIdentity);
     progress.ShowCancelButton(false);
     if (progress.IsCancelled()) {
         deleteCreated();

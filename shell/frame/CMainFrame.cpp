@@ -7,6 +7,7 @@
 
 #include <project/ManagerProject.h>
 
+#include <platform/win/MessageBox.h>
 #include <platform/win/MulDiv.h>
 #include <platform/win/RecentFileList.h>
 #include <platform/win/Registry.h>
@@ -378,7 +379,7 @@ void CMainFrame::OnClose()
     CManagerProject* project = CManagerProject::GetInstance();
     project->BeginUpdate();
     m_closing = true;
-    const bool mayClose = g_closeQuestion ? g_closeQuestion() : true;
+    const bool mayClose = g_closeQuestion ? g_closeQuestion() : project->SaveModified() != IDCANCEL;
     m_closing = false;
     if (!mayClose) {
         project->EndUpdate();
@@ -386,6 +387,8 @@ void CMainFrame::OnClose()
     }
     for (auto& frame : m_modeFrames)
         frame->OnAppClosing();
+    if (project->IsOpen())
+        project->Close(TRUE, FALSE);
     project->SetModified(false);
     UpdateTitle();
     WINDOWPLACEMENT placement{};
@@ -454,6 +457,8 @@ BOOL CMainFrame::OnCopyData(CWnd*, void* data)
         return TRUE;
     if (g_projectOpener)
         g_projectOpener(file);
+    else if (CManagerProject* opener = CManagerProject::GetInstance())
+        opener->Open(file.GetString()); // closes the current project first, asking to save
     return TRUE;
 }
 
@@ -520,4 +525,10 @@ void CMainFrame::RestoreFocus()
 {
     if (m_savedFocus)
         m_savedFocus->setFocus();
+}
+
+IProjectTreeView* CMainFrame::GetActiveTreeView() const
+{
+    CModeFrame* frame = GetModeFrame(GetCurrentMode());
+    return frame ? frame->GetTreeView() : nullptr;
 }

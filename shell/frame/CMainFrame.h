@@ -56,7 +56,7 @@ public:
     CPresenterFrame* GetPresenterFrame() const;
     CModeFrame* GetModeFrame(int index) const;
     int GetCurrentMode() const { return m_tabs.GetCurrentTab(); }
-    void* GetActiveTreeView() const { return nullptr; }
+    IProjectTreeView* GetActiveTreeView() const;
     void* GetActiveTreeNode() const { return nullptr; }
     void* GetActivePlayerView() const { return nullptr; }
     LONGLONG GetActivePlayerDuration() const { return 0; }

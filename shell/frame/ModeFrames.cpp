@@ -4,11 +4,31 @@
 
 #include <shell/settings/ManagerSettings.h>
 
+#include <project/ManagerProject.h>
+
 #include <QLabel>
 
 CModeFrame::CModeFrame(CMainFrame* mainFrame, CManagerSettings* settings, int tab)
     : m_mainFrame(mainFrame), m_settings(settings), m_tab(tab)
 {
+}
+
+namespace {
+
+IProjectTreeView*& TreeSlot(int tab)
+{
+    ProjectTrees& trees = GetProjectTrees();
+    return tab == 0 ? trees.analyze : tab == 1 ? trees.graph : trees.present;
+}
+
+} // namespace
+
+CModeFrame::~CModeFrame()
+{
+    if (TreeSlot(m_tab) == &m_tree)
+        TreeSlot(m_tab) = nullptr;
+    if (GetProjectTrees().active == &m_tree)
+        GetProjectTrees().active = nullptr;
 }
 
 int CModeFrame::OnCreate(LPCREATESTRUCT cs)
@@ -21,13 +41,19 @@ int CModeFrame::OnCreate(LPCREATESTRUCT cs)
     for (int col = 0; col < 2; ++col) {
         auto* pane = new QLabel;
         pane->setObjectName(QStringLiteral("Column%1").arg(col));
-        pane->setFrameShape(QFrame::StyledPanel);
+        pane->setFrameShape(QFrame::Panel);
+        pane->setFrameShadow(QFrame::Sunken);
+        pane->setAutoFillBackground(true);
+        pane->setBackgroundRole(QPalette::Base);
         m_splitter.SetPane(0, col, pane);
     }
     const int scroll = GetSystemMetrics(SM_CXVSCROLL);
     const bool present = m_tab == 2;
     m_splitter.SetColumnInfo(0, 200, scroll + 80 + (present ? 60 : 0));
     m_splitter.SetColumnInfo(1, 0, present ? 450 : 300);
+    TreeSlot(m_tab) = &m_tree;
+    if (CManagerProject* project = CManagerProject::GetInstance())
+        project->AddListener(this);
     return 0;
 }
 
@@ -38,6 +64,7 @@ void CModeFrame::OnShowWindow(BOOL show, UINT status)
         return;
     if (m_settings)
         m_settings->m_WndPosConfig.m_MainWindow.InitialTab = m_tab;
+    GetProjectTrees().active = &m_tree;
     if (m_mainFrame)
         m_mainFrame->ShowModeToolBar(m_tab, TRUE);
 }

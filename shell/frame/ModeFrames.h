@@ -8,14 +8,34 @@
 #include <shell/frame/PoliteTabCtrl.h>
 #include <shell/frame/ViewFrame.h>
 
+#include <project/ProjectTrees.h>
+
 struct CWndPosConfig_Splitter;
 class CManagerSettings;
 class CMainFrame;
+
+// The project tree of a mode until the workspace's tree takes its place: it
+// holds no items, so the project's tree state and rebuilds pass through.
+class CModeTree : public IProjectTreeView
+{
+public:
+    int GetItemCount() const override { return 0; }
+    bool GetItemStates(std::vector<DWORD>& states) override
+    {
+        states.clear();
+        return true;
+    }
+    void ApplyItemStates(const std::vector<DWORD>&) override {}
+    void SelectTitleClipNode(IProjectClip*) override {}
+    void SelectReportClipNode(const std::shared_ptr<IProjectClip>&) override {}
+};
 
 class CModeFrame : public CViewFrame, public IPoliteTabFrameWnd
 {
 public:
     CModeFrame(CMainFrame* mainFrame, CManagerSettings* settings, int tab);
+    ~CModeFrame() override;
+    CModeTree* GetTreeView() { return &m_tree; }
     int GetTab() const { return m_tab; }
     CMinSplitterWnd& GetSplitter() { return m_splitter; }
     bool CanLeaveTab() override { return m_canLeave; }
@@ -38,6 +58,7 @@ protected:
     CManagerSettings* m_settings;
     int m_tab;
     CMinSplitterWnd m_splitter;
+    CModeTree m_tree;
     bool m_canLeave = true;
 };
 

@@ -71,7 +71,6 @@ public:
     // handler. TRUE when this target took it.
     virtual BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo);
 
-protected:
     // The target's message map.
     void OnCommandId(UINT id, std::function<void()> handler);
     void OnUpdateCommandId(UINT id, std::function<void(CCmdUI*)> handler);

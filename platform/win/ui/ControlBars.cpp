@@ -220,7 +220,13 @@ void CToolBar::Rebuild()
         bar->addAction(action);
         if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action))) {
             button->setObjectName(QString::number(b.id));
-            button->setFixedSize(m_buttonSize.cx, m_buttonSize.cy);
+            // Without its picture the button shows its tooltip's text.
+            if (action->icon().isNull()) {
+                button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+                button->setMinimumSize(m_buttonSize.cx, m_buttonSize.cy);
+            } else {
+                button->setFixedSize(m_buttonSize.cx, m_buttonSize.cy);
+            }
             if (b.style & TBSTYLE_DROPDOWN) {
                 // The arrow notifies the owner, which shows its own menu.
                 auto* menu = new QMenu(button);

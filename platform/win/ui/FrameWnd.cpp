@@ -49,8 +49,13 @@ public:
         auto* widget = qobject_cast<QWidget*>(watched);
         if (!widget)
             return false;
-        // Qt offers an ignored key to the parents too; once is enough.
-        if (event == m_lastEvent && m_lastReceiver && m_lastReceiver != widget && widget->isAncestorOf(m_lastReceiver))
+        // Qt offers an ignored key to the parents too; the message loop saw
+        // it once, for the focus window.
+        QWidget* focus = QApplication::focusWidget();
+        if (focus && focus != widget && widget->isAncestorOf(focus))
+            return false;
+        if (!focus && event == m_lastEvent && m_lastReceiver && m_lastReceiver != widget &&
+            widget->isAncestorOf(m_lastReceiver))
             return false;
         m_lastEvent = event;
         m_lastReceiver = widget;
@@ -121,6 +126,7 @@ CFrameWnd::CFrameWnd()
 
 CFrameWnd::~CFrameWnd()
 {
+    delete m_idleTimer.data();
     if (auto* client = dynamic_cast<CFrameClient*>(m_client.data()))
         client->m_frame = nullptr;
     if (GetWidget())
@@ -171,7 +177,9 @@ BOOL CFrameWnd::Create(LPCWSTR className, LPCWSTR title, DWORD style, const RECT
         return FALSE;
     QWidget* parentWidget = parent ? parent->GetChildParent() : nullptr;
     auto* widget = new CFrameWidget((cs.style & WS_CHILD) ? parentWidget : nullptr);
-    if (!(cs.style & WS_CHILD) && parentWidget)
+    if (cs.style & WS_CHILD)
+        widget->setWindowFlags(Qt::Widget); // a main window is a window of its own otherwise
+    else if (parentWidget)
         widget->setParent(parentWidget, Qt::Window);
     auto* client = new CFrameClient(this, widget);
     client->setObjectName(QStringLiteral("FrameClient"));
@@ -506,6 +514,7 @@ void CFrameWnd::OnClose()
     if (!widget)
         return;
     // Called from the widget's own events: the widget goes once they are done.
+    delete m_idleTimer.data();
     widget->hide();
     SendMessage(WM_DESTROY);
     if (auto* client = dynamic_cast<CFrameClient*>(m_client.data()))

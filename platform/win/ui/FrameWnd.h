@@ -121,7 +121,7 @@ private:
     QPointer<QWidget> m_client;
     const AcceleratorTemplate* m_accelerators = nullptr;
     DWORD m_dockAlignments = 0;
-    QTimer* m_idleTimer = nullptr;
+    QPointer<QTimer> m_idleTimer;
     bool m_inLayout = false;
 };
 

@@ -144,6 +144,8 @@ int VirtualKeyFromQt(int key, Qt::KeyboardModifiers modifiers)
         return VK_MENU;
     case Qt::Key_Escape:
         return VK_ESCAPE;
+    case Qt::Key_Space:
+        return VK_SPACE;
     case Qt::Key_PageUp:
         return VK_PRIOR;
     case Qt::Key_PageDown:
