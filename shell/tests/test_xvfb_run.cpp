@@ -186,7 +186,7 @@ TEST_F(XvfbRun, AProjectAHandOverAMovedWindowOnThePresentTabAndARestartThatComes
     QThread::msleep(700);
     Grab(QStringLiteral("xvfb-4-present-tab"));
 
-    EXPECT_EQ(ExitThroughTheMenu(window), 0);
+    EXPECT_EQ(ExitThroughTheMenu(window), 0) << m_program.readAllStandardError().toStdString();
     {
         tavex::ResetRegistryForTesting();
         CRegKey key;
@@ -206,7 +206,7 @@ TEST_F(XvfbRun, AProjectAHandOverAMovedWindowOnThePresentTabAndARestartThatComes
     QThread::msleep(500);
     EXPECT_EQ(Geometry(window), QStringLiteral("120,80 1000x760"));
     Grab(QStringLiteral("xvfb-5-restarted"));
-    EXPECT_EQ(ExitThroughTheMenu(window), 0);
+    EXPECT_EQ(ExitThroughTheMenu(window), 0) << m_program.readAllStandardError().toStdString();
 }
 
 } // namespace
