@@ -75,6 +75,8 @@ CManagerApp::~CManagerApp()
 {
     m_server.reset();
     m_frame.reset();
+    if (g_managerApp == this)
+        GetSearchHost().readers = nullptr;
     m_readers.Release();
     m_instanceMutex.reset();
     if (AfxGetAppProfile() == this)
@@ -164,7 +166,8 @@ BOOL CManagerApp::InitInstance()
     tavex::dshow::RegisterSystemFilters();
     // 8.
     CImageLoader::FindJpegEncoder();
-    // 9.
+    // 9. The search asks the application's cache for the readers.
+    GetSearchHost().readers = [this](EventReaderList& out) { return EnumEventReaders(out); };
     CheckEventReaders();
     // 12.
     if (!CheckDirectXVersion() || !CheckWindowsMediaRuntime())
@@ -318,6 +321,7 @@ int CManagerApp::ExitInstance()
     CSearchListManager::Instance().SaveAll();
     CSearchListManager::DeleteInstance();
     // 4.
+    GetSearchHost().readers = nullptr;
     m_readers.Release();
     // 5.
     CManagerProject::DestroyInstance();
