@@ -2,7 +2,7 @@
 // services and settings.
 #pragma once
 
-#include <platform/win/ui/CmdTarget.h>
+#include <platform/win/CommandIds.h>
 
 constexpr UINT IDR_MAINFRAME = 101; // the main menu and the program's icon
 

@@ -6,10 +6,9 @@
 
 #include <shell/settings/ConfigBase.h>
 
-class CDockablePane;
+#include <platform/win/CommandIds.h>
 
-// The dock bar identifier of a floating pane.
-constexpr DWORD kFloatingDockBarId = 0xE81F;
+class CDockablePane;
 
 struct CWndPosConfig_MainWindow {
     CString name; // empty: the program key itself
@@ -26,7 +25,7 @@ struct CWndPosConfig_Splitter {
 
 struct CWndPosConfig_Pane {
     CString name;
-    DWORD idDockBar = 0;
+    DWORD idDockBar = 0; // AFX_IDW_DOCKBAR_FLOAT: floating
     DWORD MRUDockID = 0;
     RECT MRUDockPos{0, 0, 0, 0};
     DWORD MRUFloatStyle = 0;

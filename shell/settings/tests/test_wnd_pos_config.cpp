@@ -34,7 +34,7 @@ TEST_F(WndPosConfig, RecordsLieInTheirModeKeysAndComeBack)
     layout.m_MainWindow.ScreenRect = RECT{5, 6, 805, 606};
     layout.m_MainWindow.InitialTab = 2;
     layout.m_MainWindow.CameraVisible = FALSE;
-    layout.m_AnalyzerCamera.idDockBar = kFloatingDockBarId;
+    layout.m_AnalyzerCamera.idDockBar = AFX_IDW_DOCKBAR_FLOAT;
     layout.m_AnalyzerCamera.posFloatX = -40;
     layout.m_AnalyzerCamera.MRUDockPos = RECT{1, 2, 3, 4};
     layout.m_ReporterLeft.CurrentWidth = 321;
