@@ -1,5 +1,6 @@
 #include <project/ImportReconciliationDlg.h>
 
+#include <project/DialogItems_p.h>
 #include <project/QVXSorvaSession.h>
 #include <project/TavexStudy.h>
 
@@ -197,14 +198,11 @@ void CImportReconciliationDlg::FillDetails()
 {
     m_recordings.DeleteAllItems();
     const int selected = SelectedStudy();
-    CWnd* ok = GetDlgItem(IDOK);
     if (selected < 0 || !m_candidates || selected >= static_cast<int>(m_candidates->size())) {
-        if (ok)
-            ok->EnableWindow(FALSE);
+        tavex::project::EnableItem(*this, IDOK, false);
         return;
     }
-    if (ok)
-        ok->EnableWindow(TRUE);
+    tavex::project::EnableItem(*this, IDOK, true);
     CTavexStudy* study = (*m_candidates)[static_cast<size_t>(selected)];
     if (!study || !m_viewCreated)
         return;
@@ -285,4 +283,26 @@ void CImportReconciliationDlg::OnOK()
     }
     m_selection = selected;
     CDialog::OnOK();
+}
+
+namespace {
+CImportReconciliationDlg::Script& ScriptOfCImportReconciliationDlg()
+{
+    static CImportReconciliationDlg::Script script;
+    return script;
+}
+} // namespace
+
+CImportReconciliationDlg::Script CImportReconciliationDlg::SetScript(Script script)
+{
+    Script previous = std::move(ScriptOfCImportReconciliationDlg());
+    ScriptOfCImportReconciliationDlg() = std::move(script);
+    return previous;
+}
+
+INT_PTR CImportReconciliationDlg::DoModal()
+{
+    if (ScriptOfCImportReconciliationDlg())
+        return ScriptOfCImportReconciliationDlg()(*this);
+    return CDialog::DoModal();
 }

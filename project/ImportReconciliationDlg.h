@@ -3,6 +3,8 @@
 // Tests: tests/test_merge_dialogs.cpp.
 #pragma once
 
+#include <functional>
+
 #include <configeditor/ConfigView.h>
 #include <controls/ListControls.h>
 
@@ -29,6 +31,12 @@ public:
     CImportReconciliationDlg(const std::vector<CTavexStudy*>* candidates,
                              const std::vector<std::shared_ptr<QVXSorvaSession>>* imported,
                              const std::vector<CTavexStudy*>* studiesBefore, QWidget* parent);
+
+    // Answers every run instead of the screen (tests), setting what OK would
+    // set; empty restores the screen.
+    using Script = std::function<INT_PTR(CImportReconciliationDlg&)>;
+    static Script SetScript(Script script);
+    INT_PTR DoModal() override;
 
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* dx) override;

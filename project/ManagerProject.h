@@ -214,6 +214,41 @@ public:
     // Why the last Save failed to write the project file; empty when it did not.
     const CString& GetLastSaveError() const { return m_lastSaveError; }
 
+    // ---- component archives (ComponentExport.cpp, ComponentImport.cpp, ComponentPlacement.cpp) ----
+    // The command's whole work; reports through message boxes.
+    void ExportComponents();
+    // Appends the recordings it imported and placed to the list.
+    void ImportComponents(LPCWSTR archivePath, std::vector<std::shared_ptr<QVXSorvaSession>>& imported);
+    // 0 read, 1 not a valid archive, 2 unsupported version (the password then
+    // holds the version as "%d.%d"), 3 cancelled. The recordings carry only
+    // an identity and a name.
+    int ReadArchiveSummary(LPCWSTR archivePath, CString& password,
+                           std::vector<std::shared_ptr<QVXSorvaSession>>& recordings, bool& hasTitleClips);
+    // Only the entries under the recording's GUID and a separator.
+    bool ExtractArchivedSession(LPCWSTR archivePath, const CString& password,
+                                const std::shared_ptr<QVXSorvaSession>& recording);
+    bool ImportArchivedTitleClips(LPCWSTR archivePath, const CString& password);
+    // The identities of one archive's studies as archived and as used here.
+    struct ArchiveIdentityTable {
+        std::vector<GUID> archived;
+        std::vector<GUID> used;
+        const GUID* Find(const GUID& id) const
+        {
+            for (size_t i = 0; i < archived.size(); ++i) {
+                if (IsEqualGUID(archived[i], id))
+                    return &used[i];
+            }
+            return nullptr;
+        }
+    };
+    // Into the study of its travelled definition's identity (see the table),
+    // else a new study; the folder is recorded as added.
+    CTavexStudy* PlaceArchivedSession(const std::shared_ptr<QVXSorvaSession>& recording, ArchiveIdentityTable& table,
+                                      bool& studyCreated);
+    // A "Converted Segments" video clip per segment.
+    void ConvertSegmentsToClips(const std::shared_ptr<QVXSorvaSession>& recording);
+    CTavexStudy* FindStudyByIdentity(const GUID& identity) const;
+
     // ---- project file text (ProjectFileText.cpp) ----
     // The whole text of the project file (version 2.0.1) without its
     // validation element; false when a study failed to write.
@@ -330,6 +365,9 @@ private:
 
     // Every clip whose audio note or picture the project keeps.
     std::vector<std::shared_ptr<IProjectClip>> GetProjectLevelClips() const;
+    // A copy of an imported picture in the images folder (a fresh name when
+    // the name is taken); empty when it cannot be copied.
+    CString KeepImportedPicture(const CString& source);
     // The presenter's default title picture, which every purge keeps.
     static CString GetDefaultTitlePicture();
     // Files of the folder that are not in use.

@@ -1,5 +1,7 @@
 #include <project/MergeOptionsDlg.h>
 
+#include <project/DialogItems_p.h>
+
 #include <platform/win/ui/GdiObjects.h>
 #include <platform/win/ui/Windowing.h>
 
@@ -62,17 +64,17 @@ QImage Picture(UINT id)
     if (id == IDI_MERGE_YES) {
         DrawFolder(p, QRectF(8, 10, 44, 34), QColor(0x6f, 0xa8, 0xdc));
         DrawFolder(p, QRectF(108, 10, 44, 34), QColor(0x93, 0xc4, 0x7d));
-        DrawFolder(p, QRectF(52, 56, 56, 42), QColor(0xf6, 0xb2, 0x6b));
+        DrawFolder(p, QRectF(56, 52, 48, 36), QColor(0xf6, 0xb2, 0x6b));
         p.setPen(QPen(QColor(0x40, 0x40, 0x40), 4, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(40, 48), QPointF(62, 62));
         p.drawLine(QPointF(120, 48), QPointF(98, 62));
         p.setPen(QColor(0x20, 0x20, 0x20));
-        p.drawText(QRectF(0, 102, 160, 24), Qt::AlignCenter, QStringLiteral("Merge"));
+        p.drawText(QRectF(0, 92, 160, 22), Qt::AlignCenter, QStringLiteral("Merge"));
     } else if (id == IDI_MERGE_NO) {
         DrawFolder(p, QRectF(14, 26, 56, 42), QColor(0x6f, 0xa8, 0xdc));
         DrawFolder(p, QRectF(90, 26, 56, 42), QColor(0x93, 0xc4, 0x7d));
         p.setPen(QColor(0x20, 0x20, 0x20));
-        p.drawText(QRectF(0, 102, 160, 24), Qt::AlignCenter, QStringLiteral("Keep apart"));
+        p.drawText(QRectF(0, 92, 160, 22), Qt::AlignCenter, QStringLiteral("Keep apart"));
     } else {
         for (int i = 0; i < 2; ++i) {
             const QRectF sheet(20 + i * 56, 12 + i * 16, 64, 84);
@@ -116,10 +118,8 @@ void CMergeOptionsDlg::DoDataExchange(CDataExchange* dx)
 BOOL CMergeOptionsDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    if (!m_message.IsEmpty()) {
-        if (CWnd* label = GetDlgItem(IDC_MERGE_MESSAGE))
-            label->SetWindowText(m_message);
-    }
+    if (!m_message.IsEmpty())
+        tavex::project::SetItemText(*this, IDC_MERGE_MESSAGE, m_message);
     if (auto* icon = qobject_cast<QLabel*>(GetDlgItemWidget(IDC_MERGE_ICON))) {
         const QImage picture = LoadModuleImage(ImageKind::Icon, IDI_MERGE_MISMATCH);
         icon->setPixmap(
@@ -142,4 +142,26 @@ BOOL CMergeOptionsDlg::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     return CDialog::OnCommand(wParam, lParam);
+}
+
+namespace {
+CMergeOptionsDlg::Script& ScriptOfCMergeOptionsDlg()
+{
+    static CMergeOptionsDlg::Script script;
+    return script;
+}
+} // namespace
+
+CMergeOptionsDlg::Script CMergeOptionsDlg::SetScript(Script script)
+{
+    Script previous = std::move(ScriptOfCMergeOptionsDlg());
+    ScriptOfCMergeOptionsDlg() = std::move(script);
+    return previous;
+}
+
+INT_PTR CMergeOptionsDlg::DoModal()
+{
+    if (ScriptOfCMergeOptionsDlg())
+        return ScriptOfCMergeOptionsDlg()(*this);
+    return CDialog::DoModal();
 }

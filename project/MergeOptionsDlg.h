@@ -3,6 +3,8 @@
 // Tests: tests/test_merge_dialogs.cpp.
 #pragma once
 
+#include <functional>
+
 #include <controls/ColorStatic.h>
 #include <controls/QVXButton.h>
 
@@ -23,6 +25,12 @@ class CMergeOptionsDlg : public CDialog
 {
 public:
     explicit CMergeOptionsDlg(CWnd* parent = nullptr);
+
+    // Answers every run instead of the screen (tests), setting what OK would
+    // set; empty restores the screen.
+    using Script = std::function<INT_PTR(CMergeOptionsDlg&)>;
+    static Script SetScript(Script script);
+    INT_PTR DoModal() override;
 
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* dx) override;

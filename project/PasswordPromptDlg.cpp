@@ -1,5 +1,7 @@
 #include "PasswordPromptDlg.h"
 
+#include <project/DialogItems_p.h>
+
 #include <platform/win/ui/GuiThread.h>
 #include <platform/win/ui/Windowing.h>
 #include <resources/manager/import_ids.h>
@@ -94,10 +96,9 @@ BOOL CPasswordPromptDlg::OnInitDialog()
     }
     if (!m_caption.IsEmpty())
         SetWindowText(m_caption);
-    if (!m_prompt.IsEmpty()) {
-        if (CWnd* label = GetDlgItem(IDC_PASSWORD_PROMPT_TEXT))
-            label->SetWindowText(m_prompt);
-    }
+    // The label has no class object of its own: GetDlgItem would not find it.
+    if (!m_prompt.IsEmpty())
+        tavex::project::SetItemText(*this, IDC_PASSWORD_PROMPT_TEXT, m_prompt);
     return TRUE;
 }
 

@@ -1,6 +1,7 @@
 #include <shell/HandOver.h>
 
-#include <platform/com/Guid.h>
+#include <shell/frame/CMainFrame.h>
+
 #include <platform/win/AppFolders.h>
 #include <platform/win/FileSystem.h>
 
@@ -19,8 +20,6 @@ const WCHAR kManagerWindowClass[] = u"_TAVEX_MANAGER_C07C3EC1_68A2_4710_846F_576
 namespace {
 
 constexpr DWORD kRecordHeader = 20;
-// The record's identifier.
-constexpr GUID kRecordId = tavex::com::GuidLiteral("{B5C89BB6-85C6-4AF6-8CE2-49A6DB40DE1C}");
 constexpr char kAskActivate = 'A';
 constexpr char kAskCopyData = 'C';
 constexpr int kConnectTimeoutMs = 2000;
@@ -58,7 +57,7 @@ bool BuildHandOverRecord(const CString& path, QByteArray& record)
     const DWORD n = static_cast<DWORD>(2 * canonical.size() + 2);
     record.resize(static_cast<qsizetype>(kRecordHeader + n));
     char* p = record.data();
-    std::memcpy(p, &kRecordId, 16);
+    std::memcpy(p, &kHandOverGuid, 16);
     std::memcpy(p + 16, &n, 4);
     std::memcpy(p + kRecordHeader, canonical.utf16(), n - 2);
     p[kRecordHeader + n - 2] = 0;
@@ -140,6 +139,38 @@ void CInstanceServer::Serve(QLocalSocket* socket)
         socket->setProperty("busy", false);
 }
 
+namespace {
+
+bool SendCopyData(QLocalSocket& socket, ULONG_PTR dwData, const QByteArray& data, LRESULT* result)
+{
+    QByteArray message(1, kAskCopyData);
+    const quint64 id = dwData;
+    const DWORD cb = static_cast<DWORD>(data.size());
+    message.append(reinterpret_cast<const char*>(&id), 8);
+    message.append(reinterpret_cast<const char*>(&cb), 4);
+    message.append(data);
+    socket.write(message);
+    socket.flush();
+    // As SendMessage: wait until the running instance has handled it.
+    qint64 answer = 0;
+    if (!ReadExactly(socket, reinterpret_cast<char*>(&answer), 8, -1))
+        return false;
+    if (result)
+        *result = static_cast<LRESULT>(answer);
+    return true;
+}
+
+} // namespace
+
+bool SendCopyDataToRunningInstance(const CString& key, ULONG_PTR dwData, const QByteArray& data, LRESULT* result)
+{
+    QLocalSocket socket;
+    socket.connectToServer(key.toQString());
+    if (!socket.waitForConnected(kConnectTimeoutMs))
+        return false;
+    return SendCopyData(socket, dwData, data, result);
+}
+
 HandOverResult HandOverToRunningInstance(const CString& key, const CString& file)
 {
     QLocalSocket socket;
@@ -159,17 +190,6 @@ HandOverResult HandOverToRunningInstance(const CString& key, const CString& file
     QByteArray record;
     if (!BuildHandOverRecord(file, record))
         return HandOverResult::Activated;
-    QByteArray message(1, kAskCopyData);
-    const quint64 id = kHandOverDataId;
-    const DWORD cb = static_cast<DWORD>(record.size());
-    message.append(reinterpret_cast<const char*>(&id), 8);
-    message.append(reinterpret_cast<const char*>(&cb), 4);
-    message.append(record);
-    socket.write(message);
-    socket.flush();
-    // As SendMessage: wait until the running instance has handled it.
-    qint64 result = 0;
-    if (!ReadExactly(socket, reinterpret_cast<char*>(&result), 8, -1))
-        return HandOverResult::Activated;
-    return HandOverResult::HandedOver;
+    return SendCopyData(socket, kHandOverData, record, nullptr) ? HandOverResult::HandedOver
+                                                                : HandOverResult::Activated;
 }

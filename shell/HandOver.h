@@ -18,13 +18,15 @@
 class QLocalServer;
 class QLocalSocket;
 
-constexpr ULONG_PTR kHandOverDataId = 1172;
 extern const WCHAR kManagerMutexName[];   // "_TAVEX_MANAGER_..._MUTEX_"
 extern const WCHAR kManagerWindowClass[]; // "_TAVEX_MANAGER_..._CLASS_"
 
 // The mutex and server name of this user's instance: the mutex name with a
 // digest of the per-user state folder, so users and test homes stay apart.
 CString ManagerInstanceKey();
+
+// The record's identifier and dwData are the main frame's (kHandOverGuid,
+// kHandOverData), which receives it.
 
 // The sender's record for a file: false when the path has no canonical form
 // or its canonical form is MAX_PATH code units or longer (only activation
@@ -60,3 +62,6 @@ private:
 // HandedOver: the record was sent and handled.
 enum class HandOverResult { NoWindow, Activated, HandedOver };
 HandOverResult HandOverToRunningInstance(const CString& key, const CString& file);
+// Sends one window message's data and waits for the answer; false when
+// nobody answers.
+bool SendCopyDataToRunningInstance(const CString& key, ULONG_PTR dwData, const QByteArray& data, LRESULT* result);

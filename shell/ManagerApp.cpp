@@ -75,6 +75,8 @@ CManagerApp::~CManagerApp()
 {
     m_server.reset();
     m_frame.reset();
+    if (g_managerApp == this)
+        GetSearchHost().readers = nullptr;
     m_readers.Release();
     m_instanceMutex.reset();
     if (AfxGetAppProfile() == this)
@@ -164,7 +166,8 @@ BOOL CManagerApp::InitInstance()
     tavex::dshow::RegisterSystemFilters();
     // 8.
     CImageLoader::FindJpegEncoder();
-    // 9.
+    // 9. The search asks the application's cache for the readers.
+    GetSearchHost().readers = [this](EventReaderList& out) { return EnumEventReaders(out); };
     CheckEventReaders();
     // 12.
     if (!CheckDirectXVersion() || !CheckWindowsMediaRuntime())
@@ -284,17 +287,18 @@ void CManagerApp::PlaceMainWindow()
     default:
         break;
     }
-    if (source) {
-        RECT rect{};
-        source->GetWindowRect(&rect);
-        if (QWidget* parent = source->GetWidget() ? source->GetWidget()->parentWidget() : nullptr) {
-            const QPoint topLeft = parent->mapFromGlobal(QPoint(rect.left, rect.top));
-            rect = RECT{topLeft.x(), topLeft.y(), topLeft.x() + rect.right - rect.left,
-                        topLeft.y() + rect.bottom - rect.top};
+    if (source && source->GetWidget()) {
+        const QRect rect = source->GetWidget()->geometry();
+        QWidget* sourceParent = source->GetWidget()->parentWidget();
+        for (CModeFrame* frame : {analyzer, presenter, reporter}) {
+            if (!frame || frame == source || !frame->GetWidget())
+                continue;
+            QRect target = rect;
+            QWidget* parent = frame->GetWidget()->parentWidget();
+            if (parent && sourceParent && parent != sourceParent)
+                target.moveTopLeft(parent->mapFromGlobal(sourceParent->mapToGlobal(rect.topLeft())));
+            frame->MoveWindow(target.x(), target.y(), target.width(), target.height(), FALSE);
         }
-        for (CModeFrame* frame : {analyzer, presenter, reporter})
-            if (frame && frame != source)
-                frame->MoveWindow(rect, FALSE);
     }
     for (CModeFrame* frame : {analyzer, presenter, reporter})
         if (frame)
@@ -317,6 +321,7 @@ int CManagerApp::ExitInstance()
     CSearchListManager::Instance().SaveAll();
     CSearchListManager::DeleteInstance();
     // 4.
+    GetSearchHost().readers = nullptr;
     m_readers.Release();
     // 5.
     CManagerProject::DestroyInstance();

@@ -68,6 +68,8 @@ public:
     const CRecordingMarkers& GetMarkerDefinitions() const { return m_markers; }
     CMainFrame* GetMainFrame() const;
     const CString& GetProgramFolder() const { return m_programFolder; }
+    // Start-up sets it from the program's path; tests set it without start-up.
+    void SetProgramFolderForTesting(const CString& folder) { m_programFolder = folder; }
 
     // The project open of the command line and the recent list; a test seam
     // over the project's Open. Answers whether a project is open afterwards.

@@ -59,6 +59,22 @@ TEST_F(GlobalConfig, ADeletedTemporaryFolderIsReplacedWithoutAMessage)
     EXPECT_EQ(g.m_TempDir, CString(kept));
 }
 
+TEST_F(GlobalConfig, WithNoUsableTemporaryFolderAtAllMessage157ShowsAndTheTextStays)
+{
+    // A file where the user's temporary folder would be.
+    const QString temp = QDir(tavex::TempFolder()).absolutePath();
+    ASSERT_TRUE(QDir(temp).removeRecursively());
+    QFile blocker(temp);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    CGlobalConfig g;
+    ASSERT_TRUE(g.Load());
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].startsWith(u"The temporary directory used by Tavex Manager is invalid."));
+    EXPECT_FALSE(g.m_TempDir.IsEmpty()); // kept as it is
+    QFile::remove(temp);
+}
+
 TEST_F(GlobalConfig, HistoryTextsKeepTerminatedEntriesUpToThirtyTwo)
 {
     QString forty;
