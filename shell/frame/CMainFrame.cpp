@@ -44,6 +44,29 @@ struct ToolBarButton {
     UINT style;
 };
 
+// New, Open, Save, Import, the mode's own buttons, Volume and Help; the
+// icons are indexes into the mode's icon list.
+std::vector<ToolBarButton> ToolBarButtons(int index)
+{
+    std::vector<ToolBarButton> buttons = {{57600, 0, 0}, {57601, 1, 0}, {57603, 2, 0},
+                                          {0, -1, 0},    {32778, 3, 0}, {0, -1, 0}};
+    int help = 5;
+    if (index == 0) {
+        buttons.push_back({1021, 4, 0});
+    } else if (index == 1) {
+        buttons.push_back({33097, 4, 0});
+    } else {
+        buttons.insert(
+            buttons.end(),
+            {{1064, 4, 0}, {32785, 5, 0}, {32890, 6, 0}, {0, -1, 0}, {ID_SWITCH_CLIP_BIN_VIEW, 7, TBSTYLE_DROPDOWN}});
+        help = 8;
+    }
+    // The volume button shows the middle volume picture, three after Help's.
+    buttons.insert(buttons.end(),
+                   {{0, -1, 0}, {ID_VOLUME_BUTTON, help + 3, TBBS_CHECKBOX}, {0, -1, 0}, {32867, help, 0}});
+    return buttons;
+}
+
 } // namespace
 
 CMainFrame::CloseQuestion CMainFrame::SetCloseQuestion(CloseQuestion question)
@@ -140,45 +163,6 @@ bool CMainFrame::BuildToolBar(int index)
         {528, 529, 532, 534, 1061, 530, 572, 1210, 1211, 1212},
         {528, 529, 532, 534, 537, 535, 533, 993, 530, 572, 1210, 1211, 1212},
     };
-    static const std::vector<ToolBarButton> kButtons[3] = {
-        {{57600, 0, 0},
-         {57601, 1, 0},
-         {57603, 2, 0},
-         {0, -1, 0},
-         {32778, 3, 0},
-         {0, -1, 0},
-         {1021, 4, 0},
-         {0, -1, 0},
-         {ID_VOLUME_BUTTON, 8, TBBS_CHECKBOX},
-         {0, -1, 0},
-         {32867, 5, 0}},
-        {{57600, 0, 0},
-         {57601, 1, 0},
-         {57603, 2, 0},
-         {0, -1, 0},
-         {32778, 3, 0},
-         {0, -1, 0},
-         {33097, 4, 0},
-         {0, -1, 0},
-         {ID_VOLUME_BUTTON, 8, TBBS_CHECKBOX},
-         {0, -1, 0},
-         {32867, 5, 0}},
-        {{57600, 0, 0},
-         {57601, 1, 0},
-         {57603, 2, 0},
-         {0, -1, 0},
-         {32778, 3, 0},
-         {0, -1, 0},
-         {1064, 4, 0},
-         {32785, 5, 0},
-         {32890, 6, 0},
-         {0, -1, 0},
-         {ID_SWITCH_CLIP_BIN_VIEW, 7, TBSTYLE_DROPDOWN},
-         {0, -1, 0},
-         {ID_VOLUME_BUTTON, 11, TBBS_CHECKBOX},
-         {0, -1, 0},
-         {32867, 8, 0}},
-    };
     auto images = std::make_unique<QVXCtrl::QVXImageList>();
     images->Create(24, 24, ILC_COLOR32 | ILC_MASK, index == 2 ? 8 : 6, 1);
     int muted = -1;
@@ -195,7 +179,7 @@ bool CMainFrame::BuildToolBar(int index)
         bar->SetExtendedStyle(TBSTYLE_EX_DRAWDDARROWS);
     bar->SetOwner(this);
     bar->SetImageList(images.get());
-    const std::vector<ToolBarButton>& buttons = kButtons[index];
+    const std::vector<ToolBarButton> buttons = ToolBarButtons(index);
     std::vector<UINT> ids;
     for (const ToolBarButton& b : buttons)
         ids.push_back(b.id);

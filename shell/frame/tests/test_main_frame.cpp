@@ -314,3 +314,25 @@ TEST_F(MainFrameTest, AHandedOverProjectOpensAndClosingAsksToSaveItsChanges)
     tavex::SetMessageBoxHandler(old);
     GetProjectHost().shell = nullptr;
 }
+
+TEST_F(MainFrameTest, EachModesToolbarCarriesItsButtonsInOrder)
+{
+    CMainFrame& frame = Create();
+    const std::vector<UINT> expected[3] = {
+        {57600, 57601, 57603, 0, 32778, 0, 1021, 0, 1261, 0, 32867},
+        {57600, 57601, 57603, 0, 32778, 0, 33097, 0, 1261, 0, 32867},
+        {57600, 57601, 57603, 0, 32778, 0, 1064, 32785, 32890, 0, 800, 0, 1261, 0, 32867},
+    };
+    for (int mode = 0; mode < 3; ++mode) {
+        QVXCtrl::QVXCustomToolBar* bar = frame.GetToolBar(mode);
+        ASSERT_NE(bar, nullptr);
+        std::vector<UINT> ids;
+        for (int i = 0; i < bar->GetCount(); ++i)
+            ids.push_back(bar->GetItemID(i));
+        EXPECT_EQ(ids, expected[mode]) << mode;
+        EXPECT_TRUE(bar->GetButtonStyle(bar->CommandToIndex(ID_VOLUME_BUTTON)) & TBBS_CHECKBOX);
+        EXPECT_EQ(bar->GetButtonImage(bar->CommandToIndex(ID_VOLUME_BUTTON)), mode == 2 ? 11 : 8);
+    }
+    EXPECT_TRUE(frame.GetToolBar(2)->GetButtonStyle(10) & TBSTYLE_DROPDOWN);
+    EXPECT_EQ(frame.GetToolBar(2)->GetExtendedStyle(), TBSTYLE_EX_DRAWDDARROWS);
+}
