@@ -12,6 +12,7 @@
 #include <platform/win/ui/GuiThread.h>
 #include <platform/win/ui/ToolTipText.h>
 
+#include <QAction>
 #include <QDialog>
 #include <QFileInfo>
 #include <QProcess>
@@ -141,6 +142,30 @@ TEST_F(AppServices, ADeletedRecentProjectAnsweredNoLeavesTheListAndOpensNothing)
     EXPECT_TRUE(app->OnFileMruFile(ID_FILE_MRU_FILE1));
     EXPECT_EQ(opened, QStringList{QString()});
     EXPECT_EQ((*list)[0], CString(kept));
+}
+
+TEST_F(AppServices, TheMenuShowsTheRecentProjectsAndItsCommandsReachTheApplication)
+{
+    const QString project = tavex::testing::Home() + QStringLiteral("/Menu.tpr");
+    QFile(project).open(QIODevice::WriteOnly);
+    app->GetRecentProjectList()->Add(CString(project));
+    CMainFrame* frame = app->GetMainFrame();
+    frame->UpdateCommandUI();
+    QAction* first = frame->FindMenuItem(ID_FILE_MRU_FILE1);
+    QAction* second = frame->FindMenuItem(ID_FILE_MRU_FILE1 + 1);
+    ASSERT_TRUE(first && second);
+    EXPECT_TRUE(first->isEnabled());
+    EXPECT_TRUE(first->text().startsWith(QStringLiteral("&1 ")));
+    EXPECT_TRUE(first->text().endsWith(QStringLiteral("Menu.tpr")));
+    EXPECT_FALSE(second->isEnabled());
+    ASSERT_NE(frame->FindMenuItem(ID_RESET_BALLOON_TIPS), nullptr);
+    ASSERT_NE(frame->FindMenuItem(ID_APP_EXIT), nullptr);
+
+    // The frame routes what it does not handle to the application.
+    frame->SendCommand(ID_FILE_MRU_FILE1);
+    EXPECT_EQ(opened, QStringList{project});
+    frame->SendCommand(ID_RESET_BALLOON_TIPS);
+    EXPECT_TRUE(BalloonShown());
 }
 
 TEST_F(AppServices, TheExampleProjectIsNotAddedWhateverItsCase)
