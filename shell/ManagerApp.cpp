@@ -199,23 +199,7 @@ BOOL CManagerApp::InitInstance()
     m_frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE);
     GetProjectHost().shell = m_frame.get();
     CInstanceServer::Handlers handlers;
-    handlers.activate = [this] {
-        QWidget* main = m_frame ? m_frame->GetWidget() : nullptr;
-        if (!main)
-            return false;
-        if (main->isMinimized())
-            main->showNormal();
-        main->raise();
-        main->activateWindow();
-        // The last active pop-up: a modal window over the main window.
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal && modal != main) {
-            modal->raise();
-            modal->activateWindow();
-            return false;
-        }
-        return true;
-    };
+    handlers.activate = [this] { return ActivateForSecondStart(); };
     handlers.copyData = [this](ULONG_PTR dwData, const QByteArray& data) -> LRESULT {
         if (!m_frame)
             return 0;
@@ -255,6 +239,25 @@ BOOL CManagerApp::InitInstance()
         scope.Finish();
     }
     return TRUE;
+}
+
+bool CManagerApp::ActivateForSecondStart()
+{
+    QWidget* main = m_frame ? m_frame->GetWidget() : nullptr;
+    if (!main)
+        return false;
+    if (main->isMinimized())
+        main->showNormal();
+    main->raise();
+    main->activateWindow();
+    // The last active pop-up: a modal window over the main window.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal != main) {
+        modal->raise();
+        modal->activateWindow();
+        return false;
+    }
+    return true;
 }
 
 void CManagerApp::PlaceMainWindow()

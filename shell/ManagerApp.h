@@ -44,6 +44,9 @@ public:
     }
 
     bool ActivatePreviousInstance();
+    // A second start's request: the main window, restored, and any modal
+    // window over it come to the front; true when no modal window is open.
+    bool ActivateForSecondStart();
     BOOL InitInstance() override;
     int ExitInstance() override;
     int DoMessageBox(LPCWSTR prompt, UINT type, UINT helpId) override;

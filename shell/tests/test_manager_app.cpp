@@ -14,6 +14,7 @@
 #include <platform/zip/ZipStartup.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QFileInfo>
 
 #include <sched.h>
@@ -190,6 +191,32 @@ TEST_F(ManagerApp, AZipLibraryThatFailsToStartStopsWith556)
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].startsWith(u"Manager was unable to start."));
     EXPECT_EQ(app.GetMainFrame(), nullptr);
+    app.ExitInstance();
+}
+
+TEST_F(ManagerApp, ASecondStartRestoresTheWindowAndBringsAModalDialogToTheFront)
+{
+    InstallPlugins();
+    CManagerApp app;
+    app.SetArguments({});
+    ASSERT_TRUE(app.InitInstance());
+    QWidget* main = app.GetMainFrame()->GetWidget();
+    main->showMinimized();
+    EXPECT_TRUE(app.ActivateForSecondStart());
+    EXPECT_FALSE(main->isMinimized());
+
+    {
+        QDialog modal(main); // gone before the main window
+        modal.setWindowTitle(QStringLiteral("Modal"));
+        modal.setModal(true);
+        modal.show();
+        QApplication::processEvents();
+        main->activateWindow();
+        EXPECT_FALSE(app.ActivateForSecondStart()); // nothing may be handed over
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::activeWindow(), &modal);
+        Shot(&modal, QStringLiteral("second-start-modal"));
+    }
     app.ExitInstance();
 }
 
