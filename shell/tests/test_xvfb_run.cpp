@@ -108,6 +108,18 @@ protected:
                    ? QStringLiteral("%1,%2 %3x%4").arg(m.captured(1), m.captured(2), m.captured(3), m.captured(4))
                    : text;
     }
+    // The geometry once it is the one expected (a busy machine moves late).
+    QString WaitForGeometry(const QString& window, const QString& expected)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        QString now = Geometry(window);
+        while (now != expected && timer.elapsed() < 15000) {
+            QThread::msleep(100);
+            now = Geometry(window);
+        }
+        return now;
+    }
     void StartProgram(const QStringList& arguments)
     {
         m_program.setProcessEnvironment(m_env);
@@ -157,7 +169,7 @@ TEST_F(XvfbRun, AProjectAHandOverAMovedWindowOnThePresentTabAndARestartThatComes
     StartProgram({alpha});
     QString window = WaitForWindow(QStringLiteral("Alpha - Tavex Manager"));
     ASSERT_FALSE(window.isEmpty()) << "the title names the project";
-    EXPECT_EQ(Geometry(window), QStringLiteral("10,10 950x700"));
+    EXPECT_EQ(WaitForGeometry(window, QStringLiteral("10,10 950x700")), QStringLiteral("10,10 950x700"));
     Grab(QStringLiteral("xvfb-1-first-start"));
 
     // The second start hands Beta over and ends; the first opens it.
@@ -175,8 +187,7 @@ TEST_F(XvfbRun, AProjectAHandOverAMovedWindowOnThePresentTabAndARestartThatComes
          {QStringLiteral("windowmove"), window, QStringLiteral("120"), QStringLiteral("80")});
     Tool(QStringLiteral("xdotool"),
          {QStringLiteral("windowsize"), window, QStringLiteral("1000"), QStringLiteral("760")});
-    QThread::msleep(700);
-    EXPECT_EQ(Geometry(window), QStringLiteral("120,80 1000x760"));
+    EXPECT_EQ(WaitForGeometry(window, QStringLiteral("120,80 1000x760")), QStringLiteral("120,80 1000x760"));
     Grab(QStringLiteral("xvfb-3-moved-resized"));
 
     // The Present tab, third on the left edge of the mode tabs.
@@ -203,8 +214,7 @@ TEST_F(XvfbRun, AProjectAHandOverAMovedWindowOnThePresentTabAndARestartThatComes
     StartProgram({});
     window = WaitForWindow(QStringLiteral("Tavex Manager"));
     ASSERT_FALSE(window.isEmpty());
-    QThread::msleep(500);
-    EXPECT_EQ(Geometry(window), QStringLiteral("120,80 1000x760"));
+    EXPECT_EQ(WaitForGeometry(window, QStringLiteral("120,80 1000x760")), QStringLiteral("120,80 1000x760"));
     Grab(QStringLiteral("xvfb-5-restarted"));
     EXPECT_EQ(ExitThroughTheMenu(window), 0) << m_program.readAllStandardError().toStdString();
 }
