@@ -7,12 +7,15 @@
 
 #include <controls/ProgressScope.h>
 #include <resources/manager/shell_ids.h>
+#include <utility/PathUtils.h>
 
 #include <platform/win/AppFolders.h>
 #include <platform/win/ui/GuiThread.h>
 #include <platform/win/ui/ToolTipText.h>
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QDialog>
 #include <QFileInfo>
 #include <QProcess>
@@ -177,6 +180,23 @@ TEST_F(AppServices, TheExampleProjectIsNotAddedWhateverItsCase)
     EXPECT_TRUE((*app->GetRecentProjectList())[0].IsEmpty());
     app->AddToRecentProjects(u"/home/u/Mine.tpr");
     EXPECT_EQ((*app->GetRecentProjectList())[0], CString(u"/home/u/Mine.tpr"));
+}
+
+TEST_F(AppServices, TheRecentConfigurationFileOrTheDefaultProjectFolder)
+{
+    CString path;
+    EXPECT_FALSE(app->GetRecentConfigFile(path));
+    EXPECT_EQ(path, GetDefaultProjectFolder());
+    EXPECT_TRUE(app->AddToRecentConfigFiles(u"/studies/usability.trcfg"));
+    EXPECT_FALSE(app->AddToRecentConfigFiles(u""));
+    EXPECT_TRUE(app->GetRecentConfigFile(path));
+    EXPECT_EQ(path, CString(u"/studies/usability.trcfg"));
+}
+
+TEST_F(AppServices, TextGoesToTheClipboard)
+{
+    EXPECT_TRUE(CopyTextToClipboard(u"1:02:03.45", Main()));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("1:02:03.45"));
 }
 
 TEST_F(AppServices, TooltipsTakeThePartAfterTheNewline)
