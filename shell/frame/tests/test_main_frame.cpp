@@ -4,7 +4,11 @@
 #include "FrameTestSupport.h"
 
 #include <shell/frame/CMainFrame.h>
+#include <shell/settings/ConfigBase.h>
 #include <shell/settings/ManagerSettings.h>
+
+#include <platform/win/Process.h>
+#include <platform/win/Registry.h>
 
 #include <project/ManagerProject.h>
 
@@ -335,4 +339,53 @@ TEST_F(MainFrameTest, EachModesToolbarCarriesItsButtonsInOrder)
     }
     EXPECT_TRUE(frame.GetToolBar(2)->GetButtonStyle(10) & TBSTYLE_DROPDOWN);
     EXPECT_EQ(frame.GetToolBar(2)->GetExtendedStyle(), TBSTYLE_EX_DRAWDDARROWS);
+}
+
+TEST_F(MainFrameTest, TheStoredPriorityClassAppliesOnlyForItsThreeValues)
+{
+    struct Case {
+        DWORD stored;
+        DWORD expected;
+    };
+    for (const Case& c : {Case{BELOW_NORMAL_PRIORITY_CLASS, BELOW_NORMAL_PRIORITY_CLASS},
+                          Case{ABOVE_NORMAL_PRIORITY_CLASS, ABOVE_NORMAL_PRIORITY_CLASS},
+                          Case{HIGH_PRIORITY_CLASS, HIGH_PRIORITY_CLASS},
+                          Case{IDLE_PRIORITY_CLASS, NORMAL_PRIORITY_CLASS}, Case{99, NORMAL_PRIORITY_CLASS}}) {
+        tavex::ResetProcessStateForTesting();
+        CRegKey key;
+        ASSERT_EQ(key.Create(HKEY_CURRENT_USER, (CString(kManagerProgramKey) + u"Settings").GetString()),
+                  ERROR_SUCCESS);
+        WriteRegistryDword(key, u"ManagerPriorityClass", c.stored);
+        CMainFrame frame(&m_settings);
+        EXPECT_EQ(GetPriorityClass(GetCurrentProcess()), c.expected) << c.stored;
+        EXPECT_EQ(ReadRegistryDword(key, u"ManagerPriorityClass", 0), c.stored); // never written
+    }
+    tavex::ResetProcessStateForTesting();
+}
+
+TEST_F(MainFrameTest, TabsHiddenAndTheLastStartUpActionComeBackFromTheRegistry)
+{
+    {
+        CMainFrame frame(&m_settings);
+        EXPECT_FALSE(frame.AreTabsHidden());
+        frame.SetLastStartupAction(2);
+    }
+    CRegKey key;
+    ASSERT_EQ(key.Create(HKEY_CURRENT_USER, (CString(kManagerProgramKey) + u"Settings").GetString()), ERROR_SUCCESS);
+    EXPECT_EQ(ReadRegistryDword(key, u"LastStartupAction", 0), 2u);
+    WriteRegistryDword(key, u"TabsHidden", 1);
+    CMainFrame& frame = Create();
+    EXPECT_TRUE(frame.AreTabsHidden());
+    EXPECT_EQ(frame.GetLastStartupAction(), 2);
+    EXPECT_TRUE(frame.GetTabControl().IsFlat());
+    frame_test::SaveShot(frame.GetWidget(), QStringLiteral("tabs_hidden"));
+}
+
+TEST_F(MainFrameTest, WhileDisabledTheFrameShowsTheWaitCursor)
+{
+    CMainFrame& frame = Create();
+    EXPECT_TRUE(frame.EnableMainWindow(false)); // it was enabled
+    EXPECT_EQ(frame.GetWidget()->cursor().shape(), Qt::WaitCursor);
+    EXPECT_FALSE(frame.EnableMainWindow(true));
+    EXPECT_NE(frame.GetWidget()->cursor().shape(), Qt::WaitCursor);
 }
