@@ -9,6 +9,7 @@
 
 #include <platform/win/MessageBox.h>
 #include <platform/win/MulDiv.h>
+#include <platform/win/Process.h>
 #include <platform/win/RecentFileList.h>
 #include <platform/win/Registry.h>
 
@@ -84,6 +85,11 @@ CMainFrame::CMainFrame(CManagerSettings* settings) : m_settings(settings)
     m_balloonHelp.Attach(nullptr);
     CRegKey key;
     if (key.Create(HKEY_CURRENT_USER, SettingsKeyPath().GetString()) == ERROR_SUCCESS) {
+        // Only these classes are applied; the value is never written here.
+        const DWORD priority = ReadRegistryDword(key, u"ManagerPriorityClass", NORMAL_PRIORITY_CLASS);
+        if (priority == HIGH_PRIORITY_CLASS || priority == BELOW_NORMAL_PRIORITY_CLASS ||
+            priority == ABOVE_NORMAL_PRIORITY_CLASS)
+            SetPriorityClass(GetCurrentProcess(), priority);
         m_tabsHidden = ReadRegistryDword(key, u"TabsHidden", 0) != 0;
         m_lastStartupAction = static_cast<int>(ReadRegistryDword(key, u"LastStartupAction", 0));
     }
@@ -200,7 +206,11 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs)
     if (CFrameWnd::OnCreate(cs) == -1)
         return -1;
     EnableDocking(CBRS_ALIGN_ANY);
-    // Display acceleration: never changed here (the Windows 7 branch).
+    if (m_settings && m_settings->m_GlobalConfig.IsDisplayAccelerationDisabled()) {
+        m_displayAcceleration.ReadAdapters();
+        m_displayAcceleration.DisableAcceleration();
+        m_accelerationChanged = true;
+    }
     for (int i = 0; i < 3; ++i)
         if (!BuildToolBar(i))
             return -1;
@@ -382,6 +392,9 @@ void CMainFrame::OnClose()
     }
     for (auto& frame : m_modeFrames)
         frame->SaveLayout();
+    if (m_accelerationChanged)
+        m_displayAcceleration.RestoreAcceleration();
+    m_accelerationChanged = false;
     CFrameWnd::OnClose();
     project->EndUpdate();
 }
@@ -450,6 +463,13 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_SURVEY_DISPLAY_CLOSED)
         return 0;
+    if (message == WM_ENABLE && GetWidget()) {
+        // Disabled while a progress dialog runs: the wait cursor shows.
+        if (wParam)
+            GetWidget()->unsetCursor();
+        else
+            GetWidget()->setCursor(Qt::WaitCursor);
+    }
     return CFrameWnd::WindowProc(message, wParam, lParam);
 }
 

@@ -14,6 +14,7 @@
 #include <controls/QVXButton.h>
 
 #include <project/HostServices.h>
+#include <utility/SystemInfo.h>
 #include <project/ProjectListener.h>
 
 #include <platform/win/ui/FrameWnd.h>
@@ -129,6 +130,8 @@ private:
     bool m_tabsHidden = false;
     CManagerSettings* m_settings;
     int m_lastStartupAction = 0;
+    CDisplayAcceleration m_displayAcceleration;
+    bool m_accelerationChanged = false;
     QVXAudioMixerBase m_mixer;
     bool m_mixerOpen = false;
     DWORD m_volumeMinimum = 0, m_volumeMaximum = 0;

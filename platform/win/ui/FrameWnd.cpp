@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -332,6 +333,13 @@ void CFrameWnd::GetClientRect(LPRECT rect) const
 {
     if (!rect)
         return;
+    // A hidden child frame gets no resize events; its client area follows
+    // its size once its layout is redone.
+    QWidget* widget = GetWidget();
+    if (widget && !widget->isWindow() && !widget->isVisible() && widget->layout()) {
+        widget->layout()->invalidate();
+        widget->layout()->activate();
+    }
     const QWidget* client = GetChildParent();
     *rect = RECT{0, 0, client ? client->width() : 0, client ? client->height() : 0};
 }

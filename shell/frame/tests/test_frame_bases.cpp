@@ -271,3 +271,21 @@ TEST(RegisteredMessages, OneNumberPerNameForBothListBoxes)
     EXPECT_EQ(editor.items, (std::vector<int>{3, 5}));
     editor.Detach();
 }
+
+TEST(ViewFrame, FloatingPanesShowAndHideWithTheFrame)
+{
+    CFrameWnd host;
+    host.Create(nullptr, u"Host", WS_OVERLAPPEDWINDOW, RECT{0, 0, 600, 400});
+    CountingFrame frame;
+    ASSERT_TRUE(frame.Create(nullptr, u"", WS_CHILD | WS_VISIBLE, RECT{0, 0, 600, 400}, &host));
+    host.GetWidget()->show();
+    CDockablePane pane;
+    ASSERT_TRUE(pane.Create(u"Video Player", &frame, 59670, CBRS_ALIGN_LEFT));
+    pane.Float(POINT{50, 60});
+    ASSERT_NE(pane.GetFloatingFrame(), nullptr);
+    EXPECT_TRUE(pane.GetFloatingFrame()->IsWindowVisible());
+    frame.ShowWindow(SW_HIDE);
+    EXPECT_FALSE(pane.GetFloatingFrame()->IsWindowVisible());
+    frame.ShowWindow(SW_SHOW);
+    EXPECT_TRUE(pane.GetFloatingFrame()->IsWindowVisible());
+}

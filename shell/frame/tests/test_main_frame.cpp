@@ -4,7 +4,11 @@
 #include "FrameTestSupport.h"
 
 #include <shell/frame/CMainFrame.h>
+#include <shell/settings/ConfigBase.h>
 #include <shell/settings/ManagerSettings.h>
+
+#include <platform/win/Process.h>
+#include <platform/win/Registry.h>
 
 #include <project/ManagerProject.h>
 
@@ -103,6 +107,11 @@ TEST_F(MainFrameTest, CommandsGoToTheCurrentModeFrameFirst)
     frame.SendCommand(kPlayPauseCommand);
     ASSERT_TRUE(frame.GetTabControl().SelectTab(0));
     frame.SendCommand(kPlayPauseCommand);
+    EXPECT_EQ(ran, (std::vector<int>{1, -1}));
+    // Exit goes straight to the frame's own routing.
+    frame.GetModeFrame(0)->OnCommandId(ID_APP_EXIT, [&] { ran.push_back(0); });
+    CMainFrame::SetCloseQuestion([] { return false; });
+    frame.SendCommand(ID_APP_EXIT);
     EXPECT_EQ(ran, (std::vector<int>{1, -1}));
 }
 
@@ -335,4 +344,104 @@ TEST_F(MainFrameTest, EachModesToolbarCarriesItsButtonsInOrder)
     }
     EXPECT_TRUE(frame.GetToolBar(2)->GetButtonStyle(10) & TBSTYLE_DROPDOWN);
     EXPECT_EQ(frame.GetToolBar(2)->GetExtendedStyle(), TBSTYLE_EX_DRAWDDARROWS);
+}
+
+TEST_F(MainFrameTest, TheStoredPriorityClassAppliesOnlyForItsThreeValues)
+{
+    struct Case {
+        DWORD stored;
+        DWORD expected;
+    };
+    for (const Case& c : {Case{BELOW_NORMAL_PRIORITY_CLASS, BELOW_NORMAL_PRIORITY_CLASS},
+                          Case{ABOVE_NORMAL_PRIORITY_CLASS, ABOVE_NORMAL_PRIORITY_CLASS},
+                          Case{HIGH_PRIORITY_CLASS, HIGH_PRIORITY_CLASS},
+                          Case{IDLE_PRIORITY_CLASS, NORMAL_PRIORITY_CLASS}, Case{99, NORMAL_PRIORITY_CLASS}}) {
+        tavex::ResetProcessStateForTesting();
+        CRegKey key;
+        ASSERT_EQ(key.Create(HKEY_CURRENT_USER, (CString(kManagerProgramKey) + u"Settings").GetString()),
+                  ERROR_SUCCESS);
+        WriteRegistryDword(key, u"ManagerPriorityClass", c.stored);
+        CMainFrame frame(&m_settings);
+        EXPECT_EQ(GetPriorityClass(GetCurrentProcess()), c.expected) << c.stored;
+        EXPECT_EQ(ReadRegistryDword(key, u"ManagerPriorityClass", 0), c.stored); // never written
+    }
+    tavex::ResetProcessStateForTesting();
+}
+
+TEST_F(MainFrameTest, TabsHiddenAndTheLastStartUpActionComeBackFromTheRegistry)
+{
+    {
+        CMainFrame frame(&m_settings);
+        EXPECT_FALSE(frame.AreTabsHidden());
+        frame.SetLastStartupAction(2);
+    }
+    CRegKey key;
+    ASSERT_EQ(key.Create(HKEY_CURRENT_USER, (CString(kManagerProgramKey) + u"Settings").GetString()), ERROR_SUCCESS);
+    EXPECT_EQ(ReadRegistryDword(key, u"LastStartupAction", 0), 2u);
+    WriteRegistryDword(key, u"TabsHidden", 1);
+    CMainFrame& frame = Create();
+    EXPECT_TRUE(frame.AreTabsHidden());
+    EXPECT_EQ(frame.GetLastStartupAction(), 2);
+    EXPECT_TRUE(frame.GetTabControl().IsFlat());
+    frame_test::SaveShot(frame.GetWidget(), QStringLiteral("tabs_hidden"));
+}
+
+TEST_F(MainFrameTest, WhileDisabledTheFrameShowsTheWaitCursor)
+{
+    CMainFrame& frame = Create();
+    EXPECT_TRUE(frame.EnableMainWindow(false)); // it was enabled
+    EXPECT_EQ(frame.GetWidget()->cursor().shape(), Qt::WaitCursor);
+    EXPECT_FALSE(frame.EnableMainWindow(true));
+    EXPECT_NE(frame.GetWidget()->cursor().shape(), Qt::WaitCursor);
+}
+
+TEST_F(MainFrameTest, TheVolumeButtonsRectangleIsEmptyWhileTheToolbarIsHidden)
+{
+    CMainFrame& frame = Create();
+    const CRect shown = frame.GetVolumeButtonRect();
+    EXPECT_FALSE(shown.IsRectEmpty());
+    m_settings.m_GlobalConfig.m_ShowToolBar = FALSE;
+    frame.ShowModeToolBar(0, TRUE);
+    EXPECT_TRUE(frame.GetVolumeButtonRect().IsRectEmpty());
+}
+
+TEST_F(MainFrameTest, AStoredLeftColumnIsBoundedByTheModeFramesClientWidth)
+{
+    CMainFrame& frame = Create();
+    // A hidden mode frame measures its client area from its size.
+    CModeFrame* hidden = frame.GetModeFrame(2);
+    ASSERT_FALSE(hidden->IsWindowVisible());
+    CRect hiddenClient;
+    hidden->GetClientRect(&hiddenClient);
+    EXPECT_EQ(hiddenClient.Width(), hidden->GetWidget()->width());
+    struct Case {
+        int mode;
+        int stored;
+        int expected; // 0: cut so that the right column keeps its minimum; -3: a third of the client
+    };
+    for (const Case& c : {Case{0, 250, 250}, Case{0, 5000, 0}, Case{1, 5000, -3}, Case{1, -4, -3}, Case{1, 260, 260},
+                          Case{2, 5000, 0}}) {
+        CWndPosConfig& layout = m_settings.m_WndPosConfig;
+        CWndPosConfig_Splitter* left[] = {&layout.m_AnalyzerLeft, &layout.m_ReporterLeft, &layout.m_PresenterLeft};
+        left[c.mode]->CurrentWidth = c.stored;
+        frame.GetTabControl().SelectTab(c.mode);
+        frame_test::Pump();
+        CModeFrame* mode = frame.GetModeFrame(c.mode);
+        mode->ApplySavedLayout();
+        CRect client;
+        mode->GetClientRect(&client);
+        int current = 0, minimum = 0, right = 0, rightMinimum = 0;
+        mode->GetSplitter().GetColumnInfo(0, current, minimum);
+        mode->GetSplitter().GetColumnInfo(1, right, rightMinimum);
+        SCOPED_TRACE(testing::Message() << c.mode << " " << c.stored);
+        if (c.expected > 0)
+            EXPECT_EQ(current, c.expected);
+        else if (c.expected == -3)
+            EXPECT_EQ(current, client.Width() / 3);
+        EXPECT_LE(current, client.Width());
+        EXPECT_GE(right, rightMinimum);
+        EXPECT_EQ(rightMinimum, c.mode == 2 ? 450 : 300);
+        mode->SaveLayout();
+        EXPECT_EQ(left[c.mode]->CurrentWidth, current);
+    }
 }
