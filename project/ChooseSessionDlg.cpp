@@ -12,6 +12,8 @@
 #include <QTableWidget>
 #include <QWidget>
 
+#include <utility>
+
 namespace {
 
 constexpr int kHelpId = 57670;
@@ -222,24 +224,13 @@ void CChooseSessionDlg::OnOK()
     CTavexManagerModalDlgBase::OnOK();
 }
 
-namespace {
-CChooseSessionDlg::Script& ScriptOfCChooseSessionDlg()
-{
-    static CChooseSessionDlg::Script script;
-    return script;
-}
-} // namespace
-
 CChooseSessionDlg::Script CChooseSessionDlg::SetScript(Script script)
 {
-    Script previous = std::move(ScriptOfCChooseSessionDlg());
-    ScriptOfCChooseSessionDlg() = std::move(script);
-    return previous;
+    return std::exchange(tavex::project::DialogScriptOf<CChooseSessionDlg>(), std::move(script));
 }
 
 INT_PTR CChooseSessionDlg::DoModal()
 {
-    if (ScriptOfCChooseSessionDlg())
-        return ScriptOfCChooseSessionDlg()(*this);
-    return CTavexManagerModalDlgBase::DoModal();
+    const Script& script = tavex::project::DialogScriptOf<CChooseSessionDlg>();
+    return script ? script(*this) : CTavexManagerModalDlgBase::DoModal();
 }

@@ -58,6 +58,21 @@ using tavex::project::CScratchFolder;
 using tavex::project::kArchiveSummaryName;
 using tavex::project::kArchiveSummaryRoot;
 
+// A new extraction from the archive into the folder; path option 1 keeps the
+// entries' folders below it.
+void BeginExtraction(CProgressZipper& zipper, const CString& archive, const CString& folder, int pathOption,
+                     const CString& password)
+{
+    zipper.Begin();
+    zipper.SetZipFileName(archive);
+    zipper.SetUnzipFolder(folder);
+    zipper.m_pathOption = pathOption;
+    if (pathOption)
+        zipper.SetBasePath(folder);
+    if (!password.IsEmpty())
+        zipper.SetPassword(password);
+}
+
 struct ArchiveSummary {
     QVXXmlString document; // the root's content
     DWORD version = 0;
@@ -103,11 +118,7 @@ int ReadSummary(const CString& archive, CString& password, bool prompt, ArchiveS
         if (answer != IDOK)
             return 3;
         password = dialog.m_password;
-        zipper.Begin();
-        zipper.SetZipFileName(archive);
-        zipper.SetPassword(password);
-        zipper.m_pathOption = 0;
-        zipper.SetUnzipFolder(scratch.Path());
+        BeginExtraction(zipper, archive, scratch.Path(), 0, password);
         zipper.AddFileToExtract(entry);
     }
     QVXXmlString text;
@@ -134,18 +145,6 @@ int ReadSummary(const CString& archive, CString& password, bool prompt, ArchiveS
     if (version < tavex::project::kArchiveSummaryOldest || version > tavex::project::kArchiveSummaryVersion)
         return 2;
     return 0;
-}
-
-void TellTopmost(UINT id, LPCWSTR first, LPCWSTR second = nullptr)
-{
-    CString message;
-    if (second)
-        message.Format(id, first, second);
-    else
-        message.Format(id, first);
-    CProgressScope pause(0xFFFFFFFF);
-    pause.PauseTiming();
-    AfxMessageBox(message, MB_OK | MB_TOPMOST);
 }
 
 bool StartsWithFolder(const CString& entry, const CString& folder)
@@ -245,13 +244,7 @@ bool CManagerProject::ExtractArchivedSession(LPCWSTR archivePath, const CString&
     }
     if (!listed)
         return false;
-    zipper.Begin();
-    zipper.SetZipFileName(archive);
-    zipper.SetUnzipFolder(m_projectFolder);
-    zipper.m_pathOption = 1;
-    zipper.SetBasePath(m_projectFolder);
-    if (!password.IsEmpty())
-        zipper.SetPassword(password);
+    BeginExtraction(zipper, archive, m_projectFolder, 1, password);
     int added = 0;
     for (const CString& entry : summary.entries) {
         // "GUIDx\y" belongs to another folder; unsafe names are the zipper's to skip.
@@ -288,12 +281,7 @@ bool CManagerProject::ImportArchivedTitleClips(LPCWSTR archivePath, const CStrin
     CScratchFolder scratch;
     if (!scratch.IsValid())
         return false;
-    zipper.Begin();
-    zipper.SetZipFileName(archive);
-    zipper.m_pathOption = 0;
-    zipper.SetUnzipFolder(scratch.Path());
-    if (!password.IsEmpty())
-        zipper.SetPassword(password);
+    BeginExtraction(zipper, archive, scratch.Path(), 0, password);
     zipper.AddFileToExtract(titleFile);
     if (!zipper.Unzip())
         return false;
@@ -337,12 +325,7 @@ bool CManagerProject::ImportArchivedTitleClips(LPCWSTR archivePath, const CStrin
         cursor = 0;
         std::uint32_t pictures = 0;
         if (summary.document.ReadValue(u"TitleClipImageCount", pictures, cursor, 4) && pictures > 0) {
-            zipper.Begin();
-            zipper.SetZipFileName(archive);
-            zipper.m_pathOption = 0;
-            zipper.SetUnzipFolder(scratch.Path());
-            if (!password.IsEmpty())
-                zipper.SetPassword(password);
+            BeginExtraction(zipper, archive, scratch.Path(), 0, password);
             const CString imagesFolder = summary.version == tavex::project::kArchiveImagesVersion
                                              ? CString(u"Images")
                                              : CString(u"MOD_Project_Data\\Images");

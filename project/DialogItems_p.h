@@ -1,5 +1,6 @@
 // The dialog's own controls by id, whether or not a class object took them
-// over (GetDlgItem only finds those that did).
+// over (GetDlgItem only finds those that did), and the test scripts of the
+// project's dialogs.
 #pragma once
 
 #include <platform/win/CString.h>
@@ -46,6 +47,13 @@ inline void EnableItem(const CWnd& dialog, int id, bool enable)
 {
     if (QWidget* item = dialog.GetDlgItemWidget(id))
         item->setEnabled(enable);
+}
+
+// The script that answers a dialog class's runs instead of the screen (tests).
+template <class Dialog> typename Dialog::Script& DialogScriptOf()
+{
+    static typename Dialog::Script script;
+    return script;
 }
 
 } // namespace tavex::project

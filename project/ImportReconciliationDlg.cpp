@@ -14,6 +14,8 @@
 
 #include <algorithm>
 
+#include <utility>
+
 namespace {
 
 constexpr int kHelpId = 57670;
@@ -285,24 +287,13 @@ void CImportReconciliationDlg::OnOK()
     CDialog::OnOK();
 }
 
-namespace {
-CImportReconciliationDlg::Script& ScriptOfCImportReconciliationDlg()
-{
-    static CImportReconciliationDlg::Script script;
-    return script;
-}
-} // namespace
-
 CImportReconciliationDlg::Script CImportReconciliationDlg::SetScript(Script script)
 {
-    Script previous = std::move(ScriptOfCImportReconciliationDlg());
-    ScriptOfCImportReconciliationDlg() = std::move(script);
-    return previous;
+    return std::exchange(tavex::project::DialogScriptOf<CImportReconciliationDlg>(), std::move(script));
 }
 
 INT_PTR CImportReconciliationDlg::DoModal()
 {
-    if (ScriptOfCImportReconciliationDlg())
-        return ScriptOfCImportReconciliationDlg()(*this);
-    return CDialog::DoModal();
+    const Script& script = tavex::project::DialogScriptOf<CImportReconciliationDlg>();
+    return script ? script(*this) : CDialog::DoModal();
 }

@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <utility>
+
 namespace {
 
 constexpr int kHelpId = 57670;
@@ -144,24 +146,13 @@ BOOL CMergeOptionsDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     return CDialog::OnCommand(wParam, lParam);
 }
 
-namespace {
-CMergeOptionsDlg::Script& ScriptOfCMergeOptionsDlg()
-{
-    static CMergeOptionsDlg::Script script;
-    return script;
-}
-} // namespace
-
 CMergeOptionsDlg::Script CMergeOptionsDlg::SetScript(Script script)
 {
-    Script previous = std::move(ScriptOfCMergeOptionsDlg());
-    ScriptOfCMergeOptionsDlg() = std::move(script);
-    return previous;
+    return std::exchange(tavex::project::DialogScriptOf<CMergeOptionsDlg>(), std::move(script));
 }
 
 INT_PTR CMergeOptionsDlg::DoModal()
 {
-    if (ScriptOfCMergeOptionsDlg())
-        return ScriptOfCMergeOptionsDlg()(*this);
-    return CDialog::DoModal();
+    const Script& script = tavex::project::DialogScriptOf<CMergeOptionsDlg>();
+    return script ? script(*this) : CDialog::DoModal();
 }

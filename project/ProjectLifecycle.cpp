@@ -471,6 +471,11 @@ int CManagerProject::SaveOnce(bool& fileWritten, bool& secondSaveDue)
             m_fileVersion = kProjectFileVersion;
         }
     }
+    // A file written with a part missing is a failed save too: the user is told.
+    if (fileWritten && !contentSaved)
+        m_lastSaveError = u"A recording or study of the project could not be saved.";
+    else if (fileWritten && !upgraded)
+        m_lastSaveError = u"The project's data folders could not be moved to their new place.";
     if (IProjectShell* shell = Shell())
         shell->AddToRecentProjects(m_filePath);
     return fileWritten && upgraded && contentSaved ? IDYES : IDCANCEL;

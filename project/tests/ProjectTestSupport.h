@@ -56,6 +56,12 @@ inline void WriteFile(const QString& path, const QByteArray& bytes = "x")
     file.write(bytes);
 }
 
+inline QByteArray ReadBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 inline bool Exists(const QString& path)
 {
     return QFileInfo::exists(path) || QFileInfo(path).isSymLink();

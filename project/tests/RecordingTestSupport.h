@@ -63,7 +63,10 @@ protected:
     }
 
     // The folder of recording 0x21, whatever GUID its summary holds.
-    QString Make(const gen::SummarySpec& recipe) { return gen::MakeRecordingFolder(projectFolder, recipe, GuidText(0x21)); }
+    QString Make(const gen::SummarySpec& recipe)
+    {
+        return gen::MakeRecordingFolder(projectFolder, recipe, GuidText(0x21));
+    }
 
     // Empty stand-in media files of a segment (names by format version).
     void TouchMedia(const QString& recordingFolder, const QStringList& names)

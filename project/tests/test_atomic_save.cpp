@@ -19,12 +19,6 @@ using namespace project_test;
 
 namespace {
 
-QByteArray Bytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // The name of the file's first study, empty when the file does not read whole.
 CString StudyNameIn(const QString& path)
 {
@@ -123,7 +117,7 @@ TEST_F(AtomicSaveTest, AWriteThatFailsPartWayKeepsTheOldFileThePendingFoldersAnd
 {
     Rename(u"Small");
     ASSERT_EQ(Project()->Save(FALSE), IDYES);
-    const QByteArray before = Bytes(path);
+    const QByteArray before = ReadBytes(path);
     ASSERT_LT(before.size(), 16384);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const auto saveUnderLimit = [&]() {
@@ -138,7 +132,7 @@ TEST_F(AtomicSaveTest, AWriteThatFailsPartWayKeepsTheOldFileThePendingFoldersAnd
         setrlimit(RLIMIT_FSIZE, &limit);
         const int result = Project()->Save(FALSE);
         bool ok = result == IDCANCEL;
-        ok = ok && Bytes(path) == before;
+        ok = ok && ReadBytes(path) == before;
         ok = ok && Project()->IsModified();
         ok = ok && Project()->GetPendingRemovals().GetSize() == 1;
         ok = ok && QFileInfo::exists(folder + QStringLiteral("/gone.del"));
@@ -149,5 +143,5 @@ TEST_F(AtomicSaveTest, AWriteThatFailsPartWayKeepsTheOldFileThePendingFoldersAnd
         std::_Exit(ok ? 0 : 1);
     };
     EXPECT_EXIT(saveUnderLimit(), ::testing::ExitedWithCode(0), "");
-    EXPECT_EQ(Bytes(path), before);
+    EXPECT_EQ(ReadBytes(path), before);
 }

@@ -403,26 +403,21 @@ TEST_F(ComponentImportTest, NamesThatReachOutsideTouchNothingAndAHugePictureCoun
     EXPECT_FALSE(QFileInfo::exists(home + QStringLiteral("/p.png")));
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(home).path() + QStringLiteral("/p.png")));
     // Outside the project folder nothing new is left (the scratch folders are gone).
-    QStringList outsideAfter = Tree(home);
-    outsideAfter.erase(std::remove_if(outsideAfter.begin(), outsideAfter.end(),
-                                      [](const QString& path) {
-                                          return path.startsWith(QStringLiteral("Project/")) ||
-                                                 path == QStringLiteral("Project") ||
-                                                 path.startsWith(QStringLiteral("registry")) ||
-                                                 path.startsWith(QStringLiteral("config")) ||
-                                                 path.startsWith(QStringLiteral("temp"));
-                                      }),
-                       outsideAfter.end());
-    QStringList expected = outsideBefore;
-    expected.erase(std::remove_if(expected.begin(), expected.end(),
-                                  [](const QString& path) {
-                                      return path.startsWith(QStringLiteral("Project/")) ||
-                                             path == QStringLiteral("Project") ||
-                                             path.startsWith(QStringLiteral("registry")) ||
-                                             path.startsWith(QStringLiteral("config")) ||
-                                             path.startsWith(QStringLiteral("temp"));
-                                  }),
-                   expected.end());
+    // The project folder and the per-user state may change; nothing else may.
+    const auto outside = [](QStringList files) {
+        files.erase(std::remove_if(files.begin(), files.end(),
+                                   [](const QString& path) {
+                                       for (const char* own : {"Project", "registry", "config", "temp"}) {
+                                           if (path == QLatin1String(own) || path.startsWith(QLatin1String(own) + u'/'))
+                                               return true;
+                                       }
+                                       return false;
+                                   }),
+                    files.end());
+        return files;
+    };
+    const QStringList outsideAfter = outside(Tree(home));
+    const QStringList expected = outside(outsideBefore);
     EXPECT_EQ(outsideAfter, expected);
     EXPECT_TRUE(Tree(home + QStringLiteral("/temp")).filter(QStringLiteral("tpca")).isEmpty());
 }

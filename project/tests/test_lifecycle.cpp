@@ -327,6 +327,13 @@ TEST_F(LifecycleTest, ARecordingThatFailsToSaveStillWritesTheFileButKeepsTheProj
     EXPECT_EQ(Project()->Save(FALSE), IDCANCEL);
     EXPECT_TRUE(Project()->IsModified());
     EXPECT_TRUE(Project()->GetPendingRemovals().IsEmpty()) << "the file was written, so its folders commit";
+    EXPECT_FALSE(Project()->GetLastSaveError().IsEmpty());
+    // Closing tells the user and keeps the project.
+    handlerAnswers = {IDYES, IDOK};
+    boxes.clear();
+    EXPECT_EQ(Project()->Close(TRUE, TRUE), CManagerProject::NotClosedSaveFailed);
+    EXPECT_EQ(boxes.size(), 2u);
+    EXPECT_TRUE(Project()->IsOpen());
     QVXXmlString written;
     {
         CFile file;

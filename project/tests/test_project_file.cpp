@@ -545,7 +545,7 @@ TEST_F(ProjectFileTest, AGeneratedProjectFolderOpensWithItsStudiesGraphsAndCompa
     recipe.studyA = GuidText(0x61).GetString();
     recipe.studyB = GuidText(0x62).GetString();
     recipe.recordings = {GuidText(1).GetString(), GuidText(2).GetString(), GuidText(3).GetString(),
-                       GuidText(4).GetString()};
+                         GuidText(4).GetString()};
     ASSERT_TRUE(gen::WriteProjectFolder(folder.toStdString(), "Usability", recipe));
 
     // As opening a project reads them: the text, its studies, the companions.

@@ -11,16 +11,6 @@
 
 using namespace project_test;
 
-namespace {
-
-QByteArray Bytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-} // namespace
-
 class SaveAsTest : public InstalledReadersTest
 {
 protected:
@@ -48,7 +38,7 @@ protected:
         WriteFile(oldFolder + QStringLiteral("/") + Q(GuidToFolderName(GuidOf(0x11))) +
                   QStringLiteral("/MOD_DATA/edits.dat"));
         ASSERT_EQ(Project()->Save(FALSE), IDYES);
-        savedText = Bytes(oldFolder + QStringLiteral("/Study.tpr"));
+        savedText = ReadBytes(oldFolder + QStringLiteral("/Study.tpr"));
         ASSERT_FALSE(savedText.isEmpty());
     }
     void TearDown() override
@@ -118,7 +108,7 @@ TEST_F(SaveAsTest, NameIntoAFolderMakesItsOwnFolderAndLeavesTheOldProjectAsLastS
                                   QStringLiteral("/MOD_DATA/edits.dat")));
     EXPECT_FALSE(QFileInfo::exists(newFolder + QStringLiteral("/Study.tpr")))
         << "top-level files stay behind: " << QDir(newFolder).entryList().join(u' ').toStdString();
-    EXPECT_EQ(Bytes(oldFolder + QStringLiteral("/Study.tpr")), savedText);
+    EXPECT_EQ(ReadBytes(oldFolder + QStringLiteral("/Study.tpr")), savedText);
     EXPECT_TRUE(QFileInfo::exists(oldFolder + QStringLiteral("/") + Q(GuidToFolderName(GuidOf(0x11)))));
     EXPECT_FALSE(Project()->IsModified());
     EXPECT_EQ(frame.recent.front(), Project()->GetFilePath());
@@ -151,6 +141,6 @@ TEST_F(SaveAsTest, AFailedRecordingMoveDeletesTheNewFolderAndKeepsTheOldProject)
         EXPECT_TRUE(Project()->IsOpen());
         EXPECT_EQ(Project()->GetFilePath(), C(oldFolder + QStringLiteral("/Study.tpr")));
         EXPECT_EQ(first->GetRecordingFolder(), tavex::project::JoinPath(C(oldFolder), GuidToFolderName(GuidOf(0x11))));
-        EXPECT_EQ(Bytes(oldFolder + QStringLiteral("/Study.tpr")), savedText);
+        EXPECT_EQ(ReadBytes(oldFolder + QStringLiteral("/Study.tpr")), savedText);
     }
 }

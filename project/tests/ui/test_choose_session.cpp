@@ -1,6 +1,6 @@
 // The component choice dialog and the password prompt driven as a user
 // would, with a screenshot per state under screenshots/project.
-#include "../ProjectTestSupport.h"
+#include "ProjectUiSupport.h"
 
 #include <project/ChooseSessionDlg.h>
 #include <project/DialogItems_p.h>
@@ -17,13 +17,6 @@ using namespace project_test;
 
 namespace {
 
-void Shot(QWidget* widget, const QString& name)
-{
-    const QString dir = QStringLiteral(TAVEX_PROJECT_SHOTS);
-    QDir().mkpath(dir);
-    widget->grab().toImage().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
-
 void Click(CDialog& dialog, int id)
 {
     qobject_cast<QAbstractButton*>(dialog.GetDlgItemWidget(id))->click();
@@ -38,22 +31,7 @@ void Type(CDialog& dialog, int id, const QString& text)
 
 } // namespace
 
-class ChooseSessionTest : public ProjectTest
-{
-protected:
-    void TearDown() override
-    {
-        CDialog::SetModalHook(nullptr);
-        ProjectTest::TearDown();
-    }
-    std::shared_ptr<QVXSorvaSession> Recording(BYTE guid, const char16_t* name)
-    {
-        auto recording = std::make_shared<QVXSorvaSession>(Project());
-        recording->SetGUID(GuidOf(guid));
-        recording->SetName(name);
-        return recording;
-    }
-};
+using ChooseSessionTest = DialogTest;
 
 TEST_F(ChooseSessionTest, ExportListsEachRecordingAndTheTitleClipsAndChecksThePasswords)
 {

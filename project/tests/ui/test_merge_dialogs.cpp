@@ -1,6 +1,6 @@
 // The merge options and study choice dialogs driven as a user would, with a
 // screenshot per state under screenshots/project.
-#include "../ProjectTestSupport.h"
+#include "ProjectUiSupport.h"
 
 #include <project/DialogItems_p.h>
 #include <project/ImportReconciliationDlg.h>
@@ -18,13 +18,6 @@ using namespace project_test;
 
 namespace {
 
-void Shot(QWidget* widget, const QString& name)
-{
-    const QString dir = QStringLiteral(TAVEX_PROJECT_SHOTS);
-    QDir().mkpath(dir);
-    widget->grab().toImage().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
-
 QString Cell(CListCtrl& list, int row, int column)
 {
     return Q(list.GetItemText(row, column));
@@ -32,15 +25,9 @@ QString Cell(CListCtrl& list, int row, int column)
 
 } // namespace
 
-class MergeDialogsTest : public ProjectTest
+class MergeDialogsTest : public DialogTest
 {
 protected:
-    void TearDown() override
-    {
-        CDialog::SetModalHook(nullptr);
-        ProjectTest::TearDown();
-    }
-
     CTavexStudy* Study(const GUID& id, const char16_t* name)
     {
         auto* study = new CTavexStudy();
@@ -49,13 +36,6 @@ protected:
         Project()->AppendStudy(study);
         study->Release();
         return study;
-    }
-    std::shared_ptr<QVXSorvaSession> Recording(BYTE guid, const char16_t* name)
-    {
-        auto recording = std::make_shared<QVXSorvaSession>(Project());
-        recording->SetGUID(GuidOf(guid));
-        recording->SetName(name);
-        return recording;
     }
 };
 
