@@ -55,6 +55,23 @@ configure_and_build() {
     fi
 }
 
+# example_project <machine store>: its HKLM\Software\Plindorex\Tavex\1.0\
+# Tavex Manager value ExampleProjectPath, or nothing.
+example_project() {
+    [[ -f "$1" ]] || return 0
+    python3 - "$1" <<'PY' 2>/dev/null || true
+import json, sys
+node = json.load(open(sys.argv[1]))["roots"].get("HKEY_LOCAL_MACHINE", {})
+for part in ["Software", "Plindorex", "Tavex", "1.0", "Tavex Manager"]:
+    node = next((k for k in node.get("keys", []) if k.get("name", "").lower() == part.lower()), None)
+    if node is None:
+        sys.exit(0)
+for value in node.get("values", []):
+    if value.get("name", "").lower() == "exampleprojectpath" and "text" in value:
+        print(value["text"])
+PY
+}
+
 cmd=${1:-}
 [[ -n "$cmd" ]] || usage
 shift
@@ -97,11 +114,24 @@ test)
 run)
     install_packages
     configure_and_build build RelWithDebInfo
+    # The example project: generated recordings imported into a project in
+    # build/example, recorded in the program's machine store; made once.
+    if ! cmake --build build -j "$jobs" --target example_project; then
+        echo "tavex: the example project could not be made; TavexManager starts without it." >&2
+    fi
     program=build/shell/TavexManager
     if [[ ! -x "$program" ]]; then
         echo "tavex: TavexManager is not built yet: the program does not exist in this version." >&2
         echo "tavex: './tavex.sh test' builds and tests the libraries that do." >&2
         exit 1
+    fi
+    # Without arguments the example project opens when the machine store
+    # beside the program names one (ExampleProjectPath); else an empty frame.
+    if [[ $# -eq 0 ]]; then
+        example=$(example_project "${TAVEX_MACHINE_REGISTRY:-build/shell/tavex-machine.json}")
+        if [[ -n "$example" && -f "$example" ]]; then
+            set -- "$example"
+        fi
     fi
     exec "$program" "$@"
     ;;

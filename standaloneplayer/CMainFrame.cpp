@@ -19,7 +19,6 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QStatusBar>
 #include <QStyleOptionSlider>
 #include <QToolBar>
 #include <QUrl>
@@ -76,34 +75,51 @@ void CVideoSliderCtrl::focusInEvent(QFocusEvent* event)
 
 CMainFrame::CMainFrame(CPlayerConfig& config) : m_config(config)
 {
-    setObjectName(QStringLiteral("PLAYER_CLASS_ACA86486_87EF_4138_BBF8_2ED4341A0DBD"));
-    setWindowTitle(Text(IDS_PLAYER_TITLE));
-    Qt::WindowFlags flags = windowFlags();
-    if (!config.m_bShowTitle)
+    for (UINT id : {ID_FILE_OPEN,          ID_FILE_CLOSE,           ID_APP_EXIT,      ID_PLAYER_PLAY,
+                    ID_PLAYER_PAUSE,       ID_PLAYER_PLAYPAUSE,     ID_PLAYER_STOP,   ID_PLAYER_BEGINNING,
+                    ID_PLAYER_REWIND,      ID_PLAYER_FORWARD,       ID_PLAYER_END,    ID_PLAYER_FULLSCREEN,
+                    ID_PLAYER_REPEAT,      ID_PLAYER_ALWAYS_ON_TOP, ID_APP_ABOUT,     ID_PLAYER_ESCAPE,
+                    ID_PLAYER_FRAME_BACK,  ID_PLAYER_FRAME_FORWARD, ID_PLAYER_VOLUME, ID_PLAYER_VOLUME_UP,
+                    ID_PLAYER_VOLUME_DOWN, ID_PLAYER_MUTE}) {
+        OnCommandId(id, [this, id] { Run(id); });
+        OnUpdateCommandId(id, [this](CCmdUI* ui) { UpdateCommand(ui); });
+    }
+    LoadFrame(IDR_PLAYER_FRAME, WS_OVERLAPPEDWINDOW);
+}
+
+int CMainFrame::OnCreate(LPCREATESTRUCT cs)
+{
+    if (CFrameWnd::OnCreate(cs) == -1)
+        return -1;
+    QMainWindow* window = Window();
+    window->setObjectName(QStringLiteral("PLAYER_CLASS_ACA86486_87EF_4138_BBF8_2ED4341A0DBD"));
+    window->setWindowTitle(Text(IDS_PLAYER_TITLE));
+    Qt::WindowFlags flags = window->windowFlags();
+    if (!m_config.m_bShowTitle)
         flags |= Qt::FramelessWindowHint;
-    if (config.m_bAlwaysOnTop)
+    if (m_config.m_bAlwaysOnTop)
         flags |= Qt::WindowStaysOnTopHint;
-    setWindowFlags(flags);
-    setAcceptDrops(true);
-    m_pView = new CPlayerView(*this, config, this);
-    setCentralWidget(m_pView->Widget());
+    window->setWindowFlags(flags);
+    window->setAcceptDrops(true);
+    m_pView = new CPlayerView(*this, m_config, GetChildParent());
     CreateMenus();
-    if (config.m_bShowToolBar)
+    if (m_config.m_bShowToolBar)
         CreateToolBar();
-    if (config.m_bShowStatusBar) {
-        m_pStatePane = new QLabel(this);
-        m_pTimePane = new QLabel(this);
-        m_pStatePane->setObjectName(QString::number(IDS_PLAYER_STATE_INDICATOR));
-        m_pTimePane->setObjectName(QString::number(IDS_PLAYER_TIME_INDICATOR));
-        const QFontMetrics metrics(font());
-        m_pStatePane->setMinimumWidth(metrics.horizontalAdvance(Text(IDS_PLAYER_STATE_INDICATOR)));
-        m_pTimePane->setMinimumWidth(metrics.horizontalAdvance(Text(IDS_PLAYER_TIME_INDICATOR)));
-        statusBar()->addPermanentWidget(m_pStatePane);
-        statusBar()->addPermanentWidget(m_pTimePane);
+    if (m_config.m_bShowStatusBar) {
+        m_statusBar.Create(this);
+        const UINT panes[] = {ID_SEPARATOR, IDS_PLAYER_STATE_INDICATOR, IDS_PLAYER_TIME_INDICATOR};
+        m_statusBar.SetIndicators(panes, 3);
+        const QFontMetrics metrics(window->font());
+        for (UINT id : {IDS_PLAYER_STATE_INDICATOR, IDS_PLAYER_TIME_INDICATOR})
+            if (auto* pane = m_statusBar.GetWidget()->findChild<QLabel*>(QString::number(id))) {
+                pane->setMinimumWidth(metrics.horizontalAdvance(Text(id)));
+                pane->clear();
+            }
+        m_bStatusBar = true;
     }
     // The wave-out line of the speakers; without it the volume commands stay off.
     m_bMixer =
-        m_mixer.Open(this, 0) &&
+        m_mixer.Open(window, 0) &&
         m_mixer.BindLine(QVXAudioMixerBase::WaveOut, QVXAudioMixerBase::Mute, QVXAudioMixerBase::Speakers, -1) &&
         m_mixer.BindLine(QVXAudioMixerBase::WaveOut, QVXAudioMixerBase::Volume, QVXAudioMixerBase::Speakers, -1) &&
         m_mixer.SetStepCount(25);
@@ -115,9 +131,11 @@ CMainFrame::CMainFrame(CPlayerConfig& config) : m_config(config)
                 a->setVisible(m_bMixer);
         Action(ID_PLAYER_VOLUME)->setVisible(m_bMixer);
     }
-    setMinimumSize(200, 150);
-    resize(400, 320);
+    window->setMinimumSize(200, 150);
+    window->resize(400, 320);
+    RecalcLayout();
     UpdateCommands();
+    return 0;
 }
 
 CMainFrame::~CMainFrame()
@@ -126,19 +144,22 @@ CMainFrame::~CMainFrame()
     m_pView = nullptr;
     // The pop-up goes first; then the frame's own connection writes back the
     // line's volume and mute as the player found them.
-    delete m_pVolume;
-    m_pVolume = nullptr;
+    delete m_pVolume.data();
     m_mixer.Close(true);
 }
 
-QAction* CMainFrame::AddAction(UINT id, const QString& text, const QKeySequence& key)
+void CMainFrame::OnClose()
 {
-    auto* action = new QAction(text, this);
+    CFrameWnd::OnClose();
+    if (m_bQuitOnClose)
+        PostQuitMessage(0);
+}
+
+QAction* CMainFrame::AddAction(UINT id, const QString& text)
+{
+    auto* action = new QAction(text, GetWidget());
     action->setObjectName(QString::number(id));
-    if (!key.isEmpty())
-        action->setShortcut(key);
-    connect(action, &QAction::triggered, this, [this, id] { Run(id); });
-    addAction(action); // accelerators work without a menu
+    QObject::connect(action, &QAction::triggered, GetWidget(), [this, id] { SendCommand(id); });
     m_actions[id] = action;
     return action;
 }
@@ -149,60 +170,52 @@ QAction* CMainFrame::Action(UINT id) const
     return it == m_actions.end() ? nullptr : it->second;
 }
 
+void CPlayerToolBar::AttachBar(QToolBar* bar, CWnd* frame, DWORD style)
+{
+    AttachToFrame(bar, frame, style, 101);
+}
+
+void CPlayerToolBar::OnUpdateCmdUI(CCmdTarget*, BOOL)
+{
+    // The frame's UpdateCommands sets the shared actions.
+}
+
 void CMainFrame::CreateMenus()
 {
-    AddAction(ID_FILE_OPEN, "&Open...\tCtrl+O", QKeySequence(Qt::CTRL | Qt::Key_O));
-    AddAction(ID_FILE_CLOSE, "&Close");
-    AddAction(ID_APP_EXIT, "E&xit");
-    AddAction(ID_PLAYER_PLAY, "Play");
-    AddAction(ID_PLAYER_PAUSE, "Pause");
-    AddAction(ID_PLAYER_PLAYPAUSE, "&Play/Pause", QKeySequence(Qt::Key_Space));
-    AddAction(ID_PLAYER_STOP, "&Stop", QKeySequence(Qt::CTRL | Qt::Key_S));
-    AddAction(ID_PLAYER_BEGINNING, "&Beginning", QKeySequence(Qt::Key_Home));
-    AddAction(ID_PLAYER_REWIND, "&Rewind", QKeySequence(Qt::Key_PageUp));
-    AddAction(ID_PLAYER_FORWARD, "&Forward", QKeySequence(Qt::Key_PageDown));
-    AddAction(ID_PLAYER_END, "&End", QKeySequence(Qt::Key_End));
-    AddAction(ID_PLAYER_FULLSCREEN, Text(IDS_PLAYER_FULL_SCREEN) + "\t" + Text(IDS_PLAYER_ALT_ENTER),
-              QKeySequence(Qt::ALT | Qt::Key_Return));
-    AddAction(ID_PLAYER_REPEAT, "&Repeat", QKeySequence(Qt::CTRL | Qt::Key_R))->setCheckable(true);
-    AddAction(ID_PLAYER_ALWAYS_ON_TOP, "&Always on top", QKeySequence(Qt::CTRL | Qt::Key_A))->setCheckable(true);
-    AddAction(ID_APP_ABOUT, "&About Tavex Player...");
-    AddAction(ID_PLAYER_ESCAPE, "Escape", QKeySequence(Qt::Key_Escape));
-    AddAction(ID_PLAYER_FRAME_BACK, "Frame back", QKeySequence(Qt::Key_Left));
-    AddAction(ID_PLAYER_FRAME_FORWARD, "Frame forward", QKeySequence(Qt::Key_Right));
-    AddAction(ID_PLAYER_VOLUME, "Volume");
-    AddAction(ID_PLAYER_VOLUME_UP, "&Up", QKeySequence(Qt::CTRL | Qt::Key_Up));
-    AddAction(ID_PLAYER_VOLUME_DOWN, "&Down", QKeySequence(Qt::CTRL | Qt::Key_Down));
-    AddAction(ID_PLAYER_MUTE, "&Mute", QKeySequence(Qt::CTRL | Qt::Key_M))->setCheckable(true);
-    Action(ID_PLAYER_PLAYPAUSE)->setShortcuts({QKeySequence(Qt::Key_Space), QKeySequence(Qt::CTRL | Qt::Key_P)});
-    Action(ID_PLAYER_FULLSCREEN)->setCheckable(true);
-    if (!m_config.m_bShowMenu) {
-        menuBar()->hide();
-        return;
+    // The menu's items are the commands' actions; the others get their own.
+    if (QMenuBar* bar = GetMenuBar())
+        for (QAction* action : bar->findChildren<QAction*>()) {
+            bool ok = false;
+            const UINT id = action->objectName().toUInt(&ok);
+            if (ok && id)
+                m_actions[id] = action;
+        }
+    for (auto [id, text] : {std::pair<UINT, const char*>{ID_PLAYER_PLAY, "Play"},
+                            {ID_PLAYER_PAUSE, "Pause"},
+                            {ID_PLAYER_ESCAPE, "Escape"},
+                            {ID_PLAYER_FRAME_BACK, "Frame back"},
+                            {ID_PLAYER_FRAME_FORWARD, "Frame forward"},
+                            {ID_PLAYER_VOLUME, "Volume"}})
+        if (!Action(id))
+            AddAction(id, QString::fromLatin1(text));
+    for (UINT id : {ID_PLAYER_REPEAT, ID_PLAYER_ALWAYS_ON_TOP, ID_PLAYER_MUTE, ID_PLAYER_FULLSCREEN})
+        Action(id)->setCheckable(true);
+    m_pPlayMenu = Action(ID_PLAYER_PLAYPAUSE)->associatedObjects().isEmpty()
+                      ? nullptr
+                      : qobject_cast<QMenu*>(Action(ID_PLAYER_PLAYPAUSE)->associatedObjects().front());
+    if (!m_config.m_bAlwaysOnTop && m_pPlayMenu) {
+        // Kept as a command, left out of the menu.
+        QAction* top = Action(ID_PLAYER_ALWAYS_ON_TOP);
+        m_pPlayMenu->removeAction(top);
     }
-    QMenu* file = menuBar()->addMenu("&File");
-    file->addAction(Action(ID_FILE_OPEN));
-    file->addAction(Action(ID_FILE_CLOSE));
-    file->addSeparator();
-    file->addAction(Action(ID_APP_EXIT));
-    QMenu* play = menuBar()->addMenu("&Play");
-    m_pPlayMenu = play;
-    for (UINT id : {ID_PLAYER_PLAYPAUSE, ID_PLAYER_STOP, ID_PLAYER_BEGINNING, ID_PLAYER_REWIND, ID_PLAYER_FORWARD,
-                    ID_PLAYER_END, ID_PLAYER_FULLSCREEN, ID_PLAYER_REPEAT})
-        play->addAction(Action(id));
-    if (m_config.m_bAlwaysOnTop)
-        play->addAction(Action(ID_PLAYER_ALWAYS_ON_TOP));
-    QMenu* volume = play->addMenu("&Volume");
-    for (UINT id : {ID_PLAYER_VOLUME_UP, ID_PLAYER_VOLUME_DOWN, ID_PLAYER_MUTE})
-        volume->addAction(Action(id));
-    QMenu* help = menuBar()->addMenu("&Help");
-    help->addAction(Action(ID_APP_ABOUT));
+    if (!m_config.m_bShowMenu && GetMenuBar())
+        GetMenuBar()->hide();
 }
 
 void CMainFrame::CreateToolBar()
 {
-    m_pToolBar = addToolBar("Toolbar");
-    m_pToolBar->setObjectName(QStringLiteral("101"));
+    m_pToolBar = new QToolBar(QStringLiteral("Toolbar"), GetChildParent());
+    m_toolBarBar.AttachBar(m_pToolBar, this, WS_CHILD | WS_VISIBLE | CBRS_TOP);
     m_pToolBar->setMovable(false);
     m_pToolBar->setIconSize(QSize(20, 20));
     m_pToolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -225,10 +238,10 @@ void CMainFrame::CreateToolBar()
     m_pToolBar->addSeparator()->setObjectName(QString::number(ID_PLAYER_SEP_SLIDER));
     m_pSlider = new CVideoSliderCtrl(m_pToolBar);
     m_pToolBar->addWidget(m_pSlider)->setObjectName(QString::number(ID_PLAYER_SLIDER));
-    connect(m_pSlider, &QSlider::sliderMoved, this,
-            [this](int value) { m_pView->SeekTo(value, false, m_pSlider->TakeJump()); });
-    connect(m_pSlider, &QSlider::sliderReleased, this,
-            [this] { m_pView->SeekTo(m_pSlider->sliderPosition(), true, m_pSlider->TakeJump()); });
+    QObject::connect(m_pSlider, &QSlider::sliderMoved, m_pToolBar,
+                     [this](int value) { m_pView->SeekTo(value, false, m_pSlider->TakeJump()); });
+    QObject::connect(m_pSlider, &QSlider::sliderReleased, m_pToolBar,
+                     [this] { m_pView->SeekTo(m_pSlider->sliderPosition(), true, m_pSlider->TakeJump()); });
     // The Volume button opens the pop-up; without a mixer it stays hidden.
     QAction* volumeSeparator = m_pToolBar->addSeparator();
     volumeSeparator->setObjectName(QString::number(ID_PLAYER_SEP_VOLUME));
@@ -237,9 +250,9 @@ void CMainFrame::CreateToolBar()
     exitSeparator->setObjectName(QString::number(ID_PLAYER_SEP_EXIT));
     // The toolbar's own Exit, apart from the menu's: it shows only when
     // neither title nor menu is there to close the player.
-    m_pToolExit = new QAction("Exit", this);
+    m_pToolExit = new QAction("Exit", m_pToolBar);
     m_pToolExit->setObjectName(QString::number(ID_APP_EXIT));
-    connect(m_pToolExit, &QAction::triggered, this, [this] { Run(ID_APP_EXIT); });
+    QObject::connect(m_pToolExit, &QAction::triggered, m_pToolBar, [this] { SendCommand(ID_APP_EXIT); });
     m_pToolBar->addAction(m_pToolExit);
     const bool exitShown = !m_config.m_bShowTitle && !m_config.m_bShowMenu;
     exitSeparator->setVisible(exitShown);
@@ -247,9 +260,9 @@ void CMainFrame::CreateToolBar()
     m_pSlider->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-void CMainFrame::resizeEvent(QResizeEvent* event)
+void CMainFrame::OnSize(UINT type, int cx, int cy)
 {
-    QMainWindow::resizeEvent(event);
+    CFrameWnd::OnSize(type, cx, cy);
     if (m_pView)
         m_pView->Movie().SetScrubResolution(GetMsPerPixel());
 }
@@ -257,8 +270,8 @@ void CMainFrame::resizeEvent(QResizeEvent* event)
 void CMainFrame::SetStatus(int status)
 {
     m_nStatus = status;
-    if (m_pStatePane)
-        m_pStatePane->setText(StateText());
+    if (m_bStatusBar)
+        m_statusBar.SetPaneText(1, CString(StateText()).GetString());
 }
 
 QString CMainFrame::StateText() const
@@ -292,8 +305,8 @@ void CMainFrame::SetPosition(int ms)
     m_nPosition = ms;
     if (m_pSlider && !m_pSlider->isSliderDown())
         m_pSlider->setValue(ms);
-    if (m_pTimePane)
-        m_pTimePane->setText(TimeText());
+    if (m_bStatusBar)
+        m_statusBar.SetPaneText(2, CString(TimeText()).GetString());
 }
 
 void CMainFrame::SetLength(int ms)
@@ -301,8 +314,8 @@ void CMainFrame::SetLength(int ms)
     m_nLength = ms;
     if (m_pSlider)
         m_pSlider->setRange(0, std::max(ms, 0));
-    if (m_pTimePane)
-        m_pTimePane->setText(TimeText());
+    if (m_bStatusBar)
+        m_statusBar.SetPaneText(2, CString(TimeText()).GetString());
     if (m_pView)
         m_pView->Movie().SetScrubResolution(GetMsPerPixel());
 }
@@ -320,77 +333,124 @@ float CMainFrame::GetMsPerPixel() const
 
 void CMainFrame::ToggleFullScreen()
 {
+    QMainWindow* window = Window();
+    if (!window)
+        return;
     if (!m_bFullScreen) {
-        m_bWasMaximized = isMaximized();
-        m_bWasTopmost = windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-        m_normalGeometry = normalGeometry();
-        menuBar()->hide();
+        m_bWasMaximized = window->isMaximized();
+        m_bWasTopmost = window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        m_normalGeometry = window->normalGeometry();
+        if (GetMenuBar())
+            GetMenuBar()->hide();
         if (m_pToolBar)
-            m_pToolBar->hide();
-        if (m_config.m_bShowStatusBar)
-            statusBar()->hide();
+            m_toolBarBar.ShowWindow(SW_HIDE);
+        if (m_bStatusBar)
+            m_statusBar.ShowWindow(SW_HIDE);
         m_pView->Movie().SetFlags(m_pView->Movie().GetFlags() | QVXMovieWnd::kFullScreen);
-        setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        window->setWindowFlag(Qt::WindowStaysOnTopHint, true);
         m_bFullScreen = true;
-        showFullScreen();
+        window->showFullScreen();
     } else {
         m_bFullScreen = false;
-        setWindowFlag(Qt::WindowStaysOnTopHint, m_bWasTopmost);
+        window->setWindowFlag(Qt::WindowStaysOnTopHint, m_bWasTopmost);
         m_pView->Movie().SetFlags(m_pView->Movie().GetFlags() & ~QVXMovieWnd::kFullScreen);
-        if (m_config.m_bShowStatusBar)
-            statusBar()->show();
+        if (m_bStatusBar)
+            m_statusBar.ShowWindow(SW_SHOW);
         if (m_pToolBar)
-            m_pToolBar->show();
-        if (m_config.m_bShowMenu)
-            menuBar()->show();
+            m_toolBarBar.ShowWindow(SW_SHOW);
+        if (m_config.m_bShowMenu && GetMenuBar())
+            GetMenuBar()->show();
         if (m_bWasMaximized) {
-            showMaximized();
+            window->showMaximized();
         } else {
-            showNormal();
-            setGeometry(m_normalGeometry);
+            window->showNormal();
+            window->setGeometry(m_normalGeometry);
         }
     }
+    RecalcLayout();
     UpdateCommands();
+}
+
+void CMainFrame::UpdateCommand(CCmdUI* ui)
+{
+    const UINT id = ui->m_nID;
+    DWORD volume = 0, minimum = 0, maximum = 0, muted = 0;
+    switch (id) {
+    case ID_PLAYER_VOLUME_UP:
+        ui->Enable(m_bMixer);
+        return;
+    case ID_PLAYER_VOLUME_DOWN: {
+        const bool readable = m_bMixer && m_mixer.GetControlValue(volume, 1, QVXAudioMixerBase::Volume) &&
+                              m_mixer.GetRange(minimum, maximum, 1, QVXAudioMixerBase::Volume);
+        ui->Enable(readable && volume > minimum);
+        return;
+    }
+    case ID_PLAYER_MUTE:
+        ui->Enable(m_bMixer);
+        ui->SetCheck(m_bMixer && m_mixer.GetControlValue(muted, 1, QVXAudioMixerBase::Mute) && muted);
+        return;
+    case ID_PLAYER_FULLSCREEN: {
+        ui->Enable(m_pView->IsEnabled(id));
+        ui->SetCheck(m_bFullScreen);
+        const CString text(Text(IDS_PLAYER_FULL_SCREEN) + "\t" +
+                           Text(m_bFullScreen ? IDS_PLAYER_ESC : IDS_PLAYER_ALT_ENTER));
+        ui->SetText(text.GetString());
+        return;
+    }
+    case ID_PLAYER_ALWAYS_ON_TOP:
+        ui->Enable(m_config.m_bAlwaysOnTop && !m_bFullScreen);
+        ui->SetCheck(Window() && Window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        return;
+    case ID_PLAYER_REPEAT:
+        ui->Enable(m_pView->IsEnabled(id));
+        ui->SetCheck(m_config.m_bRepeat);
+        return;
+    default:
+        ui->Enable(m_pView->IsEnabled(id));
+    }
+}
+
+void CMainFrame::ApplyUpdate(QAction* action)
+{
+    bool ok = false;
+    const UINT id = action->objectName().toUInt(&ok);
+    if (!ok)
+        return;
+    CCmdUI ui(id);
+    if (!OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui, nullptr))
+        return;
+    action->setEnabled(ui.m_enabled);
+    if (ui.m_check >= 0)
+        action->setChecked(ui.m_check != 0);
+    if (!ui.m_text.IsEmpty())
+        action->setText(ui.m_text.toQString());
 }
 
 void CMainFrame::UpdateCommands()
 {
     if (!m_pView)
         return;
-    for (auto& [id, action] : m_actions) {
-        action->setEnabled(m_pView->IsEnabled(id));
-        if (id == ID_PLAYER_REPEAT)
-            action->setChecked(m_config.m_bRepeat);
-    }
-    DWORD volume = 0, minimum = 0, maximum = 0, muted = 0;
-    const bool readable = m_bMixer && m_mixer.GetControlValue(volume, 1, QVXAudioMixerBase::Volume) &&
-                          m_mixer.GetRange(minimum, maximum, 1, QVXAudioMixerBase::Volume);
-    Action(ID_PLAYER_VOLUME_UP)->setEnabled(m_bMixer);
-    Action(ID_PLAYER_VOLUME_DOWN)->setEnabled(readable && volume > minimum);
-    Action(ID_PLAYER_MUTE)->setEnabled(m_bMixer);
-    Action(ID_PLAYER_MUTE)->setChecked(m_bMixer && m_mixer.GetControlValue(muted, 1, QVXAudioMixerBase::Mute) && muted);
-    Action(ID_PLAYER_FULLSCREEN)->setChecked(m_bFullScreen);
-    Action(ID_PLAYER_FULLSCREEN)
-        ->setText(Text(IDS_PLAYER_FULL_SCREEN) + "\t" + Text(m_bFullScreen ? IDS_PLAYER_ESC : IDS_PLAYER_ALT_ENTER));
-    Action(ID_PLAYER_ALWAYS_ON_TOP)->setEnabled(m_config.m_bAlwaysOnTop && !m_bFullScreen);
-    Action(ID_PLAYER_ALWAYS_ON_TOP)->setChecked(windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    // Every command's action, in the menu or not, from its update handler.
+    for (auto& [id, action] : m_actions)
+        ApplyUpdate(action);
 }
 
 void CMainFrame::Run(UINT id)
 {
     switch (id) {
     case ID_APP_EXIT:
-        close();
+        // The frame's close: from the event loop, as the class library posts it.
+        PostMessage(WM_CLOSE);
         return;
     case ID_APP_ABOUT: {
-        CAboutDlg about(this);
+        CAboutDlg about(Window());
         about.exec();
         return;
     }
     case ID_PLAYER_VOLUME:
         if (m_bMixer) {
             if (!m_pVolume)
-                m_pVolume = new QVXVolumeControlDlg(this);
+                m_pVolume = new QVXVolumeControlDlg(Window());
             // Its top-right corner at the view's top-right corner.
             QWidget* view = m_pView->Widget();
             const QPoint corner = view->mapToGlobal(QPoint(view->width(), 0));
@@ -420,9 +480,9 @@ void CMainFrame::Run(UINT id)
         return;
     case ID_PLAYER_ALWAYS_ON_TOP:
         if (m_config.m_bAlwaysOnTop && !m_bFullScreen) {
-            const bool top = !windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-            setWindowFlag(Qt::WindowStaysOnTopHint, top);
-            show();
+            const bool top = !Window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+            Window()->setWindowFlag(Qt::WindowStaysOnTopHint, top);
+            Window()->show();
             UpdateCommands();
         }
         return;
@@ -433,7 +493,7 @@ void CMainFrame::Run(UINT id)
 
 QMenu* CMainFrame::CreateContextMenu()
 {
-    auto* menu = new QMenu(this);
+    auto* menu = new QMenu(Window());
     for (UINT id : {ID_PLAYER_PLAYPAUSE, ID_PLAYER_STOP, ID_PLAYER_BEGINNING, ID_PLAYER_REWIND, ID_PLAYER_FORWARD,
                     ID_PLAYER_END, ID_PLAYER_FULLSCREEN, ID_PLAYER_REPEAT})
         menu->addAction(Action(id));
@@ -447,7 +507,7 @@ QMenu* CMainFrame::CreateContextMenu()
     exit.LoadString(IDS_PLAYER_EXIT_ITEM);
     QAction* item = menu->addAction(exit.toQString());
     item->setObjectName(QString::number(ID_APP_EXIT));
-    connect(item, &QAction::triggered, this, [this] { Run(ID_APP_EXIT); });
+    QObject::connect(item, &QAction::triggered, menu, [this] { SendCommand(ID_APP_EXIT); });
     return menu;
 }
 
@@ -457,7 +517,7 @@ bool CMainFrame::AcceptsDrop(const QMimeData* data) const
         return false;
     // No drops while one of the player's own dialogs or boxes is active.
     QWidget* active = QApplication::activeWindow();
-    if (active && active != this && active->window() != this)
+    if (active && active != Window() && active->window() != Window())
         return false;
     if (!data->hasUrls())
         return false;
@@ -476,42 +536,46 @@ bool CMainFrame::Drop(const QMimeData* data)
             const CString path(url.toLocalFile());
             // Opened from the event loop, as the posted WM_USER+11 did.
             QMetaObject::invokeMethod(
-                this, [this, path] { m_pView->OpenFileFrom(path); }, Qt::QueuedConnection);
+                Window(), [this, path] { m_pView->OpenFileFrom(path); }, Qt::QueuedConnection);
             return true;
         }
     return false;
 }
 
-void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
+bool CMainFrame::OnEvent(QEvent* event)
 {
-    m_bDropAccepted = AcceptsDrop(event->mimeData());
-    m_bDropDecided = true;
-    if (m_bDropAccepted)
-        event->acceptProposedAction();
-    else
-        event->ignore();
-}
-
-void CMainFrame::dragMoveEvent(QDragMoveEvent* event)
-{
-    if (m_bDropDecided && m_bDropAccepted && !event->mimeData()->hasFormat(QString::fromLatin1(kDenyFormat)))
-        event->acceptProposedAction();
-    else
-        event->ignore();
-}
-
-void CMainFrame::dropEvent(QDropEvent* event)
-{
-    m_bDropDecided = false;
-    if (Drop(event->mimeData()))
-        event->acceptProposedAction();
-}
-
-void CMainFrame::changeEvent(QEvent* event)
-{
-    QMainWindow::changeEvent(event);
-    // Another program became active: full screen ends.
-    if (event->type() == QEvent::ActivationChange && m_bFullScreen && !isActiveWindow() &&
-        !QApplication::activeWindow())
-        ToggleFullScreen();
+    switch (event->type()) {
+    case QEvent::DragEnter: {
+        auto* drag = static_cast<QDragEnterEvent*>(event);
+        m_bDropAccepted = AcceptsDrop(drag->mimeData());
+        m_bDropDecided = true;
+        if (m_bDropAccepted)
+            drag->acceptProposedAction();
+        else
+            drag->ignore();
+        return true;
+    }
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        if (m_bDropDecided && m_bDropAccepted && !drag->mimeData()->hasFormat(QString::fromLatin1(kDenyFormat)))
+            drag->acceptProposedAction();
+        else
+            drag->ignore();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        m_bDropDecided = false;
+        if (Drop(drop->mimeData()))
+            drop->acceptProposedAction();
+        return true;
+    }
+    case QEvent::ActivationChange:
+        // Another program became active: full screen ends.
+        if (m_bFullScreen && Window() && !Window()->isActiveWindow() && !QApplication::activeWindow())
+            ToggleFullScreen();
+        return false;
+    default:
+        return CFrameWnd::OnEvent(event);
+    }
 }

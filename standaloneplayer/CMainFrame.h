@@ -1,13 +1,20 @@
-// The player's main frame: menu 100, accelerators, the toolbar with its seek
-// slider, the status panes, full-screen mode, always on top and file drops.
-// The view routes the movie's notices here. Tests: tests/CPlayerFrameTest.cpp.
+// The player's main frame on the frame-window layer: menu and accelerators
+// 100, the toolbar with its seek slider, the status panes, full-screen mode,
+// always on top and file drops; commands reach Run through the frame's
+// routing and their states come from update handlers. The view routes the
+// movie's notices here. Tests: tests/CPlayerFrameTest.cpp.
 #pragma once
 
 #include <standaloneplayer/CPlayerConfig.h>
 
 #include <controls/QVXAudioMixerBase.h>
+#include <controls/VolumeControlDlg.h>
+
+#include <platform/win/ui/FrameWnd.h>
 
 #include <QMainWindow>
+#include <QPointer>
+#include <QToolBar>
 #include <QSlider>
 
 #include <map>
@@ -18,7 +25,6 @@ class QLabel;
 class QMenu;
 class QToolBar;
 class CPlayerView;
-class QVXVolumeControlDlg;
 
 // Clicks in the channel jump there; the focus goes back to the frame.
 class CVideoSliderCtrl : public QSlider
@@ -40,13 +46,23 @@ private:
     bool m_bJump = false;
 };
 
-class CMainFrame : public QMainWindow
+// The toolbar with its slider, as a control bar of the frame.
+class CPlayerToolBar : public CControlBar
+{
+public:
+    void AttachBar(QToolBar* bar, CWnd* frame, DWORD style);
+    void OnUpdateCmdUI(CCmdTarget* target, BOOL disableIfNoHandler) override;
+};
+
+class CMainFrame : public CFrameWnd
 {
 public:
     static constexpr const char* kDenyFormat = "DenyClipboardFormat_6F70FCF2_F257_4d88_A10C_965C13859B8B";
 
     explicit CMainFrame(CPlayerConfig& config);
     ~CMainFrame() override;
+    // The frame's window.
+    QMainWindow* Window() const { return qobject_cast<QMainWindow*>(GetWidget()); }
 
     CPlayerView& View() { return *m_pView; }
     void SetStatus(int status);
@@ -63,7 +79,7 @@ public:
     QToolBar* ToolBar() const { return m_pToolBar; }
     QAction* ToolBarExit() const { return m_pToolExit; }
     bool HasMixer() const { return m_bMixer; }
-    QVXVolumeControlDlg* VolumePopup() const { return m_pVolume; }
+    QVXVolumeControlDlg* VolumePopup() const { return m_pVolume.data(); }
     // Enabled and checked states from the view, as the update handlers give them.
     void UpdateCommands();
     // The Play menu (without Always on top in full screen or without A),
@@ -75,17 +91,22 @@ public:
     // The first .avi of a drop, opened through the view.
     bool Drop(const QMimeData* data);
 
+    int OnCreate(LPCREATESTRUCT cs) override;
+    void OnSize(UINT type, int cx, int cy) override;
+    void OnClose() override;
+    // The program's window: closing it ends the program.
+    void SetQuitOnClose(bool quit) { m_bQuitOnClose = quit; }
+
 protected:
-    void resizeEvent(QResizeEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragMoveEvent(QDragMoveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
-    void changeEvent(QEvent* event) override;
+    bool OnEvent(QEvent* event) override;
 
 private:
     void CreateMenus();
     void CreateToolBar();
-    QAction* AddAction(UINT id, const QString& text, const QKeySequence& key = {});
+    // A command without a menu item (toolbar and accelerator commands).
+    QAction* AddAction(UINT id, const QString& text);
+    void UpdateCommand(CCmdUI* ui);
+    void ApplyUpdate(QAction* action);
 
     CPlayerConfig& m_config;
     QVXAudioMixerBase m_mixer; // bound to the wave-out line; restored on close
@@ -95,9 +116,11 @@ private:
     CVideoSliderCtrl* m_pSlider = nullptr;
     QAction* m_pToolExit = nullptr;
     QMenu* m_pPlayMenu = nullptr;
-    QVXVolumeControlDlg* m_pVolume = nullptr;
-    QLabel* m_pStatePane = nullptr;
-    QLabel* m_pTimePane = nullptr;
+    QPointer<QVXVolumeControlDlg> m_pVolume;
+    CPlayerToolBar m_toolBarBar;
+    CStatusBar m_statusBar;
+    bool m_bStatusBar = false;
+    bool m_bQuitOnClose = false;
     std::map<UINT, QAction*> m_actions;
     int m_nStatus = 0;
     int m_nPosition = 0;

@@ -36,11 +36,12 @@ BOOL CPlayerApp::InitInstance(const QStringList& arguments)
         }
     }
     const RECT work = WorkArea();
-    CMainFrame& frame = *m_pMainWnd;
+    m_pMainWnd->SetQuitOnClose(true);
+    QMainWindow& frame = *m_pMainWnd->Window();
     frame.move(work.left + (work.right - work.left - frame.width()) / 2,
                work.top + (work.bottom - work.top - frame.height()) / 2);
     if (m_config.m_bFullScreen) {
-        frame.ToggleFullScreen();
+        m_pMainWnd->ToggleFullScreen();
     } else if (m_config.m_bMaximized) {
         frame.showMaximized();
     } else {

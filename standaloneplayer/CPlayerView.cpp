@@ -54,22 +54,22 @@ protected:
     // or restores it (not in full screen).
     void mousePressEvent(QMouseEvent* e) override
     {
-        auto* frame = static_cast<CMainFrame*>(window());
-        if (e->button() == Qt::LeftButton && m_view.DragMove() && !frame->isMaximized() && !frame->IsFullScreen())
-            if (QWindow* handle = frame->windowHandle())
+        CMainFrame& frame = m_view.Frame();
+        if (e->button() == Qt::LeftButton && m_view.DragMove() && !frame.Window()->isMaximized() &&
+            !frame.IsFullScreen())
+            if (QWindow* handle = frame.Window()->windowHandle())
                 handle->startSystemMove();
     }
     void mouseDoubleClickEvent(QMouseEvent* e) override
     {
-        auto* frame = static_cast<CMainFrame*>(window());
-        if (e->button() == Qt::LeftButton && m_view.DragMove() && !frame->IsFullScreen())
-            frame->isMaximized() ? frame->showNormal() : frame->showMaximized();
+        CMainFrame& frame = m_view.Frame();
+        if (e->button() == Qt::LeftButton && m_view.DragMove() && !frame.IsFullScreen())
+            frame.Window()->isMaximized() ? frame.Window()->showNormal() : frame.Window()->showMaximized();
     }
     // Right clicks here and over the video (which passes them on).
     void contextMenuEvent(QContextMenuEvent* e) override
     {
-        auto* frame = static_cast<CMainFrame*>(window());
-        QMenu* menu = frame->CreateContextMenu();
+        QMenu* menu = m_view.Frame().CreateContextMenu();
         menu->setAttribute(Qt::WA_DeleteOnClose);
         menu->popup(e->globalPos());
     }
@@ -199,7 +199,7 @@ bool CPlayerView::OpenMovie(const CString& path)
     m_frame.SetLength(int(m_movie.GetLength()));
     m_frame.SetPosition(0);
     const QString name = path.toQString().section(QRegularExpression(QStringLiteral("[\\\\/]")), -1);
-    m_frame.setWindowTitle(name + " - " + Text(IDS_PLAYER_TITLE).toQString());
+    m_frame.Window()->setWindowTitle(name + " - " + Text(IDS_PLAYER_TITLE).toQString());
     if (!m_movie.IsSoundOnly())
         m_movie.GetWidget()->show();
     FitFrameToMovie();
@@ -230,7 +230,7 @@ void CPlayerView::CloseMovie()
     FitFrameToMovie();
     m_movie.GetWidget()->hide();
     m_frame.SetLength(-1);
-    m_frame.setWindowTitle(Text(IDS_PLAYER_TITLE).toQString());
+    m_frame.Window()->setWindowTitle(Text(IDS_PLAYER_TITLE).toQString());
     m_frame.SetStatus(0);
     m_frame.SetPosition(0);
     GetWidget()->update();
@@ -243,12 +243,14 @@ void CPlayerView::FitFrameToMovie()
     const QRect work = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
     const int dialogFrame = 3, sizingFrame = 4;
     if (m_nExtraWidth == 0) {
-        m_nExtraWidth = m_frame.width() - GetWidget()->width() + 2 * dialogFrame;
-        m_nExtraHeight = m_frame.height() - GetWidget()->height() + 2 * dialogFrame;
+        m_nExtraWidth = m_frame.Window()->width() - GetWidget()->width() + 2 * dialogFrame;
+        m_nExtraHeight = m_frame.Window()->height() - GetWidget()->height() + 2 * dialogFrame;
     }
-    const int scroll = m_frame.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int scroll = m_frame.Window()->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     const FitInput in{RECT{work.left(), work.top(), work.right() + 1, work.bottom() + 1},
-                      RECT{m_frame.x(), m_frame.y(), m_frame.x() + m_frame.width(), m_frame.y() + m_frame.height()},
+                      RECT{m_frame.Window()->x(), m_frame.Window()->y(),
+                           m_frame.Window()->x() + m_frame.Window()->width(),
+                           m_frame.Window()->y() + m_frame.Window()->height()},
                       m_nExtraWidth,
                       m_nExtraHeight,
                       m_movie.GetMovieSize(true),
@@ -257,10 +259,10 @@ void CPlayerView::FitFrameToMovie()
                       sizingFrame,
                       dialogFrame};
     const Fit fit = FitFrame(in);
-    m_frame.setProperty("tavexSizingBorder", fit.sizingBorder);
-    if (!m_frame.isMaximized() && !m_frame.IsFullScreen())
-        m_frame.setGeometry(fit.rect.left, fit.rect.top, fit.rect.right - fit.rect.left,
-                            fit.rect.bottom - fit.rect.top);
+    m_frame.Window()->setProperty("tavexSizingBorder", fit.sizingBorder);
+    if (!m_frame.Window()->isMaximized() && !m_frame.IsFullScreen())
+        m_frame.Window()->setGeometry(fit.rect.left, fit.rect.top, fit.rect.right - fit.rect.left,
+                                      fit.rect.bottom - fit.rect.top);
     else
         m_movie.UpdateScrollBars();
 }
@@ -425,7 +427,7 @@ bool CPlayerView::OnCommand(UINT id)
 void CPlayerView::OnOpenCommand()
 {
     CLongFileDialog dialog(TRUE, u"avi", nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY,
-                           static_cast<LPCWSTR>(Text(IDS_PLAYER_OPEN_FILTER)), &m_frame, 260, u".avi");
+                           static_cast<LPCWSTR>(Text(IDS_PLAYER_OPEN_FILTER)), m_frame.Window(), 260, u".avi");
     const CString title = Text(IDS_PLAYER_OPEN_TITLE);
     dialog.m_ofn.lpstrTitle = title;
     dialog.m_ofn.nFilterIndex = g_filterIndex;

@@ -50,6 +50,7 @@ public:
     const CString& OpenPath() const { return m_strOpen; }
     bool DragMove() const { return m_config.m_bDragMove; }
     QWidget* Widget() const { return GetWidget(); }
+    CMainFrame& Frame() const { return m_frame; }
     // Bitmap 102: the placeholder picture shown without video.
     static QImage BackgroundPicture();
     void Paint(QPainter& painter);

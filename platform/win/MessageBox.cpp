@@ -16,6 +16,7 @@ namespace {
 
 QMutex g_handlerLock;
 MessageBoxHandler g_handler;
+DoMessageBoxFunction g_doMessageBox;
 
 struct Button {
     QMessageBox::StandardButton button;
@@ -94,6 +95,19 @@ MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler)
     return std::exchange(g_handler, std::move(handler));
 }
 
+DoMessageBoxFunction SetDoMessageBox(DoMessageBoxFunction function)
+{
+    QMutexLocker lock(&g_handlerLock);
+    return std::exchange(g_doMessageBox, std::move(function));
+}
+
+int DefaultDoMessageBox(LPCWSTR text, UINT type, UINT)
+{
+    QWidget* owner = qobject_cast<QApplication*>(QCoreApplication::instance()) ? QApplication::activeWindow() : nullptr;
+    const std::u16string caption = MessageBoxAppName().toStdU16String();
+    return MessageBoxW(owner, text, caption.c_str(), type);
+}
+
 int DefaultMessageBoxAnswer(UINT type)
 {
     switch (type & MB_TYPEMASK) {
@@ -127,11 +141,14 @@ int MessageBoxW(QWidget* parent, LPCWSTR text, LPCWSTR caption, UINT type)
     return handler ? handler(call) : tavex::ShowBox(call);
 }
 
-int AfxMessageBox(LPCWSTR text, UINT type, UINT)
+int AfxMessageBox(LPCWSTR text, UINT type, UINT helpId)
 {
-    QWidget* owner = qobject_cast<QApplication*>(QCoreApplication::instance()) ? QApplication::activeWindow() : nullptr;
-    const std::u16string caption = tavex::MessageBoxAppName().toStdU16String();
-    return MessageBoxW(owner, text, caption.c_str(), type);
+    tavex::DoMessageBoxFunction doMessageBox;
+    {
+        QMutexLocker lock(&tavex::g_handlerLock);
+        doMessageBox = tavex::g_doMessageBox;
+    }
+    return doMessageBox ? doMessageBox(text, type, helpId) : tavex::DefaultDoMessageBox(text, type, helpId);
 }
 
 int AfxMessageBox(UINT textId, UINT type, UINT helpId)

@@ -57,8 +57,9 @@ inline int MessageBox(QWidget* parent, LPCWSTR text, LPCWSTR caption, UINT type)
 {
     return MessageBoxW(parent, text, caption, type);
 }
-// The class library's box: the application's name as caption, owned by the
-// application's active window.
+// The class library's box: goes through the application's DoMessageBox
+// (tavex::SetDoMessageBox), which by default shows the application's name as
+// caption, owned by the application's active window.
 int AfxMessageBox(LPCWSTR text, UINT type = MB_OK, UINT helpId = 0);
 // The text of a string-table id of the calling module.
 int AfxMessageBox(UINT textId, UINT type = MB_OK, UINT helpId = 0);
@@ -83,5 +84,14 @@ MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
 // The answer a box gives when it is dismissed without a choice (its default
 // button).
 int DefaultMessageBoxAnswer(UINT type);
+
+// The application's DoMessageBox: every AfxMessageBox comes here, so one rule
+// (such as who owns the box) holds for all callers. Null restores the
+// default. Returns the one it replaces.
+using DoMessageBoxFunction = std::function<int(LPCWSTR text, UINT type, UINT helpId)>;
+DoMessageBoxFunction SetDoMessageBox(DoMessageBoxFunction function);
+// The default DoMessageBox: the application's name as caption, owned by the
+// active window.
+int DefaultDoMessageBox(LPCWSTR text, UINT type, UINT helpId);
 
 } // namespace tavex

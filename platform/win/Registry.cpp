@@ -644,6 +644,33 @@ void ResetRegistryForTesting()
     s.machine.reset();
 }
 
+RegistryBatch::RegistryBatch()
+{
+    State& s = S();
+    std::lock_guard guard(s.mutex);
+    m_stores = {CurrentStore(s.user, tavex::UserRegistryPath()), CurrentStore(s.machine, tavex::MachineRegistryPath())};
+    for (auto& store : m_stores)
+        store->beginBatch();
+}
+
+RegistryBatch::~RegistryBatch()
+{
+    Commit();
+}
+
+LONG RegistryBatch::Commit()
+{
+    std::lock_guard guard(S().mutex);
+    LONG result = ERROR_SUCCESS;
+    for (auto& store : m_stores) {
+        const LONG rc = store->endBatch();
+        if (result == ERROR_SUCCESS)
+            result = rc;
+    }
+    m_stores.clear();
+    return result;
+}
+
 void SetRegistrySaveFaultForTesting(std::function<bool()> hook)
 {
     std::lock_guard guard(S().mutex);

@@ -3,7 +3,8 @@
 // HKEY_LOCAL_MACHINE (with HKEY_CLASSES_ROOT = HKLM\Software\Classes and
 // HKEY_CURRENT_CONFIG below it) in the machine store (AppFolders.h).
 //
-// - Every change is saved before the call returns (RegFlushKey has nothing
+// - Every change is saved before the call returns, unless a RegistryBatch
+//   defers it to the batch's end (RegFlushKey has nothing
 //   left to do); saves replace the file atomically and take a lock file, so a
 //   registration tool and the program can write at the same time.
 // - Names compare without regard to case and keep their case. Sub-keys
@@ -18,6 +19,12 @@
 #include <platform/win/WinTypes.h>
 
 #include <functional>
+#include <memory>
+#include <vector>
+
+namespace tavex::registry {
+class Store;
+}
 
 using REGSAM = DWORD;
 
@@ -169,6 +176,25 @@ public:
 };
 
 namespace tavex {
+// While one lives, changes to the user and machine stores are kept in memory
+// and the outermost scope saves each store once (still by temporary file and
+// rename), so a settings save of hundreds of values costs one write. Other
+// processes cannot save the store meanwhile.
+class RegistryBatch
+{
+public:
+    RegistryBatch();
+    ~RegistryBatch();
+    RegistryBatch(const RegistryBatch&) = delete;
+    RegistryBatch& operator=(const RegistryBatch&) = delete;
+    // Ends the batch now: the first failed save's code, else ERROR_SUCCESS.
+    // A failed save reverts that store to its file.
+    LONG Commit();
+
+private:
+    std::vector<std::shared_ptr<registry::Store>> m_stores;
+};
+
 // Closes every handle and forgets the stores, so the next call reads the
 // files afresh as a new process would.
 void ResetRegistryForTesting();

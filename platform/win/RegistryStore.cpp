@@ -91,6 +91,20 @@ void Sync(Node& live, Node& fresh)
     live.children = std::move(merged);
 }
 
+bool CanWriteFolderOf(const QString& path)
+{
+    QString folder = QFileInfo(path).absolutePath();
+    while (!QFileInfo::exists(folder)) {
+        const QString up = QFileInfo(folder).absolutePath();
+        if (up == folder)
+            return false;
+        folder = up;
+    }
+    return ::access(QFile::encodeName(folder).constData(), W_OK) == 0;
+}
+
+} // namespace
+
 // Holds the store's lock file for one change, unless this process holds it
 // already. flock() rather than a lock file with a process id in it: the
 // kernel lets go of a killed process's lock, so none is ever left stale.
@@ -139,20 +153,6 @@ private:
     bool m_owner = false;
     LONG m_error = ERROR_SUCCESS;
 };
-
-bool CanWriteFolderOf(const QString& path)
-{
-    QString folder = QFileInfo(path).absolutePath();
-    while (!QFileInfo::exists(folder)) {
-        const QString up = QFileInfo(folder).absolutePath();
-        if (up == folder)
-            return false;
-        folder = up;
-    }
-    return ::access(QFile::encodeName(folder).constData(), W_OK) == 0;
-}
-
-} // namespace
 
 int CompareNames(QStringView a, QStringView b)
 {
@@ -214,6 +214,7 @@ Store::Store(QString path) : m_path(std::move(path)) {}
 
 Store::~Store()
 {
+    m_batchLock.reset();
     if (m_fd >= 0)
         ::close(m_fd);
 }
@@ -364,6 +365,14 @@ LONG Store::write(const std::function<LONG(bool& changed)>& change)
         return ERROR_KEY_DELETED;
     if (!QDir().mkpath(QFileInfo(m_path).absolutePath()))
         return ERROR_ACCESS_DENIED;
+    if (m_batchDepth > 0 && !m_batchLock) {
+        // Kept to the end of the batch: no other process may save over the
+        // changes not yet written.
+        auto batchLock = std::make_unique<LockScope>(m_path, m_locked);
+        if (!batchLock->ok())
+            return batchLock->error();
+        m_batchLock = std::move(batchLock);
+    }
     LockScope lock(m_path, m_locked);
     if (!lock.ok())
         return lock.error();
@@ -372,12 +381,36 @@ LONG Store::write(const std::function<LONG(bool& changed)>& change)
         return ERROR_ACCESS_DENIED;
     bool changed = false;
     LONG rc = change(changed);
+    if (changed && m_batchDepth > 0) {
+        m_batchDirty = true; // reverting here would drop the batch's earlier changes
+        return rc;
+    }
     if (changed) {
         if (rc == ERROR_SUCCESS)
             rc = save();
         if (rc != ERROR_SUCCESS)
             load(true); // what the file holds is what stands
     }
+    return rc;
+}
+
+void Store::beginBatch()
+{
+    ++m_batchDepth;
+}
+
+LONG Store::endBatch()
+{
+    if (m_batchDepth == 0 || --m_batchDepth > 0)
+        return ERROR_SUCCESS;
+    LONG rc = ERROR_SUCCESS;
+    if (m_batchDirty && !m_retired) {
+        rc = save();
+        if (rc != ERROR_SUCCESS)
+            load(true);
+    }
+    m_batchDirty = false;
+    m_batchLock.reset();
     return rc;
 }
 

@@ -1,5 +1,6 @@
 // The file behind the registry API: a tree of keys with typed raw values,
-// kept in memory and saved whole, atomically, on every change. Used only by
+// kept in memory and saved whole, atomically, on every change, or once at
+// the end of a batch of changes. Used only by
 // Registry.cpp; the global registry mutex guards every Store.
 // Tests: tests/test_registry.cpp.
 #pragma once
@@ -55,6 +56,8 @@ struct FileSignature {
     bool operator==(const FileSignature&) const = default;
 };
 
+class LockScope;
+
 using Roots = std::map<QString, std::shared_ptr<Node>>; // by upper-cased root name
 
 class Store
@@ -78,6 +81,11 @@ public:
     LONG write(const std::function<LONG(bool& changed)>& change);
     // Whether a write could succeed (for opening keys with write access).
     bool writable() const;
+    // Between these, writes change the tree under the lock, which the store
+    // keeps, and the outermost end saves them once. A failed end save
+    // reverts the tree to the file and returns the error.
+    void beginBatch();
+    LONG endBatch();
     // Detaches the store from its file: every key reads as deleted.
     void retire();
 
@@ -100,6 +108,9 @@ private:
     bool m_locked = false;  // this process holds the lock file
     bool m_blocked = false; // the file could not be read or kept: never overwrite it
     bool m_retired = false;
+    int m_batchDepth = 0;
+    bool m_batchDirty = false;
+    std::unique_ptr<LockScope> m_batchLock; // held through a batch
 };
 
 } // namespace tavex::registry

@@ -2,6 +2,8 @@
 // libraries use the same numbers for other texts).
 #pragma once
 
+#include <platform/win/CommandIds.h> // ID_FILE_OPEN, ID_FILE_CLOSE, ID_APP_ABOUT, ID_APP_EXIT
+
 constexpr unsigned IDS_PLAYER_AUDIO_CODEC = 10201;
 constexpr unsigned IDS_PLAYER_UNABLE_TO_OPEN = 10202;
 constexpr unsigned IDS_PLAYER_AVIERR_BADFORMAT = 10203;
@@ -23,6 +25,9 @@ constexpr unsigned IDS_PLAYER_WORD_DELETE = 57348;
 constexpr unsigned IDS_PLAYER_FILE_NOT_FOUND = 57352;
 constexpr unsigned IDS_PLAYER_LARGE_FILE = 57667;
 constexpr unsigned IDS_PLAYER_NOT_AVI = 57668;
+
+// The frame's menu and accelerators.
+constexpr unsigned IDR_PLAYER_FRAME = 100;
 
 // Commands of menu 100, accelerators 100 and toolbar 101.
 constexpr unsigned ID_PLAYER_STOP = 32768;
@@ -47,10 +52,6 @@ constexpr unsigned ID_PLAYER_FRAME_BACK = 32786;
 constexpr unsigned ID_PLAYER_FRAME_FORWARD = 32787;
 constexpr unsigned ID_PLAYER_SEP_VOLUME = 32788;
 constexpr unsigned ID_PLAYER_VOLUME = 32789;
-constexpr unsigned ID_FILE_OPEN = 57601;
-constexpr unsigned ID_FILE_CLOSE = 57602;
-constexpr unsigned ID_APP_ABOUT = 57664;
-constexpr unsigned ID_APP_EXIT = 57665;
 
 constexpr unsigned IDS_PLAYER_STATE_INDICATOR = 2000;
 constexpr unsigned IDS_PLAYER_OPENING = 2001;

@@ -68,7 +68,7 @@ struct Player {
         config.ParsePlayerCommandLine(words);
         frame = std::make_unique<CMainFrame>(config);
         frame->View().OnInitialUpdate();
-        frame->show();
+        frame->Window()->show();
         Pump(10);
     }
 };
@@ -123,23 +123,23 @@ TEST(CMainFrame, ExitShowsOnlyWithoutTitleAndMenu)
         // Its place is the toolbar's right end.
         if (c.exit)
             EXPECT_GT(exit->x(), p.frame->Slider()->x());
-        Shot(p.frame.get(), c.shot);
+        Shot(p.frame->Window(), c.shot);
     }
 }
 
 TEST(CMainFrame, ResizingStretchesOnlyTheSliderAndAChannelClickJumps)
 {
     Player p;
-    p.frame->resize(500, 320);
+    p.frame->Window()->resize(500, 320);
     Pump(20);
     QToolBar* bar = p.frame->ToolBar();
     const QRect play = bar->widgetForAction(p.frame->Action(ID_PLAYER_PLAY))->geometry();
     const int slider = p.frame->Slider()->width();
-    p.frame->resize(700, 320);
+    p.frame->Window()->resize(700, 320);
     Pump(20);
     EXPECT_EQ(bar->widgetForAction(p.frame->Action(ID_PLAYER_PLAY))->geometry(), play);
     EXPECT_EQ(p.frame->Slider()->width(), slider + 200);
-    Shot(p.frame.get(), "frame-wide");
+    Shot(p.frame->Window(), "frame-wide");
 
     ASSERT_TRUE(p.frame->View().OpenMovie(CString(Movie("clip.avi", 64, 48, 60))));
     CVideoSliderCtrl* s = p.frame->Slider();
@@ -180,7 +180,7 @@ TEST(CPlayerView, SoundOnlyShowsTheBackgroundPictureAndEnablingFollowsTheState)
     const QImage picture = CPlayerView::BackgroundPicture();
     const int x = (shown.width() - picture.width()) / 2, y = (shown.height() - picture.height()) / 2;
     EXPECT_EQ(shown.pixelColor(x + 10, y + 10), picture.pixelColor(10, 10));
-    Shot(p.frame.get(), "view-sound-only");
+    Shot(p.frame->Window(), "view-sound-only");
     struct Row {
         UINT id;
         bool whenOpened, whenPlaying;
@@ -202,30 +202,30 @@ TEST(CPlayerView, SoundOnlyShowsTheBackgroundPictureAndEnablingFollowsTheState)
     view.OnCommand(ID_FILE_CLOSE);
     for (UINT id : {ID_PLAYER_PLAY, ID_PLAYER_PLAYPAUSE, ID_FILE_CLOSE})
         EXPECT_FALSE(view.IsEnabled(id));
-    EXPECT_EQ(p.frame->windowTitle(), "Tavex Player");
+    EXPECT_EQ(p.frame->Window()->windowTitle(), "Tavex Player");
 }
 
 TEST(CMainFrame, FullScreenTwiceRestoresPlacement)
 {
     for (bool maximized : {false, true}) {
         Player p({"/A"});
-        p.frame->setGeometry(120, 80, 500, 360);
+        p.frame->Window()->setGeometry(120, 80, 500, 360);
         if (maximized)
-            p.frame->showMaximized();
+            p.frame->Window()->showMaximized();
         Pump(20);
-        const QRect before = p.frame->normalGeometry();
+        const QRect before = p.frame->Window()->normalGeometry();
         p.frame->Run(ID_PLAYER_FULLSCREEN);
         Pump(20);
         EXPECT_TRUE(p.frame->IsFullScreen());
         EXPECT_FALSE(p.frame->Action(ID_PLAYER_ALWAYS_ON_TOP)->isEnabled());
-        Shot(p.frame.get(), maximized ? "fullscreen-from-maximised" : "fullscreen");
+        Shot(p.frame->Window(), maximized ? "fullscreen-from-maximised" : "fullscreen");
         p.frame->Run(ID_PLAYER_FULLSCREEN);
         Pump(20);
         EXPECT_FALSE(p.frame->IsFullScreen());
-        EXPECT_EQ(p.frame->isMaximized(), maximized);
-        EXPECT_TRUE(p.frame->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        EXPECT_EQ(p.frame->Window()->isMaximized(), maximized);
+        EXPECT_TRUE(p.frame->Window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         if (!maximized)
-            EXPECT_EQ(p.frame->geometry().size(), before.size());
+            EXPECT_EQ(p.frame->Window()->geometry().size(), before.size());
     }
 }
 
@@ -334,16 +334,16 @@ TEST(CPlayerApp, StartUpOpensTheFileOrSaysItIsMissing)
         ASSERT_EQ(boxes.texts.size(), 1);
         EXPECT_EQ(boxes.texts[0], "File not found: " + PathIn("missing.avi"));
         EXPECT_TRUE(app.m_pMainWnd->View().OpenPath().IsEmpty());
-        Shot(app.m_pMainWnd.get(), "startup-no-file");
+        Shot(app.m_pMainWnd->Window(), "startup-no-file");
     }
     {
         CPlayerApp app;
         const QString clip = Movie("my clip.avi", 320, 240);
         ASSERT_TRUE(app.InitInstance({"/open", "/BC", "RGB(255,0,0)", clip}));
         EXPECT_EQ(app.m_pMainWnd->View().OpenPath().toQString(), clip);
-        EXPECT_EQ(app.m_pMainWnd->windowTitle(), "my clip.avi - Tavex Player");
+        EXPECT_EQ(app.m_pMainWnd->Window()->windowTitle(), "my clip.avi - Tavex Player");
         Pump(30);
-        Shot(app.m_pMainWnd.get(), "startup-open-red-margins");
+        Shot(app.m_pMainWnd->Window(), "startup-open-red-margins");
     }
     {
         // /R/E: the end closes the program (E wins over R).
@@ -351,9 +351,10 @@ TEST(CPlayerApp, StartUpOpensTheFileOrSaysItIsMissing)
         ASSERT_TRUE(app.InitInstance({"/play", "/R/E", Movie("end.avi", 32, 16, 3)}));
         QElapsedTimer t;
         t.start();
-        while (app.m_pMainWnd->isVisible() && t.elapsed() < 4000)
+        // The frame's close destroys its window.
+        while (app.m_pMainWnd->GetWidget() && t.elapsed() < 4000)
             QApplication::processEvents(QEventLoop::AllEvents, 5);
-        EXPECT_FALSE(app.m_pMainWnd->isVisible());
+        EXPECT_EQ(app.m_pMainWnd->GetWidget(), nullptr);
     }
     {
         RecordedBoxes boxes;
@@ -477,7 +478,7 @@ TEST(CMainFrame, TheContextMenuIsThePlayMenuWithExit)
         QApplication::sendEvent(view, &click);
         Pump(10);
         bool shown = false;
-        for (QMenu* m : p.frame->findChildren<QMenu*>())
+        for (QMenu* m : p.frame->Window()->findChildren<QMenu*>())
             shown = shown || (m->isVisible() && m->actions().last()->objectName() == QString::number(ID_APP_EXIT));
         EXPECT_TRUE(shown);
     }
@@ -490,9 +491,28 @@ TEST(CPlayerView, ADoubleClickMaximisesAndRestoresUnlessDragMoveIsOff)
         QWidget* view = p.frame->View().Widget();
         QTest::mouseDClick(view, Qt::LeftButton, {}, QPoint(20, 20));
         Pump(10);
-        EXPECT_EQ(p.frame->isMaximized(), dragMove);
+        EXPECT_EQ(p.frame->Window()->isMaximized(), dragMove);
         QTest::mouseDClick(view, Qt::LeftButton, {}, QPoint(20, 20));
         Pump(10);
-        EXPECT_FALSE(p.frame->isMaximized());
+        EXPECT_FALSE(p.frame->Window()->isMaximized());
     }
+}
+
+TEST(CMainFrame, KeysGoThroughAcceleratorTable100)
+{
+    Player p;
+    QWidget* window = p.frame->Window();
+    window->activateWindow();
+    window->setFocus();
+    QTest::keyClick(window, Qt::Key_Return, Qt::AltModifier);
+    Pump(20);
+    EXPECT_TRUE(p.frame->IsFullScreen());
+    Shot(window, "accelerator-fullscreen");
+    QTest::keyClick(window, Qt::Key_Escape);
+    Pump(20);
+    EXPECT_FALSE(p.frame->IsFullScreen());
+    // Without the table's modifier nothing happens.
+    QTest::keyClick(window, Qt::Key_Return);
+    Pump(20);
+    EXPECT_FALSE(p.frame->IsFullScreen());
 }

@@ -606,6 +606,77 @@ TEST_F(Registry, AFailedSaveLeavesTheOldStoreAndMemoryAsTheyWere)
     EXPECT_EQ(key.QueryDWORDValue(u"Old", value), ERROR_SUCCESS);
 }
 
+// ---------------------------------------------------------------- batches
+
+TEST_F(Registry, ABatchSavesOnceAtItsEndAndAnotherProcessWaitsForIt)
+{
+    CRegKey key;
+    ASSERT_EQ(key.Create(HKEY_CURRENT_USER, kConcurrentKey), ERROR_SUCCESS);
+    const QByteArray before = ReadFile(tavex::UserRegistryPath());
+    int saves = 0;
+    tavex::SetRegistrySaveFaultForTesting([&] {
+        ++saves;
+        return true;
+    });
+    QProcess other;
+    {
+        tavex::RegistryBatch batch;
+        for (int i = 0; i < 300; ++i)
+            ASSERT_EQ(key.SetDWORDValue(W(QStringLiteral("Mine%1").arg(i)), static_cast<DWORD>(i)), ERROR_SUCCESS);
+        DWORD value = 0;
+        EXPECT_EQ(key.QueryDWORDValue(u"Mine299", value), ERROR_SUCCESS); // this process sees its changes
+        EXPECT_EQ(value, 299u);
+        EXPECT_EQ(ReadFile(tavex::UserRegistryPath()), before);
+        EXPECT_EQ(saves, 0);
+        // A writer in another process must not save over the pending changes.
+        other.start(QStringLiteral(TAVEX_REGISTRY_HELPER),
+                    {QStringLiteral("write-many"), QStringLiteral("Other"), QStringLiteral("5")});
+        ASSERT_TRUE(other.waitForStarted());
+        QThread::msleep(300);
+        EXPECT_EQ(batch.Commit(), ERROR_SUCCESS);
+    }
+    EXPECT_EQ(saves, 1);
+    ASSERT_TRUE(other.waitForFinished(60000));
+    ASSERT_EQ(other.exitCode(), 0) << other.readAllStandardError().toStdString();
+
+    tavex::ResetRegistryForTesting();
+    ASSERT_EQ(key.Open(HKEY_CURRENT_USER, kConcurrentKey, KEY_READ), ERROR_SUCCESS);
+    for (const auto& [name, expected] : {std::pair{u"Mine0", 0u}, {u"Mine299", 299u}, {u"Other4", 4u}}) {
+        DWORD value = 12345;
+        EXPECT_EQ(key.QueryDWORDValue(name, value), ERROR_SUCCESS);
+        EXPECT_EQ(value, expected);
+    }
+}
+
+TEST_F(Registry, AFailedBatchSaveReportsItAndKeepsTheOldStore)
+{
+    CRegKey key;
+    ASSERT_EQ(key.Create(HKEY_CURRENT_USER, kKey), ERROR_SUCCESS);
+    ASSERT_EQ(key.SetDWORDValue(u"Old", 1), ERROR_SUCCESS);
+    const QByteArray before = ReadFile(tavex::UserRegistryPath());
+    {
+        tavex::RegistryBatch outer;
+        {
+            tavex::RegistryBatch inner; // nested: only the outermost saves
+            ASSERT_EQ(key.SetDWORDValue(u"New", 2), ERROR_SUCCESS);
+        }
+        ASSERT_EQ(key.SetDWORDValue(u"Old", 3), ERROR_SUCCESS);
+        tavex::SetRegistrySaveFaultForTesting([] { return false; });
+        EXPECT_NE(outer.Commit(), ERROR_SUCCESS);
+        tavex::SetRegistrySaveFaultForTesting(nullptr);
+    }
+    EXPECT_EQ(ReadFile(tavex::UserRegistryPath()), before);
+    DWORD value = 0;
+    EXPECT_EQ(key.QueryDWORDValue(u"New", value), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(key.QueryDWORDValue(u"Old", value), ERROR_SUCCESS);
+    EXPECT_EQ(value, 1u);
+    // The store goes on working after the batch.
+    EXPECT_EQ(key.SetDWORDValue(u"After", 4), ERROR_SUCCESS);
+    tavex::ResetRegistryForTesting();
+    ASSERT_EQ(key.Open(HKEY_CURRENT_USER, kKey, KEY_READ), ERROR_SUCCESS);
+    EXPECT_EQ(key.QueryDWORDValue(u"After", value), ERROR_SUCCESS);
+}
+
 TEST_F(Registry, AProcessThatDiesBeforeTheRenameLeavesTheOldStore)
 {
     ASSERT_EQ(WriteTypedValues(), QString());

@@ -99,6 +99,18 @@ int GetSystemMetrics(int index)
         return 16;
     case SM_CYCAPTION:
         return 22;
+    case SM_CXVSCROLL:
+    case SM_CYHSCROLL:
+        return 17;
+    case SM_CYMENU:
+        return 20;
+    case SM_CXFRAME:
+    case SM_CYFRAME:
+        return 4;
+    case SM_CXMINTRACK:
+        return 136;
+    case SM_CYMINTRACK:
+        return 39;
     case SM_CXEDGE:
     case SM_CYEDGE:
         return 2;
@@ -132,6 +144,8 @@ int VirtualKeyFromQt(int key, Qt::KeyboardModifiers modifiers)
         return VK_MENU;
     case Qt::Key_Escape:
         return VK_ESCAPE;
+    case Qt::Key_Space:
+        return VK_SPACE;
     case Qt::Key_PageUp:
         return VK_PRIOR;
     case Qt::Key_PageDown:

@@ -176,6 +176,17 @@ void SetWidgetExStyle(QWidget* widget, DWORD style)
         widget->setProperty(kExStyleProperty, QVariant::fromValue<uint>(style));
 }
 
+CString WindowClassName(const QWidget* widget)
+{
+    if (!widget)
+        return CString();
+    if (qobject_cast<const QLineEdit*>(widget) || widget->inherits("QTextEdit") || widget->inherits("QPlainTextEdit"))
+        return CString(u"Edit");
+    if (qobject_cast<const QAbstractButton*>(widget))
+        return CString(u"Button");
+    return CString(widget->property("tavex.class").toString());
+}
+
 } // namespace tavex::win
 
 // ---- CWnd ----
@@ -608,8 +619,13 @@ void CWnd::GetWindowRect(LPRECT rect) const
 
 void CWnd::MoveWindow(int x, int y, int width, int height, BOOL)
 {
+    if (!m_widget)
+        return;
+    // The window may change the new position first (WM_WINDOWPOSCHANGING).
+    WINDOWPOS pos{GetSafeHwnd(), nullptr, x, y, width, height, SWP_NOZORDER};
+    SendMessage(WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
     if (m_widget)
-        m_widget->setGeometry(x, y, width, height);
+        m_widget->setGeometry(pos.x, pos.y, pos.cx, pos.cy);
 }
 
 void CWnd::SetFont(CFont* font, BOOL redraw)

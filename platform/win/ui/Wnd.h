@@ -56,6 +56,14 @@ public:
     // A child's notification comes back to it first (reflection); true when handled.
     virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
     virtual void OnDestroy() {}
+    // A key message on its way to a window inside this one; TRUE when taken
+    // here (a frame's accelerators). Called from the focus window up to its
+    // top-level window.
+    virtual BOOL PreTranslateMessage(MSG* msg)
+    {
+        (void)msg;
+        return FALSE;
+    }
     // The Qt event currently turned into a message (null for sent messages).
     QEvent* CurrentEvent() const { return m_currentEvent; }
 
@@ -82,6 +90,18 @@ public:
     void GetClientRect(LPRECT rect) const;
     void GetWindowRect(LPRECT rect) const;
     void MoveWindow(int x, int y, int width, int height, BOOL repaint = TRUE);
+    void MoveWindow(const RECT& rect, BOOL repaint = TRUE)
+    {
+        MoveWindow(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, repaint);
+    }
+    // The widget where this window's child windows go (a frame's client area).
+    virtual QWidget* GetChildParent() const { return GetWidget(); }
+    // Top-level windows: the normal rectangle (screen, without the window
+    // manager's border) and the show command.
+    BOOL GetWindowPlacement(WINDOWPLACEMENT* placement) const;
+    BOOL SetWindowPlacement(const WINDOWPLACEMENT* placement);
+    BOOL IsIconic() const;
+    BOOL IsZoomed() const;
     void SetFont(CFont* font, BOOL redraw = TRUE);
     // The font the window uses (WM_GETFONT); null when it has none of its own.
     CFont* GetFont() const;
@@ -135,4 +155,7 @@ DWORD WidgetStyle(const QWidget* widget);
 void SetWidgetStyle(QWidget* widget, DWORD style);
 DWORD WidgetExStyle(const QWidget* widget);
 void SetWidgetExStyle(QWidget* widget, DWORD style);
+// GetClassName of a widget: "Edit" for text fields, "Button" for buttons,
+// else the class a control was created with (empty when none).
+CString WindowClassName(const QWidget* widget);
 } // namespace tavex::win

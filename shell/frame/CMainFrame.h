@@ -1,0 +1,140 @@
+// The main window of TavexManager: the three mode frames behind the mode
+// tabs, one toolbar per mode, the status bar, the balloon help, the volume
+// bound to the mixer; commands go to the current mode first; closing asks
+// the project, tells the modes and saves the window layout; the hand-over
+// of a second start opens its project. Tests: tests/test_main_frame.cpp.
+#pragma once
+
+#include <shell/frame/ModeFrames.h>
+#include <shell/frame/PoliteTabCtrl.h>
+
+#include <controls/BalloonHelp.h>
+#include <controls/CustomToolBar.h>
+#include <controls/QVXAudioMixerBase.h>
+#include <controls/QVXButton.h>
+
+#include <project/HostServices.h>
+#include <utility/SystemInfo.h>
+#include <project/ProjectListener.h>
+
+#include <platform/win/ui/FrameWnd.h>
+
+#include <memory>
+#include <vector>
+
+class CManagerSettings;
+
+class IManagerVolumeControlParent
+{
+public:
+    virtual ~IManagerVolumeControlParent() = default;
+    virtual CRect GetVolumeButtonRect() = 0;
+};
+
+// The hand-over record's identity {B5C89BB6-85C6-4AF6-8CE2-49A6DB40DE1C} and dwData.
+extern const GUID kHandOverGuid;
+constexpr ULONG_PTR kHandOverData = 1172;
+
+struct COPYDATASTRUCT {
+    ULONG_PTR dwData;
+    DWORD cbData;
+    const void* lpData;
+};
+
+constexpr UINT IDC_MODE_TABS = 1038;
+constexpr UINT ID_VOLUME_BUTTON = 1261;
+constexpr UINT ID_SWITCH_CLIP_BIN_VIEW = 800;
+constexpr UINT WM_SURVEY_DISPLAY_CLOSED = WM_APP + 50;
+
+class CMainFrame : public CFrameWnd, public IManagerVolumeControlParent, public IProjectListener, public IProjectShell
+{
+public:
+    explicit CMainFrame(CManagerSettings* settings);
+    ~CMainFrame() override;
+
+    CAnalyzerFrame* GetAnalyzerFrame() const;
+    CReporterFrame* GetReporterFrame() const;
+    CPresenterFrame* GetPresenterFrame() const;
+    CModeFrame* GetModeFrame(int index) const;
+    int GetCurrentMode() const { return m_tabs.GetCurrentTab(); }
+    IProjectTreeView* GetActiveTreeView() const;
+    void* GetActiveTreeNode() const { return nullptr; }
+    void* GetActivePlayerView() const { return nullptr; }
+    LONGLONG GetActivePlayerDuration() const { return 0; }
+    bool IsTreeActive() const { return true; }
+    bool CanLeaveAllModes();
+    void ShowModeToolBar(int index, BOOL recalc);
+    CRect GetVolumeButtonRect() override;
+    void ShowStartupDialog() {}
+
+    CPoliteTabCtrl& GetTabControl() { return m_tabs; }
+    QVXCtrl::QVXCustomToolBar* GetToolBar(int index) const;
+    CStatusBar& GetStatusBar() { return m_statusBar; }
+    QVXCtrl::CQVXBalloonHelp& GetBalloonHelp() { return m_balloonHelp; }
+    bool AreTabsHidden() const { return m_tabsHidden; }
+    int GetLastStartupAction() const { return m_lastStartupAction; }
+    void SetLastStartupAction(int action) { m_lastStartupAction = action; }
+
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    int OnCreate(LPCREATESTRUCT cs) override;
+    void RecalcLayout(BOOL notify = TRUE) override;
+    void OnGetMinMaxInfo(MINMAXINFO* info) override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override;
+    void OnClose() override;
+    void OnDestroy() override;
+    void OnShowWindow(BOOL show, UINT status) override;
+    BOOL OnCopyData(CWnd* from, void* data) override;
+    BOOL OnQueryEndSession() override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    // IProjectListener
+    BOOL OnProjectChanged(ProjectChangeInfo info) override;
+
+    // IProjectShell
+    bool MainWindowExists() const override { return GetWidget() != nullptr; }
+    CString GetRecentProject(int index) const override;
+    CString GetBaseProjectPath() const override;
+    CString GetPreferencesSavedPath() const override;
+    QWidget* GetMainWindow() const override { return GetWidget(); }
+    void AddToRecentProjects(LPCWSTR path) override;
+    void RemoveRecentProject(LPCWSTR path) override;
+    void UpdateTitle() override;
+    bool EnableMainWindow(bool enable) override;
+    void SaveFocus() override;
+    void RestoreFocus() override;
+    bool CanCloseModeFrames() override { return CanLeaveAllModes(); }
+
+    // The project's save question on closing; a test seam. Answers whether
+    // the project may close (false: Cancel).
+    using CloseQuestion = std::function<bool()>;
+    static CloseQuestion SetCloseQuestion(CloseQuestion question);
+    // Opens a handed-over project; a test seam over the project's open.
+    using ProjectOpener = std::function<void(const CString& path)>;
+    static ProjectOpener SetProjectOpener(ProjectOpener opener);
+    // Whether the close sequence is waiting for the save question.
+    bool IsClosing() const { return m_closing; }
+
+private:
+    bool BuildToolBar(int index);
+    bool ShowToolBarPreference() const;
+    bool ShowStatusBarPreference() const;
+
+    QVXCtrl::CQVXBalloonHelp m_balloonHelp;
+    CStatusBar m_statusBar;
+    std::vector<std::unique_ptr<QVXCtrl::QVXCustomToolBar>> m_toolBars;
+    std::vector<int> m_mutedImages;
+    std::vector<std::unique_ptr<CModeFrame>> m_modeFrames;
+    std::vector<std::unique_ptr<QVXCtrl::QVXImageList>> m_imageLists;
+    CPoliteTabCtrl m_tabs;
+    bool m_tabsHidden = false;
+    CManagerSettings* m_settings;
+    int m_lastStartupAction = 0;
+    CDisplayAcceleration m_displayAcceleration;
+    bool m_accelerationChanged = false;
+    QVXAudioMixerBase m_mixer;
+    bool m_mixerOpen = false;
+    DWORD m_volumeMinimum = 0, m_volumeMaximum = 0;
+    bool m_closing = false;
+    QPointer<QWidget> m_savedFocus;
+};

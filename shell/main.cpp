@@ -1,0 +1,20 @@
+// TavexManager: the analysis program.
+#include <shell/ManagerApp.h>
+
+#include <controls/TipDialog.h>
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Manager"));
+    QApplication::setQuitOnLastWindowClosed(false); // the main frame ends the loop
+    RegisterTipDialog();                            // the one-time tips and start-up notices show in it
+    CManagerApp app;
+    if (!app.InitInstance()) {
+        app.ExitInstance();
+        return 0;
+    }
+    return app.Run();
+}

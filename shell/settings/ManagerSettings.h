@@ -1,0 +1,48 @@
+// The program's settings object: the four settings parts, loaded together at
+// start-up and saved together at exit. Tests: tests/test_manager_settings.cpp.
+#pragma once
+
+#include <shell/settings/GlobalConfig.h>
+#include <shell/settings/WndPosConfig.h>
+
+// The production settings part (its values belong to the media graph layer,
+// which has none to keep yet).
+class CMovieConfig : public CConfigBase
+{
+public:
+    CMovieConfig() : CConfigBase(u"Presenter") {}
+    ~CMovieConfig() override = default;
+    CMovieConfig(const CMovieConfig&) = default;
+    CMovieConfig& operator=(const CMovieConfig&) = default;
+};
+
+// The Voru zid Izid settings part (values of the presenter, none yet).
+class CVoruZidIzidConfig : public CConfigBase
+{
+public:
+    CVoruZidIzidConfig() : CConfigBase(u"Presenter") {}
+    ~CVoruZidIzidConfig() override = default;
+    CVoruZidIzidConfig(const CVoruZidIzidConfig&) = default;
+    CVoruZidIzidConfig& operator=(const CVoruZidIzidConfig&) = default;
+};
+
+class CManagerSettings
+{
+public:
+    CManagerSettings() = default;
+    CManagerSettings(const CManagerSettings& other);
+    CManagerSettings& operator=(const CManagerSettings& other);
+    // Members are destroyed in reverse order: layout first, preferences last.
+    ~CManagerSettings() = default;
+
+    // Load on each part in order; results are ignored.
+    void LoadAll();
+    // Save on each part in order, in one registry batch (one write of the
+    // store); the window layout's result.
+    bool SaveAll();
+
+    CGlobalConfig m_GlobalConfig;
+    CMovieConfig m_MovieConfig;
+    CVoruZidIzidConfig m_VoruZidIzidConfig;
+    CWndPosConfig m_WndPosConfig;
+};

@@ -1,0 +1,84 @@
+// What the shell's tests share: the built plug-ins registered for the
+// test's home, recorded message boxes and tips, and screenshots.
+#pragma once
+
+#include <platform/testing/TestEnvironment.h>
+#include <platform/win/MessageBox.h>
+#include <platform/win/Registry.h>
+#include <utility/Tips.h>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+#include <QWidget>
+
+namespace tavex::shell_test {
+
+// The machine store the build registers the plug-ins in, copied for the test.
+inline void InstallPlugins()
+{
+    const QString machine = tavex::testing::Home() + QStringLiteral("/machine");
+    QDir().mkpath(machine);
+    QFile::remove(machine + QStringLiteral("/tavex-machine.json"));
+    ASSERT_TRUE(QFile::copy(tavex::testing::BuildDir() + QStringLiteral("/shell/tavex-machine.json"),
+                            machine + QStringLiteral("/tavex-machine.json")));
+}
+
+class RecordingTipDialog : public ITipDialog
+{
+public:
+    RecordingTipDialog(QStringList& log) : m_log(log) {}
+    void SetTip(UINT number, const CString& text) override
+    {
+        m_log << QStringLiteral("%1 %2").arg(number).arg(text.toQString());
+    }
+    void SetTextIcon(UINT) override {}
+    void HideShowAgain(BOOL) override {}
+    void SetTextImages(UINT, UINT, UINT, int, int) override {}
+    void SetShowAgain(BOOL) override {}
+    INT_PTR DoModal() override { return 1; }
+    BOOL GetShowAgain() const override { return TRUE; }
+
+private:
+    QStringList& m_log;
+};
+
+class ShellTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        tavex::ResetRegistryForTesting();
+        m_previousBoxes = tavex::SetMessageBoxHandler([this](const tavex::MessageBoxCall& call) {
+            boxes << call.text;
+            boxOwners.push_back(call.parent);
+            return answer ? answer : tavex::DefaultMessageBoxAnswer(call.type);
+        });
+        SetTipDialogFactory([this](QWidget*, UINT) { return std::make_unique<RecordingTipDialog>(tips); });
+    }
+    void TearDown() override
+    {
+        SetTipDialogFactory(nullptr);
+        tavex::SetMessageBoxHandler(m_previousBoxes);
+        tavex::ResetRegistryForTesting();
+    }
+    void Shot(QWidget* widget, const QString& name)
+    {
+        QDir().mkpath(QStringLiteral(TAVEX_SHELL_SHOTS));
+        if (widget)
+            widget->grab().save(QStringLiteral(TAVEX_SHELL_SHOTS) + QStringLiteral("/") + name +
+                                QStringLiteral(".png"));
+    }
+
+    QStringList boxes;
+    std::vector<QWidget*> boxOwners;
+    QStringList tips;
+    int answer = 0;
+
+private:
+    tavex::MessageBoxHandler m_previousBoxes;
+};
+
+} // namespace tavex::shell_test
