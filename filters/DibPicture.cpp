@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace tavex::filters {
 
@@ -47,6 +48,19 @@ QVector<QRgb> ColourTable(int bits, const RGBQUAD* palette, int count)
     return table;
 }
 
+// Qt's blending reads the fourth byte of a 32-bit RGB picture; a DIB leaves
+// it unset.
+void MakeOpaque(QImage& image)
+{
+    if (image.format() != QImage::Format_RGB32)
+        return;
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            row[x] |= 0xFF000000u;
+    }
+}
+
 } // namespace
 
 QImage DibToImage(const BYTE* bits, size_t length, const BITMAPINFOHEADER& header, const GUID& subtype,
@@ -83,6 +97,7 @@ QImage DibToImage(const BYTE* bits, size_t length, const BITMAPINFOHEADER& heade
     QImage out = picture.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (header.biHeight > 0)
         out.mirror(false, true);
+    MakeOpaque(out); // scanLine detaches a view of the caller's bytes
     return out;
 }
 
@@ -124,9 +139,17 @@ const RGBQUAD* FormatPalette(const CMediaType& type, int* count)
 COutputPicture::COutputPicture(BYTE* bits, size_t length, const BITMAPINFOHEADER& header, const GUID& subtype)
     : m_bits(bits), m_length(length), m_header(header), m_subtype(subtype)
 {
-    if (header.biBitCount == 32)
+    if (header.biBitCount == 32) {
         m_view = std::make_unique<CDibView>(bits, length, header);
-    else
+        if (QImage* view = m_view->Image(); view && subtype == MEDIASUBTYPE_RGB32) {
+            // In place: through the constant bits, so the view never detaches.
+            for (int y = 0; y < view->height(); ++y) {
+                auto* row = reinterpret_cast<QRgb*>(const_cast<uchar*>(std::as_const(*view).constScanLine(y)));
+                for (int x = 0; x < view->width(); ++x)
+                    row[x] |= 0xFF000000u;
+            }
+        }
+    } else
         m_copy = DibToImage(bits, length, header, subtype);
 }
 

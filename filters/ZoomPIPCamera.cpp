@@ -114,10 +114,12 @@ HRESULT CZoomPIPFilter::DrawCameraInset(BYTE* out, size_t outLength, const BYTE*
     // The camera's rows with the DIB stride; a short copy draws no inset.
     const QImage camera =
         tavex::filters::DibToImage(pip, pipLength, PIPHeader(), pipType.subtype, palette, paletteCount);
+    if (camera.isNull() || (hidden && !swapping))
+        return S_OK;
     const BITMAPINFOHEADER outHeader = OutputHeader();
     tavex::filters::COutputPicture picture(out, outLength, outHeader, m_pInput->CurrentMediaType().subtype);
     QImage* target = picture.Image();
-    if (camera.isNull() || !target)
+    if (!target)
         return S_OK;
     const int imgW = target->width(), imgH = target->height();
     const float pipW = float(camera.width()), pipH = float(camera.height());
@@ -305,14 +307,16 @@ HRESULT CZoomPIPFilter::DrawCameraInset(BYTE* out, size_t outLength, const BYTE*
 HRESULT CZoomPIPFilter::DrawCameraMainVideo(BYTE* out, size_t outLength, REFERENCE_TIME t,
                                             const RecordSnapshot& records)
 {
+    const CPIPInfo* record = records.camera ? &*records.camera : nullptr;
+    if (record && InPair(record->m_arrHide, t))
+        record = nullptr;
+    if (record && GetInsetOpacity(*record, t) == 1)
+        return S_OK;
     const BITMAPINFOHEADER outHeader = OutputHeader();
     tavex::filters::COutputPicture picture(out, outLength, outHeader, m_pInput->CurrentMediaType().subtype);
     QImage* target = picture.Image();
     if (!target)
         return S_OK;
-    const CPIPInfo* record = records.camera ? &*records.camera : nullptr;
-    if (record && InPair(record->m_arrHide, t))
-        record = nullptr;
     QPainter painter(target);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRect frame(0, 0, outHeader.biWidth, std::abs(outHeader.biHeight));
@@ -320,8 +324,6 @@ HRESULT CZoomPIPFilter::DrawCameraMainVideo(BYTE* out, size_t outLength, REFEREN
     const QImage* background = m_pBackground && !m_pBackground->isNull() ? m_pBackground.get() : nullptr;
     if (record) {
         const float o = GetInsetOpacity(*record, t);
-        if (o == 1)
-            return S_OK;
         painter.fillRect(frame, QColor::fromRgba(QRgb(255 - int(o * 255)) << 24));
         if (background) {
             painter.setOpacity(1 - o);

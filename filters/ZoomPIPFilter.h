@@ -180,6 +180,8 @@ public:
     void DrawCaptions(BYTE* out, size_t outLength, REFERENCE_TIME fs, bool segmentUsed);
     float GetInsetOpacity(const CPIPInfo& record, REFERENCE_TIME t) const;
     float GetSwapProgress(const CPIPInfo& record, REFERENCE_TIME t) const;
+    // The drop shadow kept for the last inset size.
+    const QImage* ShadowCache() const { return m_pShadowCache.get(); }
 
 private:
     friend class CZoomTransformInputPin;

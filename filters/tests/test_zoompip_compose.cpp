@@ -172,8 +172,8 @@ TEST_F(ZoomPIPCompose, OverlaidCaptionsShowTheLatestStartedOneWithAnOutline)
         return out;
     };
     // At 1.5 s: "second" started at 2 s, mapped back to 1 s; "third" is not yet due.
-    const auto chosen = render({Caption(0, u"first"), Caption(2 * S, u"second", &mapper), Caption(3 * S, u"third")},
-                               S + S / 2);
+    const auto chosen =
+        render({Caption(0, u"first"), Caption(2 * S, u"second", &mapper), Caption(3 * S, u"third")}, S + S / 2);
     EXPECT_EQ(render({Caption(0, u"second")}, S + S / 2), chosen);
     EXPECT_NE(render({Caption(0, u"first")}, S + S / 2), chosen);
     int dark = 0, light = 0;

@@ -311,3 +311,55 @@ TEST_F(ZoomPIPFlow, TheStartOffsetShiftsTheRecordsTime)
     EXPECT_TRUE(HasInset(h.sinkFilter->Frames()[0]));
     h.StopAll();
 }
+
+TEST(ZoomPIPRecords, HostEditsUnderTheRecordLockWhileFramesCompose)
+{
+    ZoomPIPHarness h;
+    CCriticalSection recordLock;
+    CArray<CZoomInfo> keys;
+    CArray<CPIPInfo*> records;
+    h.zoom->SetRecordLock(&recordLock);
+    h.zoom->SetZoomInfoArray(&keys);
+    h.zoom->SetPIPInfoArray(&records);
+    ASSERT_TRUE(h.Connect(VideoType(MEDIASUBTYPE_RGB32, 32, W, H), VideoType(MEDIASUBTYPE_RGB32, 32, PW, PH)));
+    h.zoom->AddMovieSizeInfo(W, H, 0, 1000 * MS);
+    std::atomic<bool> done{false};
+    std::thread host([&] {
+        for (int i = 0; i < 300; ++i) {
+            CSingleLock hold(&recordLock, TRUE);
+            if (keys.GetSize() > 4) {
+                keys.RemoveAll();
+                for (INT_PTR r = 0; r < records.GetSize(); ++r)
+                    delete records[r];
+                records.RemoveAll();
+            } else {
+                CZoomInfo key;
+                key.m_fTop = 2;
+                key.m_fBottom = 14;
+                key.m_fLeft = 4;
+                key.m_fRight = 20;
+                key.m_rtKeyTime = i * MS;
+                keys.Add(key);
+                auto* record = new CPIPInfo();
+                record->m_rtStop = 1000 * MS;
+                record->m_rcPlacement = RECT{1, 1, 5, 5};
+                record->AddTimePair(i * MS, (i + 5) * MS, i % 2);
+                records.Add(record);
+            }
+        }
+        done = true;
+    });
+    const auto frame = FlatFrame(W, H, 4, 0x102030);
+    const auto camera = FlatFrame(PW, PH, 4, 0xFF0000);
+    int frames = 0;
+    while (!done || frames < 10) {
+        const REFERENCE_TIME t = (frames % 25) * 40 * MS;
+        auto out = h.TransformFrame(frame, t);
+        const auto snapshot = h.zoom->TakeSnapshot(t);
+        h.zoom->DrawCameraInset(out.data(), out.size(), camera.data(), camera.size(), t, snapshot);
+        ++frames;
+    }
+    host.join();
+    for (INT_PTR r = 0; r < records.GetSize(); ++r)
+        delete records[r];
+}
