@@ -189,3 +189,17 @@ TEST_F(ZoomPIPCompose, OverlaidCaptionsShowTheLatestStartedOneWithAnOutline)
     EXPECT_EQ(in, render({Caption(5 * S, u"later")}, S));
     EXPECT_EQ(in, render({Caption(0, u"")}, S));
 }
+
+TEST_F(ZoomPIPCompose, TwentyFourBitFramesAreScaledToo)
+{
+    // 321 pixels of 3 bytes: rows padded to 964 bytes on both sides.
+    h.zoom->SetOutputSize(161, 120, 0, 0);
+    ASSERT_TRUE(h.Connect(VideoType(MEDIASUBTYPE_RGB24, 24, 321, 240)));
+    h.zoom->AddMovieSizeInfo(321, 240, 0, 10 * S);
+    const auto in = BlockFrame(321, 240, 3, 3, 2, Block);
+    const auto out = h.TransformFrame(in, S);
+    ASSERT_EQ(size_t(((161 * 3 + 3) & ~3) * 120), out.size());
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(Block(c, r), BlockFramePixel(out, 161, 120, 3, c * 161 / 3 + 26, r * 60 + 30)) << c << "," << r;
+}
