@@ -298,3 +298,21 @@ TEST(ZoomPIPPictures, CameraDepthsBecome32BitPictures)
         EXPECT_TRUE(tavex::filters::DibToImage(c.row.data(), 3, h, c.subtype).isNull()) << c.name << ": short";
     }
 }
+
+TEST_F(ZoomPIPCamera, TheSwapCrossFadesA24BitCameraAsA32BitPicture)
+{
+    Connect(VideoType(MEDIASUBTYPE_RGB24, 24, CW, CH));
+    record.AddTimePair(4 * S, 6 * S, 1);
+    record.m_rtFadeIn = S;
+    const auto cam = BlockFrame(CW, CH, 3, 1, 1, [](int, int) { return Red; });
+    // Halfway into the swap's first second: half the frame, half the swap.
+    const auto out = Inset(4 * S + S / 2, &cam);
+    const uint32_t camera = At(out, W / 2, H / 2);
+    EXPECT_NEAR(0x9F, int(camera >> 16), 4) << "grey and red evenly";
+    EXPECT_NEAR(0x20, int((camera >> 8) & 0xFF), 4);
+    const uint32_t black = At(out, 2, 2);
+    EXPECT_NEAR(0x20, int(black >> 16), 4) << "grey and the black around the camera";
+    const uint32_t inset = At(out, 22, 12);
+    EXPECT_NEAR(0x9F, int(inset >> 16), 4) << "the inset halfway from the camera to the main picture";
+    EXPECT_NEAR(0x20, int(inset & 0xFF), 4);
+}
