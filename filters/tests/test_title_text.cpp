@@ -162,6 +162,13 @@ TEST(TitleText, CentredAndRightAlignedLines)
     const QRect top = Box(*Render(QStringLiteral("\\cf1 AB"), 200, 100, 0).picture, 'r');
     const QRect bottom = Box(*Render(QStringLiteral("\\cf1 AB"), 200, 100, 2).picture, 'r');
     EXPECT_GT(bottom.top(), top.top() + 50);
+    // Lines taller than the picture: middle alignment moves them up, above it.
+    const QString two = QStringLiteral("\\cf1 AA\\par\r\nAA");
+    const QRect tallTop = Box(*Render(two, 200, 30, 0).picture, 'r');
+    const QRect tallMiddle = Box(*Render(two, 200, 30, 1).picture, 'r');
+    EXPECT_LT(tallMiddle.top(), tallTop.top());
+    EXPECT_GT(Box(*Render(QStringLiteral("\\cf1 AA"), 200, 100, 1).picture, 'r').top(), top.top() + 20)
+        << "a short text moves down";
 }
 
 TEST(TitleText, DoubleByteEscapesFollowTheFontsCharacterSet)

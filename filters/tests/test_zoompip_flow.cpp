@@ -363,3 +363,22 @@ TEST(ZoomPIPRecords, HostEditsUnderTheRecordLockWhileFramesCompose)
     for (INT_PTR r = 0; r < records.GetSize(); ++r)
         delete records[r];
 }
+
+TEST_F(ZoomPIPFlow, ASeekTakesTheNewStartAndReleasesTheCameraInput)
+{
+    WithCamera();
+    h.Start();
+    auto waiting = SendPIPAsync(400 * MS);
+    ASSERT_TRUE(WaitQueued(1));
+    h.zoom->BeginSeek(5000 * MS);
+    EXPECT_EQ(S_OK, waiting.get()) << "its queued sample is gone";
+    EXPECT_EQ(0u, h.zoom->QueuedPIPCount());
+    h.zoom->EndSeek();
+    // Sample times restart at 0 from the new start: the record covers 0-1 s only.
+    h.zoom->GetPin(1)->EndOfStream();
+    EXPECT_EQ(S_OK, h.SendMain(0, mainFrame)); // dropped: the camera stream ended while it waited
+    EXPECT_EQ(S_OK, h.SendMain(40 * MS, mainFrame));
+    ASSERT_EQ(1u, h.sinkFilter->Frames().size());
+    EXPECT_FALSE(HasInset(h.sinkFilter->Frames()[0])) << "at 5 s no record covers the frame";
+    h.StopAll();
+}
