@@ -382,3 +382,43 @@ TEST_F(ZoomPIPFlow, ASeekTakesTheNewStartAndReleasesTheCameraInput)
     EXPECT_FALSE(HasInset(h.sinkFilter->Frames()[0])) << "at 5 s no record covers the frame";
     h.StopAll();
 }
+
+TEST(ZoomPIPGraph, TwoStreamingSourcesMeetFrameByFrameThroughPauseAndStop)
+{
+    using namespace tavex::dshow::testing;
+    HRESULT hr = S_OK;
+    auto* zoom = new CZoomPIPFilter(nullptr, &hr);
+    CComPtr<IBaseFilter> keep{zoom};
+    SourceOptions mainOptions;
+    mainOptions.frames = 10;
+    mainOptions.width = W;
+    mainOptions.height = H;
+    SourceOptions cameraOptions = mainOptions;
+    cameraOptions.width = PW;
+    cameraOptions.height = PH;
+    CComPtr<IBaseFilter> main{new CCounterSource(nullptr, &hr, mainOptions)};
+    CComPtr<IBaseFilter> camera{new CCounterSource(nullptr, &hr, cameraOptions)};
+    auto* rendererFilter = new CRecordingRenderer(nullptr, &hr);
+    CComPtr<IBaseFilter> renderer{rendererFilter};
+    CComPtr<IGraphBuilder> graph = NewGraph();
+    graph->AddFilter(main, u"main");
+    graph->AddFilter(camera, u"camera");
+    graph->AddFilter(keep, u"Plindorex Zoom Filter");
+    graph->AddFilter(renderer, u"renderer");
+    ASSERT_EQ(S_OK, graph->ConnectDirect(Out(main), zoom->GetPin(0), nullptr));
+    ASSERT_EQ(S_OK, graph->ConnectDirect(Out(camera), zoom->GetPin(1), nullptr));
+    ASSERT_EQ(S_OK, graph->ConnectDirect(zoom->GetPin(2), In(renderer), nullptr));
+    CComQIPtr<IMediaControl> control(graph);
+    ASSERT_TRUE(SUCCEEDED(control->Run()));
+    ASSERT_TRUE(rendererFilter->WaitForCount(3));
+    ASSERT_TRUE(SUCCEEDED(control->Pause()));
+    ASSERT_TRUE(SUCCEEDED(control->Run()));
+    ASSERT_TRUE(rendererFilter->WaitForCount(10));
+    ASSERT_TRUE(Returns([&] { control->Stop(); }));
+    const std::vector<RenderedSample> samples = rendererFilter->Samples();
+    ASSERT_EQ(10u, samples.size());
+    for (size_t i = 0; i < samples.size(); ++i) {
+        EXPECT_EQ(REFERENCE_TIME(i) * kFrame, samples[i].start) << i;
+        EXPECT_EQ(DWORD(i), samples[i].counter) << "every frame once, in order: " << i;
+    }
+}
