@@ -59,6 +59,8 @@ int FlatLength(const CString& text, bool trim)
     return flat.GetLength();
 }
 
+} // namespace
+
 QFont CaptionFont(int pixels, const QString& family)
 {
     QFont font(QFontDatabase::families().contains(family, Qt::CaseInsensitive) ? family : QStringLiteral("sans-serif"));
@@ -67,6 +69,8 @@ QFont CaptionFont(int pixels, const QString& family)
     font.setWeight(QFont::Normal);
     return font;
 }
+
+namespace {
 
 QFontMetricsF Metrics(const QFont& font, QPainter* painter)
 {

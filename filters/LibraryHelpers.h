@@ -7,6 +7,7 @@
 #include <platform/win/CString.h>
 #include <platform/win/WinTypes.h>
 
+#include <QFont>
 #include <QString>
 
 class QPainter;
@@ -31,4 +32,7 @@ int WrapCaptionText(CString& text, int maxLength, int lineNumber);
 // painter may be null (the screen's metrics); an unknown family falls back
 // to the generic sans-serif one.
 int GetCaptionLineHeight(int fontSize, QPainter* painter, const QString& family);
+// The regular caption font of the family at pixels, the generic sans-serif
+// one when the family is unknown.
+QFont CaptionFont(int pixels, const QString& family);
 int FitCaptionFontSize(int availableWidth, QPainter* painter, const QString& family, int lineLength);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filters/OverlayImageEmboss.h>
+#include <filters/ZoomPIPInterfaces.h>
 #include <overlays/OverlayImage.h>
 #include <platform/dshow/TransInPlace.h>
 #include <platform/win/Collections.h>
@@ -20,11 +21,6 @@ struct IOverlaySampleReadyCallback : IUnknown {
     STDMETHOD(SampleReady)(BOOL ready) PURE;
 };
 TAVEX_DEFINE_IID(IOverlaySampleReadyCallback, "5A0C2E61-7B3F-4C8E-9D21-3F6B8E4A1C70");
-
-struct ISetStart : IUnknown {
-    STDMETHOD(SetStart)(REFERENCE_TIME start) PURE;
-};
-TAVEX_DEFINE_IID(ISetStart, "D832F2A8-E90B-11DB-B5E7-005056C00008");
 
 struct tagTRANSINFO {
     REFERENCE_TIME rtStart = 0;

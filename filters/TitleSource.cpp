@@ -2,6 +2,7 @@
 
 #include <filters/FilterFactories.h>
 #include <filters/PictureStream_p.h>
+#include <filters/TitleText.h>
 #include <overlays/ImageEffects.h>
 #include <platform/com/TaskMem.h>
 #include <platform/dshow/MediaTypes.h>
@@ -292,6 +293,26 @@ void CTitleSource::RenderTitle()
     const double tl = record->m_fTextLeft * s, tt = record->m_fTextTop * s;
     const double tw = (record->m_fTextWidth != 0 ? record->m_fTextWidth : width) * s;
     const double th = (record->m_fTextHeight != 0 ? record->m_fTextHeight : height) * s;
+    if (!record->m_strRichText.IsEmpty()) {
+        CString rich = record->m_strRichText;
+        rich.Replace(u"&lt;", u"<");
+        rich.Replace(u"&gt;", u">");
+        CTitleTextLayout layout;
+        layout.SetVerticalAlignment(record->m_nVertAlign);
+        layout.SetScale(float(s));
+        Gdiplus::Bitmap* text = nullptr;
+        const HRESULT hr = layout.RenderRtf(rich, int(tw), int(th), &text);
+        std::unique_ptr<Gdiplus::Bitmap> owned(text);
+        if (hr == S_OK && text) {
+            const QRectF area(tl, tt, tw, th);
+            if (record->m_bTextShadow) {
+                std::unique_ptr<QImage> shadow(CreateShadowBitmap(text, 1, 2, 2, 75, RGB(0, 0, 0), 0));
+                if (shadow)
+                    painter.drawImage(area, *shadow);
+            }
+            painter.drawImage(area, *text);
+        }
+    }
     if (Shared().showTracker && Shared().tracker) {
         const int x0 = int(tl), y0 = int(tt), x1 = int(tl + tw), y1 = int(tt + th);
         painter.setPen(QPen(QColor(0, 255, 0), 4));

@@ -3,6 +3,8 @@
 // library itself lives elsewhere; tests register doubles of its classes.
 #pragma once
 
+#include <filters/FilterIds.h>
+
 #include <platform/dshow/Interfaces.h>
 #include <platform/dshow/MediaGuids.h>
 #include <platform/win/Collections.h>
@@ -16,9 +18,10 @@ namespace Gdiplus {
 class Bitmap;
 }
 
-TAVEX_MEDIA_GUID(CLSID_QVXFileSource, "D832F2AD-E90B-11DB-B5E7-005056C00008");
-TAVEX_MEDIA_GUID(CLSID_QVXImageSource, "D832F2B1-E90B-11DB-B5E7-005056C00008");
-TAVEX_MEDIA_GUID(CLSID_Overlay, "D832F2BD-E90B-11DB-B5E7-005056C00008");
+// The library's one id header holds the values; these are the timeline's
+// names for two of them.
+inline constexpr GUID CLSID_QVXImageSource = CLSID_ImageSource;
+inline constexpr GUID CLSID_Overlay = CLSID_OverlayFilter;
 
 struct IOverlayFilter : IUnknown {
     STDMETHOD(SetOverlayArray)(CArray<COverlay*>* overlays) PURE;
@@ -37,4 +40,4 @@ struct IOverlayFilter : IUnknown {
     STDMETHOD(AddTransition)(REFERENCE_TIME start, REFERENCE_TIME stop, const CString& name) PURE;
     STDMETHOD(SetSampleReadyCallback)(BOOL singleSample, IUnknown* callback) PURE;
 };
-TAVEX_DEFINE_IID(IOverlayFilter, "D832F2A6-E90B-11DB-B5E7-005056C00008");
+TAVEX_BIND_IID(IOverlayFilter, IID_IOverlayFilter)

@@ -198,3 +198,44 @@ TEST_F(TitleSourceFixture, TheTextTrackerIsDrawnWhenShown)
     EXPECT_EQ(qRgb(10, 20, 30), Picture(r)->pixel(60, 35));
     EXPECT_EQ(1, tracker.m_rect.left) << "the tracker's own rectangle is restored";
 }
+
+TEST_F(TitleSourceFixture, TheRichTextIsDrawnInItsRectangleWithItsShadow)
+{
+    Share();
+    CTitleInfo* r = Title(8, 200, 100);
+    r->m_bFitToOutput = FALSE;
+    r->m_clrBackground = RGB(255, 255, 255);
+    r->m_fTextLeft = 100;
+    r->m_fTextTop = 50;
+    r->m_fTextWidth = 100;
+    r->m_fTextHeight = 50;
+    r->m_nVertAlign = 0;
+    r->m_strRichText = u"{\\rtf1{\\fonttbl{\\f0\\fcharset0 Arial;}}{\\colortbl ;\\red255\\green0\\blue0;}\\cf1\\fs48 "
+                       u"&lt;A&gt;}";
+    ASSERT_EQ(S_OK, Load(u"8.QVXTitle4"));
+    const QImage* picture = Picture(r);
+    ASSERT_NE(nullptr, picture);
+    int red = 0, shadow = 0;
+    for (int y = 0; y < picture->height(); ++y)
+        for (int x = 0; x < picture->width(); ++x) {
+            const QRgb p = picture->pixel(x, y);
+            const bool isRed = qRed(p) > 200 && qGreen(p) < 60;
+            const bool isGrey = qRed(p) < 200 && std::abs(qRed(p) - qGreen(p)) < 8 && qRed(p) > 20;
+            if (isRed || isGrey)
+                ASSERT_TRUE(x >= 100 && y >= 50) << "only inside the text rectangle: " << x << "," << y;
+            red += isRed;
+            shadow += isGrey;
+        }
+    EXPECT_GT(red, 30);
+    EXPECT_GT(shadow, 10) << "the grey of the shadow on white";
+    r->m_bTextShadow = FALSE;
+    source->InvalidateTitle(8);
+    ASSERT_EQ(S_OK, Load(u"8.QVXTitle4"));
+    int grey = 0;
+    for (int y = 0; y < Picture(r)->height(); ++y)
+        for (int x = 0; x < Picture(r)->width(); ++x) {
+            const QRgb p = Picture(r)->pixel(x, y);
+            grey += qRed(p) < 200 && std::abs(qRed(p) - qGreen(p)) < 8 && qRed(p) > 20;
+        }
+    EXPECT_LT(grey, shadow / 4) << "no shadow";
+}

@@ -49,7 +49,7 @@ STDMETHODIMP CCounterStream::NonDelegatingQueryInterface(REFIID riid, void** ppv
 
 HRESULT CCounterStream::GetMediaType(CMediaType* pmt)
 {
-    *pmt = VideoType(m_options.subtype, 8, 4, m_options.frameTime);
+    *pmt = VideoType(m_options.subtype, m_options.width, m_options.height, m_options.frameTime);
     return S_OK;
 }
 

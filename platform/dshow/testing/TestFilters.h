@@ -42,6 +42,8 @@ struct SourceOptions {
     int failFrame = -1; // this frame's FillBuffer fails with failResult
     HRESULT failResult = E_FAIL;
     LONG buffers = 1;
+    LONG width = 8; // the frames' size
+    LONG height = 4;
 };
 
 // Frame n carries n in its first DWORD. Its times are
