@@ -123,7 +123,8 @@ QString XDisplay::WindowName(const QString& window) const
 
 void XDisplay::Keys(const QString& window, const QStringList& keys) const
 {
-    Run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+    // No window manager runs here, so the focus is set, not asked for.
+    Run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
     for (const QString& key : keys) {
         Run(QStringLiteral("xdotool"), {QStringLiteral("key"), key});
         QThread::msleep(150);

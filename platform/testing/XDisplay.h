@@ -43,7 +43,7 @@ public:
     QString WaitForGeometry(const QString& window, const QString& expected, int timeoutMs = 15000) const;
     // The window's name.
     QString WindowName(const QString& window) const;
-    // xdotool key to the focused window, after activating `window`.
+    // xdotool keys to `window`, given the focus first.
     void Keys(const QString& window, const QStringList& keys) const;
     // The whole screen as a PNG; false when the grab failed.
     bool Grab(const QString& pngPath) const;
