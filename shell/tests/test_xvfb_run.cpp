@@ -8,9 +8,9 @@
 
 #include <tools/capturegen/ProjectFolders.h>
 
-#include <QElapsedTimer>
+#include <platform/testing/XDisplay.h>
+
 #include <QProcess>
-#include <QRegularExpression>
 #include <QThread>
 
 using namespace tavex::shell_test;
@@ -24,101 +24,35 @@ protected:
     {
         ShellTest::SetUp();
         InstallPlugins();
-        // -displayfd picks a free display and says which.
-        m_server.start(QStringLiteral("Xvfb"),
-                       {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                        QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                        QStringLiteral("tcp")});
-        ASSERT_TRUE(m_server.waitForStarted(10000)) << "Xvfb is part of tools/debian-packages.txt";
-        QByteArray number;
-        QElapsedTimer timer;
-        timer.start();
-        while (!number.contains('\n') && timer.elapsed() < 20000) {
-            m_server.waitForReadyRead(200);
-            number += m_server.readAllStandardOutput();
-        }
-        ASSERT_TRUE(number.contains('\n')) << "Xvfb gave no display";
-        m_display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
-        m_env = QProcessEnvironment::systemEnvironment();
-        m_env.insert(QStringLiteral("DISPLAY"), m_display);
-        m_env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        m_env.insert(QStringLiteral("TAVEX_SOUND"), QStringLiteral("null"));
+        QString error;
+        ASSERT_TRUE(m_display.Start(error)) << error.toStdString();
+        m_env = m_display.Environment();
     }
     void TearDown() override
     {
-        for (QProcess* p : {&m_program, &m_server}) {
-            if (p->state() != QProcess::NotRunning) {
-                p->terminate();
-                if (!p->waitForFinished(10000)) {
-                    p->kill();
-                    p->waitForFinished();
-                }
+        if (m_program.state() != QProcess::NotRunning) {
+            m_program.terminate();
+            if (!m_program.waitForFinished(10000)) {
+                m_program.kill();
+                m_program.waitForFinished();
             }
         }
         ShellTest::TearDown();
     }
 
-    // A tool run to its end on the display; its output.
     QString Tool(const QString& program, const QStringList& arguments, int* code = nullptr)
     {
-        QProcess tool;
-        tool.setProcessEnvironment(m_env);
-        tool.start(program, arguments);
-        const bool done = tool.waitForFinished(30000);
-        if (code)
-            *code = done && tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
-        return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+        return m_display.Run(program, arguments, code);
     }
     void Grab(const QString& name)
     {
-        QDir().mkpath(QStringLiteral(TAVEX_SHELL_SHOTS));
-        int code = -1;
-        Tool(QStringLiteral("ffmpeg"),
-             {QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
-              QStringLiteral("x11grab"), QStringLiteral("-video_size"), QStringLiteral("1280x1024"),
-              QStringLiteral("-i"), m_display, QStringLiteral("-frames:v"), QStringLiteral("1"),
-              QStringLiteral(TAVEX_SHELL_SHOTS) + QStringLiteral("/") + name + QStringLiteral(".png")},
-             &code);
-        EXPECT_EQ(code, 0) << "x11grab of " << name.toStdString();
+        EXPECT_TRUE(m_display.Grab(QStringLiteral(TAVEX_SHELL_SHOTS "/") + name + QStringLiteral(".png")))
+            << "x11grab of " << name.toStdString();
     }
-    // The main window with exactly that title, waiting for it; empty when none came.
-    QString WaitForWindow(const QString& title)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        const QString pattern = QStringLiteral("^") + QRegularExpression::escape(title) + QStringLiteral("$");
-        while (timer.elapsed() < 60000) {
-            const QString ids =
-                Tool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"), pattern});
-            if (!ids.isEmpty())
-                return ids.split(u'\n').last();
-            QThread::msleep(200);
-        }
-        return QString();
-    }
-    // "x,y wxh" of the window.
-    QString Geometry(const QString& window)
-    {
-        const QString text = Tool(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), window});
-        const QRegularExpressionMatch m =
-            QRegularExpression(QStringLiteral("Position: (-?\\d+),(-?\\d+).*Geometry: (\\d+)x(\\d+)"),
-                               QRegularExpression::DotMatchesEverythingOption)
-                .match(text);
-        return m.hasMatch()
-                   ? QStringLiteral("%1,%2 %3x%4").arg(m.captured(1), m.captured(2), m.captured(3), m.captured(4))
-                   : text;
-    }
-    // The geometry once it is the one expected (a busy machine moves late).
+    QString WaitForWindow(const QString& title) { return m_display.WaitForWindowNamed(title); }
     QString WaitForGeometry(const QString& window, const QString& expected)
     {
-        QElapsedTimer timer;
-        timer.start();
-        QString now = Geometry(window);
-        while (now != expected && timer.elapsed() < 15000) {
-            QThread::msleep(100);
-            now = Geometry(window);
-        }
-        return now;
+        return m_display.WaitForGeometry(window, expected);
     }
     void StartProgram(const QStringList& arguments)
     {
@@ -155,9 +89,8 @@ protected:
         return path;
     }
 
-    QProcess m_server;
+    tavex::testing::XDisplay m_display;
     QProcess m_program;
-    QString m_display;
     QProcessEnvironment m_env;
 };
 
