@@ -40,6 +40,7 @@ struct IMediaEventEx;
 struct IMediaDet;
 struct tagTRANSITION;
 struct IZoomPIPFilter;
+class CRectTracker;
 struct IMediaSeeking;
 struct IMediaControl;
 struct IEnumMoniker;
@@ -229,6 +230,11 @@ public:
     HRESULT GrabSampleBitmap(REFERENCE_TIME t, Gdiplus::Bitmap** bitmap, BOOL postZoom, BOOL fullFrame);
     HRESULT GetMediaSeeking(IMediaSeeking** seeking);
     HRESULT GetMediaControl(IMediaControl** control);
+    void InvalidateTitle(int titleNumber);
+    void SetTextTracker(CRectTracker* tracker);
+    void ShowTextTracker(BOOL show);
+    void SetPIPTracker(CRectTracker* tracker);
+    void SetShowPIPTracker(BOOL show);
     HRESULT StartRecordAudio(REFERENCE_TIME start, REFERENCE_TIME stop, BOOL keepFile, ISampleGrabberCB* levelCallback,
                              const WAVEFORMATEX* format, CString compressor);
     HRESULT StopRecordAudio();
