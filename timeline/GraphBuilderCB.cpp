@@ -41,7 +41,13 @@ void CGraphBuilderCB::LoadBlockedFilters()
     if (length == 0 || length >= kPathChars - 1)
         return;
     CString ini(module);
-    ini = ini.Left(std::max(ini.ReverseFind(u'\\'), ini.ReverseFind(u'/')) + 1) + u"BlockedFilters.ini";
+    LoadBlockedFilters(ini.Left(std::max(ini.ReverseFind(u'\\'), ini.ReverseFind(u'/')) + 1) + u"BlockedFilters.ini");
+}
+
+void CGraphBuilderCB::LoadBlockedFilters(const CString& ini)
+{
+    m_arrBlockedFilters.RemoveAll();
+    m_nWriteFilters = 0;
     // A larger buffer than the names may use, so a longer value is skipped
     // whole rather than matched cut short.
     constexpr DWORD kRead = 4 * kPathChars;

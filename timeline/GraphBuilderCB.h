@@ -18,7 +18,9 @@ public:
     STDMETHODIMP SelectedFilter(IMoniker* moniker) override;
     STDMETHODIMP CreatedFilter(IBaseFilter*) override { return S_OK; }
 
+    // From "BlockedFilters.ini" beside the program.
     void LoadBlockedFilters();
+    void LoadBlockedFilters(const CString& iniFile);
     // The class's InprocServer32 default value under HKLM; a registry code.
     static LONG GetInprocServerPath(const CString& clsid, CString* path);
 

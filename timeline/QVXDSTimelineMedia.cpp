@@ -6,6 +6,7 @@
 
 #include <media/MediaNames.h>
 
+#include <platform/dshow/BuiltInClasses.h>
 #include <platform/dshow/MediaType.h>
 #include <platform/dshow/ffmpeg/MediaDet.h>
 
@@ -37,7 +38,7 @@ CString OpenName(const CString& media, bool* image)
 CComPtr<IMediaDet> NewDetector()
 {
     CComPtr<IMediaDet> det;
-    tavex::dshow::CreateMediaDet(IID_OF(IMediaDet), reinterpret_cast<void**>(&det));
+    tavex::dshow::CreateInstance(CLSID_MediaDet, nullptr, IID_OF(IMediaDet), reinterpret_cast<void**>(&det));
     return det;
 }
 
