@@ -1,3 +1,4 @@
+#include <platform/dshow/ffmpeg/AudioCapture.h>
 #include <platform/dshow/ffmpeg/SystemFilters.h>
 
 #include <platform/dshow/BuiltInClasses.h>
@@ -32,6 +33,7 @@ void RegisterSystemFilters()
             {CLSID_SampleGrabber, u"SampleGrabber", CreateSampleGrabberInstance, SampleGrabberSetup()});
         RegisterBuiltInClass({CLSID_MediaDet, u"MediaDet", CreateMediaDetInstance, nullptr});
         RegisterEditingClasses();
+        RegisterAudioCaptureDevices();
         RegisterBuiltInClass({CLSID_TavexColourConverter, u"Color Space Converter", CreateColourConverterInstance,
                               ColourConverterSetup()});
         // The standard id programs create the converter by; no setup data, so
