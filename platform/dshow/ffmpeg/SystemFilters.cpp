@@ -13,6 +13,9 @@
 #include <platform/dshow/DevEnum.h>
 #include <platform/dshow/editing/EditingInterfaces.h>
 
+#include <platform/com/Guid.h>
+#include <platform/win/Registry.h>
+
 #include <mutex>
 
 namespace tavex::dshow {
@@ -64,7 +67,54 @@ void RegisterSystemFilters()
                 filter->NonDelegatingRelease();
                 return hr;
             });
+        RegisterSystemFilterModules();
     });
+}
+
+QString SystemFilterModule(const QString& friendlyName)
+{
+    QString module = QStringLiteral("tavex-");
+    bool dash = false;
+    for (const QChar c : friendlyName.toLower()) {
+        if (c.isLetterOrNumber()) {
+            module += c;
+            dash = false;
+        } else if (!dash && !module.endsWith(QLatin1Char('-'))) {
+            module += QLatin1Char('-');
+            dash = true;
+        }
+    }
+    while (module.endsWith(QLatin1Char('-')))
+        module.chop(1);
+    return module + QStringLiteral(".so");
+}
+
+void RegisterSystemFilterModules()
+{
+    // Each filter the graph may pick on its own names a module of its own
+    // under HKLM, so a site can keep one out by its module's name.
+    for (const BuiltInClass& entry : BuiltInClasses()) {
+        if (!entry.setup)
+            continue;
+        const QString module = SystemFilterModule(QString::fromUtf16(entry.name));
+        WCHAR clsid[40] = {};
+        StringFromGUID2(entry.clsid, clsid, 40);
+        const QString key = QStringLiteral("Software\\Classes\\CLSID\\%1\\InprocServer32").arg(QString::fromUtf16(clsid));
+        HKEY h = nullptr;
+        if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, reinterpret_cast<LPCWSTR>(key.utf16()), 0, nullptr,
+                            REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE, nullptr, &h, nullptr) != ERROR_SUCCESS)
+            continue;
+        WCHAR current[MAX_PATH] = {};
+        DWORD size = sizeof current;
+        DWORD type = 0;
+        const bool same = RegQueryValueExW(h, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(current), &size) ==
+                              ERROR_SUCCESS &&
+                          QString::fromUtf16(current) == module;
+        if (!same)
+            RegSetValueExW(h, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(module.utf16()),
+                           DWORD((module.size() + 1) * sizeof(WCHAR)));
+        RegCloseKey(h);
+    }
 }
 
 } // namespace tavex::dshow
