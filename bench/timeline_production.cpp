@@ -52,9 +52,8 @@ QTemporaryDir& Folder()
 bool RunFfmpeg(const QStringList& arguments)
 {
     QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"), QStringList{QStringLiteral("-y"), QStringLiteral("-loglevel"),
-                                                       QStringLiteral("error")} +
-                                               arguments);
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 QStringList{QStringLiteral("-y"), QStringLiteral("-loglevel"), QStringLiteral("error")} + arguments);
     return ffmpeg.waitForFinished(300000) && ffmpeg.exitCode() == 0;
 }
 
@@ -81,8 +80,8 @@ const std::vector<QString>& Clips()
         const QString tone = Folder().filePath(QStringLiteral("tone.wav"));
         if (!RunFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                         QStringLiteral("sine=frequency=440:sample_rate=44100:duration=%1").arg(kClips * kClipSeconds),
-                        QStringLiteral("-ac"), QStringLiteral("2"), QStringLiteral("-c:a"),
-                        QStringLiteral("pcm_s16le"), tone}))
+                        QStringLiteral("-ac"), QStringLiteral("2"), QStringLiteral("-c:a"), QStringLiteral("pcm_s16le"),
+                        tone}))
             return std::vector<QString>();
         out.push_back(tone);
         return out;
@@ -210,7 +209,8 @@ int DirectLoop(const QString& output)
     avcodec_parameters_copy(as->codecpar, wav->streams[0]->codecpar);
     as->codecpar->codec_tag = 0;
     as->time_base = AVRational{1, 44100};
-    if (avio_open(&out->pb, output.toUtf8().constData(), AVIO_FLAG_WRITE) < 0 || avformat_write_header(out, nullptr) < 0)
+    if (avio_open(&out->pb, output.toUtf8().constData(), AVIO_FLAG_WRITE) < 0 ||
+        avformat_write_header(out, nullptr) < 0)
         return -1;
 
     AVPacket* pkt = av_packet_alloc();

@@ -393,7 +393,6 @@ STDMETHODIMP QVXDSTimeline::QueryInterface(REFIID riid, void** ppv)
     return E_NOINTERFACE;
 }
 
-
 // ---- resets ----
 
 HRESULT QVXDSTimeline::ClearTimeline()

@@ -275,6 +275,11 @@ public:
 protected:
     class CLockWait;
     HRESULT MeasureVideo(IMediaDet* det, bool image, bool withRate, MediaMeasure* out, LPCWSTR streamTypeFailure);
+    HRESULT RendererInterface(REFIID riid, void** ppv);
+    // A filter member added to the graph under its name: the held object,
+    // else a new one of the class; E_FAIL with the report on failure.
+    HRESULT AddMemberFilter(IGraphBuilder* graph, CComPtr<IBaseFilter>& member, REFCLSID clsid, LPCWSTR name,
+                            LPCWSTR failure);
     // Reports a failed call as the diagnostics convention asks.
     static void Report(int line, LPCWSTR message);
     HRESULT CreateRenderEngine();

@@ -6,6 +6,7 @@
 #include <timeline/LibraryInterfaces.h>
 #include <timeline/QVXDSMovieConfig.h>
 #include <timeline/QVXDSTimeline.h>
+#include <timeline/TimelineGraph_p.h>
 
 #include <platform/dshow/BuiltInClasses.h>
 #include <platform/dshow/MediaType.h>
@@ -22,6 +23,8 @@
 #include <memory>
 
 #define TIMELINE_REPORT(text) Report(__LINE__, u"" text)
+
+using tavex::timeline::FirstPin;
 
 namespace {
 
@@ -50,14 +53,6 @@ Gdiplus::Bitmap* BitmapOfDib(const BITMAPINFOHEADER& header, const BYTE* bits, s
         }
     }
     return bitmap;
-}
-
-CComPtr<IPin> FirstPin(IBaseFilter* filter, bool input)
-{
-    CComPtr<IPin> pin;
-    if (filter)
-        (input ? QVXDSTimeline::GetInputPin(filter, &pin, 0) : QVXDSTimeline::GetOutputPin(filter, &pin, 0));
-    return pin;
 }
 
 } // namespace
@@ -152,8 +147,8 @@ HRESULT QVXDSTimeline::GrabSampleBitmap(REFERENCE_TIME t, Gdiplus::Bitmap** bitm
         std::unique_ptr<Gdiplus::Bitmap> whole(BitmapOfDib(header, m_pCaptureBits, size_t(m_nCaptureLength)));
         if (whole) {
             if (fullFrame || (sourceWidth == largestWidth && sourceHeight == largestHeight)) {
-                *bitmap = new (std::nothrow) Gdiplus::Bitmap(
-                    fullFrame ? QImage(*whole) : whole->copy(0, 0, sourceWidth, sourceHeight));
+                *bitmap = new (std::nothrow)
+                    Gdiplus::Bitmap(fullFrame ? QImage(*whole) : whole->copy(0, 0, sourceWidth, sourceHeight));
             } else {
                 const int x = (largestWidth - sourceWidth) / 2;
                 const int y = (largestHeight - sourceHeight) / 2;

@@ -142,7 +142,10 @@ public:
         return S_OK;
     }
 #define TAVEX_NOT_HERE(sig)                                                                                            \
-    STDMETHODIMP sig override { return E_NOTIMPL; }
+    STDMETHODIMP sig override                                                                                          \
+    {                                                                                                                  \
+        return E_NOTIMPL;                                                                                              \
+    }
     TAVEX_NOT_HERE(put_Caption(BSTR))
     TAVEX_NOT_HERE(get_Caption(BSTR*))
     TAVEX_NOT_HERE(put_WindowStyle(LONG))
@@ -262,8 +265,8 @@ void RegisterRendererDoubles()
         {CLSID_VideoMixingRenderer, u"VMR7 double", CreateRenderer<CLSID_VideoMixingRenderer>, nullptr});
     dshow::RegisterBuiltInClass(
         {CLSID_VideoMixingRenderer9, u"VMR9 double", CreateRenderer<CLSID_VideoMixingRenderer9>, nullptr});
-    dshow::RegisterBuiltInClass({CLSID_VideoRenderer, u"Video Renderer double", CreateRenderer<CLSID_VideoRenderer>,
-                                 nullptr});
+    dshow::RegisterBuiltInClass(
+        {CLSID_VideoRenderer, u"Video Renderer double", CreateRenderer<CLSID_VideoRenderer>, nullptr});
 }
 
 } // namespace tavex::timeline::testing

@@ -368,4 +368,3 @@ TEST_F(GraphTest, TheCallbackIgnoresSamplesWhileAFrameIsHeld)
     EXPECT_GE(t->m_nCaptureFormatLength, sizeof(VIDEOINFOHEADER));
     allocator->Decommit();
 }
-

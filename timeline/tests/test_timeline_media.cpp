@@ -45,7 +45,10 @@ protected:
         RestoreDetector();
         TimelineTest::TearDown();
     }
-    CString Path(const char* name) { return CString(tavex::testing::Home() + QLatin1Char('/') + QString::fromUtf8(name)); }
+    CString Path(const char* name)
+    {
+        return CString(tavex::testing::Home() + QLatin1Char('/') + QString::fromUtf8(name));
+    }
     CString Avi(const char* name, int width, int height, int rate, int scale, bool topDown = false)
     {
         tavex::mediagen::AviSpec spec;

@@ -141,7 +141,11 @@ TEST_F(NarrationTest, BuffersAndStopPositionsFollowTheFormatAndTheRange)
         REFERENCE_TIME expectedStop; // -1: the device's own
     } cases[] = {
         {"stereo 44.1 kHz, no stop", {WAVE_FORMAT_PCM, 2, 44100, 176400, 4, 16, 0}, 0, 0, 88200, -1},
-        {"mono, 5 to 65 s", {WAVE_FORMAT_PCM, 1, 22050, 44100, 2, 16, 0}, 5 * kSecond, 65 * kSecond, 22050,
+        {"mono, 5 to 65 s",
+         {WAVE_FORMAT_PCM, 1, 22050, 44100, 2, 16, 0},
+         5 * kSecond,
+         65 * kSecond,
+         22050,
          60 * kSecond},
     };
     REFERENCE_TIME ownStop = 0;

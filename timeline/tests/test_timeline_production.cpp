@@ -78,8 +78,8 @@ public:
         g_overlay.cornerImage = image != nullptr;
         return S_OK;
     }
-    STDMETHODIMP SetWatermark(BOOL, const CString*, float, float, float, float, BOOL, BOOL, BOOL, BOOL, DWORD, int, BOOL,
-                              int, int, Gdiplus::Bitmap*) override
+    STDMETHODIMP SetWatermark(BOOL, const CString*, float, float, float, float, BOOL, BOOL, BOOL, BOOL, DWORD, int,
+                              BOOL, int, int, Gdiplus::Bitmap*) override
     {
         return S_OK;
     }

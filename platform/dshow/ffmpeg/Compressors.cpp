@@ -617,9 +617,9 @@ private:
         }
         AVChannelLayout inLayout{};
         av_channel_layout_default(&inLayout, wfx->nChannels);
-        const int swrFailed = swr_alloc_set_opts2(&m_swr, &m_ctx->ch_layout, m_ctx->sample_fmt, m_ctx->sample_rate,
-                                                  &inLayout, wfx->wBitsPerSample == 8 ? AV_SAMPLE_FMT_U8 : AV_SAMPLE_FMT_S16,
-                                                  int(wfx->nSamplesPerSec), 0, nullptr);
+        const int swrFailed = swr_alloc_set_opts2(
+            &m_swr, &m_ctx->ch_layout, m_ctx->sample_fmt, m_ctx->sample_rate, &inLayout,
+            wfx->wBitsPerSample == 8 ? AV_SAMPLE_FMT_U8 : AV_SAMPLE_FMT_S16, int(wfx->nSamplesPerSec), 0, nullptr);
         av_channel_layout_uninit(&inLayout);
         if (swrFailed < 0 || swr_init(m_swr) < 0) {
             Free();
