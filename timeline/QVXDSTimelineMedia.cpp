@@ -35,6 +35,14 @@ CString OpenName(const CString& media, bool* image)
     return at >= 0 ? media.Left(at) : media;
 }
 
+// The source's media name to open (an image marker cut off).
+CString MediaNameOf(IAMTimelineSrc* src, bool* image)
+{
+    CComBSTR media;
+    src->GetMediaName(&media);
+    return OpenName(CStringFromBSTR(media), image);
+}
+
 CComPtr<IMediaDet> NewDetector()
 {
     CComPtr<IMediaDet> det;
@@ -168,10 +176,8 @@ HRESULT QVXDSTimeline::GetMaxProperties(int* width, int* height, double* fps, in
             TIMELINE_REPORT("CComQIPtr(pCurSourceObj) failed for IAMTimelineSrc in GetMaxProperties()");
             return Walk::NextTrack;
         }
-        CComBSTR media;
-        src->GetMediaName(&media);
         bool image = false;
-        const CString name = OpenName(CStringFromBSTR(media), &image);
+        const CString name = MediaNameOf(src, &image);
         CString key = name;
         key.MakeLower();
         if (!seen.insert(key).second)
@@ -305,10 +311,8 @@ HRESULT QVXDSTimeline::GetResolutionAtTime(REFERENCE_TIME time, int* width, int*
             TIMELINE_REPORT("CComQIPtr(pCurSourceObj) failed for IAMTimelineSrc in GetResolutionAtTime()");
             return Walk::NextTrack;
         }
-        CComBSTR media;
-        src->GetMediaName(&media);
         bool image = false;
-        const CString name = OpenName(CStringFromBSTR(media), &image);
+        const CString name = MediaNameOf(src, &image);
         if (name.IsEmpty())
             return Walk::Next;
         CComPtr<IMediaDet> det = NewDetector();
@@ -407,10 +411,8 @@ HRESULT QVXDSTimeline::GetVidTrackInfo(int track, int* width, int* height, REFER
             TIMELINE_REPORT("CComQIPtr(pSourceObj) failed for IAMTimelineSrc in GetVidTrackInfo()");
             break;
         }
-        CComBSTR media;
-        src->GetMediaName(&media);
         bool image = false;
-        const CString name = OpenName(CStringFromBSTR(media), &image);
+        const CString name = MediaNameOf(src, &image);
         CComPtr<IMediaDet> det = NewDetector();
         if (!det) {
             TIMELINE_REPORT("CoCreateInstance() failed for CLSID_MediaDet in GetVidTrackInfo()");
