@@ -117,7 +117,9 @@ HRESULT QVXDSTimeline::GrabSampleBitmap(REFERENCE_TIME t, Gdiplus::Bitmap** bitm
     while (!arrived() && reachedStop >= reached) {
         Sleep(10);
         if (timeGetTime() - noted > patience && !arrived()) {
-            noted = timeGetTime();
+            // Each step starts where the last one was due, so late wake-ups
+            // do not add up beyond the patience's sum.
+            noted += patience;
             patience += 100;
             if (patience > 1000)
                 break;

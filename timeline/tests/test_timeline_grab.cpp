@@ -210,8 +210,8 @@ TEST_F(GrabTest, WithoutAFrameTheGrabGivesUpWithinFiveSeconds)
     Gdiplus::Bitmap* raw = nullptr;
     EXPECT_EQ(t->GrabSampleBitmap(kSecond, &raw, FALSE, FALSE), E_FAIL);
     EXPECT_EQ(raw, nullptr);
-    // The patience steps sum to 4.95 s; each ends on a 10 ms sleep.
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(5500));
+    // The patience steps sum to 4.95 s.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
     EXPECT_FALSE(t->m_pCaptureGrabber);
     EXPECT_EQ(t->GrabSampleBitmap(kSecond, nullptr, FALSE, FALSE), E_FAIL);
 }
