@@ -7,7 +7,10 @@
 // tests/test_timeline_groups.cpp, tests/test_timeline_sources.cpp,
 // tests/test_timeline_validation.cpp, tests/test_volume_envelope.cpp,
 // tests/test_records.cpp, tests/test_timeline_render.cpp,
-// tests/test_select_audio_input.cpp.
+// tests/test_select_audio_input.cpp, tests/test_timeline_graph.cpp,
+// tests/test_timeline_production.cpp, tests/test_timeline_media.cpp,
+// tests/test_timeline_grab.cpp, tests/test_timeline_narration.cpp,
+// tests/test_graph_builder_cb.cpp.
 #pragma once
 
 #include <timeline/CTitleInfo.h>
