@@ -1,7 +1,8 @@
 // What the graph tests put in the filter library's and the renderers'
 // places: the library's real filters as built-in classes, a pass-through
 // ZoomPIP that records its set-up, and video renderer doubles under the
-// VMR-7, VMR-9 and Video Renderer ids that answer IVideoWindow.
+// VMR-7, VMR-9 and Video Renderer ids that answer IVideoWindow, and an
+// audio codec that refuses formats.
 #pragma once
 
 #include <platform/dshow/GraphInterfaces.h>
@@ -29,5 +30,10 @@ int ZoomDoublesMade();
 // the filter library, and the ZoomPIP double.
 void RegisterLibraryFilters();
 void RegisterRendererDoubles();
+
+// "Refusing Codec" in the audio compressor category: its output answers
+// IAMStreamConfig and refuses every format; its input takes PCM when told.
+void ProvideRefusingAudioCodec(bool takesPcm);
+void WithdrawAudioCodecs();
 
 } // namespace tavex::timeline::testing

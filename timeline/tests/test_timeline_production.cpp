@@ -600,71 +600,9 @@ TEST_F(ProductionTest, TheAudioChainFailsRatherThanLoseTheSound)
     EXPECT_EQ(t.AddMovieAudio(nullptr, pin, In(sink)), E_FAIL);
 }
 
-namespace {
-
-// An audio codec that takes PCM and cannot make the production's format
-// from it: its stream configuration refuses every format.
-class CRefusingOutputPin final : public CTransformOutputPin, public IAMStreamConfig
-{
-public:
-    CRefusingOutputPin(CTransformFilter* f, HRESULT* phr) : CTransformOutputPin(u"Refusing out", f, phr, u"Out") {}
-    DECLARE_IUNKNOWN
-    STDMETHODIMP NonDelegatingQueryInterface(REFIID riid, void** ppv) override
-    {
-        if (riid == IID_OF(IAMStreamConfig))
-            return GetInterface(static_cast<IAMStreamConfig*>(this), ppv);
-        return CTransformOutputPin::NonDelegatingQueryInterface(riid, ppv);
-    }
-    STDMETHODIMP SetFormat(AM_MEDIA_TYPE*) override { return VFW_E_INVALIDMEDIATYPE; }
-    STDMETHODIMP GetFormat(AM_MEDIA_TYPE**) override { return E_NOTIMPL; }
-    STDMETHODIMP GetNumberOfCapabilities(int*, int*) override { return E_NOTIMPL; }
-    STDMETHODIMP GetStreamCaps(int, AM_MEDIA_TYPE**, BYTE*) override { return E_NOTIMPL; }
-};
-
-class CRefusingCodec final : public CTransformFilter
-{
-public:
-    CRefusingCodec() : CTransformFilter(u"Refusing codec", nullptr, GUID_NULL) {}
-    HRESULT CheckInputType(const CMediaType* mt) override
-    {
-        return mt->majortype == MEDIATYPE_Audio && mt->subtype == MEDIASUBTYPE_PCM ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
-    }
-    HRESULT CheckTransform(const CMediaType*, const CMediaType*) override { return S_OK; }
-    HRESULT DecideBufferSize(IMemAllocator* a, ALLOCATOR_PROPERTIES* p) override
-    {
-        p->cBuffers = 1;
-        p->cbBuffer = std::max<LONG>(p->cbBuffer, 65536);
-        ALLOCATOR_PROPERTIES got{};
-        return a->SetProperties(p, &got);
-    }
-    HRESULT GetMediaType(int i, CMediaType* mt) override
-    {
-        return i > 0 ? VFW_S_NO_MORE_ITEMS : mt->Set(m_pInput->CurrentMediaType());
-    }
-    HRESULT Transform(IMediaSample*, IMediaSample*) override { return S_OK; }
-
-protected:
-    CTransformOutputPin* CreateOutputPin(HRESULT* phr) override { return new CRefusingOutputPin(this, phr); }
-};
-
-} // namespace
-
 TEST_F(ProductionTest, ARefusedTargetFormatPutsAPcmConverterInFront)
 {
-    tavex::dshow::SetDeviceCategoryProvider(CLSID_AudioCompressorCategory, [] {
-        tavex::dshow::DeviceEntry entry;
-        entry.displayName = QStringLiteral("@device:sw:refusing");
-        entry.properties.push_back(
-            tavex::dshow::DeviceProperty::MakeText(QStringLiteral("FriendlyName"), QStringLiteral("Refusing Codec")));
-        entry.bind = [](REFIID riid, void** ppv) {
-            auto* codec = new CRefusingCodec();
-            codec->NonDelegatingAddRef();
-            const HRESULT hr = codec->NonDelegatingQueryInterface(riid, ppv);
-            codec->NonDelegatingRelease();
-            return hr;
-        };
-        return std::vector<tavex::dshow::DeviceEntry>{entry};
-    });
+    ProvideRefusingAudioCodec(true);
     QVXDSTimeline t(nullptr, FALSE, TRUE);
     WAVEFORMATEX wfx{WAVE_FORMAT_PCM, 2, 22050, 88200, 4, 16, 0};
     ASSERT_EQ(t.CreateAudioGroup(&wfx), S_OK);
@@ -681,7 +619,7 @@ TEST_F(ProductionTest, ARefusedTargetFormatPutsAPcmConverterInFront)
     t.GetRenderEngine()->ConnectFrontEnd();
     t.GetRenderEngine()->GetGroupOutputPin(t.GetAudioPin(), &pin);
     EXPECT_EQ(t.AddMovieAudio(graph, pin, In(sink)), S_OK);
-    tavex::dshow::SetDeviceCategoryProvider(CLSID_AudioCompressorCategory, nullptr);
+    WithdrawAudioCodecs();
     // The group pin now feeds the PCM converter, whose output is the
     // intermediate format.
     CComPtr<IPin> converterIn;
