@@ -20,6 +20,8 @@
 #include <platform/dshow/testing/MediaFixtures.h>
 #include <platform/testing/TestEnvironment.h>
 #include <platform/win/MessageBox.h>
+#include <platform/win/Registry.h>
+#include <platform/vfw/Compressors.h>
 
 #include <QCoreApplication>
 #include <QFile>
@@ -639,4 +641,34 @@ TEST_F(ProductionTest, ARefusedTargetFormatPutsAPcmConverterInFront)
     EXPECT_EQ(pcm->nAvgBytesPerSec, 44100u);
     CComPtr<IBaseFilter> timeAdjust;
     EXPECT_EQ(graph->FindFilterByName(u"Plindorex Time Adjust", &timeAdjust), S_OK);
+}
+
+TEST_F(ProductionTest, ASavedCodecStateComesFromTheRegistryAndQvxcHasADefault)
+{
+    QVXDSMovieConfig config;
+    const CString key = config.m_strRegistryKey + u"\\" + config.m_strCodecKey;
+    HKEY h = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, key, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE,
+                              nullptr, &h, nullptr),
+              ERROR_SUCCESS);
+    const BYTE saved[3] = {1, 2, 3};
+    RegSetValueExW(h, u"FMP4", 0, REG_BINARY, saved, sizeof saved);
+    RegCloseKey(h);
+    struct Case {
+        DWORD handler;
+        BOOL found;
+        int size;
+    } cases[] = {{mmioFOURCC('F', 'M', 'P', '4'), TRUE, 3},
+                 {mmioFOURCC('q', 'v', 'x', 'c'), TRUE, 16},
+                 {mmioFOURCC('n', 'o', 'n', 'e'), FALSE, 0}};
+    for (const Case& c : cases) {
+        BYTE* state = reinterpret_cast<BYTE*>(1);
+        int size = -1;
+        EXPECT_EQ(config.GetCodecState(c.handler, &state, &size), c.found) << c.handler;
+        EXPECT_EQ(size, c.size) << c.handler;
+        EXPECT_EQ(state != nullptr, bool(c.found)) << c.handler;
+        if (c.handler == mmioFOURCC('F', 'M', 'P', '4'))
+            EXPECT_EQ(std::vector<BYTE>(state, state + size), std::vector<BYTE>(saved, saved + 3));
+        std::free(state);
+    }
 }
