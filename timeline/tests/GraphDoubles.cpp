@@ -281,7 +281,6 @@ private:
     bool m_takesPcm = true;
 };
 
-
 } // namespace
 
 void ProvideRefusingAudioCodec(bool takesPcm)
