@@ -672,3 +672,35 @@ TEST_F(ProductionTest, ASavedCodecStateComesFromTheRegistryAndQvxcHasADefault)
         std::free(state);
     }
 }
+
+TEST_F(ProductionTest, TheDefaultScreenCodecTakesTheVideo)
+{
+    QVXDSTimeline t(nullptr, TRUE, TRUE);
+    ASSERT_EQ(t.SetVideoGroupFormat(160, 120, 30), S_OK);
+    QVXDSMovieConfig config; // "VideoCompressor" names the screen codec, "AviHandler" is qvxc
+    t.SetMovieConfig(&config);
+    CComPtr<IGraphBuilder> graph;
+    t.GetFilterGraph(&graph);
+    t.GetRenderEngine()->ConnectFrontEnd();
+    CComPtr<IBaseFilter> stage, sink;
+    ASSERT_EQ(QVXDSTimeline::AddFilter(graph, CLSID_SampleGrabber, u"Stage", &stage), S_OK);
+    ASSERT_EQ(QVXDSTimeline::AddFilter(graph, CLSID_NullRenderer, u"Mux", &sink), S_OK);
+    CComPtr<IPin> group;
+    t.GetRenderEngine()->GetGroupOutputPin(t.GetVideoPin(), &group);
+    ASSERT_EQ(graph->Connect(group, In(stage)), S_OK);
+    EXPECT_EQ(t.AddMovieVidComp(graph, Out(stage), In(sink)), S_OK);
+    CComPtr<IBaseFilter> compressor;
+    ASSERT_EQ(graph->FindFilterByName(u"Plindorex Video Compressor", &compressor), S_OK);
+    CComQIPtr<IAMVfwCompressDialogs> dialogs(compressor);
+    ASSERT_TRUE(dialogs);
+    int size = 0;
+    ASSERT_EQ(dialogs->GetState(nullptr, &size), S_OK);
+    std::vector<BYTE> state(static_cast<size_t>(size), 0);
+    ASSERT_EQ(dialogs->GetState(state.data(), &size), S_OK);
+    ASSERT_GE(state.size(), 4u);
+    DWORD first = 0;
+    std::memcpy(&first, state.data(), 4);
+    EXPECT_EQ(first, 6016u);
+    CComPtr<IPin> peer;
+    EXPECT_EQ(In(sink)->ConnectedTo(&peer), S_OK);
+}
