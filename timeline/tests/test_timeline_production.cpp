@@ -278,6 +278,19 @@ CComPtr<IPin> Out(IBaseFilter* f)
     return p;
 }
 
+// The video group's pin through an in-place stage, and a sink standing for
+// the multiplexer: where AddMovieVidComp puts the compressor.
+void VideoEnd(QVXDSTimeline& t, CComPtr<IGraphBuilder>& graph, CComPtr<IBaseFilter>& stage, CComPtr<IBaseFilter>& sink)
+{
+    t.GetFilterGraph(&graph);
+    t.GetRenderEngine()->ConnectFrontEnd();
+    ASSERT_EQ(QVXDSTimeline::AddFilter(graph, CLSID_SampleGrabber, u"Stage", &stage), S_OK);
+    ASSERT_EQ(QVXDSTimeline::AddFilter(graph, CLSID_NullRenderer, u"Mux", &sink), S_OK);
+    CComPtr<IPin> group;
+    t.GetRenderEngine()->GetGroupOutputPin(t.GetVideoPin(), &group);
+    ASSERT_EQ(graph->Connect(group, In(stage)), S_OK);
+}
+
 } // namespace
 
 TEST_F(ProductionTest, ANineSecondTimelineIsProducedToAnAvi)
@@ -457,14 +470,8 @@ TEST_F(ProductionTest, TheCompressorGetsItsSettingsAndAStoredState)
         config.SetInt(u"AviKeyframeRate", c.keyFrames);
         t.SetMovieConfig(&config);
         CComPtr<IGraphBuilder> graph;
-        t.GetFilterGraph(&graph);
-        t.GetRenderEngine()->ConnectFrontEnd();
         CComPtr<IBaseFilter> stage, sink;
-        ASSERT_EQ(QVXDSTimeline::AddFilter(graph, CLSID_SampleGrabber, u"Stage", &stage), S_OK);
-        ASSERT_EQ(QVXDSTimeline::AddFilter(graph, CLSID_NullRenderer, u"Mux", &sink), S_OK);
-        CComPtr<IPin> group;
-        t.GetRenderEngine()->GetGroupOutputPin(t.GetVideoPin(), &group);
-        ASSERT_EQ(graph->Connect(group, In(stage)), S_OK);
+        ASSERT_NO_FATAL_FAILURE(VideoEnd(t, graph, stage, sink));
         EXPECT_EQ(t.AddMovieVidComp(graph, Out(stage), In(sink)), S_OK) << c.name;
         EXPECT_DOUBLE_EQ(g_codec.quality, -0.0001) << c.name;
         EXPECT_EQ(g_codec.keyFrames, c.expectedKeyFrames) << c.name;
@@ -498,14 +505,8 @@ TEST_F(ProductionTest, ARefusedInputTypeShowsTheCodecMessageAndAnUnknownCodecCon
         config.SetString(u"VideoCompressor", c.compressor);
         t.SetMovieConfig(&config);
         CComPtr<IGraphBuilder> graph;
-        t.GetFilterGraph(&graph);
-        t.GetRenderEngine()->ConnectFrontEnd();
         CComPtr<IBaseFilter> stage, sink;
-        QVXDSTimeline::AddFilter(graph, CLSID_SampleGrabber, u"Stage", &stage);
-        QVXDSTimeline::AddFilter(graph, CLSID_NullRenderer, u"Mux", &sink);
-        CComPtr<IPin> group;
-        t.GetRenderEngine()->GetGroupOutputPin(t.GetVideoPin(), &group);
-        ASSERT_EQ(graph->Connect(group, In(stage)), S_OK);
+        ASSERT_NO_FATAL_FAILURE(VideoEnd(t, graph, stage, sink));
         EXPECT_EQ(t.AddMovieVidComp(graph, Out(stage), In(sink)), c.expected) << c.name;
         ASSERT_EQ(m_boxes.size(), c.boxes) << c.name;
         if (c.boxes)
@@ -680,14 +681,8 @@ TEST_F(ProductionTest, TheDefaultScreenCodecTakesTheVideo)
     QVXDSMovieConfig config; // "VideoCompressor" names the screen codec, "AviHandler" is qvxc
     t.SetMovieConfig(&config);
     CComPtr<IGraphBuilder> graph;
-    t.GetFilterGraph(&graph);
-    t.GetRenderEngine()->ConnectFrontEnd();
     CComPtr<IBaseFilter> stage, sink;
-    ASSERT_EQ(QVXDSTimeline::AddFilter(graph, CLSID_SampleGrabber, u"Stage", &stage), S_OK);
-    ASSERT_EQ(QVXDSTimeline::AddFilter(graph, CLSID_NullRenderer, u"Mux", &sink), S_OK);
-    CComPtr<IPin> group;
-    t.GetRenderEngine()->GetGroupOutputPin(t.GetVideoPin(), &group);
-    ASSERT_EQ(graph->Connect(group, In(stage)), S_OK);
+    ASSERT_NO_FATAL_FAILURE(VideoEnd(t, graph, stage, sink));
     EXPECT_EQ(t.AddMovieVidComp(graph, Out(stage), In(sink)), S_OK);
     CComPtr<IBaseFilter> compressor;
     ASSERT_EQ(graph->FindFilterByName(u"Plindorex Video Compressor", &compressor), S_OK);
