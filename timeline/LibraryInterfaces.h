@@ -4,24 +4,30 @@
 #pragma once
 
 #include <filters/FilterIds.h>
+// ZoomPIP's interface and records, as the library defines them.
+#include <filters/ZoomPIPInterfaces.h>
 
 #include <platform/dshow/Interfaces.h>
 #include <platform/dshow/MediaGuids.h>
+#include <platform/win/CString.h>
 #include <platform/win/Collections.h>
 #include <platform/win/Sync.h>
 
 #include <platform/com/Unknown.h>
 
 class COverlay;
-class CString;
+class CZoomInfo;
+class CPIPInfo;
+class CRectTracker;
 namespace Gdiplus {
 class Bitmap;
 }
 
 // The library's one id header holds the values; these are the timeline's
-// names for two of them.
+// names for three of them.
 inline constexpr GUID CLSID_QVXImageSource = CLSID_ImageSource;
 inline constexpr GUID CLSID_Overlay = CLSID_OverlayFilter;
+inline constexpr GUID CLSID_ZoomFilter = CLSID_ZoomPIPFilter;
 
 struct IOverlayFilter : IUnknown {
     STDMETHOD(SetOverlayArray)(CArray<COverlay*>* overlays) PURE;
