@@ -59,6 +59,11 @@ public:
     CRecentFileList* GetRecentProjectList() const;
     CRecentFileList* GetRecentConfigList() const;
     void AddToRecentProjects(LPCWSTR path);
+    bool AddToRecentFileList(LPCWSTR path) override
+    {
+        AddToRecentProjects(path);
+        return true;
+    }
     bool GetRecentConfigFile(CString& path) const;
     bool AddToRecentConfigFiles(LPCWSTR path);
     void OnResetBalloonTips();

@@ -12,6 +12,7 @@
 #include <platform/win/Process.h>
 #include <platform/win/RecentFileList.h>
 #include <platform/win/Registry.h>
+#include <platform/win/ui/WinApp.h>
 
 #include <QApplication>
 #include <QFileInfo>
@@ -499,6 +500,9 @@ CString CMainFrame::GetPreferencesSavedPath() const
 
 void CMainFrame::AddToRecentProjects(LPCWSTR path)
 {
+    // The application's list knows which projects stay off it (the example).
+    if (CWinApp* app = AfxGetApp(); app && app->AddToRecentFileList(path))
+        return;
     if (m_settings && m_settings->m_GlobalConfig.m_recentProjects && path)
         m_settings->m_GlobalConfig.m_recentProjects->Add(path);
 }

@@ -178,8 +178,14 @@ TEST_F(AppServices, TheExampleProjectIsNotAddedWhateverItsCase)
     ASSERT_EQ(machine.SetStringValue(u"ExampleProjectPath", u"/opt/tavex/Example/Example.tpr"), ERROR_SUCCESS);
     app->AddToRecentProjects(u"/OPT/TAVEX/example/EXAMPLE.TPR");
     EXPECT_TRUE((*app->GetRecentProjectList())[0].IsEmpty());
+    // The project's open adds through the main frame, which asks the application.
+    IProjectShell* shell = app->GetMainFrame();
+    shell->AddToRecentProjects(u"/opt/tavex/Example/Example.tpr");
+    EXPECT_TRUE((*app->GetRecentProjectList())[0].IsEmpty());
     app->AddToRecentProjects(u"/home/u/Mine.tpr");
     EXPECT_EQ((*app->GetRecentProjectList())[0], CString(u"/home/u/Mine.tpr"));
+    shell->AddToRecentProjects(u"/home/u/Other.tpr");
+    EXPECT_EQ((*app->GetRecentProjectList())[0], CString(u"/home/u/Other.tpr"));
 }
 
 TEST_F(AppServices, TheRecentConfigurationFileOrTheDefaultProjectFolder)

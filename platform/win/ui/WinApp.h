@@ -22,6 +22,13 @@ public:
     virtual int Run();
     // The box of AfxMessageBox; the default owns it by the active window.
     virtual int DoMessageBox(LPCWSTR prompt, UINT type, UINT helpId);
+    // A file opened by the user, for the recent list; false when the
+    // application keeps none (windows then keep their own).
+    virtual bool AddToRecentFileList(LPCWSTR path)
+    {
+        (void)path;
+        return false;
+    }
 
     CWnd* m_pMainWnd = nullptr;
     CString m_pszAppName;
