@@ -196,6 +196,7 @@ BOOL CManagerApp::InitInstance()
     // 18.
     m_frame = std::make_unique<CMainFrame>(m_settings.get());
     m_pMainWnd = m_frame.get();
+    m_frame->SetApplicationMarkers(&m_markers);
     m_frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE);
     GetProjectHost().shell = m_frame.get();
     CInstanceServer::Handlers handlers;

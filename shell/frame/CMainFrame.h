@@ -104,6 +104,9 @@ public:
     void SaveFocus() override;
     void RestoreFocus() override;
     bool CanCloseModeFrames() override { return CanLeaveAllModes(); }
+    const CRecordingMarkers* GetApplicationMarkers() const override { return m_applicationMarkers; }
+    // The marker definitions the application loaded ("markerdef.xml").
+    void SetApplicationMarkers(const CRecordingMarkers* markers) { m_applicationMarkers = markers; }
 
     // The project's save question on closing; a test seam. Answers whether
     // the project may close (false: Cancel).
@@ -129,6 +132,7 @@ private:
     CPoliteTabCtrl m_tabs;
     bool m_tabsHidden = false;
     CManagerSettings* m_settings;
+    const CRecordingMarkers* m_applicationMarkers = nullptr;
     int m_lastStartupAction = 0;
     CDisplayAcceleration m_displayAcceleration;
     bool m_accelerationChanged = false;

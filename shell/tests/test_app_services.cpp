@@ -293,3 +293,12 @@ TEST_F(MarkerDefinitions, AnUnreadableUserFileIsKeptAsideBeforeTheSave)
 }
 
 } // namespace
+
+TEST_F(AppServices, TheProjectSeesTheMarkerDefinitionsTheProgramLoaded)
+{
+    // A recording without its own definitions takes these (through the shell).
+    const IProjectShell* shell = GetProjectHost().shell;
+    ASSERT_NE(shell, nullptr);
+    EXPECT_EQ(shell->GetApplicationMarkers(), &app->GetMarkerDefinitions());
+    EXPECT_GT(app->GetMarkerDefinitions().GetCount(), 0);
+}
