@@ -183,6 +183,9 @@ public:
         return m_profile.GetStreamByNumber(number, config);
     }
     STDMETHOD(AddStream)(IWMStreamConfig*) override { return NS_E_INVALID_REQUEST; }
+    STDMETHOD(GetName)(WCHAR* name, DWORD* length) override { return m_profile.GetName(name, length); }
+    STDMETHOD(GetDescription)(WCHAR* text, DWORD* length) override { return m_profile.GetDescription(text, length); }
+    STDMETHOD(ReconfigStream)(IWMStreamConfig*) override { return NS_E_INVALID_REQUEST; }
 
 private:
     // The file's streams; never handed out as an object of its own.
@@ -228,7 +231,7 @@ private:
                                 : numbered ? header.headerStreams[i]
                                            : static_cast<WORD>(i + 1);
             m_numbers.push_back(number);
-            m_profile.Append(new StreamConfig(number, st->codecpar, st->time_base));
+            m_profile.Append(new StreamConfig(number, st->codecpar, st->time_base, st->avg_frame_rate));
             m_profile.Streams().back()->Release();
         }
         m_header = std::move(header);
