@@ -10,7 +10,6 @@ namespace tavex::filters {
         return NotImplemented(pUnkOuter, phr);                                                                         \
     }
 
-TAVEX_NOT_BUILT(CreateTee)
 TAVEX_NOT_BUILT(CreatePushVMR)
 TAVEX_NOT_BUILT(CreatePushBitmap)
 TAVEX_NOT_BUILT(CreateAsyncPushBitmap)
