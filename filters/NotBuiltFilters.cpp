@@ -13,7 +13,6 @@ namespace tavex::filters {
 TAVEX_NOT_BUILT(CreatePushVMR)
 TAVEX_NOT_BUILT(CreatePushBitmap)
 TAVEX_NOT_BUILT(CreateAsyncPushBitmap)
-TAVEX_NOT_BUILT(CreateWMFSDKWriterFilter)
 TAVEX_NOT_BUILT(CreateSWFWriter)
 TAVEX_NOT_BUILT(CreateSimplePushBitmap)
 

@@ -218,9 +218,8 @@ TEST_F(FilterModule, ClassObjectsOfTheLoadedLibrary)
               E_NOINTERFACE);
 
     // Classes that are not built yet refuse creation.
-    for (const GUID& clsid :
-         {CLSID_ZoomPIPFilter, CLSID_SWFWriter, CLSID_PushVMR, CLSID_PushBitmap,
-          CLSID_AsyncPushBitmap, CLSID_SimplePushBitmap, CLSID_WMFSDKWriterFilter}) {
+    for (const GUID& clsid : {CLSID_ZoomPIPFilter, CLSID_SWFWriter, CLSID_PushVMR, CLSID_PushBitmap,
+                              CLSID_AsyncPushBitmap, CLSID_SimplePushBitmap}) {
         ASSERT_EQ(server->DllGetClassObject(clsid, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
         IUnknown* object = nullptr;
         EXPECT_EQ(factory->CreateInstance(nullptr, IID_IUnknown, reinterpret_cast<void**>(&object)), E_NOTIMPL)
@@ -229,8 +228,8 @@ TEST_F(FilterModule, ClassObjectsOfTheLoadedLibrary)
         factory->Release();
     }
     // Built ones create filters.
-    for (const GUID& clsid :
-         {CLSID_SimplePIP, CLSID_OverlayFilter, CLSID_ImageSource, CLSID_TitleSource, CLSID_SplitterFilter}) {
+    for (const GUID& clsid : {CLSID_SimplePIP, CLSID_OverlayFilter, CLSID_ImageSource, CLSID_TitleSource,
+                              CLSID_SplitterFilter, CLSID_WMFSDKWriterFilter}) {
         ASSERT_EQ(server->DllGetClassObject(clsid, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
         IUnknown* object = nullptr;
         EXPECT_EQ(factory->CreateInstance(nullptr, IID_OF(IBaseFilter), reinterpret_cast<void**>(&object)), S_OK)

@@ -258,6 +258,19 @@ struct IWMWriterAdvanced : IUnknown {
 };
 TAVEX_DEFINE_IID(IWMWriterAdvanced, "96406BE3-2B2B-11D3-B36B-00C04F6108FF")
 
+struct IPin;
+
+// What a filter hands each buffer to before it goes on; a failure vetoes it.
+struct IAMWMBufferPassCallback : IUnknown {
+    STDMETHOD(Notify)(INSSBuffer3* pNSSBuffer3, IPin* pPin, LONGLONG* prtStart, LONGLONG* prtEnd) PURE;
+};
+TAVEX_DEFINE_IID(IAMWMBufferPassCallback, "B25B8372-D2D2-44B2-8653-1B8DBA2BD3A6")
+
+struct IAMWMBufferPass : IUnknown {
+    STDMETHOD(SetNotify)(IAMWMBufferPassCallback* pCallback) PURE;
+};
+TAVEX_DEFINE_IID(IAMWMBufferPass, "6DD816D7-E740-4123-9E24-2444412644D8")
+
 HRESULT WMCreateReader(IUnknown* pUnkCert, DWORD dwRights, IWMReader** ppReader);
 HRESULT WMCreateWriter(IUnknown* pUnkCert, IWMWriter** ppWriter);
 HRESULT WMCreateProfileManager(IWMProfileManager** ppProfileManager);
