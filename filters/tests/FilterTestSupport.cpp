@@ -1,6 +1,7 @@
 #include "FilterTestSupport.h"
 
 #include <platform/dshow/ffmpeg/SystemFilters.h>
+#include <platform/dshow/testing/TestFilters.h>
 #include <platform/testing/TestEnvironment.h>
 
 #include <QFile>
@@ -34,6 +35,19 @@ CComPtr<IBaseFilter> NewFilter(REFCLSID clsid, HRESULT* phr)
     if (phr)
         *phr = CLASS_E_CLASSNOTAVAILABLE;
     return filter;
+}
+
+bool RunToEnd(IGraphBuilder* graph)
+{
+    CComQIPtr<IMediaControl> control(graph);
+    if (!control || FAILED(control->Run()))
+        return false;
+    // Past any other notices (a dropping filter reports a quality change).
+    dshow::testing::Event e = dshow::testing::NextEvent(graph, 20000);
+    while (e.code && e.code != EC_COMPLETE && e.code != EC_ERRORABORT)
+        e = dshow::testing::NextEvent(graph, 20000);
+    control->Stop();
+    return e.code == EC_COMPLETE;
 }
 
 int PinCount(IBaseFilter* filter)

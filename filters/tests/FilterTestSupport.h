@@ -15,6 +15,9 @@ namespace tavex::filters::testing {
 // A new filter of a class of the table (its creation function), or null.
 CComPtr<IBaseFilter> NewFilter(REFCLSID clsid, HRESULT* phr = nullptr);
 int PinCount(IBaseFilter* filter);
+// Runs the graph until it completes (or aborts, or 20 s pass), then stops
+// it; true when it completed.
+bool RunToEnd(IGraphBuilder* graph);
 
 // Registers the built TavexFilters into a fresh store that the runtime
 // reads while the object lives; the system filters are registered too.

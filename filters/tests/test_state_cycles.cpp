@@ -74,12 +74,7 @@ TEST(StateCycles, EveryVideoFilterCyclesAndPassesEachFrameOnce)
             EXPECT_TRUE(SUCCEEDED(control->Pause())) << cycle;
             EXPECT_TRUE(SUCCEEDED(control->Stop())) << cycle;
         }
-        ASSERT_TRUE(SUCCEEDED(control->Run()));
-        dt::Event e = dt::NextEvent(graph, 20000);
-        while (e.code && e.code != EC_COMPLETE && e.code != EC_ERRORABORT)
-            e = dt::NextEvent(graph, 20000);
-        EXPECT_EQ(e.code, EC_COMPLETE);
-        EXPECT_TRUE(SUCCEEDED(control->Stop()));
+        EXPECT_TRUE(RunToEnd(graph));
         if (renderer) {
             const auto samples = renderer->Samples();
             // Every cycle's frames arrive in order from frame 0; the last run

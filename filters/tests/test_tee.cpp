@@ -101,17 +101,6 @@ struct TeeGraph {
         graph->QueryInterface(__uuidof(IMediaControl), reinterpret_cast<void**>(&control));
         return control;
     }
-    // Runs until the graph reports completion (every renderer ended).
-    bool RunToEnd()
-    {
-        if (FAILED(Control()->Run()))
-            return false;
-        dt::Event e = dt::NextEvent(graph, 20000);
-        while (e.code && e.code != EC_COMPLETE)
-            e = dt::NextEvent(graph, 20000);
-        Control()->Stop();
-        return e.code == EC_COMPLETE;
-    }
 };
 
 TEST(Tee, AnOutputIsAddedEachTimeTheFreeOneConnects)
@@ -141,7 +130,7 @@ TEST(Tee, EveryOutputGetsTheSameFramesAndTimes)
     CComPtr<IBaseFilter> a = first, b = second;
     ASSERT_EQ(g.ConnectOutput(a, u"A"), S_OK);
     ASSERT_EQ(g.ConnectOutput(b, u"B"), S_OK);
-    ASSERT_TRUE(g.RunToEnd());
+    ASSERT_TRUE(RunToEnd(g.graph));
     const auto one = first->Samples();
     const auto two = second->Samples();
     ASSERT_EQ(one.size(), 4u);

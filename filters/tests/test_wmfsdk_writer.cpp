@@ -226,23 +226,12 @@ struct WriterGraph {
         graph->AddFilter(static_cast<IBaseFilter*>(writer.p), u"Writer");
         EXPECT_EQ(graph->ConnectDirect(dt::Out(source), dt::In(writer), nullptr), S_OK);
     }
-    bool RunToEnd()
-    {
-        CComQIPtr<IMediaControl> control(graph.p);
-        if (FAILED(control->Run()))
-            return false;
-        dt::Event e = dt::NextEvent(graph, 20000);
-        while (e.code && e.code != EC_COMPLETE && e.code != EC_ERRORABORT)
-            e = dt::NextEvent(graph, 20000);
-        control->Stop();
-        return e.code == EC_COMPLETE;
-    }
 };
 
 TEST(WMFSDKWriter, WithoutAWriterTheGraphRunsAndNothingIsWritten)
 {
     WriterGraph g(3);
-    EXPECT_TRUE(g.RunToEnd());
+    EXPECT_TRUE(RunToEnd(g.graph));
 }
 
 // The paused graph's first sample is written once, though rendered again.
@@ -263,7 +252,7 @@ TEST(WMFSDKWriter, StreamSamplesThroughOurWriterKeepTimesAndKeyFlags)
     WriterGraph g(4);
     CComQIPtr<IWMWriterAdvanced> advanced(writer.p);
     ASSERT_EQ(g.writer->SetWriter(advanced, 0, 3, TRUE), S_OK);
-    ASSERT_TRUE(g.RunToEnd());
+    ASSERT_TRUE(RunToEnd(g.graph));
     ASSERT_EQ(writer->EndWriting(), S_OK);
 
     QProcess p;
