@@ -174,7 +174,7 @@ STDMETHODIMP CTeeOutputPin::NonDelegatingQueryInterface(REFIID riid, void** ppv)
                 return pass ? hr : E_OUTOFMEMORY;
             }
             // The pass-through's non-delegating face, held by this pin.
-            m_pSeeking = reinterpret_cast<IUnknown*>(static_cast<INonDelegatingUnknown*>(pass));
+            m_pSeeking = pass->GetNonDelegatingUnknown();
             m_pSeeking->AddRef();
             m_bOwnsSeeking = TRUE;
             return m_pSeeking->QueryInterface(riid, ppv);
