@@ -218,8 +218,7 @@ TEST_F(FilterModule, ClassObjectsOfTheLoadedLibrary)
               E_NOINTERFACE);
 
     // Classes that are not built yet refuse creation.
-    for (const GUID& clsid : {CLSID_ZoomPIPFilter, CLSID_SWFWriter, CLSID_PushVMR, CLSID_PushBitmap,
-                              CLSID_AsyncPushBitmap, CLSID_SimplePushBitmap}) {
+    for (const GUID& clsid : {CLSID_ZoomPIPFilter, CLSID_SWFWriter}) {
         ASSERT_EQ(server->DllGetClassObject(clsid, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
         IUnknown* object = nullptr;
         EXPECT_EQ(factory->CreateInstance(nullptr, IID_IUnknown, reinterpret_cast<void**>(&object)), E_NOTIMPL)
@@ -228,8 +227,9 @@ TEST_F(FilterModule, ClassObjectsOfTheLoadedLibrary)
         factory->Release();
     }
     // Built ones create filters.
-    for (const GUID& clsid : {CLSID_SimplePIP, CLSID_OverlayFilter, CLSID_ImageSource, CLSID_TitleSource,
-                              CLSID_SplitterFilter, CLSID_WMFSDKWriterFilter}) {
+    for (const GUID& clsid :
+         {CLSID_SimplePIP, CLSID_OverlayFilter, CLSID_ImageSource, CLSID_TitleSource, CLSID_SplitterFilter,
+          CLSID_WMFSDKWriterFilter, CLSID_PushVMR, CLSID_PushBitmap, CLSID_AsyncPushBitmap, CLSID_SimplePushBitmap}) {
         ASSERT_EQ(server->DllGetClassObject(clsid, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
         IUnknown* object = nullptr;
         EXPECT_EQ(factory->CreateInstance(nullptr, IID_OF(IBaseFilter), reinterpret_cast<void**>(&object)), S_OK)
