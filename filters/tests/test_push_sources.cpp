@@ -25,59 +25,6 @@ namespace {
 
 constexpr REFERENCE_TIME kClockStart = 5 * UNITS;
 
-// Records the times of what it receives, on the caller's thread.
-class CTimesSink : public CBaseFilter
-{
-public:
-    explicit CTimesSink(HRESULT* phr)
-        : CBaseFilter(u"Times sink", nullptr, &m_lock, GUID_NULL, phr), m_pin(this, &m_lock, phr)
-    {
-    }
-    int GetPinCount() override { return 1; }
-    CBasePin* GetPin(int n) override { return n == 0 ? &m_pin : nullptr; }
-
-    struct Times {
-        REFERENCE_TIME start, stop;
-        LONG length;
-    };
-    std::vector<Times> Received()
-    {
-        std::lock_guard<std::mutex> hold(m_samplesLock);
-        return m_samples;
-    }
-    bool WaitFor(size_t n)
-    {
-        std::unique_lock<std::mutex> hold(m_samplesLock);
-        return m_changed.wait_for(hold, std::chrono::seconds(10), [&] { return m_samples.size() >= n; });
-    }
-
-private:
-    class Pin : public CBaseInputPin
-    {
-    public:
-        Pin(CTimesSink* f, CCritSec* lock, HRESULT* phr) : CBaseInputPin(u"Times", f, lock, phr, u"In"), m_owner(f) {}
-        HRESULT CheckMediaType(const CMediaType*) override { return S_OK; }
-        STDMETHODIMP Receive(IMediaSample* sample) override
-        {
-            REFERENCE_TIME start = 0, stop = 0;
-            sample->GetTime(&start, &stop);
-            std::lock_guard<std::mutex> hold(m_owner->m_samplesLock);
-            m_owner->m_samples.push_back({start, stop, sample->GetActualDataLength()});
-            m_owner->m_changed.notify_all();
-            return S_OK;
-        }
-        STDMETHODIMP ReceiveCanBlock() override { return S_FALSE; }
-
-    private:
-        CTimesSink* m_owner;
-    };
-    CCritSec m_lock;
-    Pin m_pin;
-    std::mutex m_samplesLock;
-    std::condition_variable m_changed;
-    std::vector<Times> m_samples;
-};
-
 CMediaType Rgb32(LONG width = 8, LONG height = 4)
 {
     return dt::VideoType(MEDIASUBTYPE_RGB32, width, height);

@@ -207,6 +207,9 @@ struct IWMReader : IUnknown {
     // Reports WMT_STARTED, then the samples, then WMT_EOF (or a failure).
     STDMETHOD(Start)(QWORD cnsStart, QWORD cnsDuration, float fRate, void* pvContext) PURE;
     STDMETHOD(Stop)() PURE;
+    // Holds the samples back until Resume; a started reader only.
+    STDMETHOD(Pause)() PURE;
+    STDMETHOD(Resume)() PURE;
 };
 TAVEX_DEFINE_IID(IWMReader, "96406BD6-2B2B-11D3-B36B-00C04F6108FF")
 
@@ -217,8 +220,21 @@ struct IWMReaderAdvanced : IUnknown {
     STDMETHOD(SetManualStreamSelection)(BOOL fSelection) PURE;
     // Compressed samples of the stream arrive through OnStreamSample.
     STDMETHOD(SetReceiveStreamSamples)(WORD wStreamNum, BOOL fReceiveStreamSamples) PURE;
+    // The largest sample the output gives uncompressed (here: an RGB24
+    // picture of the stream's size, or a second of 16-bit sound).
+    STDMETHOD(GetMaxOutputSampleSize)(DWORD dwOutput, DWORD* pcbMax) PURE;
 };
 TAVEX_DEFINE_IID(IWMReaderAdvanced, "96406BEA-2B2B-11D3-B36B-00C04F6108FF")
+
+struct IStream;
+
+struct IWMReaderAdvanced2 : IWMReaderAdvanced {
+    // Streams set to WMT_OFF deliver nothing.
+    STDMETHOD(SetStreamsSelected)(WORD cStreamCount, WORD* pwStreamNumbers, WMT_STREAM_SELECTION* pSelections) PURE;
+    // As Open, over the caller's stream (read from its start; held until Close).
+    STDMETHOD(OpenStream)(IStream* pStream, IWMReaderCallback* pCallback, void* pvContext) PURE;
+};
+TAVEX_DEFINE_IID(IWMReaderAdvanced2, "AE14A945-B90C-4D0D-9127-80D665F7D73E")
 
 struct IWMInputMediaProps : IWMMediaProps {
     STDMETHOD(GetConnectionName)(WCHAR* pwszName, WORD* pcchName) PURE;

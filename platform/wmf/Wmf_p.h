@@ -209,6 +209,7 @@ struct AsfHeader {
 
 // Reads the header objects of an ASF file; false when it has none.
 bool ReadAsfHeader(const std::string& path, AsfHeader& header);
+bool ReadAsfHeader(IStream* stream, AsfHeader& header);
 
 // The attribute table every header answers through.
 HRESULT GetAttributeCount(const std::vector<Attribute>& table, WORD stream, WORD* count);

@@ -1,0 +1,274 @@
+// The File Source's Windows Media kind on the scripted reader: loads that
+// fail (an error, or a reader that never answers) leave the filter empty;
+// pins named by their streams with the file's duration; samples delivered
+// as scripted with preroll marks; the first time delivered near the end;
+// one start for two pins; a seek of the stop alone; and a reader that
+// fails or never starts ending the pins' streams with EC_ERRORABORT.
+#include "FilterTestSupport.h"
+
+#include <filters/FilterIds.h>
+#include <filters/WMVStreaming.h>
+
+#include <platform/com/TaskMem.h>
+
+#include <platform/dshow/testing/TestFilters.h>
+#include <platform/testing/TestEnvironment.h>
+
+#include <tools/wmscript/ScriptedReader.h>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+
+using namespace tavex::filters;
+using namespace tavex::filters::testing;
+using tavex::tools::Answer;
+using tavex::tools::ReaderLog;
+using tavex::tools::ReaderScript;
+namespace dt = tavex::dshow::testing;
+
+namespace {
+
+constexpr QWORD kVideoFrame = 400000; // 25 fps
+
+// Video at 25 fps with a clean point every 10 frames, and sound in
+// 200 ms blocks, over 1.2 s of a 3-s file.
+ReaderScript Script()
+{
+    ReaderScript script;
+    script.streams = {{true, 25, u"Screen"}, {false, 0, u"Sound"}};
+    script.fileDuration = 3 * UNITS;
+    for (QWORD i = 0; i < 30; ++i)
+        script.samples.push_back(
+            {1, i * kVideoFrame, kVideoFrame, i % 10 == 0 ? WM_SF_CLEANPOINT : 0u, std::vector<BYTE>(16, BYTE(i))});
+    for (QWORD i = 0; i < 6; ++i)
+        script.samples.push_back({2, i * 2000000, 2000000, WM_SF_CLEANPOINT, std::vector<BYTE>(100, BYTE(i))});
+    std::stable_sort(script.samples.begin(), script.samples.end(),
+                     [](const auto& a, const auto& b) { return a.time < b.time; });
+    return script;
+}
+
+class WmvSource : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_path = QDir(tavex::testing::Home()).filePath(QStringLiteral("screen.wmv"));
+        QFile file(m_path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not read: the scripted reader plays its script");
+    }
+    void TearDown() override { CWMVStreaming::SetReaderFactory(nullptr); }
+
+    HRESULT Load(const ReaderScript& script, CComPtr<IBaseFilter>& filter)
+    {
+        CWMVStreaming::SetReaderFactory([script, log = m_log](IWMReader** reader) {
+            return tavex::tools::CreateScriptedReader(script, log, reader);
+        });
+        filter = NewFilter(CLSID_QVXFileSource);
+        CComQIPtr<IFileSourceFilter> source(filter.p);
+        return source->Load(reinterpret_cast<LPCOLESTR>(m_path.utf16()), nullptr);
+    }
+
+    QString m_path;
+    std::shared_ptr<ReaderLog> m_log = std::make_shared<ReaderLog>();
+};
+
+struct Graph {
+    CComPtr<IGraphBuilder> graph = dt::NewGraph();
+    std::vector<CTimesSink*> sinks;
+    std::vector<CComPtr<IBaseFilter>> held;
+
+    explicit Graph(IBaseFilter* source) { graph->AddFilter(source, u"Source"); }
+    CTimesSink* Connect(IPin* out)
+    {
+        HRESULT hr = S_OK;
+        auto* sink = new CTimesSink(&hr);
+        held.emplace_back(sink);
+        sinks.push_back(sink);
+        graph->AddFilter(sink, u"Sink");
+        EXPECT_EQ(graph->ConnectDirect(out, dt::In(sink), nullptr), S_OK);
+        return sink;
+    }
+    CComQIPtr<IMediaControl> Control() { return CComQIPtr<IMediaControl>(graph.p); }
+};
+
+TEST_F(WmvSource, AReaderThatFailsOrNeverOpensLeavesTheFilterEmpty)
+{
+    const struct {
+        const char* what;
+        Answer open;
+    } cases[] = {{"an error", Answer::Error}, {"silence", Answer::Silence}};
+    for (const auto& c : cases) {
+        ReaderScript script = Script();
+        script.open = c.open;
+        CComPtr<IBaseFilter> filter;
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(Load(script, filter), E_FAIL) << c.what;
+        EXPECT_LT(clock.elapsed(), 15000) << c.what;
+        EXPECT_EQ(PinCount(filter), 0) << c.what;
+        CComPtr<IGraphBuilder> graph = dt::NewGraph();
+        EXPECT_TRUE(FAILED(graph->AddFilter(filter, u"Source"))) << c.what;
+    }
+}
+
+TEST_F(WmvSource, PinsAreNamedByTheirStreamsAndLastTheFilesDuration)
+{
+    CComPtr<IBaseFilter> filter;
+    ASSERT_EQ(Load(Script(), filter), S_OK);
+    ASSERT_EQ(PinCount(filter), 2);
+    const char16_t* names[] = {u"Screen", u"Sound"};
+    for (int i = 0; i < 2; ++i) {
+        IPin* pin = dt::Out(filter, i);
+        PIN_INFO info{};
+        pin->QueryPinInfo(&info);
+        info.pFilter->Release();
+        EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(info.achName)), names[i]);
+        LPWSTR id = nullptr;
+        ASSERT_EQ(pin->QueryId(&id), S_OK);
+        EXPECT_EQ(QString::fromUtf16(id), QString::number(i + 1));
+        CoTaskMemFree(id);
+        CComQIPtr<IMediaSeeking> seeking(pin);
+        LONGLONG duration = 0, stop = 0;
+        seeking->GetDuration(&duration);
+        seeking->GetStopPosition(&stop);
+        EXPECT_EQ(duration, 3 * UNITS) << i;
+        EXPECT_EQ(stop, 3 * UNITS) << i;
+    }
+    CComPtr<IPin> found;
+    EXPECT_EQ(filter->FindPin(u"2", &found), S_OK);
+    EXPECT_EQ(found.p, dt::Out(filter, 1));
+}
+
+TEST_F(WmvSource, APinDeliversItsStreamAsScriptedAndTheOtherStaysDeselected)
+{
+    CComPtr<IBaseFilter> filter;
+    ASSERT_EQ(Load(Script(), filter), S_OK);
+    Graph g(filter);
+    CTimesSink* sink = g.Connect(dt::Out(filter, 0));
+    ASSERT_TRUE(SUCCEEDED(g.Control()->Run()));
+    ASSERT_EQ(sink->WaitForEnd(), 1);
+    g.Control()->Stop();
+    const auto got = sink->Received();
+    ASSERT_EQ(got.size(), 30u);
+    for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].start, REFERENCE_TIME(i * kVideoFrame)) << i;
+        EXPECT_EQ(got[i].stop, REFERENCE_TIME((i + 1) * kVideoFrame)) << i;
+        EXPECT_EQ(got[i].sync, i % 10 == 0) << i;
+        EXPECT_EQ(got[i].length, 16) << i;
+    }
+    std::lock_guard<std::mutex> hold(m_log->lock);
+    ASSERT_FALSE(m_log->selections.empty());
+    EXPECT_EQ(m_log->selections.front(), (std::vector<WMT_STREAM_SELECTION>{WMT_ON, WMT_OFF}));
+    EXPECT_EQ(m_log->starts, 1);
+    // Before the end of the longest stream is near, the reader is let one second ahead.
+    EXPECT_EQ(m_log->delivered.front(), QWORD(UNITS));
+}
+
+TEST_F(WmvSource, SamplesBeforeTheStartArriveRebasedAndMarkedPreroll)
+{
+    CComPtr<IBaseFilter> filter;
+    ASSERT_EQ(Load(Script(), filter), S_OK);
+    Graph g(filter);
+    CTimesSink* sink = g.Connect(dt::Out(filter, 0));
+    CComQIPtr<IMediaSeeking> seeking(dt::Out(filter, 0));
+    // 0.5 s: the reader starts at the clean point of 0.4 s.
+    LONGLONG start = 5000000;
+    ASSERT_EQ(seeking->SetPositions(&start, AM_SEEKING_AbsolutePositioning, nullptr, 0), S_OK);
+    ASSERT_TRUE(SUCCEEDED(g.Control()->Run()));
+    ASSERT_EQ(sink->WaitForEnd(), 1);
+    g.Control()->Stop();
+    const auto got = sink->Received();
+    ASSERT_EQ(got.size(), 20u);
+    EXPECT_EQ(got[0].start, -1000000);
+    EXPECT_TRUE(got[0].preroll); // stop at -0.06 s
+    EXPECT_EQ(got[2].start, -200000);
+    EXPECT_FALSE(got[2].preroll); // starts before, ends after 0: shown
+    EXPECT_FALSE(got[3].preroll);
+}
+
+TEST_F(WmvSource, NearTheEndTheFirstTimeDeliveredIsOneFrameAfterTheStart)
+{
+    CComPtr<IBaseFilter> filter;
+    ASSERT_EQ(Load(Script(), filter), S_OK);
+    Graph g(filter);
+    CTimesSink* sink = g.Connect(dt::Out(filter, 0));
+    CComQIPtr<IMediaSeeking> seeking(dt::Out(filter, 0));
+    LONGLONG start = 25000000; // 0.5 s before the end of 3 s
+    ASSERT_EQ(seeking->SetPositions(&start, AM_SEEKING_AbsolutePositioning, nullptr, 0), S_OK);
+    ASSERT_TRUE(SUCCEEDED(g.Control()->Run()));
+    sink->WaitForEnd();
+    g.Control()->Stop();
+    std::lock_guard<std::mutex> hold(m_log->lock);
+    ASSERT_FALSE(m_log->delivered.empty());
+    EXPECT_EQ(m_log->delivered.front(), QWORD(start) + kVideoFrame);
+}
+
+TEST_F(WmvSource, TwoConnectedPinsStartTheReaderOnceAndEachGetsItsStream)
+{
+    CComPtr<IBaseFilter> filter;
+    ASSERT_EQ(Load(Script(), filter), S_OK);
+    Graph g(filter);
+    CTimesSink* video = g.Connect(dt::Out(filter, 0));
+    CTimesSink* audio = g.Connect(dt::Out(filter, 1));
+    ASSERT_TRUE(SUCCEEDED(g.Control()->Run()));
+    EXPECT_EQ(video->WaitForEnd(), 1);
+    EXPECT_EQ(audio->WaitForEnd(), 1);
+    g.Control()->Stop();
+    EXPECT_EQ(video->Received().size(), 30u);
+    EXPECT_EQ(audio->Received().size(), 6u);
+    std::lock_guard<std::mutex> hold(m_log->lock);
+    EXPECT_EQ(m_log->starts, 1);
+}
+
+TEST_F(WmvSource, SeekingTheStopAlonePausesAndResumesWithoutARestart)
+{
+    ReaderScript script = Script();
+    script.endOfFile = false;
+    CComPtr<IBaseFilter> filter;
+    ASSERT_EQ(Load(script, filter), S_OK);
+    Graph g(filter);
+    CTimesSink* sink = g.Connect(dt::Out(filter, 0));
+    ASSERT_TRUE(SUCCEEDED(g.Control()->Pause()));
+    ASSERT_TRUE(sink->WaitFor(1));
+    CComQIPtr<IMediaSeeking> seeking(dt::Out(filter, 0));
+    LONGLONG stop = 20000000;
+    ASSERT_EQ(seeking->SetPositions(nullptr, 0, &stop, AM_SEEKING_AbsolutePositioning), S_OK);
+    LONGLONG now = 0;
+    seeking->GetStopPosition(&now);
+    EXPECT_EQ(now, stop);
+    g.Control()->Stop();
+    std::lock_guard<std::mutex> hold(m_log->lock);
+    EXPECT_EQ(m_log->pauses, 1);
+    EXPECT_EQ(m_log->resumes, 1);
+    EXPECT_EQ(m_log->starts, 1);
+}
+
+TEST_F(WmvSource, AReaderThatFailsOrNeverStartsEndsThePinsWithAnAbort)
+{
+    const struct {
+        const char* what;
+        Answer start;
+    } cases[] = {{"an error", Answer::Error}, {"silence", Answer::Silence}};
+    for (const auto& c : cases) {
+        ReaderScript script = Script();
+        script.start = c.start;
+        CComPtr<IBaseFilter> filter;
+        ASSERT_EQ(Load(script, filter), S_OK) << c.what;
+        Graph g(filter);
+        CTimesSink* sink = g.Connect(dt::Out(filter, 0));
+        ASSERT_TRUE(SUCCEEDED(g.Control()->Run())) << c.what;
+        EXPECT_EQ(sink->WaitForEnd(15), 1) << c.what;
+        dt::Event e = dt::NextEvent(g.graph, 5000);
+        while (e.code && e.code != EC_ERRORABORT)
+            e = dt::NextEvent(g.graph, 5000);
+        EXPECT_EQ(e.code, EC_ERRORABORT) << c.what;
+        EXPECT_TRUE(sink->Received().empty()) << c.what;
+        g.Control()->Stop();
+    }
+}
+
+} // namespace
