@@ -11,6 +11,7 @@
 
 #include <platform/com/TaskMem.h>
 
+#include <platform/dshow/testing/MediaFixtures.h>
 #include <platform/dshow/testing/TestFilters.h>
 #include <platform/testing/TestEnvironment.h>
 
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 
 using namespace tavex::filters;
 using namespace tavex::filters::testing;
@@ -268,6 +270,127 @@ TEST_F(WmvSource, AReaderThatFailsOrNeverStartsEndsThePinsWithAnAbort)
         EXPECT_EQ(e.code, EC_ERRORABORT) << c.what;
         EXPECT_TRUE(sink->Received().empty()) << c.what;
         g.Control()->Stop();
+    }
+}
+
+} // namespace
+
+namespace {
+
+struct Packet {
+    double time;
+    int size;
+    bool key;
+};
+
+// ffprobe's packets of the file's video (v) or audio (a) stream.
+std::vector<Packet> ProbePackets(const QString& path, const char* stream)
+{
+    QProcess p;
+    p.start(QStringLiteral("ffprobe"),
+            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"), QLatin1String(stream),
+             QStringLiteral("-show_entries"), QStringLiteral("packet=pts_time,size,flags"), QStringLiteral("-of"),
+             QStringLiteral("csv=p=0"), path});
+    p.waitForFinished(30000);
+    std::vector<Packet> packets;
+    for (const QString& row : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        const QStringList f = row.trimmed().split(QLatin1Char(','));
+        if (f.size() == 3)
+            packets.push_back({f[0].toDouble(), f[1].toInt(), f[2].startsWith(QLatin1Char('K'))});
+    }
+    return packets;
+}
+
+CComPtr<IBaseFilter> LoadReal(const QString& path, HRESULT* result)
+{
+    CComPtr<IBaseFilter> filter = NewFilter(CLSID_QVXFileSource);
+    CComQIPtr<IFileSourceFilter> source(filter.p);
+    *result = source->Load(reinterpret_cast<LPCOLESTR>(path.utf16()), nullptr);
+    return filter;
+}
+
+TEST(WmvSourceOnTheReader, EachPinDeliversItsStreamsPacketsAsFFprobeListsThem)
+{
+    dt::MediaFiles files;
+    const QString path = files.WindowsMedia();
+    ASSERT_FALSE(path.isEmpty());
+    HRESULT hr = E_FAIL;
+    CComPtr<IBaseFilter> filter = LoadReal(path, &hr);
+    ASSERT_EQ(hr, S_OK);
+    ASSERT_EQ(PinCount(filter), 2);
+    Graph g(filter);
+    CTimesSink* first = g.Connect(dt::Out(filter, 0));
+    CTimesSink* second = g.Connect(dt::Out(filter, 1));
+    ASSERT_TRUE(SUCCEEDED(g.Control()->Run()));
+    EXPECT_EQ(first->WaitForEnd(20), 1);
+    EXPECT_EQ(second->WaitForEnd(20), 1);
+    g.Control()->Stop();
+    // Pin order is stream order; which of them is video the types tell.
+    AM_MEDIA_TYPE type{};
+    dt::Out(filter, 0)->ConnectionMediaType(&type);
+    const bool firstIsVideo = type.majortype == MEDIATYPE_Video;
+    FreeMediaType(type);
+    const std::pair<CTimesSink*, const char*> checks[] = {{first, firstIsVideo ? "v" : "a"},
+                                                          {second, firstIsVideo ? "a" : "v"}};
+    for (const auto& [sink, stream] : checks) {
+        const auto expected = ProbePackets(path, stream);
+        const auto got = sink->Received();
+        ASSERT_FALSE(expected.empty()) << stream;
+        ASSERT_EQ(got.size(), expected.size()) << stream;
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_NEAR(got[i].start / 1e7, expected[i].time, 0.0011) << stream << i;
+            EXPECT_EQ(got[i].length, expected[i].size) << stream << i;
+            EXPECT_EQ(got[i].sync, expected[i].key) << stream << i;
+        }
+    }
+}
+
+TEST(WmvSourceOnTheReader, DamagedStreamsFailToLoadOrEndInTime)
+{
+    dt::MediaFiles files;
+    const QString good = files.WindowsMedia();
+    QFile in(good);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray bytes = in.readAll();
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        {"cut in half", bytes.left(bytes.size() / 2)},
+        {"cut inside the header", bytes.left(200)},
+        {"data overwritten",
+         [&] {
+             QByteArray b = bytes;
+             for (int i = b.size() / 3; i < b.size() / 3 + 4000 && i < b.size(); ++i)
+                 b[i] = char(0xA5);
+             return b;
+         }()},
+        {"not a Windows Media file", QByteArray(4096, 'x')},
+    };
+    for (const auto& c : cases) {
+        const QString path = QDir(tavex::testing::Home()).filePath(QStringLiteral("damaged.wmv"));
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(c.bytes);
+        out.close();
+        QElapsedTimer clock;
+        clock.start();
+        HRESULT hr = S_OK;
+        CComPtr<IBaseFilter> filter = LoadReal(path, &hr);
+        if (FAILED(hr)) {
+            EXPECT_EQ(hr, E_FAIL) << c.what;
+            EXPECT_EQ(PinCount(filter), 0) << c.what;
+            continue;
+        }
+        Graph g(filter);
+        std::vector<CTimesSink*> sinks;
+        for (int i = 0; i < PinCount(filter); ++i)
+            sinks.push_back(g.Connect(dt::Out(filter, i)));
+        ASSERT_TRUE(SUCCEEDED(g.Control()->Run())) << c.what;
+        for (CTimesSink* sink : sinks)
+            EXPECT_EQ(sink->WaitForEnd(20), 1) << c.what;
+        g.Control()->Stop();
+        EXPECT_LT(clock.elapsed(), 30000) << c.what;
     }
 }
 
