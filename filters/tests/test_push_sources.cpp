@@ -167,11 +167,12 @@ TEST(AsyncPushBitmap, TheQueueKeepsTheNewestEntriesByKind)
         CComPtr<IBaseFilter> made = NewFilter(CLSID_AsyncPushBitmap, &hr);
         auto* source = static_cast<CAsyncPushBitmap*>(static_cast<CBaseFilter*>(made.p));
         CAsyncPushBitmapPin* pin = source->PushPin(0);
-        CMediaType type = Rgb32();
-        if (!c.video) {
-            WAVEFORMATEX wfx = Pcm(22050, 1);
+        CMediaType type;
+        WAVEFORMATEX wfx = Pcm(22050, 1);
+        if (c.video)
+            type = Rgb32();
+        else
             CreateAudioMediaType(&wfx, &type, TRUE);
-        }
         type.SetTemporalCompression(c.temporal);
         ASSERT_EQ(HostOf(pin)->SetMediaType(&type), S_OK) << c.what;
         BYTE bytes[16] = {};
