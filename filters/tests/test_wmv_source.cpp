@@ -15,6 +15,7 @@
 #include <platform/dshow/testing/TestFilters.h>
 #include <platform/testing/TestEnvironment.h>
 
+#include <tools/mediagen/MediaFixtures.h>
 #include <tools/wmscript/ScriptedReader.h>
 
 #include <gtest/gtest.h>
@@ -392,6 +393,65 @@ TEST(WmvSourceOnTheReader, DamagedStreamsFailToLoadOrEndInTime)
         g.Control()->Stop();
         EXPECT_LT(clock.elapsed(), 30000) << c.what;
     }
+}
+
+} // namespace
+
+namespace {
+
+// A recording holding a tiny ASF stream (two video packets): every
+// truncation of it and 3,000 random changes load and play to their end,
+// or fail with E_FAIL.
+TEST(WmvSourceDamage, TruncatedAndChangedRecordingsOfAnAsfStreamLoadOrFail)
+{
+    if (!dt::HaveFFmpeg())
+        GTEST_SKIP() << "ffmpeg is not installed";
+    const QString dir = tavex::testing::Home();
+    ASSERT_TRUE(dt::RunFFmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                               QStringLiteral("testsrc=size=16x16:rate=5:duration=0.4"), QStringLiteral("-c:v"),
+                               QStringLiteral("wmv2"), QStringLiteral("-b:v"), QStringLiteral("20k"),
+                               QStringLiteral("-packet_size"), QStringLiteral("512"), dir + "/tiny.wmv"}));
+    ASSERT_TRUE(tavex::mediagen::WriteRecordingFileFrom(dir + "/R.velrec", {{"s.wmv", dir + "/tiny.wmv"}}));
+    QFile whole(dir + "/R.velrec");
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray original = whole.readAll();
+    whole.close();
+
+    const QString damaged = dir + "/D.velrec";
+    const std::u16string name = ("qvxrec4://" + damaged + "!s.wmv").toStdU16String();
+    int loaded = 0;
+    auto attempt = [&](const QByteArray& bytes) {
+        QFile f(damaged);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        f.close();
+        CComPtr<IBaseFilter> filter = NewFilter(CLSID_QVXFileSource);
+        CComQIPtr<IFileSourceFilter> source(filter);
+        const HRESULT hr = source->Load(name.c_str(), nullptr);
+        ASSERT_TRUE(hr == S_OK || hr == E_FAIL) << std::hex << hr;
+        if (hr != S_OK)
+            return;
+        ++loaded;
+        Graph g(filter);
+        std::vector<CTimesSink*> sinks;
+        for (int i = 0; i < PinCount(filter); ++i)
+            sinks.push_back(g.Connect(dt::Out(filter, i)));
+        ASSERT_TRUE(SUCCEEDED(g.Control()->Run()));
+        for (CTimesSink* sink : sinks)
+            ASSERT_EQ(sink->WaitForEnd(20), 1);
+        g.Control()->Stop();
+    };
+    for (int size = 0; size < original.size(); ++size)
+        attempt(original.left(size));
+    attempt(original);
+    std::srand(26);
+    for (int i = 0; i < 3000; ++i) {
+        QByteArray changed = original;
+        for (int k = 0; k < 1 + std::rand() % 4; ++k)
+            changed[std::rand() % changed.size()] = char(std::rand());
+        attempt(changed);
+    }
+    EXPECT_GT(loaded, 0);
 }
 
 } // namespace
