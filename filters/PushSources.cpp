@@ -2,6 +2,7 @@
 // state lock; the host's pushes and the repeats by the clock share the
 // pin's frame lock.
 #include <filters/FilterFactories.h>
+#include <filters/OwnAllocator_p.h>
 #include <filters/PushSources.h>
 
 #include <platform/com/ComRuntime.h>
@@ -178,22 +179,36 @@ HRESULT CPushPinBase::DecideBufferSize(IMemAllocator* pAlloc, ALLOCATOR_PROPERTI
 // Always its own allocator, announced as writable.
 HRESULT CPushPinBase::DecideAllocator(IMemInputPin* pPin, IMemAllocator** ppAlloc)
 {
-    CheckPointer(ppAlloc, E_POINTER);
-    *ppAlloc = nullptr;
-    ALLOCATOR_PROPERTIES props{};
-    pPin->GetAllocatorRequirements(&props);
-    if (props.cbAlign == 0)
-        props.cbAlign = 1;
-    HRESULT hr = InitAllocator(ppAlloc);
-    if (SUCCEEDED(hr))
-        hr = DecideBufferSize(*ppAlloc, &props);
-    if (SUCCEEDED(hr))
-        hr = pPin->NotifyAllocator(*ppAlloc, FALSE);
-    if (FAILED(hr) && *ppAlloc) {
-        (*ppAlloc)->Release();
-        *ppAlloc = nullptr;
+    return DecideOwnAllocator(*this, pPin, ppAlloc);
+}
+
+HRESULT CPushPinBase::DeliverCopy(const BYTE* data, LONG length, REFERENCE_TIME start, REFERENCE_TIME stop, BOOL sync,
+                                  std::atomic<BOOL>& endOfStream, bool strict)
+{
+    IMediaSample* sample = nullptr;
+    if (FAILED(GetDeliveryBuffer(&sample, nullptr, nullptr, 0)) || !sample)
+        return S_OK; // no free buffer: the frame is dropped
+    BYTE* to = nullptr;
+    if (FAILED(sample->GetPointer(&to)) || !to) {
+        sample->Release();
+        return strict ? E_POINTER : S_OK;
     }
-    return hr;
+    const LONG n = std::min(length, sample->GetSize());
+    if (n > 0)
+        std::memcpy(to, data, static_cast<size_t>(n));
+    if (FAILED(sample->SetActualDataLength(n)) && strict) {
+        sample->Release();
+        return E_FAIL;
+    }
+    sample->SetTime(&start, &stop);
+    sample->SetSyncPoint(sync);
+    const HRESULT hr = Deliver(sample);
+    sample->Release();
+    if (hr != S_OK) {
+        endOfStream = TRUE;
+        DeliverEndOfStream();
+    }
+    return S_OK;
 }
 
 HRESULT CPushPinBase::WaitLoop(const std::atomic<BOOL>& endOfStream)
@@ -279,24 +294,7 @@ STDMETHODIMP CPushBitmapPin::PushFrame(BYTE* pData, LONG lLength, REFERENCE_TIME
         m_last.start = rtStart;
         m_last.stop = rtStop;
     }
-    IMediaSample* sample = nullptr;
-    if (FAILED(GetDeliveryBuffer(&sample, nullptr, nullptr, 0)) || !sample)
-        return S_OK; // no free buffer: the frame is dropped
-    BYTE* to = nullptr;
-    sample->GetPointer(&to);
-    const LONG n = std::min(lLength, sample->GetSize());
-    if (n > 0)
-        std::memcpy(to, pData, static_cast<size_t>(n));
-    sample->SetActualDataLength(n);
-    sample->SetTime(&rtStart, &rtStop);
-    sample->SetSyncPoint(bSync);
-    const HRESULT hr = Deliver(sample);
-    sample->Release();
-    if (hr != S_OK) {
-        m_bEndOfStream = TRUE;
-        DeliverEndOfStream();
-    }
-    return S_OK;
+    return DeliverCopy(pData, lLength, rtStart, rtStop, bSync, m_bEndOfStream, false);
 }
 
 void CPushBitmapPin::RepeatLastFrame(REFERENCE_TIME now)
@@ -542,30 +540,7 @@ STDMETHODIMP CSimplePushBitmapPin::PushFrame(BYTE* pData, LONG lLength, REFERENC
         return E_FAIL; // the pin stamps every frame itself
     if (rtStop == -1)
         rtStop = rtStart + FrameDuration();
-    IMediaSample* sample = nullptr;
-    if (FAILED(GetDeliveryBuffer(&sample, nullptr, nullptr, 0)) || !sample)
-        return S_OK;
-    BYTE* to = nullptr;
-    if (FAILED(sample->GetPointer(&to)) || !to) {
-        sample->Release();
-        return E_POINTER;
-    }
-    const LONG n = std::min(lLength, sample->GetSize());
-    if (n > 0)
-        std::memcpy(to, pData, static_cast<size_t>(n));
-    if (FAILED(sample->SetActualDataLength(n))) {
-        sample->Release();
-        return E_FAIL;
-    }
-    sample->SetTime(&rtStart, &rtStop);
-    sample->SetSyncPoint(bSync);
-    const HRESULT hr = Deliver(sample);
-    sample->Release();
-    if (hr != S_OK) {
-        m_bEndOfStream = TRUE;
-        DeliverEndOfStream();
-    }
-    return S_OK;
+    return DeliverCopy(pData, lLength, rtStart, rtStop, bSync, m_bEndOfStream, true);
 }
 
 // ---- PushVMR ----

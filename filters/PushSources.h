@@ -75,6 +75,11 @@ protected:
     // Audio buffers: half a second, or one frame's worth for the simple pin.
     virtual LONG AudioBufferSize() const;
     bool IsVideo() const { return m_pMediaType && m_pMediaType->majortype == MEDIATYPE_Video; }
+    // Copies the frame (cut to the buffer) into a delivery buffer and sends
+    // it; no buffer drops it; a refusal ends the stream. Strict: a buffer
+    // without memory or a length it refuses fails the push.
+    HRESULT DeliverCopy(const BYTE* data, LONG length, REFERENCE_TIME start, REFERENCE_TIME stop, BOOL sync,
+                        std::atomic<BOOL>& endOfStream, bool strict);
     // Waits for a command or the end of the stream, every 5 ms.
     HRESULT WaitLoop(const std::atomic<BOOL>& endOfStream);
 

@@ -1,4 +1,5 @@
 // The File Source's Windows Media pins and their reading engine.
+#include <filters/OwnAllocator_p.h>
 #include <filters/WMVStreaming.h>
 
 #include <platform/com/Storage.h>
@@ -531,21 +532,7 @@ HRESULT QVXWMVFileStream::BreakConnect()
 
 HRESULT QVXWMVFileStream::DecideAllocator(IMemInputPin* pPin, IMemAllocator** ppAlloc)
 {
-    CheckPointer(ppAlloc, E_POINTER);
-    ALLOCATOR_PROPERTIES props{};
-    pPin->GetAllocatorRequirements(&props);
-    if (props.cbAlign == 0)
-        props.cbAlign = 1;
-    HRESULT hr = InitAllocator(ppAlloc);
-    if (SUCCEEDED(hr))
-        hr = DecideBufferSize(*ppAlloc, &props);
-    if (SUCCEEDED(hr))
-        hr = pPin->NotifyAllocator(*ppAlloc, FALSE);
-    if (FAILED(hr) && *ppAlloc) {
-        (*ppAlloc)->Release();
-        *ppAlloc = nullptr;
-    }
-    return hr;
+    return DecideOwnAllocator(*this, pPin, ppAlloc);
 }
 
 HRESULT QVXWMVFileStream::DecideBufferSize(IMemAllocator* pAlloc, ALLOCATOR_PROPERTIES* pRequest)

@@ -37,6 +37,19 @@ CComPtr<IBaseFilter> NewFilter(REFCLSID clsid, HRESULT* phr)
     return filter;
 }
 
+void ForEachDamage(const QByteArray& original, const std::function<void(const QByteArray&)>& attempt)
+{
+    for (int size = 0; size < original.size(); ++size)
+        attempt(original.left(size));
+    std::srand(26);
+    for (int i = 0; i < 3000; ++i) {
+        QByteArray changed = original;
+        for (int k = 0; k < 1 + std::rand() % 4; ++k)
+            changed[std::rand() % changed.size()] = char(std::rand());
+        attempt(changed);
+    }
+}
+
 bool RunToEnd(IGraphBuilder* graph)
 {
     CComQIPtr<IMediaControl> control(graph);

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <condition_variable>
 #include <mutex>
 #include <vector>
@@ -91,6 +92,10 @@ private:
 // A new filter of a class of the table (its creation function), or null.
 CComPtr<IBaseFilter> NewFilter(REFCLSID clsid, HRESULT* phr = nullptr);
 int PinCount(IBaseFilter* filter);
+// Every truncation of the bytes, then 3,000 copies with one to four bytes
+// changed at random (a fixed seed), each handed to attempt.
+void ForEachDamage(const QByteArray& original, const std::function<void(const QByteArray&)>& attempt);
+
 // Runs the graph until it completes (or aborts, or 20 s pass), then stops
 // it; true when it completed.
 bool RunToEnd(IGraphBuilder* graph);

@@ -512,15 +512,7 @@ TEST(FileSourceDamage, TruncatedAndChangedRecordingsLoadOrFail)
         QByteArray buffer(int(std::min<LONGLONG>(total, 1 << 20)) + 16, '\0');
         reader->SyncRead(0, LONG(buffer.size()), reinterpret_cast<BYTE*>(buffer.data()));
     };
-    for (int size = 0; size < original.size(); ++size)
-        attempt(original.left(size));
-    std::srand(26);
-    for (int i = 0; i < 3000; ++i) {
-        QByteArray changed = original;
-        for (int k = 0; k < 1 + std::rand() % 4; ++k)
-            changed[std::rand() % changed.size()] = char(std::rand());
-        attempt(changed);
-    }
+    ForEachDamage(original, attempt);
     EXPECT_GT(loaded, 0);
 }
 

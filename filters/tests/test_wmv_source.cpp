@@ -441,16 +441,8 @@ TEST(WmvSourceDamage, TruncatedAndChangedRecordingsOfAnAsfStreamLoadOrFail)
             ASSERT_EQ(sink->WaitForEnd(20), 1);
         g.Control()->Stop();
     };
-    for (int size = 0; size < original.size(); ++size)
-        attempt(original.left(size));
     attempt(original);
-    std::srand(26);
-    for (int i = 0; i < 3000; ++i) {
-        QByteArray changed = original;
-        for (int k = 0; k < 1 + std::rand() % 4; ++k)
-            changed[std::rand() % changed.size()] = char(std::rand());
-        attempt(changed);
-    }
+    ForEachDamage(original, attempt);
     EXPECT_GT(loaded, 0);
 }
 
