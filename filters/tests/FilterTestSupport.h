@@ -9,6 +9,7 @@
 #include <platform/dshow/DShow.h>
 
 #include <QString>
+#include <QtEndian>
 
 #include <chrono>
 #include <functional>
@@ -92,6 +93,85 @@ private:
 // A new filter of a class of the table (its creation function), or null.
 CComPtr<IBaseFilter> NewFilter(REFCLSID clsid, HRESULT* phr = nullptr);
 int PinCount(IBaseFilter* filter);
+// 16-bit PCM in buffers of `bytes`, a ramp of values; `buffers` of them
+// (-1: endless). Optionally with a format block of another length.
+class CToneStream : public CSourceStream
+{
+public:
+    CToneStream(HRESULT* phr, CSource* filter, int buffers, LONG bytes, int rate, WORD channels, bool withFormat)
+        : CSourceStream(u"Tone", phr, filter, u"Out"), m_buffers(buffers), m_bytes(bytes), m_rate(rate),
+          m_channels(channels), m_withFormat(withFormat)
+    {
+    }
+    // A format block of the caller's in place of the PCM one.
+    std::vector<BYTE> m_format;
+    HRESULT GetMediaType(CMediaType* pmt) override
+    {
+        pmt->InitMediaType();
+        pmt->SetType(&MEDIATYPE_Audio);
+        pmt->SetSubtype(&MEDIASUBTYPE_PCM);
+        if (!m_withFormat)
+            return S_OK;
+        pmt->SetFormatType(&FORMAT_WaveFormatEx);
+        if (!m_format.empty()) {
+            pmt->SetSubtype(&MEDIASUBTYPE_MP3);
+            pmt->SetFormat(m_format.data(), ULONG(m_format.size()));
+            return S_OK;
+        }
+        auto* wfx = reinterpret_cast<WAVEFORMATEX*>(pmt->AllocFormatBuffer(sizeof(WAVEFORMATEX)));
+        *wfx = WAVEFORMATEX{};
+        wfx->wFormatTag = 1;
+        wfx->nChannels = m_channels;
+        wfx->nSamplesPerSec = DWORD(m_rate);
+        wfx->wBitsPerSample = 16;
+        wfx->nBlockAlign = WORD(2 * m_channels);
+        wfx->nAvgBytesPerSec = wfx->nSamplesPerSec * wfx->nBlockAlign;
+        return S_OK;
+    }
+    HRESULT DecideBufferSize(IMemAllocator* pAlloc, ALLOCATOR_PROPERTIES* pRequest) override
+    {
+        pRequest->cBuffers = 4;
+        pRequest->cbBuffer = m_bytes;
+        ALLOCATOR_PROPERTIES actual{};
+        return pAlloc->SetProperties(pRequest, &actual);
+    }
+    HRESULT FillBuffer(IMediaSample* pSample) override
+    {
+        if (m_buffers >= 0 && m_sent >= m_buffers)
+            return S_FALSE;
+        BYTE* data = nullptr;
+        pSample->GetPointer(&data);
+        for (LONG i = 0; i < m_bytes / 2; ++i)
+            qToLittleEndian<qint16>(qint16((m_sent * 7 + i) % 2000 - 1000), data + 2 * i);
+        pSample->SetActualDataLength(m_bytes);
+        const REFERENCE_TIME perBuffer = REFERENCE_TIME(m_bytes) * 10000000 / (2 * m_channels * m_rate);
+        REFERENCE_TIME start = m_sent * perBuffer;
+        REFERENCE_TIME stop = start + perBuffer;
+        pSample->SetTime(&start, &stop);
+        ++m_sent;
+        return S_OK;
+    }
+    std::atomic<int> m_sent{0};
+
+private:
+    int m_buffers;
+    LONG m_bytes;
+    int m_rate;
+    WORD m_channels;
+    bool m_withFormat;
+};
+
+class CToneSource : public CSource
+{
+public:
+    CToneSource(HRESULT* phr, int buffers, LONG bytes = 4410, bool withFormat = true)
+        : CSource(u"Tone source", nullptr, GUID_NULL, phr),
+          m_stream(new CToneStream(phr, this, buffers, bytes, 22050, 1, withFormat))
+    {
+    }
+    CToneStream* m_stream;
+};
+
 // Every truncation of the bytes, then 3,000 copies with one to four bytes
 // changed at random (a fixed seed), each handed to attempt.
 void ForEachDamage(const QByteArray& original, const std::function<void(const QByteArray&)>& attempt);
