@@ -1,5 +1,7 @@
 #include "FilterTestSupport.h"
 
+#include <filters/FilterIds.h>
+
 #include <platform/dshow/ffmpeg/SystemFilters.h>
 #include <platform/dshow/testing/TestFilters.h>
 #include <platform/testing/TestEnvironment.h>
@@ -48,6 +50,20 @@ void ForEachDamage(const QByteArray& original, const std::function<void(const QB
             changed[std::rand() % changed.size()] = char(std::rand());
         attempt(changed);
     }
+}
+
+CComPtr<IBaseFilter> LoadDamaged(const QString& file, const QByteArray& bytes, const std::u16string& name, HRESULT* hr)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size()) {
+        *hr = E_UNEXPECTED;
+        return nullptr;
+    }
+    f.close();
+    CComPtr<IBaseFilter> filter = NewFilter(CLSID_QVXFileSource);
+    CComQIPtr<IFileSourceFilter> source(filter.p);
+    *hr = source ? source->Load(name.c_str(), nullptr) : E_NOINTERFACE;
+    return filter;
 }
 
 bool RunToEnd(IGraphBuilder* graph)

@@ -176,6 +176,10 @@ public:
 // changed at random (a fixed seed), each handed to attempt.
 void ForEachDamage(const QByteArray& original, const std::function<void(const QByteArray&)>& attempt);
 
+// Writes the bytes as the file, then a new File Source loads the name (a
+// stream of that file); the load's result in *hr.
+CComPtr<IBaseFilter> LoadDamaged(const QString& file, const QByteArray& bytes, const std::u16string& name, HRESULT* hr);
+
 // Runs the graph until it completes (or aborts, or 20 s pass), then stops
 // it; true when it completed.
 bool RunToEnd(IGraphBuilder* graph);

@@ -493,13 +493,8 @@ TEST(FileSourceDamage, TruncatedAndChangedRecordingsLoadOrFail)
     const std::u16string name = ("qvxrec4://" + damaged + "!s.avi").toStdU16String();
     int loaded = 0;
     auto attempt = [&](const QByteArray& bytes) {
-        QFile f(damaged);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(bytes);
-        f.close();
-        CComPtr<IBaseFilter> filter = NewFilter(CLSID_QVXFileSource);
-        CComQIPtr<IFileSourceFilter> source(filter);
-        const HRESULT hr = source->Load(name.c_str(), nullptr);
+        HRESULT hr = S_OK;
+        CComPtr<IBaseFilter> filter = LoadDamaged(damaged, bytes, name, &hr);
         ASSERT_TRUE(hr == S_OK || hr == E_FAIL) << std::hex << hr;
         if (hr != S_OK)
             return;
