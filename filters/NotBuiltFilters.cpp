@@ -10,13 +10,7 @@ namespace tavex::filters {
         return NotImplemented(pUnkOuter, phr);                                                                         \
     }
 
-TAVEX_NOT_BUILT(CreateTee)
-TAVEX_NOT_BUILT(CreatePushVMR)
-TAVEX_NOT_BUILT(CreatePushBitmap)
-TAVEX_NOT_BUILT(CreateAsyncPushBitmap)
-TAVEX_NOT_BUILT(CreateWMFSDKWriterFilter)
 TAVEX_NOT_BUILT(CreateSWFWriter)
-TAVEX_NOT_BUILT(CreateSimplePushBitmap)
 
 #undef TAVEX_NOT_BUILT
 

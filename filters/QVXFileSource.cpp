@@ -51,12 +51,16 @@ STDMETHODIMP CQVXFileSource::NonDelegatingQueryInterface(REFIID riid, void** ppv
 
 int CQVXFileSource::GetPinCount()
 {
-    return Loaded() ? 1 : 0;
+    if (m_wmv)
+        return m_wmv->PinCount();
+    return m_pin ? 1 : 0;
 }
 
 CBasePin* CQVXFileSource::GetPin(int n)
 {
-    return (Loaded() && n == 0) ? m_pin.get() : nullptr;
+    if (m_wmv)
+        return m_wmv->Pin(n);
+    return (m_pin && n == 0) ? m_pin.get() : nullptr;
 }
 
 STDMETHODIMP CQVXFileSource::GetClassID(CLSID* pClsID)
@@ -125,10 +129,16 @@ STDMETHODIMP CQVXFileSource::Load(LPCOLESTR pszFileName, const AM_MEDIA_TYPE*)
         return E_UNEXPECTED; // one name for the filter's life
     m_fileName = CString(pszFileName);
     const SourceNameParts parts = SplitSourceName(m_fileName);
-    if (parts.extension.qt().compare(QLatin1String("wmv"), Qt::CaseInsensitive) == 0)
-        return E_NOTIMPL;
     if (!m_stream.Open(parts.container, parts.stream))
         return E_FAIL;
+    if (parts.extension.qt().compare(QLatin1String("wmv"), Qt::CaseInsensitive) == 0) {
+        auto wmv = std::make_unique<CWMVStreaming>(this, &m_filterLock);
+        if (FAILED(wmv->Load(m_stream.Stream())))
+            return E_FAIL; // the reader goes with it; the filter stays empty
+        m_wmv = std::move(wmv);
+        IncrementPinVersion();
+        return S_OK;
+    }
     HRESULT hr = S_OK;
     m_queue = std::make_unique<CReadQueue>(&m_stream);
     m_pin = std::make_unique<CAsyncOutputPin>(this, &m_filterLock, m_queue.get(), &m_stream,
@@ -154,6 +164,9 @@ STDMETHODIMP CQVXFileSource::GetCurFile(LPOLESTR* ppszFileName, AM_MEDIA_TYPE* p
     }
     if (pmt && m_pin)
         CopyMediaType(pmt, &m_pin->StreamType());
+    CMediaType first;
+    if (pmt && m_wmv && m_wmv->PinCount() > 0 && m_wmv->Pin(0)->GetMediaType(0, &first) == S_OK)
+        CopyMediaType(pmt, &first);
     return S_OK;
 }
 

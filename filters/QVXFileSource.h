@@ -1,12 +1,14 @@
 // The File Source: opens a file, URL or stream of a compound recording file
 // by name and serves its bytes to a parser through one IAsyncReader pin,
-// typed by the extension (AVI, WAVE, else untyped). Until a Load succeeds
-// the filter answers its state and graph calls with E_NOTIMPL.
+// typed by the extension (AVI, WAVE, else untyped), or, for "WMV", one pin
+// per Windows Media stream (WMVStreaming.h). Until a Load succeeds the
+// filter answers its state and graph calls with E_NOTIMPL.
 // Tests: tests/test_file_source.cpp.
 #pragma once
 
 #include <filters/AsyncReader_p.h>
 #include <filters/QVXAsyncFileStream.h>
+#include <filters/WMVStreaming.h>
 
 #include <platform/dshow/DShow.h>
 
@@ -38,16 +40,16 @@ public:
     STDMETHODIMP JoinFilterGraph(IFilterGraph* pGraph, LPCWSTR pName) override;
     STDMETHODIMP QueryVendorInfo(LPWSTR* pVendorInfo) override;
 
-    // Null name: E_POINTER; a name that cannot be opened: E_FAIL, the
-    // filter stays empty. Windows Media streams are not served yet
-    // (E_NOTIMPL).
+    // Null name: E_POINTER; a name that cannot be opened, or a Windows
+    // Media stream the reader does not open in time: E_FAIL, the filter
+    // stays empty.
     STDMETHODIMP Load(LPCOLESTR pszFileName, const AM_MEDIA_TYPE* pmt) override;
     STDMETHODIMP GetCurFile(LPOLESTR* ppszFileName, AM_MEDIA_TYPE* pmt) override;
 
     static CUnknown* CreateInstance(LPUNKNOWN pUnk, HRESULT* phr);
 
 private:
-    bool Loaded() const { return m_pin != nullptr; }
+    bool Loaded() const { return m_pin != nullptr || m_wmv != nullptr; }
 
     CCritSec m_filterLock;
     CString m_fileName;
@@ -55,6 +57,7 @@ private:
     QVXASyncFileStream m_stream;
     std::unique_ptr<CReadQueue> m_queue;
     std::unique_ptr<CAsyncOutputPin> m_pin;
+    std::unique_ptr<CWMVStreaming> m_wmv; // goes before the stream it reads
 };
 
 // The pull pin's type for an extension: "Avi" and "wav" (any case) are

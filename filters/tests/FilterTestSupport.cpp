@@ -1,6 +1,9 @@
 #include "FilterTestSupport.h"
 
+#include <filters/FilterIds.h>
+
 #include <platform/dshow/ffmpeg/SystemFilters.h>
+#include <platform/dshow/testing/TestFilters.h>
 #include <platform/testing/TestEnvironment.h>
 
 #include <QFile>
@@ -34,6 +37,46 @@ CComPtr<IBaseFilter> NewFilter(REFCLSID clsid, HRESULT* phr)
     if (phr)
         *phr = CLASS_E_CLASSNOTAVAILABLE;
     return filter;
+}
+
+void ForEachDamage(const QByteArray& original, const std::function<void(const QByteArray&)>& attempt)
+{
+    for (int size = 0; size < original.size(); ++size)
+        attempt(original.left(size));
+    std::srand(26);
+    for (int i = 0; i < 3000; ++i) {
+        QByteArray changed = original;
+        for (int k = 0; k < 1 + std::rand() % 4; ++k)
+            changed[std::rand() % changed.size()] = char(std::rand());
+        attempt(changed);
+    }
+}
+
+CComPtr<IBaseFilter> LoadDamaged(const QString& file, const QByteArray& bytes, const std::u16string& name, HRESULT* hr)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size()) {
+        *hr = E_UNEXPECTED;
+        return nullptr;
+    }
+    f.close();
+    CComPtr<IBaseFilter> filter = NewFilter(CLSID_QVXFileSource);
+    CComQIPtr<IFileSourceFilter> source(filter.p);
+    *hr = source ? source->Load(name.c_str(), nullptr) : E_NOINTERFACE;
+    return filter;
+}
+
+bool RunToEnd(IGraphBuilder* graph)
+{
+    CComQIPtr<IMediaControl> control(graph);
+    if (!control || FAILED(control->Run()))
+        return false;
+    // Past any other notices (a dropping filter reports a quality change).
+    dshow::testing::Event e = dshow::testing::NextEvent(graph, 20000);
+    while (e.code && e.code != EC_COMPLETE && e.code != EC_ERRORABORT)
+        e = dshow::testing::NextEvent(graph, 20000);
+    control->Stop();
+    return e.code == EC_COMPLETE;
 }
 
 int PinCount(IBaseFilter* filter)

@@ -493,13 +493,8 @@ TEST(FileSourceDamage, TruncatedAndChangedRecordingsLoadOrFail)
     const std::u16string name = ("qvxrec4://" + damaged + "!s.avi").toStdU16String();
     int loaded = 0;
     auto attempt = [&](const QByteArray& bytes) {
-        QFile f(damaged);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(bytes);
-        f.close();
-        CComPtr<IBaseFilter> filter = NewFilter(CLSID_QVXFileSource);
-        CComQIPtr<IFileSourceFilter> source(filter);
-        const HRESULT hr = source->Load(name.c_str(), nullptr);
+        HRESULT hr = S_OK;
+        CComPtr<IBaseFilter> filter = LoadDamaged(damaged, bytes, name, &hr);
         ASSERT_TRUE(hr == S_OK || hr == E_FAIL) << std::hex << hr;
         if (hr != S_OK)
             return;
@@ -512,15 +507,7 @@ TEST(FileSourceDamage, TruncatedAndChangedRecordingsLoadOrFail)
         QByteArray buffer(int(std::min<LONGLONG>(total, 1 << 20)) + 16, '\0');
         reader->SyncRead(0, LONG(buffer.size()), reinterpret_cast<BYTE*>(buffer.data()));
     };
-    for (int size = 0; size < original.size(); ++size)
-        attempt(original.left(size));
-    std::srand(26);
-    for (int i = 0; i < 3000; ++i) {
-        QByteArray changed = original;
-        for (int k = 0; k < 1 + std::rand() % 4; ++k)
-            changed[std::rand() % changed.size()] = char(std::rand());
-        attempt(changed);
-    }
+    ForEachDamage(original, attempt);
     EXPECT_GT(loaded, 0);
 }
 

@@ -218,8 +218,7 @@ TEST_F(FilterModule, ClassObjectsOfTheLoadedLibrary)
               E_NOINTERFACE);
 
     // Classes that are not built yet refuse creation.
-    for (const GUID& clsid : {CLSID_SWFWriter, CLSID_SplitterFilter, CLSID_PushVMR, CLSID_PushBitmap,
-                              CLSID_AsyncPushBitmap, CLSID_SimplePushBitmap, CLSID_WMFSDKWriterFilter}) {
+    for (const GUID& clsid : {CLSID_SWFWriter}) {
         ASSERT_EQ(server->DllGetClassObject(clsid, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
         IUnknown* object = nullptr;
         EXPECT_EQ(factory->CreateInstance(nullptr, IID_IUnknown, reinterpret_cast<void**>(&object)), E_NOTIMPL)
@@ -229,7 +228,9 @@ TEST_F(FilterModule, ClassObjectsOfTheLoadedLibrary)
     }
     // Built ones create filters.
     for (const GUID& clsid :
-         {CLSID_SimplePIP, CLSID_OverlayFilter, CLSID_ImageSource, CLSID_TitleSource, CLSID_ZoomPIPFilter}) {
+         {CLSID_SimplePIP, CLSID_OverlayFilter, CLSID_ImageSource, CLSID_TitleSource, CLSID_ZoomPIPFilter,
+          CLSID_SplitterFilter, CLSID_WMFSDKWriterFilter, CLSID_PushVMR, CLSID_PushBitmap, CLSID_AsyncPushBitmap,
+          CLSID_SimplePushBitmap}) {
         ASSERT_EQ(server->DllGetClassObject(clsid, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
         IUnknown* object = nullptr;
         EXPECT_EQ(factory->CreateInstance(nullptr, IID_OF(IBaseFilter), reinterpret_cast<void**>(&object)), S_OK)

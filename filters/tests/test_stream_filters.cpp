@@ -63,17 +63,7 @@ struct Chain {
         return control;
     }
     // Runs to the end of the stream.
-    bool RunToEnd()
-    {
-        if (FAILED(Control()->Run()))
-            return false;
-        // Past any other notices (a dropping filter reports a quality change).
-        dt::Event e = dt::NextEvent(graph, 20000);
-        while (e.code && e.code != EC_COMPLETE)
-            e = dt::NextEvent(graph, 20000);
-        Control()->Stop();
-        return e.code == EC_COMPLETE;
-    }
+    bool RunToEnd() { return tavex::filters::testing::RunToEnd(graph); }
 };
 
 TEST(ForceColor, EachTakesOnlyItsOwnVideoInfoSubtype)

@@ -6,6 +6,8 @@
 #include <filters/FilterIds.h>
 #include <filters/WaveDest.h>
 
+#include <platform/com/Storage.h>
+#include <platform/dshow/Allocator.h>
 #include <platform/dshow/Source.h>
 #include <platform/dshow/ffmpeg/SystemFilters.h>
 #include <platform/dshow/testing/MediaFixtures.h>
@@ -19,84 +21,14 @@
 #include <QtEndian>
 
 #include <atomic>
+#include <set>
+#include <vector>
 
 using namespace tavex::filters;
 using namespace tavex::filters::testing;
 namespace dt = tavex::dshow::testing;
 
 namespace {
-
-// 16-bit PCM in buffers of `bytes`, a ramp of values; `buffers` of them
-// (-1: endless). Optionally with a format block of another length.
-class CToneStream : public CSourceStream
-{
-public:
-    CToneStream(HRESULT* phr, CSource* filter, int buffers, LONG bytes, int rate, WORD channels, bool withFormat)
-        : CSourceStream(u"Tone", phr, filter, u"Out"), m_buffers(buffers), m_bytes(bytes), m_rate(rate),
-          m_channels(channels), m_withFormat(withFormat)
-    {
-    }
-    HRESULT GetMediaType(CMediaType* pmt) override
-    {
-        pmt->InitMediaType();
-        pmt->SetType(&MEDIATYPE_Audio);
-        pmt->SetSubtype(&MEDIASUBTYPE_PCM);
-        if (!m_withFormat)
-            return S_OK;
-        pmt->SetFormatType(&FORMAT_WaveFormatEx);
-        auto* wfx = reinterpret_cast<WAVEFORMATEX*>(pmt->AllocFormatBuffer(sizeof(WAVEFORMATEX)));
-        *wfx = WAVEFORMATEX{};
-        wfx->wFormatTag = 1;
-        wfx->nChannels = m_channels;
-        wfx->nSamplesPerSec = DWORD(m_rate);
-        wfx->wBitsPerSample = 16;
-        wfx->nBlockAlign = WORD(2 * m_channels);
-        wfx->nAvgBytesPerSec = wfx->nSamplesPerSec * wfx->nBlockAlign;
-        return S_OK;
-    }
-    HRESULT DecideBufferSize(IMemAllocator* pAlloc, ALLOCATOR_PROPERTIES* pRequest) override
-    {
-        pRequest->cBuffers = 4;
-        pRequest->cbBuffer = m_bytes;
-        ALLOCATOR_PROPERTIES actual{};
-        return pAlloc->SetProperties(pRequest, &actual);
-    }
-    HRESULT FillBuffer(IMediaSample* pSample) override
-    {
-        if (m_buffers >= 0 && m_sent >= m_buffers)
-            return S_FALSE;
-        BYTE* data = nullptr;
-        pSample->GetPointer(&data);
-        for (LONG i = 0; i < m_bytes / 2; ++i)
-            qToLittleEndian<qint16>(qint16((m_sent * 7 + i) % 2000 - 1000), data + 2 * i);
-        pSample->SetActualDataLength(m_bytes);
-        const REFERENCE_TIME perBuffer = REFERENCE_TIME(m_bytes) * 10000000 / (2 * m_channels * m_rate);
-        REFERENCE_TIME start = m_sent * perBuffer;
-        REFERENCE_TIME stop = start + perBuffer;
-        pSample->SetTime(&start, &stop);
-        ++m_sent;
-        return S_OK;
-    }
-    std::atomic<int> m_sent{0};
-
-private:
-    int m_buffers;
-    LONG m_bytes;
-    int m_rate;
-    WORD m_channels;
-    bool m_withFormat;
-};
-
-class CToneSource : public CSource
-{
-public:
-    CToneSource(HRESULT* phr, int buffers, LONG bytes = 4410, bool withFormat = true)
-        : CSource(u"Tone source", nullptr, dt::CLSID_TestCounterSource, phr),
-          m_stream(new CToneStream(phr, this, buffers, bytes, 22050, 1, withFormat))
-    {
-    }
-    CToneStream* m_stream;
-};
 
 struct WavGraph {
     CComPtr<IGraphBuilder> graph = dt::NewGraph();
@@ -240,6 +172,136 @@ TEST(WaveDest, TheDataTagFollowsFormatBlocksOfAnyLength)
         EXPECT_EQ(header.mid(20, length), QByteArray(reinterpret_cast<const char*>(format), length));
         EXPECT_EQ(Le32(header, 4), 1000 + 28 + length - 8);
     }
+}
+
+// MPEG Layer-3 at 22,050 Hz mono: the 18-byte header and its 12 extra bytes.
+const BYTE kMp3Format[30] = {0x55, 0,  1, 0, 0x22, 0x56, 0, 0, 0xE8, 0x03, 0, 0, 1, 0,    0,
+                             0,    12, 0, 1, 0,    2,    0, 0, 0,    0xA0, 0, 1, 0, 0x71, 0x05};
+
+TEST(WaveDest, AnMp3FormatGoesWholeIntoTheFormatChunk)
+{
+    WavGraph g(3, tavex::testing::Home() + QStringLiteral("/mp3.wav"));
+    g.tone->m_stream->m_format.assign(std::begin(kMp3Format), std::end(kMp3Format));
+    ASSERT_EQ(g.Connect(), S_OK);
+    ASSERT_TRUE(RunToEnd(g.graph));
+    g.graph.Release();
+    const QByteArray file = ReadAll(g.path);
+    ASSERT_GE(file.size(), 58);
+    EXPECT_EQ(Le32(file, 16), 30u); // the "fmt " chunk's size
+    EXPECT_EQ(file.mid(20, 30), QByteArray(reinterpret_cast<const char*>(kMp3Format), 30));
+    EXPECT_EQ(file.mid(50, 4), QByteArray("data"));
+    EXPECT_EQ(Le32(file, 54), 3u * 4410u);
+    if (dt::HaveFFmpeg()) {
+        const dt::ProbedFile probed = dt::Probe(g.path);
+        ASSERT_EQ(probed.streams.size(), 1u);
+        EXPECT_EQ(probed.streams[0].codec, QStringLiteral("mp3"));
+        EXPECT_EQ(probed.streams[0].sampleRate, 22050);
+        EXPECT_EQ(probed.streams[0].channels, 1);
+    }
+}
+
+// A downstream input that answers IStream (as the File Writer's does),
+// records where each sample would go and refuses the ones it is told to.
+class CRefusingWriter : public CBaseFilter
+{
+public:
+    explicit CRefusingWriter(HRESULT* phr)
+        : CBaseFilter(u"Refusing writer", nullptr, &m_lock, GUID_NULL, phr), m_pin(this, &m_lock, phr)
+    {
+    }
+    int GetPinCount() override { return 1; }
+    CBasePin* GetPin(int n) override { return n == 0 ? &m_pin : nullptr; }
+    std::set<int> refuse; // by arrival, from 0
+    std::vector<std::pair<REFERENCE_TIME, REFERENCE_TIME>> offered;
+
+private:
+    class Pin : public CBaseInputPin, public IStream
+    {
+    public:
+        Pin(CRefusingWriter* f, CCritSec* lock, HRESULT* phr) : CBaseInputPin(u"Writer", f, lock, phr, u"In"), m_f(f) {}
+        DECLARE_IUNKNOWN
+        STDMETHODIMP NonDelegatingQueryInterface(REFIID riid, void** ppv) override
+        {
+            if (riid == __uuidof(IStream))
+                return GetInterface(static_cast<IStream*>(this), ppv);
+            return CBaseInputPin::NonDelegatingQueryInterface(riid, ppv);
+        }
+        HRESULT CheckMediaType(const CMediaType*) override { return S_OK; }
+        STDMETHODIMP Receive(IMediaSample* sample) override
+        {
+            REFERENCE_TIME start = 0, stop = 0;
+            sample->GetTime(&start, &stop);
+            const int n = int(m_f->offered.size());
+            m_f->offered.push_back({start, stop});
+            return m_f->refuse.count(n) ? S_FALSE : S_OK;
+        }
+        STDMETHODIMP ReceiveCanBlock() override { return S_FALSE; }
+        STDMETHODIMP Read(void*, ULONG, ULONG*) override { return E_NOTIMPL; }
+        STDMETHODIMP Write(const void*, ULONG cb, ULONG* written) override
+        {
+            if (written)
+                *written = cb;
+            return S_OK;
+        }
+        STDMETHODIMP Seek(LARGE_INTEGER, DWORD, ULARGE_INTEGER*) override { return S_OK; }
+        STDMETHODIMP SetSize(ULARGE_INTEGER) override { return E_NOTIMPL; }
+        STDMETHODIMP CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override { return E_NOTIMPL; }
+        STDMETHODIMP Commit(DWORD) override { return S_OK; }
+        STDMETHODIMP Revert() override { return E_NOTIMPL; }
+        STDMETHODIMP LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
+        STDMETHODIMP UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
+        STDMETHODIMP Stat(STATSTG*, DWORD) override { return E_NOTIMPL; }
+        STDMETHODIMP Clone(IStream**) override { return E_NOTIMPL; }
+
+    private:
+        CRefusingWriter* m_f;
+    };
+    CCritSec m_lock;
+    Pin m_pin;
+};
+
+TEST(WaveDest, ARefusedSamplesPlaceGoesToTheNextSample)
+{
+    HRESULT hr = S_OK;
+    CComPtr<IGraphBuilder> graph = dt::NewGraph();
+    auto* tone = new CToneSource(&hr, 3);
+    auto* writer = new CRefusingWriter(&hr);
+    CComPtr<IBaseFilter> source = tone, dest = NewFilter(CLSID_WaveDest), sink = writer;
+    writer->refuse = {1};
+    graph->AddFilter(source, u"Source");
+    graph->AddFilter(dest, u"Plindorex Wave Dest");
+    graph->AddFilter(sink, u"Writer");
+    ASSERT_EQ(graph->ConnectDirect(dt::Out(source), dt::In(dest), nullptr), S_OK);
+    ASSERT_EQ(graph->ConnectDirect(dt::Out(dest), dt::In(sink), nullptr), S_OK);
+    // The Wave Dest alone runs; the samples are handed to its input here.
+    ASSERT_TRUE(SUCCEEDED(dest->Pause()));
+    CComQIPtr<IMemInputPin> input(dt::In(dest));
+    CComPtr<IMemAllocator> allocator;
+    CreateMemoryAllocator(&allocator);
+    ALLOCATOR_PROPERTIES want{3, 4410, 1, 0}, got{};
+    allocator->SetProperties(&want, &got);
+    allocator->Commit();
+    for (int i = 0; i < 3; ++i) {
+        CComPtr<IMediaSample> sample;
+        ASSERT_EQ(allocator->GetBuffer(&sample, nullptr, nullptr, 0), S_OK);
+        sample->SetActualDataLength(i == 1 ? 1000 : 4410);
+        REFERENCE_TIME start = i * 1000000, stop = start + 1000000;
+        sample->SetTime(&start, &stop);
+        EXPECT_EQ(input->Receive(sample), i == 1 ? S_FALSE : S_OK) << i;
+    }
+    dest->Stop();
+    allocator->Decommit();
+    ASSERT_EQ(writer->offered.size(), 3u);
+    EXPECT_EQ(writer->offered[0].first, 46);
+    EXPECT_EQ(writer->offered[1].first, 46 + 4410);
+    // The refused 1000 bytes never counted: the third sample takes their place.
+    EXPECT_EQ(writer->offered[2].first, 46 + 4410);
+    EXPECT_EQ(writer->offered[2].second, 46 + 2 * 4410);
+    CComQIPtr<IWaveDestPosition> position(dest.p);
+    ASSERT_TRUE(position);
+    REFERENCE_TIME last = -1;
+    EXPECT_EQ(position->GetPosition(&last), S_OK);
+    EXPECT_EQ(last, 2000000); // the last sample taken, not the refused one
 }
 
 } // namespace

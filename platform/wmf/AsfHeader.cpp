@@ -1,11 +1,13 @@
 // The ASF header objects behind the reader's attributes and codec entries:
 // file properties ("Duration": play duration less preroll), content
 // description, extended content description and the codec list.
+#include <platform/com/Storage.h>
 #include <platform/wmf/Wmf_p.h>
 
 #include <platform/win/File.h>
 
 #include <cstring>
+#include <functional>
 #include <fstream>
 
 namespace tavex::wmf {
@@ -181,22 +183,21 @@ std::string FileSystemPath(LPCWSTR path)
     return NativePath(path).toStdString();
 }
 
-bool ReadAsfHeader(const std::string& path, AsfHeader& header)
+namespace {
+
+// The header object through a reader of the next bytes.
+bool ParseAsfHeader(const std::function<bool(void*, std::size_t)>& read, AsfHeader& header)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
     GUID id;
     std::uint64_t size = 0;
     std::uint32_t objects = 0;
     BYTE reserved[2];
-    if (!in.read(reinterpret_cast<char*>(&id), 16) || !in.read(reinterpret_cast<char*>(&size), 8) ||
-        !in.read(reinterpret_cast<char*>(&objects), 4) || !in.read(reinterpret_cast<char*>(reserved), 2))
+    if (!read(&id, 16) || !read(&size, 8) || !read(&objects, 4) || !read(reserved, 2))
         return false;
     if (id != kHeaderObject || size < 30 || size > kMaxHeader)
         return false;
     std::vector<BYTE> body(static_cast<std::size_t>(size - 30));
-    if (!in.read(reinterpret_cast<char*>(body.data()), static_cast<std::streamsize>(body.size())))
+    if (!read(body.data(), body.size()))
         return false;
     std::size_t at = 0;
     for (std::uint32_t i = 0; i < objects && at + 24 <= body.size(); ++i) {
@@ -220,6 +221,41 @@ bool ReadAsfHeader(const std::string& path, AsfHeader& header)
         at += static_cast<std::size_t>(objectSize);
     }
     return true;
+}
+
+} // namespace
+
+bool ReadAsfHeader(const std::string& path, AsfHeader& header)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    return ParseAsfHeader(
+        [&](void* to, std::size_t n) {
+            return static_cast<bool>(in.read(static_cast<char*>(to), static_cast<std::streamsize>(n)));
+        },
+        header);
+}
+
+// From the stream's start; the position is put back, since FFmpeg reads
+// the same stream on and assumes its own position.
+bool ReadAsfHeader(IStream* stream, AsfHeader& header)
+{
+    LARGE_INTEGER zero{};
+    ULARGE_INTEGER was{};
+    if (!stream || FAILED(stream->Seek(zero, STREAM_SEEK_CUR, &was)) ||
+        FAILED(stream->Seek(zero, STREAM_SEEK_SET, nullptr)))
+        return false;
+    const bool read = ParseAsfHeader(
+        [&](void* to, std::size_t n) {
+            ULONG got = 0;
+            return SUCCEEDED(stream->Read(to, static_cast<ULONG>(n), &got)) && got == n;
+        },
+        header);
+    LARGE_INTEGER back;
+    back.QuadPart = static_cast<LONGLONG>(was.QuadPart);
+    stream->Seek(back, STREAM_SEEK_SET, nullptr);
+    return read;
 }
 
 HRESULT GetAttributeCount(const std::vector<Attribute>& table, WORD stream, WORD* count)

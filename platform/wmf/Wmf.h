@@ -66,6 +66,15 @@ constexpr HRESULT NS_E_INVALID_DATA = static_cast<HRESULT>(0xC00D002Fu);
 constexpr HRESULT NS_E_FILE_OPEN_FAILED = static_cast<HRESULT>(0xC00D001Du);
 constexpr HRESULT NS_E_INVALID_REQUEST = static_cast<HRESULT>(0xC00D002Bu);
 
+// The subtypes and format types that profiles and media types name.
+inline constexpr GUID WMMEDIASUBTYPE_WMV1 = tavex::com::GuidLiteral("31564D57-0000-0010-8000-00AA00389B71");
+inline constexpr GUID WMMEDIASUBTYPE_WMV2 = tavex::com::GuidLiteral("32564D57-0000-0010-8000-00AA00389B71");
+inline constexpr GUID WMMEDIASUBTYPE_WMV3 = tavex::com::GuidLiteral("33564D57-0000-0010-8000-00AA00389B71");
+inline constexpr GUID WMMEDIASUBTYPE_WMAudioV2 = tavex::com::GuidLiteral("00000161-0000-0010-8000-00AA00389B71");
+inline constexpr GUID WMMEDIASUBTYPE_PCM = tavex::com::GuidLiteral("00000001-0000-0010-8000-00AA00389B71");
+inline constexpr GUID WMFORMAT_VideoInfo = tavex::com::GuidLiteral("05589F80-C356-11CE-BF01-00AA0055595A");
+inline constexpr GUID WMFORMAT_WaveFormatEx = tavex::com::GuidLiteral("05589F81-C356-11CE-BF01-00AA0055595A");
+
 struct WM_MEDIA_TYPE {
     GUID majortype;
     GUID subtype;
@@ -114,6 +123,10 @@ TAVEX_DEFINE_IID(IWMReaderCallbackAdvanced, "96406BEB-2B2B-11D3-B36B-00C04F6108F
 
 struct IWMMediaProps : IUnknown {
     STDMETHOD(GetType)(GUID* pguidType) PURE;
+    // With pType null only *pcbType is set: the type with its format block
+    // after it, pbFormat pointing into the caller's buffer.
+    STDMETHOD(GetMediaType)(WM_MEDIA_TYPE* pType, DWORD* pcbType) PURE;
+    STDMETHOD(SetMediaType)(WM_MEDIA_TYPE* pType) PURE;
 };
 TAVEX_DEFINE_IID(IWMMediaProps, "96406BCE-2B2B-11D3-B36B-00C04F6108FF")
 
@@ -121,6 +134,12 @@ struct IWMStreamConfig : IUnknown {
     STDMETHOD(GetStreamType)(GUID* pguidStreamType) PURE;
     STDMETHOD(GetStreamNumber)(WORD* pwStreamNum) PURE;
     STDMETHOD(SetStreamNumber)(WORD wStreamNum) PURE;
+    // Texts as the header gives them: with a null buffer only the length in
+    // characters with the zero is set.
+    STDMETHOD(GetStreamName)(WCHAR* pwszStreamName, WORD* pcchStreamName) PURE;
+    STDMETHOD(GetConnectionName)(WCHAR* pwszInputName, WORD* pcchInputName) PURE;
+    STDMETHOD(GetBitrate)(DWORD* pdwBitrate) PURE;
+    STDMETHOD(GetBufferWindow)(DWORD* pmsBufferWindow) PURE;
 };
 TAVEX_DEFINE_IID(IWMStreamConfig, "96406BDC-2B2B-11D3-B36B-00C04F6108FF")
 
@@ -131,13 +150,26 @@ struct IWMProfile : IUnknown {
     STDMETHOD(GetStreamByNumber)(WORD wStreamNum, IWMStreamConfig** ppConfig) PURE;
     // A copy of the configuration joins the profile.
     STDMETHOD(AddStream)(IWMStreamConfig* pConfig) PURE;
+    // With a null buffer only the length in characters with the zero is set.
+    STDMETHOD(GetName)(WCHAR* pwszName, DWORD* pcchName) PURE;
+    STDMETHOD(GetDescription)(WCHAR* pwszDescription, DWORD* pcchDescription) PURE;
+    // The stream of the configuration's number takes the configuration.
+    STDMETHOD(ReconfigStream)(IWMStreamConfig* pConfig) PURE;
 };
 TAVEX_DEFINE_IID(IWMProfile, "96406BDB-2B2B-11D3-B36B-00C04F6108FF")
 
 struct IWMProfileManager : IUnknown {
     STDMETHOD(CreateEmptyProfile)(WMT_VERSION dwVersion, IWMProfile** ppProfile) PURE;
+    // A profile from its XML text (the subset WmfProfileXml.cpp reads).
+    STDMETHOD(LoadProfileByData)(LPCWSTR pwszProfile, IWMProfile** ppProfile) PURE;
 };
 TAVEX_DEFINE_IID(IWMProfileManager, "D16679F2-6CA0-472D-8D31-2F5D55AEE155")
+
+struct IWMProfileManager2 : IWMProfileManager {
+    STDMETHOD(GetSystemProfileVersion)(WMT_VERSION* pdwVersion) PURE;
+    STDMETHOD(SetSystemProfileVersion)(WMT_VERSION dwVersion) PURE;
+};
+TAVEX_DEFINE_IID(IWMProfileManager2, "7A924E51-73C1-494D-8019-23D37ED9B89A")
 
 struct IWMHeaderInfo : IUnknown {
     // Stream 0 is the file level.
@@ -175,6 +207,9 @@ struct IWMReader : IUnknown {
     // Reports WMT_STARTED, then the samples, then WMT_EOF (or a failure).
     STDMETHOD(Start)(QWORD cnsStart, QWORD cnsDuration, float fRate, void* pvContext) PURE;
     STDMETHOD(Stop)() PURE;
+    // Holds the samples back until Resume; a started reader only.
+    STDMETHOD(Pause)() PURE;
+    STDMETHOD(Resume)() PURE;
 };
 TAVEX_DEFINE_IID(IWMReader, "96406BD6-2B2B-11D3-B36B-00C04F6108FF")
 
@@ -185,21 +220,49 @@ struct IWMReaderAdvanced : IUnknown {
     STDMETHOD(SetManualStreamSelection)(BOOL fSelection) PURE;
     // Compressed samples of the stream arrive through OnStreamSample.
     STDMETHOD(SetReceiveStreamSamples)(WORD wStreamNum, BOOL fReceiveStreamSamples) PURE;
+    // The largest sample the output gives uncompressed (here: an RGB24
+    // picture of the stream's size, or a second of 16-bit sound).
+    STDMETHOD(GetMaxOutputSampleSize)(DWORD dwOutput, DWORD* pcbMax) PURE;
 };
 TAVEX_DEFINE_IID(IWMReaderAdvanced, "96406BEA-2B2B-11D3-B36B-00C04F6108FF")
 
+struct IStream;
+
+struct IWMReaderAdvanced2 : IWMReaderAdvanced {
+    // Streams set to WMT_OFF deliver nothing.
+    STDMETHOD(SetStreamsSelected)(WORD cStreamCount, WORD* pwStreamNumbers, WMT_STREAM_SELECTION* pSelections) PURE;
+    // As Open, over the caller's stream (read from its start; held until Close).
+    STDMETHOD(OpenStream)(IStream* pStream, IWMReaderCallback* pCallback, void* pvContext) PURE;
+};
+TAVEX_DEFINE_IID(IWMReaderAdvanced2, "AE14A945-B90C-4D0D-9127-80D665F7D73E")
+
 struct IWMInputMediaProps : IWMMediaProps {
+    STDMETHOD(GetConnectionName)(WCHAR* pwszName, WORD* pcchName) PURE;
+    STDMETHOD(GetGroupName)(WCHAR* pwszName, WORD* pcchName) PURE;
 };
 TAVEX_DEFINE_IID(IWMInputMediaProps, "96406BD5-2B2B-11D3-B36B-00C04F6108FF")
 
+struct INSSBuffer3 : INSSBuffer {
+    STDMETHOD(SetProperty)(GUID guidBufferProperty, void* pvBufferProperty, DWORD dwBufferPropertySize) PURE;
+    STDMETHOD(GetProperty)(GUID guidBufferProperty, void* pvBufferProperty, DWORD* pdwBufferPropertySize) PURE;
+};
+TAVEX_DEFINE_IID(INSSBuffer3, "C87CEAAF-75BE-4BC4-84EB-AC2798507672")
+
+// Inputs are the profile's streams in profile order.
 struct IWMWriter : IUnknown {
     STDMETHOD(SetProfile)(IWMProfile* pProfile) PURE;
     STDMETHOD(SetOutputFilename)(LPCWSTR pwszFilename) PURE;
     STDMETHOD(GetInputCount)(DWORD* pcInputs) PURE;
-    // Null props: samples pass as they are (only that is supported).
+    // The uncompressed format WriteSample takes for the input (RGB24 video
+    // at the stream's size, PCM audio at its rate and channels by default).
+    STDMETHOD(GetInputProps)(DWORD dwInputNum, IWMInputMediaProps** ppInput) PURE;
+    // Null props: the input's samples are the stream's compressed samples.
     STDMETHOD(SetInputProps)(DWORD dwInputNum, IWMInputMediaProps* pInput) PURE;
     STDMETHOD(BeginWriting)() PURE;
     STDMETHOD(EndWriting)() PURE;
+    STDMETHOD(AllocateSample)(DWORD dwSampleSize, INSSBuffer** ppSample) PURE;
+    // An uncompressed sample of the input, encoded by the profile's stream.
+    STDMETHOD(WriteSample)(DWORD dwInputNum, QWORD cnsSampleTime, DWORD dwFlags, INSSBuffer* pSample) PURE;
 };
 TAVEX_DEFINE_IID(IWMWriter, "96406BD4-2B2B-11D3-B36B-00C04F6108FF")
 
@@ -210,6 +273,19 @@ struct IWMWriterAdvanced : IUnknown {
      INSSBuffer* pSample) PURE;
 };
 TAVEX_DEFINE_IID(IWMWriterAdvanced, "96406BE3-2B2B-11D3-B36B-00C04F6108FF")
+
+struct IPin;
+
+// What a filter hands each buffer to before it goes on; a failure vetoes it.
+struct IAMWMBufferPassCallback : IUnknown {
+    STDMETHOD(Notify)(INSSBuffer3* pNSSBuffer3, IPin* pPin, LONGLONG* prtStart, LONGLONG* prtEnd) PURE;
+};
+TAVEX_DEFINE_IID(IAMWMBufferPassCallback, "B25B8372-D2D2-44B2-8653-1B8DBA2BD3A6")
+
+struct IAMWMBufferPass : IUnknown {
+    STDMETHOD(SetNotify)(IAMWMBufferPassCallback* pCallback) PURE;
+};
+TAVEX_DEFINE_IID(IAMWMBufferPass, "6DD816D7-E740-4123-9E24-2444412644D8")
 
 HRESULT WMCreateReader(IUnknown* pUnkCert, DWORD dwRights, IWMReader** ppReader);
 HRESULT WMCreateWriter(IUnknown* pUnkCert, IWMWriter** ppWriter);

@@ -1,45 +1,37 @@
-// Profiles, stream configurations, sample buffers and the profile manager.
+// Profiles, stream configurations and sample buffers.
 #include <platform/wmf/Wmf_p.h>
 
 #include <cstring>
 
 namespace tavex::wmf {
 
-namespace {
-
-class ProfileManager : public Counted<IWMProfileManager>
-{
-public:
-    STDMETHOD(QueryInterface)(REFIID riid, void** ppv) override
-    {
-        if (!ppv)
-            return E_POINTER;
-        *ppv = nullptr;
-        if (riid != __uuidof(IUnknown) && riid != __uuidof(IWMProfileManager))
-            return E_NOINTERFACE;
-        *ppv = static_cast<IWMProfileManager*>(this);
-        AddRef();
-        return S_OK;
-    }
-    STDMETHOD(CreateEmptyProfile)(WMT_VERSION version, IWMProfile** profile) override
-    {
-        if (!profile)
-            return E_POINTER;
-        *profile = nullptr;
-        if (version < WMT_VER_4_0 || version > WMT_VER_9_0)
-            return E_INVALIDARG;
-        *profile = new Profile();
-        return S_OK;
-    }
-};
-
-} // namespace
-
-StreamConfig::StreamConfig(WORD number, const AVCodecParameters* parameters, AVRational timeBase)
+StreamConfig::StreamConfig(WORD number, const AVCodecParameters* parameters, AVRational timeBase, AVRational frameRate)
     : m_number(number), m_parameters(avcodec_parameters_alloc()), m_timeBase(timeBase)
 {
     if (m_parameters && parameters)
         avcodec_parameters_copy(m_parameters.get(), parameters);
+    m_type = MediaTypeFromParameters(parameters, frameRate);
+    if (parameters)
+        m_bitrate = static_cast<DWORD>(std::max<int64_t>(parameters->bit_rate, 0));
+}
+
+StreamConfig::StreamConfig(WORD number, MediaTypeData type)
+    : m_number(number), m_parameters(avcodec_parameters_alloc()), m_timeBase(AVRational{1, 1000}),
+      m_type(std::move(type)), m_encodes(true)
+{
+    if (m_parameters)
+        ParametersFromMediaType(m_type, m_parameters.get());
+}
+
+StreamConfig::StreamConfig(const StreamConfig& other)
+    : Counted<IWMStreamConfig>(), IWMMediaProps(), m_name(other.m_name), m_connection(other.m_connection),
+      m_bitrate(other.m_bitrate), m_bufferWindow(other.m_bufferWindow),
+      m_maxKeyFrameSpacing(other.m_maxKeyFrameSpacing), m_quality(other.m_quality), m_number(other.m_number),
+      m_parameters(avcodec_parameters_alloc()), m_timeBase(other.m_timeBase), m_type(other.m_type),
+      m_encodes(other.m_encodes)
+{
+    if (m_parameters && other.m_parameters)
+        avcodec_parameters_copy(m_parameters.get(), other.m_parameters.get());
 }
 
 STDMETHODIMP StreamConfig::QueryInterface(REFIID riid, void** ppv)
@@ -77,8 +69,47 @@ STDMETHODIMP StreamConfig::GetType(GUID* type)
 {
     if (!type)
         return E_POINTER;
-    const AVMediaType kind = m_parameters ? m_parameters->codec_type : AVMEDIA_TYPE_UNKNOWN;
-    *type = kind == AVMEDIA_TYPE_VIDEO ? WMMEDIATYPE_Video : kind == AVMEDIA_TYPE_AUDIO ? WMMEDIATYPE_Audio : GUID_NULL;
+    *type = m_type.majortype;
+    return S_OK;
+}
+
+STDMETHODIMP StreamConfig::GetBitrate(DWORD* bitrate)
+{
+    if (!bitrate)
+        return E_POINTER;
+    *bitrate = m_bitrate;
+    return S_OK;
+}
+
+STDMETHODIMP StreamConfig::GetBufferWindow(DWORD* window)
+{
+    if (!window)
+        return E_POINTER;
+    *window = m_bufferWindow;
+    return S_OK;
+}
+
+STDMETHODIMP StreamConfig::GetMediaType(WM_MEDIA_TYPE* type, DWORD* size)
+{
+    return CopyMediaTypeOut(m_type, type, size);
+}
+
+// The stream keeps its kind; its parameters follow the new type, so a size
+// the caller fills in reaches the writer's encoder.
+STDMETHODIMP StreamConfig::SetMediaType(WM_MEDIA_TYPE* type)
+{
+    MediaTypeData next;
+    if (const HRESULT hr = CopyMediaTypeIn(type, next); FAILED(hr))
+        return hr;
+    if (next.majortype != m_type.majortype)
+        return E_INVALIDARG;
+    ParametersPtr parameters(avcodec_parameters_alloc());
+    if (!parameters)
+        return E_OUTOFMEMORY;
+    if (!ParametersFromMediaType(next, parameters.get()))
+        return E_INVALIDARG;
+    m_type = std::move(next);
+    m_parameters = std::move(parameters);
     return S_OK;
 }
 
@@ -98,7 +129,7 @@ STDMETHODIMP Profile::GetVersion(WMT_VERSION* version)
 {
     if (!version)
         return E_POINTER;
-    *version = WMT_VER_9_0;
+    *version = m_version;
     return S_OK;
 }
 
@@ -148,9 +179,26 @@ STDMETHODIMP Profile::AddStream(IWMStreamConfig* config)
     for (const auto& stream : m_streams)
         if (stream->Number() == ours->Number())
             return E_INVALIDARG;
-    m_streams.emplace_back(new StreamConfig(ours->Number(), ours->Parameters(), ours->TimeBase()));
+    m_streams.emplace_back(new StreamConfig(*ours));
     m_streams.back()->Release(); // the list holds the one reference
     return S_OK;
+}
+
+STDMETHODIMP Profile::ReconfigStream(IWMStreamConfig* config)
+{
+    if (!config)
+        return E_POINTER;
+    auto* ours = dynamic_cast<StreamConfig*>(config);
+    if (!ours)
+        return E_INVALIDARG;
+    for (auto& stream : m_streams) {
+        if (stream->Number() == ours->Number()) {
+            stream = new StreamConfig(*ours);
+            stream->Release(); // the list holds the one reference
+            return S_OK;
+        }
+    }
+    return static_cast<HRESULT>(0xC00D0BC8u); // NS_E_NO_STREAM
 }
 
 STDMETHODIMP PacketBuffer::QueryInterface(REFIID riid, void** ppv)
@@ -158,9 +206,9 @@ STDMETHODIMP PacketBuffer::QueryInterface(REFIID riid, void** ppv)
     if (!ppv)
         return E_POINTER;
     *ppv = nullptr;
-    if (riid != __uuidof(IUnknown) && riid != __uuidof(INSSBuffer))
+    if (riid != __uuidof(IUnknown) && riid != __uuidof(INSSBuffer) && riid != __uuidof(INSSBuffer3))
         return E_NOINTERFACE;
-    *ppv = static_cast<INSSBuffer*>(this);
+    *ppv = static_cast<INSSBuffer3*>(this);
     AddRef();
     return S_OK;
 }
@@ -206,12 +254,31 @@ STDMETHODIMP PacketBuffer::GetBufferAndLength(BYTE** buffer, DWORD* length)
     return S_OK;
 }
 
-} // namespace tavex::wmf
-
-HRESULT WMCreateProfileManager(IWMProfileManager** ppProfileManager)
+STDMETHODIMP PacketBuffer::SetProperty(GUID id, void* value, DWORD size)
 {
-    if (!ppProfileManager)
+    if (!value && size)
         return E_POINTER;
-    *ppProfileManager = new tavex::wmf::ProfileManager();
+    const BYTE* bytes = static_cast<const BYTE*>(value);
+    m_properties[id] = std::vector<BYTE>(bytes, bytes + size);
     return S_OK;
 }
+
+STDMETHODIMP PacketBuffer::GetProperty(GUID id, void* value, DWORD* size)
+{
+    if (!size)
+        return E_POINTER;
+    const auto found = m_properties.find(id);
+    if (found == m_properties.end())
+        return static_cast<HRESULT>(0xC00D07F0u); // NS_E_UNSUPPORTED_PROPERTY
+    const DWORD needed = static_cast<DWORD>(found->second.size());
+    if (value && *size < needed) {
+        *size = needed;
+        return static_cast<HRESULT>(0xC00D0067u); // ASF_E_BUFFERTOOSMALL
+    }
+    if (value && needed)
+        std::memcpy(value, found->second.data(), needed);
+    *size = needed;
+    return S_OK;
+}
+
+} // namespace tavex::wmf

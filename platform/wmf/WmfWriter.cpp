@@ -1,12 +1,13 @@
 // The writer: FFmpeg's ASF muxer fed with compressed samples as they are.
 // Text attributes of the file become the header's descriptions; what the
 // muxer cannot write is refused with E_INVALIDARG.
-#include <platform/wmf/Wmf_p.h>
+#include <platform/wmf/WmfEncoder_p.h>
 
 #include <QString>
 
 #include <map>
 #include <mutex>
+#include <optional>
 
 namespace tavex::wmf {
 
@@ -29,6 +30,49 @@ const char* MetadataKey(const std::u16string& name)
         return "rating";
     return nullptr;
 }
+
+// What an input takes: its type and the stream's connection name.
+class InputProps : public Counted<IWMInputMediaProps>
+{
+public:
+    InputProps(MediaTypeData type, std::u16string connection)
+        : m_type(std::move(type)), m_connection(std::move(connection))
+    {
+    }
+    STDMETHOD(QueryInterface)(REFIID riid, void** ppv) override
+    {
+        if (!ppv)
+            return E_POINTER;
+        *ppv = nullptr;
+        if (riid != __uuidof(IUnknown) && riid != __uuidof(IWMMediaProps) && riid != __uuidof(IWMInputMediaProps))
+            return E_NOINTERFACE;
+        *ppv = static_cast<IWMInputMediaProps*>(this);
+        AddRef();
+        return S_OK;
+    }
+    STDMETHOD(GetType)(GUID* type) override
+    {
+        if (!type)
+            return E_POINTER;
+        *type = m_type.majortype;
+        return S_OK;
+    }
+    STDMETHOD(GetMediaType)(WM_MEDIA_TYPE* type, DWORD* size) override { return CopyMediaTypeOut(m_type, type, size); }
+    STDMETHOD(SetMediaType)(WM_MEDIA_TYPE* type) override
+    {
+        MediaTypeData next;
+        if (const HRESULT hr = CopyMediaTypeIn(type, next); FAILED(hr))
+            return hr;
+        m_type = std::move(next);
+        return S_OK;
+    }
+    STDMETHOD(GetConnectionName)(WCHAR* name, WORD* length) override { return CopyTextOut(m_connection, name, length); }
+    STDMETHOD(GetGroupName)(WCHAR* name, WORD* length) override { return CopyTextOut(std::u16string(), name, length); }
+
+private:
+    MediaTypeData m_type;
+    std::u16string m_connection;
+};
 
 class Writer : public Counted<IWMWriter>, public IWMWriterAdvanced, public IWMHeaderInfo3
 {
@@ -68,6 +112,12 @@ public:
         if (m_output)
             return NS_E_INVALID_REQUEST;
         m_streams = ours->Streams();
+        // A profile text's streams take uncompressed samples, a file's
+        // streams their own compressed ones.
+        m_inputs.clear();
+        for (const auto& config : m_streams)
+            m_inputs.push_back(config->Encodes() ? std::optional<MediaTypeData>(DefaultInputType(*config))
+                                                 : std::nullopt);
         return S_OK;
     }
     STDMETHOD(SetOutputFilename)(LPCWSTR path) override
@@ -84,15 +134,72 @@ public:
     {
         if (!count)
             return E_POINTER;
+        std::lock_guard<std::mutex> hold(m_lock);
         *count = static_cast<DWORD>(m_streams.size());
+        return S_OK;
+    }
+    STDMETHOD(GetInputProps)(DWORD input, IWMInputMediaProps** props) override
+    {
+        if (!props)
+            return E_POINTER;
+        *props = nullptr;
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (input >= m_streams.size())
+            return E_INVALIDARG;
+        const StreamConfig& config = *m_streams[input];
+        *props = new InputProps(m_inputs[input] ? *m_inputs[input] : config.Type(), config.m_connection);
         return S_OK;
     }
     STDMETHOD(SetInputProps)(DWORD input, IWMInputMediaProps* props) override
     {
+        std::lock_guard<std::mutex> hold(m_lock);
         if (input >= m_streams.size())
             return E_INVALIDARG;
-        // Samples always pass as they are; re-encoding is not offered.
-        return props ? E_NOTIMPL : S_OK;
+        if (m_output)
+            return NS_E_INVALID_REQUEST;
+        if (!props) {
+            m_inputs[input].reset();
+            return S_OK;
+        }
+        DWORD size = 0;
+        if (FAILED(props->GetMediaType(nullptr, &size)) || size < sizeof(WM_MEDIA_TYPE))
+            return E_INVALIDARG;
+        std::vector<BYTE> bytes(size);
+        auto* type = reinterpret_cast<WM_MEDIA_TYPE*>(bytes.data());
+        MediaTypeData taken;
+        if (FAILED(props->GetMediaType(type, &size)) || FAILED(CopyMediaTypeIn(type, taken)))
+            return E_INVALIDARG;
+        if (taken.majortype != m_streams[input]->Type().majortype)
+            return E_INVALIDARG;
+        m_inputs[input] = std::move(taken);
+        return S_OK;
+    }
+    STDMETHOD(AllocateSample)(DWORD size, INSSBuffer** sample) override
+    {
+        if (!sample)
+            return E_POINTER;
+        *sample = new PacketBuffer(std::vector<BYTE>(size));
+        return S_OK;
+    }
+    STDMETHOD(WriteSample)(DWORD input, QWORD time, DWORD flags, INSSBuffer* sample) override
+    {
+        if (!sample)
+            return E_POINTER;
+        std::unique_lock<std::mutex> hold(m_lock);
+        if (!m_writing)
+            return NS_E_INVALID_REQUEST;
+        if (input >= m_streams.size())
+            return E_INVALIDARG;
+        BYTE* data = nullptr;
+        DWORD length = 0;
+        if (FAILED(sample->GetBufferAndLength(&data, &length)))
+            return E_INVALIDARG;
+        if (!m_encoders[input])
+            return WritePacket(input, time, 0, flags, data, length);
+        const int index = static_cast<int>(input);
+        return m_encoders[input]->Encode(time, data, length, [this, index](AVPacket* packet, AVRational base) {
+            return WriteEncoded(index, packet, base);
+        });
     }
     STDMETHOD(BeginWriting)() override
     {
@@ -104,9 +211,24 @@ public:
             return E_OUTOFMEMORY;
         m_output = fmt;
         QString numbers;
-        for (const auto& config : m_streams) {
+        m_encoders.clear();
+        m_encoders.resize(m_streams.size());
+        for (size_t i = 0; i < m_streams.size(); ++i) {
+            const auto& config = m_streams[i];
+            if (m_inputs[i]) {
+                HRESULT hr = OpenEncoder(*config, m_encoders[i]);
+                if (SUCCEEDED(hr))
+                    hr = m_encoders[i]->SetInput(*m_inputs[i]);
+                if (FAILED(hr)) {
+                    Abort();
+                    return hr;
+                }
+            }
             AVStream* st = avformat_new_stream(fmt, nullptr);
-            if (!st || avcodec_parameters_copy(st->codecpar, config->Parameters()) < 0) {
+            const int copied = !st             ? -1
+                               : m_encoders[i] ? avcodec_parameters_from_context(st->codecpar, m_encoders[i]->Context())
+                                               : avcodec_parameters_copy(st->codecpar, config->Parameters());
+            if (copied < 0) {
                 Abort();
                 return E_OUTOFMEMORY;
             }
@@ -133,7 +255,18 @@ public:
         std::lock_guard<std::mutex> hold(m_lock);
         if (!m_writing)
             return NS_E_INVALID_REQUEST;
-        return Finish();
+        HRESULT hr = S_OK;
+        for (size_t i = 0; i < m_encoders.size(); ++i) {
+            if (!m_encoders[i])
+                continue;
+            const int index = static_cast<int>(i);
+            const HRESULT flushed = m_encoders[i]->Flush(
+                [this, index](AVPacket* packet, AVRational base) { return WriteEncoded(index, packet, base); });
+            if (SUCCEEDED(hr) && FAILED(flushed))
+                hr = flushed;
+        }
+        const HRESULT finished = Finish();
+        return FAILED(hr) ? hr : finished;
     }
 
     // ---- IWMWriterAdvanced ----
@@ -152,22 +285,7 @@ public:
         DWORD length = 0;
         if (FAILED(sample->GetBufferAndLength(&data, &length)))
             return E_INVALIDARG;
-        AVPacket* packet = av_packet_alloc();
-        if (!packet || av_new_packet(packet, static_cast<int>(length)) < 0) {
-            av_packet_free(&packet);
-            return E_OUTOFMEMORY;
-        }
-        if (length)
-            std::memcpy(packet->data, data, length);
-        AVStream* st = m_output->streams[found->second];
-        packet->stream_index = found->second;
-        packet->pts = packet->dts = av_rescale_q(static_cast<int64_t>(time), kUnits, st->time_base);
-        packet->duration = av_rescale_q(static_cast<int64_t>(duration), kUnits, st->time_base);
-        if (flags & WM_SF_CLEANPOINT)
-            packet->flags |= AV_PKT_FLAG_KEY;
-        const int written = av_interleaved_write_frame(m_output, packet);
-        av_packet_free(&packet);
-        return written < 0 ? NS_E_INVALID_DATA : S_OK;
+        return WritePacket(found->second, time, duration, flags, data, length);
     }
 
     // ---- IWMHeaderInfo3 ----
@@ -248,6 +366,37 @@ public:
     }
 
 private:
+    // One compressed sample of the muxer's stream at index, times in 100 ns.
+    HRESULT WritePacket(size_t index, QWORD time, QWORD duration, DWORD flags, const BYTE* data, DWORD length)
+    {
+        AVPacket* packet = av_packet_alloc();
+        if (!packet || av_new_packet(packet, static_cast<int>(length)) < 0) {
+            av_packet_free(&packet);
+            return E_OUTOFMEMORY;
+        }
+        if (length)
+            std::memcpy(packet->data, data, length);
+        AVStream* st = m_output->streams[index];
+        packet->stream_index = static_cast<int>(index);
+        packet->pts = packet->dts = av_rescale_q(static_cast<int64_t>(time), kUnits, st->time_base);
+        packet->duration = av_rescale_q(static_cast<int64_t>(duration), kUnits, st->time_base);
+        if (flags & WM_SF_CLEANPOINT)
+            packet->flags |= AV_PKT_FLAG_KEY;
+        const int written = av_interleaved_write_frame(m_output, packet);
+        av_packet_free(&packet);
+        return written < 0 ? NS_E_INVALID_DATA : S_OK;
+    }
+
+    HRESULT WriteEncoded(int index, AVPacket* packet, AVRational base)
+    {
+        AVStream* st = m_output->streams[index];
+        packet->stream_index = index;
+        av_packet_rescale_ts(packet, base, st->time_base);
+        if (packet->dts == AV_NOPTS_VALUE)
+            packet->dts = packet->pts;
+        return av_interleaved_write_frame(m_output, packet) < 0 ? NS_E_INVALID_DATA : S_OK;
+    }
+
     HRESULT Finish()
     {
         if (!m_output)
@@ -269,10 +418,14 @@ private:
         avformat_free_context(m_output);
         m_output = nullptr;
         m_writing = false;
+        m_encoders.clear();
     }
 
     std::mutex m_lock;
     std::vector<CComPtr<StreamConfig>> m_streams;
+    // Per input: the uncompressed type it takes, none for compressed samples.
+    std::vector<std::optional<MediaTypeData>> m_inputs;
+    std::vector<std::unique_ptr<StreamEncoder>> m_encoders;
     std::string m_path;
     AVFormatContext* m_output = nullptr;
     bool m_writing = false;
