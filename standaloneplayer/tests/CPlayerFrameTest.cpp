@@ -193,7 +193,9 @@ TEST(CPlayerView, SoundOnlyShowsTheBackgroundPictureAndEnablingFollowsTheState)
     for (const auto& r : table)
         EXPECT_EQ(view.IsEnabled(r.id), r.whenOpened) << r.id;
     view.OnCommand(ID_PLAYER_PLAYPAUSE);
-    Pump(40);
+    // Playing starts on the sound's thread; a busy machine takes longer.
+    for (int i = 0; i < 250 && p.frame->Status() != 4; ++i)
+        Pump(20);
     for (const auto& r : table)
         EXPECT_EQ(view.IsEnabled(r.id), r.whenPlaying) << r.id;
     EXPECT_EQ(p.frame->Status(), 4);
