@@ -274,6 +274,7 @@ HRESULT QVXDSTimeline::CopyGroup(IAMTimelineGroup* source, IAMTimelineObj* targe
         return E_NOINTERFACE;
     long comps = 0;
     sourceComp->VTrackGetCount(&comps);
+    HRESULT combined = S_OK;
     for (long c = 0; c < comps; ++c) {
         CComPtr<IAMTimelineObj> compObj;
         hr = sourceComp->GetVTrack(&compObj, c);
@@ -288,15 +289,21 @@ HRESULT QVXDSTimeline::CopyGroup(IAMTimelineGroup* source, IAMTimelineObj* targe
         if (comp)
             comp->VTrackGetCount(&tracks);
         for (long t = 0; t < tracks; ++t) {
-            // The contents of a track are copied by the track-copy operation
-            // (not built yet): copies have empty tracks.
             CComPtr<IAMTimelineTrack> newTrack;
             hr = AddTrackToComp(newComp, &newTrack, static_cast<int>(t));
             if (FAILED(hr))
                 return hr;
+            CComPtr<IAMTimelineObj> trackObj;
+            if (FAILED(hr = comp->GetVTrack(&trackObj, t)))
+                return hr;
+            CComQIPtr<IAMTimelineObj> newTrackObj(newTrack);
+            CComPtr<IAMTimeline> dest;
+            if (FAILED(hr = group->GetTimeline(&dest)))
+                return hr;
+            combined |= CopyTrack(dest, trackObj, newTrackObj);
         }
     }
-    return S_OK;
+    return combined;
 }
 
 // ---- destruction ----
@@ -311,10 +318,7 @@ void QVXDSTimeline::DeleteOverlays()
 
 void QVXDSTimeline::DeleteSharedRecords()
 {
-    // Transition records belong to the transition list, not built yet: the
-    // list stays empty here.
-    for (INT_PTR i = 0; i < m_arrTransitions.GetSize(); ++i)
-        m_arrTransitions[i] = nullptr;
+    DeleteTransitionRecords();
     DeleteOverlays();
 }
 
@@ -393,8 +397,7 @@ HRESULT QVXDSTimeline::ClearTimeline()
     if (m_pTimeline)
         m_pTimeline->ClearAllGroups();
     if (!m_bIsCopy) {
-        for (INT_PTR i = 0; i < m_arrTransitions.GetSize(); ++i)
-            m_arrTransitions[i] = nullptr;
+        DeleteTransitionRecords();
         CSyncObject* overlayLock = nullptr;
         CComQIPtr<IOverlayFilter> overlayFilter(m_pOverlayFilter);
         if (overlayFilter && SUCCEEDED(overlayFilter->GetLock(&overlayLock)) && overlayLock) {
@@ -587,7 +590,7 @@ HRESULT QVXDSTimeline::GetResolutionAtTime(REFERENCE_TIME, int*, int*)
 {
     return E_NOTIMPL;
 }
-HRESULT QVXDSTimeline::GetFrameRate(double*)
+HRESULT QVXDSTimeline::GetFrameRate(CString, double*)
 {
     return E_NOTIMPL;
 }
@@ -642,10 +645,6 @@ HRESULT QVXDSTimeline::SetDisableSlowZooms(BOOL)
 HRESULT QVXDSTimeline::SetShowZoomRects(BOOL show)
 {
     m_bShowZoomRects = show;
-    return E_NOTIMPL;
-}
-HRESULT QVXDSTimeline::IncorporateTransitionsInTimeline()
-{
     return E_NOTIMPL;
 }
 HRESULT QVXDSTimeline::GrabSampleBitmapToFile(REFERENCE_TIME, const CString&)

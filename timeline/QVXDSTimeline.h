@@ -15,6 +15,7 @@
 
 #include <overlays/Overlay.h>
 #include <timeline/TimelineRecords.h>
+#include <timeline/TransitionList.h>
 
 #include <platform/dshow/editing/EditingInterfaces.h>
 #include <platform/dshow/ffmpeg/SampleGrabber.h>
@@ -38,6 +39,7 @@ struct IVideoWindow;
 struct IBasicVideo;
 struct IMediaDet;
 struct tagTRANSITION;
+class QVXXmlString;
 
 // The recursive timed mutex behind the timeline lock: an owner and a count
 // under a plain mutex, so that the thread sanitizer follows every hand-over.
@@ -75,7 +77,7 @@ public:
     virtual HRESULT GetMaxProperties(int* width, int* height, double* fps, int* bitDepth);
     virtual HRESULT GetMaxAudioFormat(WAVEFORMATEX* format);
     virtual HRESULT GetResolutionAtTime(REFERENCE_TIME t, int* width, int* height);
-    virtual HRESULT GetFrameRate(double* fps);
+    virtual HRESULT GetFrameRate(CString fileName, double* frameRate);
     virtual HRESULT GetVidTrackInfo(int track, int* width, int* height, REFERENCE_TIME* start, REFERENCE_TIME* stop);
     virtual HRESULT CreateAudioGroup(WAVEFORMATEX* format);
     virtual HRESULT InitializeRenderEngine(BOOL preview);
@@ -102,7 +104,8 @@ public:
     virtual HRESULT SetSourcesStretchMode(int mode, int width, int height);
     virtual HRESULT SetVideoGroupFormat(int width, int height, double fps);
     virtual HRESULT SetShowZoomRects(BOOL show);
-    virtual HRESULT IncorporateTransitionsInTimeline();
+    virtual HRESULT IncorporateTransitionsInTimeline(int index, BOOL bUpdateGraph, BOOL bShiftMixAudio,
+                                                     BOOL bCreateTransition);
     virtual HRESULT GrabSampleBitmapToFile(REFERENCE_TIME t, const CString& file);
     virtual HRESULT ClearTimeline();
     virtual HRESULT ResetTimeline();
@@ -155,6 +158,52 @@ public:
     int GetAudioCompNum() const { return m_nAudioCompNum; }
     int GetAudioMixCompNum() const { return m_nAudioMixCompNum; }
     int GetAudioThreeCompNum() const { return m_nAudioThreeCompNum; }
+
+    // ---- editing: split, shift and delete ----
+    HRESULT SplitSource(IAMTimelineObj* source, IAMTimelineObj* node, REFERENCE_TIME t);
+    HRESULT SplitSource(IAMTimelineObj* sourceTrack, IAMTimelineObj** destTrack, REFERENCE_TIME t);
+    // The new object comes back with one reference for the caller.
+    HRESULT SplitObj(IAMTimelineObj* parent, IAMTimelineObj* object, IAMTimelineObj** newObject, REFERENCE_TIME t);
+    // E_INVALIDARG, nothing moved, when a source would start before 0.
+    HRESULT ShiftObjects(IAMTimelineComp* comp, REFERENCE_TIME start, REFERENCE_TIME shift, BOOL noSmart,
+                         BOOL forceSmart);
+    HRESULT ShiftTrackObjects(IAMTimelineObj* track, REFERENCE_TIME start, REFERENCE_TIME shift);
+    HRESULT ShiftTrackTo(REFERENCE_TIME newStart, IAMTimelineObj* track);
+    // Kind 0 current audio, 1 video and transition, 2 transition, 3 audio
+    // and video; the first failure of its best-effort steps.
+    HRESULT DeleteSection(REFERENCE_TIME start, REFERENCE_TIME end, BOOL closeGap, int kind, BOOL smart);
+
+    // ---- editing: copies of tracks into another timeline ----
+    HRESULT CopyTrack(IAMTimeline* dest, IAMTimelineObj* sourceTrack, IAMTimelineObj* destTrack);
+    HRESULT CopySources(IAMTimeline* dest, IAMTimelineTrack* sourceTrack, IAMTimelineTrack* destTrack);
+    HRESULT CopyEffects(IAMTimeline* dest, IAMTimelineObj* source, IAMTimelineObj* target);
+    HRESULT CopyTransitions(IAMTimeline* dest, IAMTimelineObj* sourceTrack, IAMTimelineObj* destTrack);
+
+    // ---- editing: clips ----
+    HRESULT AddVideoClip(CString file, REFERENCE_TIME start, REFERENCE_TIME end, REFERENCE_TIME srcStart,
+                         REFERENCE_TIME srcEnd, BOOL insert, BOOL withAudio, BOOL updateFormat);
+    // Mode 0 over, 1 replace, 2 insert.
+    HRESULT AddAudioClip(CString file, REFERENCE_TIME start, REFERENCE_TIME end, REFERENCE_TIME srcStart,
+                         REFERENCE_TIME srcEnd, int mode, BOOL useAudioComp, BOOL splitWholeTracks,
+                         BOOL forceSmartShift, BOOL updateFormat);
+    HRESULT InsertBlackVideo(REFERENCE_TIME start, REFERENCE_TIME end, DWORD passed1, DWORD passed2, BOOL insert);
+    // Kind 0 audio, 1 video, other both.
+    HRESULT RemoveClip(REFERENCE_TIME start, REFERENCE_TIME stop, int kind, BOOL closeGap, BOOL useMix);
+    HRESULT MoveClip(REFERENCE_TIME from, REFERENCE_TIME to, int kind, BOOL followVideo);
+    HRESULT UpdateAudioGroupFormat(BOOL force);
+
+    // ---- transition list ----
+    // Owned by the list; null outside it.
+    tagTRANSITION* GetTransInfo(int index);
+    int GetTransInfoCount() const { return static_cast<int>(m_arrTransitions.GetSize()); }
+    // A copy goes in at the index, or at the end when the index is outside.
+    void InsertTransInfo(const tagTRANSITION* record, int index);
+    HRESULT DeleteTransInfo(int index);
+    HRESULT RemoveTransInfo(int index);
+    int WriteTransitionsToXML(QVXXmlString& xml);
+    int ReadTransitionsFromXML(QVXXmlString xml);
+    HRESULT RemoveTransitionsFromTimeline(int index, BOOL bUpdateGraph, BOOL bShiftMixAudio, BOOL bShiftTimeline);
+    HRESULT UpdateTransObjects();
 
     // ---- sources ----
     HRESULT AddSourceToTrack(IAMTimelineTrack* track, BSTR name, REFERENCE_TIME tStart, REFERENCE_TIME tStop,
@@ -229,6 +278,13 @@ protected:
     HRESULT CreateColorSource(IAMTimelineTrack* track);
     void MakeSpareTimeline();
     void DeleteSharedRecords();
+    void DeleteTransitionRecords();
+    // Moves every record starting at or after (or, strictly, after) t by delta.
+    void ShiftTransitionRecords(REFERENCE_TIME t, REFERENCE_TIME delta, bool strictlyAfter);
+    HRESULT ShiftPlain(IAMTimelineComp* comp, REFERENCE_TIME start, REFERENCE_TIME shift);
+    HRESULT ShiftSmart(IAMTimelineComp* comp, REFERENCE_TIME start, REFERENCE_TIME shift);
+    HRESULT CreateTransObject(const tagTRANSITION* record, CComPtr<IAMTimelineObj>& trans);
+    HRESULT FindCoveringTrack(const tagTRANSITION* record, CComPtr<IAMTimelineTrack>& track);
     void DeleteOverlays();
     HRESULT AddEmptyGroup(CComPtr<IAMTimelineGroup>& group);
     HRESULT GetGroupAt(int pin, IAMTimelineGroup** group);

@@ -202,10 +202,13 @@ STDMETHODIMP CTimelineNode::SetStartStop(REFERENCE_TIME Start, REFERENCE_TIME St
         return E_INVALIDARG;
     m_start = Start;
     m_stop = Stop;
+    // Walks by time (GetNextSrc, GetNextTrans) need their lists in order.
     CTimelineNode* parent = m_parent;
+    auto byStart = [](const auto& a, const auto& b) { return a->m_start < b->m_start; };
     if (parent && m_type == TIMELINE_MAJOR_TYPE_SOURCE)
-        std::stable_sort(parent->m_children.begin(), parent->m_children.end(),
-                         [](const auto& a, const auto& b) { return a->m_start < b->m_start; });
+        std::stable_sort(parent->m_children.begin(), parent->m_children.end(), byStart);
+    if (parent && m_type == TIMELINE_MAJOR_TYPE_TRANSITION)
+        std::stable_sort(parent->m_transitions.begin(), parent->m_transitions.end(), byStart);
     Touch();
     return S_OK;
 }
