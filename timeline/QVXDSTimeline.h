@@ -40,6 +40,7 @@ struct IBasicVideo;
 struct IMediaDet;
 struct tagTRANSITION;
 class QVXXmlString;
+class CMediaType;
 
 // The recursive timed mutex behind the timeline lock: an owner and a count
 // under a plain mutex, so that the thread sanitizer follows every hand-over.
@@ -287,6 +288,11 @@ protected:
     HRESULT FindCoveringTrack(const tagTRANSITION* record, CComPtr<IAMTimelineTrack>& track);
     void DeleteOverlays();
     HRESULT AddEmptyGroup(CComPtr<IAMTimelineGroup>& group);
+    // The audio group's type for a format (major type only without one),
+    // and the video groups' RGB32 type of a size.
+    static HRESULT AudioMediaType(const WAVEFORMATEX* format, CMediaType& mt);
+    static HRESULT VideoMediaType(int width, int height, CMediaType& mt);
+    HRESULT EnsurePlainAudioComp();
     HRESULT GetGroupAt(int pin, IAMTimelineGroup** group);
     HRESULT GetGroupComp(int pin, int number, IAMTimelineComp** comp);
     HRESULT GetGroupCompObj(int pin, int number, IAMTimelineObj** comp);

@@ -319,6 +319,11 @@ STDMETHODIMP CTimelineNode::GetTimelineNoRef(IAMTimeline** ppResult)
 STDMETHODIMP CTimelineNode::RemoveAll()
 {
     const auto tree = LockTree();
+    // A group's parent is the timeline itself.
+    if (m_type == TIMELINE_MAJOR_TYPE_GROUP && !m_parent && m_timeline) {
+        m_timeline->RemoveGroup(this);
+        return S_OK;
+    }
     Detach();
     return S_OK;
 }
@@ -843,6 +848,16 @@ STDMETHODIMP CTimelineImpl::GetGroup(IAMTimelineObj** ppGroup, long WhichGroup)
 {
     Lock lock(m_lock);
     return NodeAt(m_groups, WhichGroup, ppGroup);
+}
+
+void CTimelineImpl::RemoveGroup(CTimelineNode* group)
+{
+    Lock lock(m_lock);
+    const auto before = m_groups.size();
+    m_groups.erase(std::remove_if(m_groups.begin(), m_groups.end(), [&](const auto& g) { return g.p == group; }),
+                   m_groups.end());
+    if (m_groups.size() != before)
+        Touch();
 }
 
 STDMETHODIMP CTimelineImpl::ClearAllGroups()
