@@ -292,21 +292,25 @@ HRESULT QVXDSTimeline::ShiftPlain(IAMTimelineComp* comp, REFERENCE_TIME start, R
 {
     long n = 0;
     comp->VTrackGetCount(&n);
+    // The tracks before one that cannot be had are shifted; then its failure.
     std::vector<CComPtr<IAMTimelineTrack>> tracks;
-    for (long i = 0; i < n; ++i) {
+    HRESULT failure = S_OK;
+    for (long i = 0; i < n && SUCCEEDED(failure); ++i) {
         CComPtr<IAMTimelineObj> obj;
-        HRESULT hr = comp->GetVTrack(&obj, i);
-        if (FAILED(hr))
-            return hr;
+        if (FAILED(failure = comp->GetVTrack(&obj, i)))
+            break;
         CComQIPtr<IAMTimelineTrack> track(obj);
-        if (!track)
-            return E_NOINTERFACE;
-        // Nothing moves when any source would go before 0.
+        if (!track) {
+            failure = E_NOINTERFACE;
+            break;
+        }
+        tracks.push_back(CComPtr<IAMTimelineTrack>(track.p));
+    }
+    // Nothing moves when any source would go before 0.
+    for (IAMTimelineTrack* track : tracks)
         for (const Times& s : SourcesOf(track))
             if (s.start >= start && s.start + shift < 0)
                 return E_INVALIDARG;
-        tracks.push_back(track);
-    }
     for (IAMTimelineTrack* track : tracks) {
         std::vector<Times> sources = SourcesOf(track);
         if (shift > 0)
@@ -333,7 +337,7 @@ HRESULT QVXDSTimeline::ShiftPlain(IAMTimelineComp* comp, REFERENCE_TIME start, R
             }
         }
     }
-    return S_OK;
+    return failure;
 }
 
 HRESULT QVXDSTimeline::ShiftSmart(IAMTimelineComp* comp, REFERENCE_TIME start, REFERENCE_TIME shift)
