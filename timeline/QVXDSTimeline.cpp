@@ -630,10 +630,6 @@ HRESULT QVXDSTimeline::SetOverlayTransitions(IOverlayFilter*)
 {
     return S_OK;
 }
-HRESULT QVXDSTimeline::ReadTimelineFromXML(const CString&, BOOL)
-{
-    return E_NOTIMPL;
-}
 HRESULT QVXDSTimeline::AddMovieZoomFilter(IGraphBuilder*, IBaseFilter**)
 {
     return E_NOTIMPL;

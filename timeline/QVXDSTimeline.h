@@ -31,6 +31,7 @@
 #include <memory>
 #include <functional>
 #include <mutex>
+#include <vector>
 
 class QVXDSMovieConfig;
 struct IGraphBuilder;
@@ -393,3 +394,6 @@ HRESULT AddVolumeKey(IPropertySetter* setter, REFERENCE_TIME t, float level, BOO
 // their earliest media start and latest media stop (-1 and E_FAIL for none).
 HRESULT GetTrackMediaLength(IAMTimelineTrack* track, REFERENCE_TIME* length);
 HRESULT GetTrackMediaStartStop(IAMTimelineTrack* track, REFERENCE_TIME* start, REFERENCE_TIME* stop);
+
+// A track's sources in time order, those of no length included.
+std::vector<CComPtr<IAMTimelineObj>> GetTrackSourceList(IAMTimelineTrack* track);

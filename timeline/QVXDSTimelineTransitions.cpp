@@ -287,18 +287,12 @@ HRESULT QVXDSTimeline::RemoveTransitionsFromTimeline(int index, BOOL bUpdateGrap
         if (m_nAudioMixCompNum != -1)
             GetAudioComp(&mix, m_nAudioMixCompNum);
         for (IAMTimelineTrack* track : {fromTrack.p, toTrack.p}) {
-            std::vector<CComPtr<IAMTimelineObj>> held;
-            REFERENCE_TIME at = 0;
-            CComPtr<IAMTimelineObj> src;
-            while (track->GetNextSrc(&src, &at) == S_OK && src) {
+            for (const CComPtr<IAMTimelineObj>& src : GetTrackSourceList(track)) {
                 REFERENCE_TIME s = 0, e = 0;
                 src->GetStartStop(&s, &e);
                 if (s >= r->rtStart && s < r->rtStop)
-                    held.push_back(src);
-                src = nullptr;
+                    src->RemoveAll();
             }
-            for (IAMTimelineObj* h : held)
-                h->RemoveAll();
         }
         if (FAILED(hr = removeAtMid(toTrack)))
             return hr;

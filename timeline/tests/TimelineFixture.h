@@ -111,20 +111,13 @@ inline long TrackCount(IAMTimelineComp* comp)
 inline std::vector<Span> Spans(IAMTimelineTrack* track, bool media = false)
 {
     std::vector<Span> out;
-    long n = 0;
-    if (!track)
-        return out;
-    track->GetSourcesCount(&n);
-    REFERENCE_TIME at = 0;
-    CComPtr<IAMTimelineObj> src;
-    while (track->GetNextSrc(&src, &at) == S_OK && src) {
+    for (const CComPtr<IAMTimelineObj>& src : GetTrackSourceList(track)) {
         REFERENCE_TIME a = 0, b = 0;
         if (media)
             CComQIPtr<IAMTimelineSrc>(src)->GetMediaTimes(&a, &b);
         else
             src->GetStartStop(&a, &b);
         out.push_back({a, b});
-        src = nullptr;
     }
     return out;
 }

@@ -1,0 +1,187 @@
+// Transitions built from their records: an inserted one puts its length in
+// at its start with held frames of both clips and a transition object, a
+// removal with every flag takes it all out again; an overlapping one goes on
+// the second covering track. Frame lengths follow the files' rates.
+#include "TimelineFixture.h"
+
+using namespace tavex::timeline::testing;
+
+namespace {
+
+constexpr GUID kFade = tavex::com::GuidLiteral("16B280C5-EE70-11D1-9066-00C04FD9189D");
+
+// Answers frame rates by name: "zero" 0, anything else 30.
+class CRatedTimeline : public QVXDSTimeline
+{
+public:
+    CRatedTimeline() : QVXDSTimeline(nullptr, TRUE, TRUE) {}
+    HRESULT GetFrameRate(CString name, double* rate) override
+    {
+        asked.push_back(name);
+        *rate = name.Find(u"zero") >= 0 ? 0 : 30;
+        return S_OK;
+    }
+    std::vector<CString> asked;
+};
+
+class TransitionsTest : public TimelineTest
+{
+protected:
+    // Clip A on video track 0 ends where clip B on track 1 begins, at 4 s.
+    void Lay(CRatedTimeline& t, const char16_t* nameA, Span mediaA, const char16_t* nameB)
+    {
+        t.GetVideoComp(&video, t.GetVideoCompNum());
+        t.GetVideoComp(&trans, t.GetTransCompNum());
+        AddSource(t, AddTrack(t, video), nameA, 0, 4 * kSecond, mediaA.first, mediaA.second);
+        AddSource(t, AddTrack(t, video), nameB, 4 * kSecond, 8 * kSecond, 2 * kSecond, 6 * kSecond);
+        ASSERT_EQ(t.CreateAudioGroup(nullptr), S_OK);
+        CComPtr<IAMTimelineGroup> group;
+        t.GetAudioGroup(&group);
+        ASSERT_EQ(t.AddCompToGroup(group, &audio, -1), S_OK);
+        t.m_nAudioCompNum = t.m_nAudioCompCount++;
+        AddSource(t, AddTrack(t, audio), u"s.wav", 0, 4 * kSecond, 0, 4 * kSecond);
+        AddSource(t, AddTrack(t, audio), u"s.wav", 4 * kSecond, 8 * kSecond, 0, 4 * kSecond);
+        tagTRANSITION r;
+        r.guid = kFade;
+        r.uIndexStart = 0;
+        r.uIndexStop = 1;
+        r.rtStart = 4 * kSecond;
+        r.rtStop = 5 * kSecond;
+        r.arPropNames.Add(CComBSTR(u"Progress"));
+        r.arPropNames.Add(CComBSTR(u"Unvalued"));
+        r.arPropValues.Add(CComBSTR(u"0.5"));
+        t.InsertTransInfo(&r, -1);
+        r.rtStart = 6 * kSecond;
+        r.rtStop = 7 * kSecond;
+        t.InsertTransInfo(&r, -1);
+    }
+    std::vector<Span> Records(QVXDSTimeline& t)
+    {
+        std::vector<Span> out;
+        for (int i = 0; i < t.GetTransInfoCount(); ++i)
+            out.push_back({t.GetTransInfo(i)->rtStart, t.GetTransInfo(i)->rtStop});
+        return out;
+    }
+    CComPtr<IAMTimelineComp> video, trans, audio;
+};
+
+} // namespace
+
+TEST_F(TransitionsTest, AnInsertedTransitionHoldsBothClipsOverItsLength)
+{
+    CRatedTimeline t;
+    Lay(t, u"a.avi.QVXImg4", Sec(0, 4), u"b.avi");
+    ASSERT_EQ(t.IncorporateTransitionsInTimeline(0, FALSE, FALSE, TRUE), S_OK);
+    // The image ending is cut off before the rate is asked.
+    EXPECT_EQ(t.asked, (std::vector<CString>{u"a.avi", u"b.avi"}));
+    EXPECT_EQ(Spans(TrackOf(video, 0)), (std::vector<Span>{Sec(0, 4)}));
+    EXPECT_EQ(Spans(TrackOf(video, 1)), (std::vector<Span>{Sec(5, 9)}));
+    EXPECT_EQ(Spans(TrackOf(audio, 1)), (std::vector<Span>{Sec(5, 9)}));
+    EXPECT_EQ(Records(t), (std::vector<Span>{Sec(4, 5), Sec(7, 8)}));
+    CComPtr<IAMTimelineTrack> from = TrackOf(trans, 0), to = TrackOf(trans, 1);
+    EXPECT_EQ(Spans(from), (std::vector<Span>{Sec(4, 5)}));
+    EXPECT_EQ(Spans(from, true), (std::vector<Span>{{4 * kSecond - 333333 + 1, 4 * kSecond}}));
+    EXPECT_EQ(Spans(to), (std::vector<Span>{Sec(4, 5)}));
+    EXPECT_EQ(Spans(to, true), (std::vector<Span>{{2 * kSecond, 2 * kSecond + 333333}}));
+    EXPECT_EQ(TransitionSpans(to), (std::vector<Span>{Sec(4, 5)}));
+
+    CComQIPtr<IAMTimelineTransable> transable(to);
+    REFERENCE_TIME at = 0;
+    CComPtr<IAMTimelineObj> object;
+    ASSERT_EQ(transable->GetNextTrans(&object, &at), S_OK);
+    GUID clsid{};
+    object->GetSubObjectGUID(&clsid);
+    EXPECT_EQ(clsid, kFade);
+    CComPtr<IPropertySetter> setter;
+    object->GetPropertySetter(&setter);
+    ASSERT_TRUE(setter);
+    LONG count = 0;
+    DEXTER_PARAM* params = nullptr;
+    DEXTER_VALUE* values = nullptr;
+    ASSERT_EQ(setter->GetProps(&count, &params, &values), S_OK);
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(CStringFromBSTR(params[0].Name), CString(u"Progress"));
+    EXPECT_EQ(values[0].v.vt, VT_BSTR);
+    EXPECT_EQ(CStringFromBSTR(values[0].v.bstrVal), CString(u"0.5"));
+    EXPECT_EQ(CStringFromBSTR(values[1].v.bstrVal), CString(u""));
+    setter->FreeProps(count, params, values);
+
+    // Taken out with every flag, the model is as before.
+    ASSERT_EQ(t.RemoveTransitionsFromTimeline(0, FALSE, TRUE, TRUE), S_OK);
+    EXPECT_EQ(Spans(TrackOf(video, 1)), (std::vector<Span>{Sec(4, 8)}));
+    EXPECT_EQ(Spans(TrackOf(audio, 1)), (std::vector<Span>{Sec(4, 8)}));
+    EXPECT_TRUE(Spans(from).empty());
+    EXPECT_TRUE(Spans(to).empty());
+    EXPECT_TRUE(TransitionSpans(to).empty());
+    EXPECT_EQ(Records(t), (std::vector<Span>{Sec(4, 5), Sec(6, 7)}));
+}
+
+TEST_F(TransitionsTest, HeldFrameLengthsFollowTheRates)
+{
+    struct Case {
+        const char16_t* nameA;
+        Span mediaA;
+        const char16_t* nameB;
+        Span fromMedia, toMedia;
+    };
+    const Case cases[] = {
+        // A rate of 0 counts as 15 frames a second.
+        {u"a.avi",
+         Sec(0, 4),
+         u"zero.avi",
+         {4 * kSecond - 333333 + 1, 4 * kSecond},
+         {2 * kSecond, 2 * kSecond + 666666}},
+        // A media stop under one frame holds from 0.
+        {u"a.avi", {0, 100000}, u"b.avi", {0, 100000}, {2 * kSecond, 2 * kSecond + 333333}},
+    };
+    for (const Case& c : cases) {
+        CRatedTimeline t;
+        Lay(t, c.nameA, c.mediaA, c.nameB);
+        ASSERT_EQ(t.IncorporateTransitionsInTimeline(0, FALSE, FALSE, TRUE), S_OK);
+        EXPECT_EQ(Spans(TrackOf(trans, 0), true), (std::vector<Span>{c.fromMedia}));
+        EXPECT_EQ(Spans(TrackOf(trans, 1), true), (std::vector<Span>{c.toMedia}));
+        video = trans = audio = nullptr;
+    }
+}
+
+TEST_F(TransitionsTest, AnOverlappingTransitionGoesOnTheSecondCoveringTrack)
+{
+    CRatedTimeline t;
+    t.GetVideoComp(&video, t.GetVideoCompNum());
+    CComPtr<IAMTimelineTrack> lower = AddTrack(t, video), upper = AddTrack(t, video);
+    AddSource(t, lower, u"a.avi", 0, 5 * kSecond, 0, 5 * kSecond);
+    AddSource(t, upper, u"b.avi", 3 * kSecond, 8 * kSecond, 0, 5 * kSecond);
+    tagTRANSITION r;
+    r.guid = kFade;
+    r.bOverlapping = TRUE;
+    r.rtStart = 3 * kSecond;
+    r.rtStop = 5 * kSecond;
+    t.InsertTransInfo(&r, -1);
+    r.rtStart = 6 * kSecond; // only the upper track covers it
+    r.rtStop = 7 * kSecond;
+    t.InsertTransInfo(&r, -1);
+    EXPECT_EQ(t.IncorporateTransitionsInTimeline(1, TRUE, TRUE, TRUE), E_FAIL);
+    EXPECT_TRUE(TransitionSpans(lower).empty());
+    EXPECT_TRUE(TransitionSpans(upper).empty());
+    ASSERT_EQ(t.IncorporateTransitionsInTimeline(0, FALSE, TRUE, TRUE), S_OK);
+    EXPECT_TRUE(TransitionSpans(lower).empty());
+    EXPECT_EQ(TransitionSpans(upper), (std::vector<Span>{Sec(3, 5)}));
+    EXPECT_EQ(Spans(upper), (std::vector<Span>{Sec(3, 8)}));
+    ASSERT_EQ(t.RemoveTransitionsFromTimeline(0, FALSE, TRUE, TRUE), S_OK);
+    EXPECT_TRUE(TransitionSpans(upper).empty());
+    EXPECT_EQ(t.IncorporateTransitionsInTimeline(2, FALSE, FALSE, TRUE), E_FAIL);
+    EXPECT_EQ(t.RemoveTransitionsFromTimeline(-1, FALSE, FALSE, FALSE), E_FAIL);
+}
+
+TEST_F(TransitionsTest, ObjectsFollowTheirRecordsAfterEdits)
+{
+    CRatedTimeline t;
+    Lay(t, u"a.avi", Sec(0, 4), u"b.avi");
+    ASSERT_EQ(t.IncorporateTransitionsInTimeline(0, FALSE, FALSE, TRUE), S_OK);
+    t.GetTransInfo(0)->rtStart = 4 * kSecond + 1000;
+    t.GetTransInfo(0)->rtStop = 5 * kSecond + 1000;
+    ASSERT_EQ(t.UpdateTransObjects(), S_OK);
+    EXPECT_EQ(TransitionSpans(TrackOf(trans, 1)), (std::vector<Span>{{4 * kSecond + 1000, 5 * kSecond + 1000}}));
+    QVXDSTimeline bare(nullptr, FALSE, TRUE);
+    EXPECT_EQ(bare.UpdateTransObjects(), E_FAIL);
+}
