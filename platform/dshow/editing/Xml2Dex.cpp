@@ -197,8 +197,9 @@ private:
         CComQIPtr<IAMTimelineSrc> src(clip);
         REFERENCE_TIME mStart = 0, mStop = 0, length = 0;
         double fps = 0, stream = 0;
-        if (!Time(QLatin1StringView("mstart"), &mStart) || !Time(QLatin1StringView("mstop"), &mStop) || !Time(QLatin1StringView("mlength"), &length) ||
-            !Number(QLatin1StringView("framerate"), &fps) || !Number(QLatin1StringView("stream"), &stream) || stream < 0 || stream > 1e6)
+        if (!Time(QLatin1StringView("mstart"), &mStart) || !Time(QLatin1StringView("mstop"), &mStop) ||
+            !Time(QLatin1StringView("mlength"), &length) || !Number(QLatin1StringView("framerate"), &fps) ||
+            !Number(QLatin1StringView("stream"), &stream) || stream < 0 || stream > 1e6)
             return E_INVALIDARG;
         if (FAILED(hr = src->SetMediaTimes(mStart, mStop)))
             return hr;
@@ -293,9 +294,10 @@ private:
         const CString type = Text(QLatin1StringView("type"));
         CMediaType mt;
         double width = 0, height = 0, fps = 0, rate = 0, buffering = 0;
-        if (!Number(QLatin1StringView("width"), &width) || !Number(QLatin1StringView("height"), &height) || !Number(QLatin1StringView("framerate"), &fps) ||
-            !Number(QLatin1StringView("samplingrate"), &rate) || !Number(QLatin1StringView("buffering"), &buffering) || width < 0 || width > 16384 ||
-            height < 0 || height > 16384 || rate < 0 || rate > 384000)
+        if (!Number(QLatin1StringView("width"), &width) || !Number(QLatin1StringView("height"), &height) ||
+            !Number(QLatin1StringView("framerate"), &fps) || !Number(QLatin1StringView("samplingrate"), &rate) ||
+            !Number(QLatin1StringView("buffering"), &buffering) || width < 0 || width > 16384 || height < 0 ||
+            height > 16384 || rate < 0 || rate > 384000)
             return E_INVALIDARG;
         if (type.CompareNoCase(u"video") == 0) {
             mt.SetType(&MEDIATYPE_Video);
