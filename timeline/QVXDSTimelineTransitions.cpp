@@ -199,7 +199,7 @@ HRESULT QVXDSTimeline::IncorporateTransitionsInTimeline(int index, BOOL bUpdateG
     const REFERENCE_TIME frameB = FrameLength(rateB);
     if (bCreateTransition)
         AddSourceToTrack(fromTrack, a, srcStop, srcStop + L, std::max<REFERENCE_TIME>(0, mStopA - frameA + 1), mStopA,
-                         FALSE, 0);
+                         TRUE, 0);
     if (!bCreateTransition && b.Length() == 0) {
         CComPtr<IAMTimelineObj> node;
         if (!m_pTimeline || FAILED(hr = m_pTimeline->CreateEmptyNode(&node, TIMELINE_MAJOR_TYPE_SOURCE)))
@@ -215,7 +215,7 @@ HRESULT QVXDSTimeline::IncorporateTransitionsInTimeline(int index, BOOL bUpdateG
             FAILED(hr = node->SetSubObjectGUID(fromClass)) || FAILED(hr = toTrack->SrcAdd(node)))
             return hr;
     } else {
-        AddSourceToTrack(toTrack, b, srcStop, srcStop + L, mStartB, mStartB + frameB, FALSE, 0);
+        AddSourceToTrack(toTrack, b, srcStop, srcStop + L, mStartB, mStartB + frameB, TRUE, 0);
     }
     if (bCreateTransition) {
         trans->SetStartStop(srcStop, srcStop + L);
