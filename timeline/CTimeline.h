@@ -17,8 +17,8 @@ public:
 
     // ---- the replaced operations ----
     HRESULT GetMaxProperties(int* width, int* height, double* fps, int* bitDepth) override;
-    HRESULT InitializeRenderEngine(BOOL preview) override;
-    HRESULT AddFiltersToGraph() override;
+    HRESULT InitializeRenderEngine(BOOL production) override;
+    HRESULT AddFiltersToGraph(BOOL production) override;
     HRESULT SetOverlayTransitions(IOverlayFilter* filter) override;
     HRESULT SetVideoGroupFormat(int width, int height, double fps) override;
     HRESULT IncorporateTransitionsInTimeline(int index, BOOL bUpdateGraph, BOOL bShiftMixAudio,
@@ -65,6 +65,9 @@ public:
     int m_nCameraTransCompNum = 0;
     int m_nCameraGroup = -1;
     HWND m_hCameraWnd = nullptr;
+
+protected:
+    void OnGroupRemoved(int index) override;
 
 private:
     void DeletePIPInfos();

@@ -395,15 +395,15 @@ HRESULT CTimeline::GetMaxProperties(int* width, int* height, double* fps, int* b
     return hr;
 }
 
-HRESULT CTimeline::InitializeRenderEngine(BOOL preview)
+HRESULT CTimeline::InitializeRenderEngine(BOOL production)
 {
     CComPtr<IAMTimelineGroup> camera;
     if (SUCCEEDED(GetCameraGroup(&camera)))
-        camera->SetPreviewMode(!preview);
-    return QVXDSTimeline::InitializeRenderEngine(preview);
+        camera->SetPreviewMode(!production);
+    return QVXDSTimeline::InitializeRenderEngine(production);
 }
 
-HRESULT CTimeline::AddFiltersToGraph()
+HRESULT CTimeline::AddFiltersToGraph(BOOL production)
 {
     if (!m_bCameraInPIP && HasCameraGroup()) {
         CComPtr<IGraphBuilder> graph;
@@ -419,7 +419,7 @@ HRESULT CTimeline::AddFiltersToGraph()
             if (f.filter)
                 graph->AddFilter(f.filter, f.name);
     }
-    return QVXDSTimeline::AddFiltersToGraph();
+    return QVXDSTimeline::AddFiltersToGraph(production);
 }
 
 HRESULT CTimeline::SetOverlayTransitions(IOverlayFilter* filter)
@@ -447,6 +447,13 @@ HRESULT CTimeline::SetVideoGroupFormat(int width, int height, double fps)
     if (SUCCEEDED(GetCameraGroup(&camera)) && fps > 0)
         camera->SetOutputFPS(fps);
     return QVXDSTimeline::SetVideoGroupFormat(width, height, fps);
+}
+
+void CTimeline::OnGroupRemoved(int index)
+{
+    QVXDSTimeline::OnGroupRemoved(index);
+    if (m_nCameraGroup > index)
+        --m_nCameraGroup;
 }
 
 HRESULT CTimeline::ClearTimeline()

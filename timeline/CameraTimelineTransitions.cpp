@@ -154,6 +154,6 @@ HRESULT CTimeline::IncorporateTransitionsInTimeline(int index, BOOL bUpdateGraph
         }
     }
     if (bUpdateGraph)
-        UpdateFilterGraph();
+        UpdateFilterGraph(FALSE, FALSE);
     return S_OK;
 }

@@ -1,6 +1,10 @@
 #include <timeline/QVXDSMovieConfig.h>
 
+#include <platform/win/Registry.h>
+
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -113,4 +117,42 @@ void QVXDSMovieConfig::FitImageSize(int& width, int& height) const
     const float scale = sx < sy ? sx : sy;
     width = static_cast<int>(static_cast<float>(width) * scale);
     height = static_cast<int>(static_cast<float>(height) * scale);
+}
+
+BOOL QVXDSMovieConfig::GetCodecState(DWORD handler, BYTE** state, int* size) const
+{
+    if (state)
+        *state = nullptr;
+    if (size)
+        *size = 0;
+    if (!state || !size)
+        return FALSE;
+    const char16_t code[5] = {char16_t(handler & 0xFF), char16_t((handler >> 8) & 0xFF),
+                              char16_t((handler >> 16) & 0xFF), char16_t((handler >> 24) & 0xFF), 0};
+    const CString key = m_strRegistryKey + u"\\" + m_strCodecKey;
+    DWORD bytes = 0;
+    std::vector<BYTE> data;
+    if (RegGetValueW(HKEY_CURRENT_USER, key, code, RRF_RT_REG_BINARY, nullptr, nullptr, &bytes) == ERROR_SUCCESS &&
+        bytes > 0) {
+        data.resize(bytes);
+        if (RegGetValueW(HKEY_CURRENT_USER, key, code, RRF_RT_REG_BINARY, nullptr, data.data(), &bytes) !=
+            ERROR_SUCCESS)
+            data.clear();
+        data.resize(bytes);
+    }
+    if (data.empty() && CString(code).CompareNoCase(u"qvxc") == 0) {
+        // The screen codec's defaults: quality word, then key-frame and
+        // colour flags.
+        const DWORD defaults[4] = {6016, 80, 0, 0};
+        data.resize(sizeof defaults);
+        std::memcpy(data.data(), defaults, sizeof defaults);
+    }
+    if (data.empty())
+        return FALSE;
+    *state = static_cast<BYTE*>(std::malloc(data.size()));
+    if (!*state)
+        return FALSE;
+    std::memcpy(*state, data.data(), data.size());
+    *size = int(data.size());
+    return TRUE;
 }

@@ -29,6 +29,14 @@ public:
     // aspect, when either is larger.
     void FitImageSize(int& width, int& height) const;
 
+    // The saved state of a video codec: the binary value named by the
+    // handler's four characters under HKCU\<m_strRegistryKey>\<m_strCodecKey>.
+    // TRUE with a malloc'ed copy the caller frees; "qvxc" falls back on a
+    // built-in state, so it is always TRUE for that code.
+    BOOL GetCodecState(DWORD handler, BYTE** state, int* size) const;
+    CString m_strRegistryKey = u"Software\\Plindorex\\Tavex";
+    CString m_strCodecKey = u"VideoCodecs";
+
     int m_nOutputFormat = 0; // 4 Windows Media, 6 ".velv" files, 8 SWF
     BOOL m_bZoomOff = FALSE;
     BOOL m_bOverlaysOff = FALSE;

@@ -398,6 +398,12 @@ HRESULT QVXDSTimeline::MoveClip(REFERENCE_TIME from, REFERENCE_TIME to, int kind
     return E_FAIL;
 }
 
+void QVXDSTimeline::OnGroupRemoved(int index)
+{
+    if (m_nVideoPin > index)
+        --m_nVideoPin;
+}
+
 HRESULT QVXDSTimeline::UpdateAudioGroupFormat(BOOL force)
 {
     if (!m_pTimeline)
@@ -417,7 +423,8 @@ HRESULT QVXDSTimeline::UpdateAudioGroupFormat(BOOL force)
         return -1;
     };
     CComPtr<IAMTimelineObj> oldObj;
-    if (findAudio(oldObj) < 0)
+    const long oldIndex = findAudio(oldObj);
+    if (oldIndex < 0)
         return E_FAIL;
     HRESULT hr;
     if (force || m_wfxMaxAudio.nAvgBytesPerSec == 0xFFFFFFFF) {
@@ -447,6 +454,7 @@ HRESULT QVXDSTimeline::UpdateAudioGroupFormat(BOOL force)
         return hr;
     }
     oldObj->RemoveAll();
+    OnGroupRemoved(static_cast<int>(oldIndex));
     CComPtr<IAMTimelineObj> now;
     m_nAudioPin = static_cast<int>(findAudio(now));
     return S_OK;

@@ -86,6 +86,6 @@ HRESULT QVXDSTimeline::ReadTimelineFromXML(const CString& xml, BOOL ask)
     m_nCurAudioComp = 0;
     UpdateVideoGroupFormat(FALSE);
     UpdateAudioGroupFormat(FALSE);
-    UpdateFilterGraph();
+    UpdateFilterGraph(FALSE, FALSE);
     return read;
 }

@@ -232,7 +232,7 @@ HRESULT QVXDSTimeline::IncorporateTransitionsInTimeline(int index, BOOL bUpdateG
     if (bCreateTransition)
         UpdateTransObjects();
     if (bUpdateGraph)
-        UpdateFilterGraph();
+        UpdateFilterGraph(FALSE, FALSE);
     return S_OK;
 }
 
@@ -309,7 +309,7 @@ HRESULT QVXDSTimeline::RemoveTransitionsFromTimeline(int index, BOOL bUpdateGrap
         UpdateTransObjects();
     }
     if (bUpdateGraph)
-        UpdateFilterGraph();
+        UpdateFilterGraph(FALSE, FALSE);
     return S_OK;
 }
 

@@ -32,4 +32,5 @@
 #include <platform/dshow/Source.h>
 #include <platform/dshow/SourceSeeking.h>
 #include <platform/dshow/TransInPlace.h>
+#include <platform/dshow/VideoWindowInterfaces.h>
 #include <platform/dshow/Transform.h>

@@ -303,3 +303,28 @@ TEST_F(CameraTest, ATransitionInsertsTimeInBothGroupsWithHeldFirstFrames)
     EXPECT_EQ(Span(t.m_arrPIPInfos[0]->m_rtStart, t.m_arrPIPInfos[0]->m_rtStop), Sec(4, 7));
     EXPECT_EQ(Span(t.m_arrPIPInfos[1]->m_rtStart, t.m_arrPIPInfos[1]->m_rtStop), Sec(7, 8));
 }
+
+TEST_F(CameraTest, RebuildingTheAudioGroupKeepsTheLaterGroupsFound)
+{
+    // Made with its audio group first: video 0, audio 1, camera 2.
+    struct CFixedAudio : CTimeline {
+        CFixedAudio() : CTimeline(nullptr, TRUE, TRUE, TRUE) {}
+        HRESULT GetMaxAudioFormat(WAVEFORMATEX* format) override
+        {
+            *format = WAVEFORMATEX{WAVE_FORMAT_PCM, 2, 44100, 176400, 4, 16, 0};
+            return S_OK;
+        }
+    } t;
+    ASSERT_EQ(t.GetAudioPin(), 1);
+    ASSERT_EQ(t.GetCameraGroupIndex(), 2);
+    ASSERT_EQ(t.UpdateAudioGroupFormat(TRUE), S_OK);
+    EXPECT_EQ(t.GetAudioPin(), 2);
+    EXPECT_EQ(t.GetCameraGroupIndex(), 1);
+    ExpectFreshCameraGroup(t);
+    EXPECT_EQ(t.GetVideoPin(), 0);
+    CComPtr<IAMTimelineGroup> video;
+    ASSERT_EQ(t.GetVideoGroup(&video), S_OK);
+    CComBSTR name;
+    video->GetGroupName(&name);
+    EXPECT_EQ(CStringFromBSTR(name), CString(u"Video Group"));
+}

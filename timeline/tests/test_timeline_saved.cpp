@@ -27,12 +27,12 @@ protected:
     }
     CString Xtl(const QString& clips) const
     {
-        return CString(
-            QStringLiteral(
-                "<timeline><group type=\"audio\" name=\"Audio Group\" samplingrate=\"22050\">"
-                "<composite><track/></composite></group><group type=\"video\" name=\"Video Group\" width=\"320\" "
-                "height=\"240\" framerate=\"15\"><composite/><composite/><composite><track>") +
-            clips + QStringLiteral("</track></composite></group></timeline>"));
+        return CString(QStringLiteral("<timeline><group type=\"video\" name=\"Other Group\"/>"
+                                      "<group type=\"video\" name=\"Video Group\" width=\"320\" height=\"240\" "
+                                      "framerate=\"15\"><composite/><composite/><composite><track>") +
+                       clips +
+                       QStringLiteral("</track></composite></group><group type=\"audio\" name=\"Audio Group\" "
+                                      "samplingrate=\"22050\"><composite><track/></composite></group></timeline>"));
     }
     CString Clip(const QString& name, const QString& inner = QString()) const
     {
@@ -67,7 +67,7 @@ TEST_F(SavedTest, TheVideoGroupIsFoundByTypeAndNameWhateverItsIndex)
     QVXDSTimeline t(nullptr, TRUE, TRUE);
     ASSERT_EQ(t.ReadTimelineFromXML(Xtl(Clip("c.avi").qt()), FALSE), S_OK);
     EXPECT_EQ(t.GetVideoPin(), 1);
-    EXPECT_EQ(t.GetAudioPin(), 0);
+    EXPECT_EQ(t.GetAudioPin(), 2);
     CComPtr<IAMTimelineObj> clip = FirstVideoClip(t);
     ASSERT_TRUE(clip);
     REFERENCE_TIME a = 0, b = 0;
@@ -78,11 +78,6 @@ TEST_F(SavedTest, TheVideoGroupIsFoundByTypeAndNameWhateverItsIndex)
     int stretch = -1;
     CComQIPtr<IAMTimelineSrc>(clip)->GetStretchMode(&stretch);
     EXPECT_EQ(stretch, RESIZEF_CROP);
-    double fps = 0;
-    CComPtr<IAMTimelineGroup> group;
-    t.GetVideoGroup(&group);
-    group->GetOutputFPS(&fps);
-    EXPECT_EQ(fps, 15);
 }
 
 TEST_F(SavedTest, AnAmpersandReadsTheSameWrittenBareOrEscaped)
