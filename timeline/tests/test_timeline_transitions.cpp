@@ -4,6 +4,17 @@
 // the second covering track. Frame lengths follow the files' rates.
 #include "TimelineFixture.h"
 
+#include <tools/mediagen/MediaFixtures.h>
+
+#include <platform/dshow/testing/MediaFixtures.h>
+
+#include <platform/testing/TestEnvironment.h>
+
+#include <platform/dshow/DevEnum.h>
+#include <platform/dshow/GraphInterfaces.h>
+#include <platform/vfw/Compressors.h>
+#include <platform/win/Registry.h>
+
 using namespace tavex::timeline::testing;
 
 namespace {
@@ -184,4 +195,77 @@ TEST_F(TransitionsTest, ObjectsFollowTheirRecordsAfterEdits)
     EXPECT_EQ(TransitionSpans(TrackOf(trans, 1)), (std::vector<Span>{{4 * kSecond + 1000, 5 * kSecond + 1000}}));
     QVXDSTimeline bare(nullptr, FALSE, TRUE);
     EXPECT_EQ(bare.UpdateTransObjects(), E_FAIL);
+}
+
+namespace {
+
+// The video group rendered through a compressor into an AVI; its frames.
+size_t RenderedFrames(QVXDSTimeline& t, const QString& output)
+{
+    EXPECT_EQ(t.PrepareSourcesForRender(), S_OK);
+    const HRESULT front = t.GetRenderEngine()->ConnectFrontEnd();
+    EXPECT_TRUE(front == S_OK || front == S_WARN_OUTPUTRESET);
+    CComPtr<IGraphBuilder> graph;
+    t.GetFilterGraph(&graph);
+    CComPtr<IBaseFilter> compressor;
+    for (const tavex::dshow::DeviceEntry& entry : tavex::dshow::ListDeviceEntries(CLSID_VideoCompressorCategory))
+        for (const tavex::dshow::DeviceProperty& p : entry.properties)
+            if (!compressor && p.name == QLatin1String("FccHandler") &&
+                p.kind == tavex::dshow::DeviceProperty::Number && p.number == mmioFOURCC('F', 'M', 'P', '4'))
+                entry.bind(IID_OF(IBaseFilter), reinterpret_cast<void**>(&compressor));
+    if (!compressor)
+        return 0;
+    graph->AddFilter(compressor, u"Plindorex Video Compressor");
+    CComPtr<IBaseFilter> mux, writer;
+    QVXDSTimeline::AddFilter(graph, CLSID_AviDest, u"Mux", &mux);
+    QVXDSTimeline::AddFilter(graph, CLSID_FileWriter, u"Plindorex File Writer", &writer);
+    CComQIPtr<IFileSinkFilter>(writer)->SetFileName(reinterpret_cast<LPCOLESTR>(output.utf16()), nullptr);
+    CComPtr<IPin> video, in;
+    t.GetRenderEngine()->GetGroupOutputPin(t.GetVideoPin(), &video);
+    QVXDSTimeline::GetInputPin(compressor, &in, 0);
+    EXPECT_GE(graph->Connect(video, in), 0);
+    EXPECT_GE(QVXDSTimeline::ConnectFilters(graph, compressor, mux), 0);
+    EXPECT_GE(QVXDSTimeline::ConnectFilters(graph, mux, writer), 0);
+    CComQIPtr<IMediaFilter>(graph)->SetSyncSource(nullptr);
+    CComQIPtr<IMediaControl> control(graph);
+    EXPECT_GE(control->Run(), 0);
+    LONG code = 0;
+    EXPECT_EQ(CComQIPtr<IMediaEvent>(graph)->WaitForCompletion(60000, &code), S_OK);
+    control->Stop();
+    return tavex::dshow::testing::ProbeFrameTimes(output).size();
+}
+
+} // namespace
+
+TEST_F(TransitionsTest, AnInsertedSecondAddsThirtyFramesToTheRender)
+{
+    if (!tavex::dshow::testing::HaveFFmpeg())
+        GTEST_SKIP() << "ffprobe is not installed";
+    tavex::mediagen::AviSpec spec; // 30 frames a second
+    spec.frames = 120;
+    const QString home = tavex::testing::Home();
+    const CString clip(home + QStringLiteral("/numbered.avi"));
+    ASSERT_TRUE(tavex::mediagen::WriteFrameNumberedAvi(clip.qt(), spec));
+    size_t frames[2] = {0, 0};
+    for (int withTransition : {0, 1}) {
+        QVXDSTimeline t(nullptr, TRUE, TRUE);
+        ASSERT_EQ(t.SetVideoGroupFormat(64, 48, 30), S_OK);
+        CComPtr<IAMTimelineComp> video;
+        t.GetVideoComp(&video, t.GetVideoCompNum());
+        AddSource(t, AddTrack(t, video), clip, 0, 2 * kSecond, 0, 2 * kSecond);
+        AddSource(t, AddTrack(t, video), clip, 2 * kSecond, 4 * kSecond, 2 * kSecond, 4 * kSecond);
+        if (withTransition) {
+            tagTRANSITION r;
+            r.guid = kFade;
+            r.uIndexStart = 0;
+            r.uIndexStop = 1;
+            r.rtStart = 2 * kSecond;
+            r.rtStop = 3 * kSecond;
+            t.InsertTransInfo(&r, -1);
+            ASSERT_EQ(t.IncorporateTransitionsInTimeline(0, FALSE, FALSE, TRUE), S_OK);
+        }
+        frames[withTransition] = RenderedFrames(t, home + QStringLiteral("/render%1.avi").arg(withTransition));
+    }
+    EXPECT_EQ(frames[0], 120u);
+    EXPECT_EQ(frames[1], frames[0] + 30);
 }
