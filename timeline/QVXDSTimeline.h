@@ -344,6 +344,13 @@ protected:
     HRESULT ShiftSmart(IAMTimelineComp* comp, REFERENCE_TIME start, REFERENCE_TIME shift);
     HRESULT CreateTransObject(const tagTRANSITION* record, CComPtr<IAMTimelineObj>& trans);
     HRESULT FindCoveringTrack(const tagTRANSITION* record, CComPtr<IAMTimelineTrack>& track);
+    // What an inserted transition works on: the video and transition
+    // compositions, the latter's from- and to-track, and the audio ones.
+    struct Inserted {
+        CComPtr<IAMTimelineComp> video, trans, audio, mix;
+        CComPtr<IAMTimelineTrack> from, to;
+    };
+    HRESULT GetInsertedParts(Inserted& parts);
     void DeleteOverlays();
     HRESULT AddEmptyGroup(CComPtr<IAMTimelineGroup>& group);
     // The audio group's type for a format (major type only without one),

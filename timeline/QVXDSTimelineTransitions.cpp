@@ -41,6 +41,22 @@ REFERENCE_TIME FrameLength(double rate)
 
 } // namespace
 
+HRESULT QVXDSTimeline::GetInsertedParts(Inserted& parts)
+{
+    HRESULT hr;
+    if (FAILED(hr = GetVideoComp(&parts.video, GetVideoCompNum())) ||
+        FAILED(hr = GetVideoComp(&parts.trans, GetTransCompNum())))
+        return hr;
+    if (!(parts.from = TrackOf(parts.trans, 0, &hr)) || !(parts.to = TrackOf(parts.trans, 1, &hr)))
+        return hr;
+    // The audio compositions may be missing.
+    if (m_nAudioCompNum != -1)
+        GetAudioComp(&parts.audio, m_nAudioCompNum);
+    if (m_nAudioMixCompNum != -1)
+        GetAudioComp(&parts.mix, m_nAudioMixCompNum);
+    return S_OK;
+}
+
 HRESULT QVXDSTimeline::FindCoveringTrack(const tagTRANSITION* record, CComPtr<IAMTimelineTrack>& found)
 {
     found = nullptr;
@@ -127,20 +143,11 @@ HRESULT QVXDSTimeline::IncorporateTransitionsInTimeline(int index, BOOL bUpdateG
         return FAILED(hr = transable->TransAdd(trans)) ? hr : S_OK;
     }
 
-    CComPtr<IAMTimelineComp> video, transComp, audio, mix;
-    if (FAILED(hr = GetVideoComp(&video, GetVideoCompNum())) ||
-        FAILED(hr = GetVideoComp(&transComp, GetTransCompNum())))
+    Inserted parts;
+    if (FAILED(hr = GetInsertedParts(parts)))
         return hr;
-    CComPtr<IAMTimelineTrack> fromTrack = TrackOf(transComp, 0, &hr);
-    if (!fromTrack)
-        return hr;
-    CComPtr<IAMTimelineTrack> toTrack = TrackOf(transComp, 1, &hr);
-    if (!toTrack)
-        return hr;
-    if (m_nAudioCompNum != -1)
-        GetAudioComp(&audio, m_nAudioCompNum);
-    if (m_nAudioMixCompNum != -1)
-        GetAudioComp(&mix, m_nAudioMixCompNum);
+    IAMTimelineComp *video = parts.video, *transComp = parts.trans, *audio = parts.audio, *mix = parts.mix;
+    IAMTimelineTrack *fromTrack = parts.from, *toTrack = parts.to;
     CComPtr<IAMTimelineTrack> outgoing = TrackOf(video, r->uIndexStart, &hr);
     if (!outgoing)
         return hr;
@@ -272,21 +279,12 @@ HRESULT QVXDSTimeline::RemoveTransitionsFromTimeline(int index, BOOL bUpdateGrap
         if (FAILED(hr = FindCoveringTrack(r, track)) || FAILED(hr = removeAtMid(track)))
             return hr;
     } else {
-        CComPtr<IAMTimelineComp> video, transComp, audio, mix;
-        if (FAILED(hr = GetVideoComp(&video, GetVideoCompNum())) ||
-            FAILED(hr = GetVideoComp(&transComp, GetTransCompNum())))
+        Inserted parts;
+        if (FAILED(hr = GetInsertedParts(parts)))
             return hr;
-        CComPtr<IAMTimelineTrack> fromTrack = TrackOf(transComp, 0, &hr);
-        if (!fromTrack)
-            return hr;
-        CComPtr<IAMTimelineTrack> toTrack = TrackOf(transComp, 1, &hr);
-        if (!toTrack)
-            return hr;
-        if (m_nAudioCompNum != -1)
-            GetAudioComp(&audio, m_nAudioCompNum);
-        if (m_nAudioMixCompNum != -1)
-            GetAudioComp(&mix, m_nAudioMixCompNum);
-        for (IAMTimelineTrack* track : {fromTrack.p, toTrack.p}) {
+        IAMTimelineComp *video = parts.video, *transComp = parts.trans, *audio = parts.audio, *mix = parts.mix;
+        IAMTimelineTrack *fromTrack = parts.from, *toTrack = parts.to;
+        for (IAMTimelineTrack* track : {fromTrack, toTrack}) {
             for (const CComPtr<IAMTimelineObj>& src : GetTrackSourceList(track)) {
                 REFERENCE_TIME s = 0, e = 0;
                 src->GetStartStop(&s, &e);

@@ -81,14 +81,6 @@ void AddRecord(QVXDSTimeline& t, Span s)
     t.InsertTransInfo(&r, -1);
 }
 
-std::vector<Span> Records(QVXDSTimeline& t)
-{
-    std::vector<Span> out;
-    for (int i = 0; i < t.GetTransInfoCount(); ++i)
-        out.push_back({t.GetTransInfo(i)->rtStart, t.GetTransInfo(i)->rtStop});
-    return out;
-}
-
 // The mixer effects of the track's sources, each as its span and flat level.
 void ExpectOneMixerEffect(IAMTimelineTrack* track, REFERENCE_TIME length)
 {

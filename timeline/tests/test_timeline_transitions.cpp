@@ -66,13 +66,6 @@ protected:
         r.rtStop = 7 * kSecond;
         t.InsertTransInfo(&r, -1);
     }
-    std::vector<Span> Records(QVXDSTimeline& t)
-    {
-        std::vector<Span> out;
-        for (int i = 0; i < t.GetTransInfoCount(); ++i)
-            out.push_back({t.GetTransInfo(i)->rtStart, t.GetTransInfo(i)->rtStop});
-        return out;
-    }
     CComPtr<IAMTimelineComp> video, trans, audio;
 };
 
@@ -207,12 +200,7 @@ size_t RenderedFrames(QVXDSTimeline& t, const QString& output)
     EXPECT_TRUE(front == S_OK || front == S_WARN_OUTPUTRESET);
     CComPtr<IGraphBuilder> graph;
     t.GetFilterGraph(&graph);
-    CComPtr<IBaseFilter> compressor;
-    for (const tavex::dshow::DeviceEntry& entry : tavex::dshow::ListDeviceEntries(CLSID_VideoCompressorCategory))
-        for (const tavex::dshow::DeviceProperty& p : entry.properties)
-            if (!compressor && p.name == QLatin1String("FccHandler") &&
-                p.kind == tavex::dshow::DeviceProperty::Number && p.number == mmioFOURCC('F', 'M', 'P', '4'))
-                entry.bind(IID_OF(IBaseFilter), reinterpret_cast<void**>(&compressor));
+    CComPtr<IBaseFilter> compressor = CompressorByFourcc(mmioFOURCC('F', 'M', 'P', '4'));
     if (!compressor)
         return 0;
     graph->AddFilter(compressor, u"Plindorex Video Compressor");
