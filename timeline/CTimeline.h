@@ -19,6 +19,8 @@ public:
     HRESULT GetMaxProperties(int* width, int* height, double* fps, int* bitDepth) override;
     HRESULT InitializeRenderEngine(BOOL production) override;
     HRESULT AddFiltersToGraph(BOOL production) override;
+    HRESULT ConnectFiltersInGraph() override;
+    HRESULT ConnectZoomFilter(IGraphBuilder* graph, IPin* preZoomIn, IPin* preZoomOut, IPin* postZoomIn) override;
     HRESULT SetOverlayTransitions(IOverlayFilter* filter) override;
     HRESULT SetVideoGroupFormat(int width, int height, double fps) override;
     HRESULT IncorporateTransitionsInTimeline(int index, BOOL bUpdateGraph, BOOL bShiftMixAudio,
@@ -55,6 +57,9 @@ public:
 
     // ---- camera preview ----
     HRESULT CreateCameraPreviewFilters();
+    // Direct with the output's type first, then through converters; S_OK
+    // only when the output ends up connected.
+    static HRESULT ConnectPins(IGraphBuilder* graph, IPin* out, IPin* in);
 
     CArray<CPIPInfo*> m_arrPIPInfos;
     BOOL m_bCameraInPIP = 0;

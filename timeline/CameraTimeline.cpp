@@ -7,7 +7,9 @@
 
 #include <media/QVXDShow.h>
 
+#include <platform/dshow/GraphInterfaces.h>
 #include <platform/dshow/MediaType.h>
+#include <platform/dshow/VideoWindowInterfaces.h>
 
 #include <platform/com/ComRuntime.h>
 
@@ -376,7 +378,11 @@ HRESULT CTimeline::CreateCameraPreviewFilters()
     };
     create(CLSID_SampleGrabber, m_pCameraGrabber);
     create(CLSID_Colour, m_pCameraConverter);
-    return create(CLSID_VideoRenderer, m_pCameraRenderer);
+    HRESULT hr = E_FAIL;
+    for (REFCLSID renderer : {CLSID_VideoMixingRenderer, CLSID_VideoMixingRenderer9, CLSID_VideoRenderer})
+        if (SUCCEEDED(hr = create(renderer, m_pCameraRenderer)))
+            break;
+    return hr;
 }
 
 // ---- replaced operations ----
@@ -420,6 +426,82 @@ HRESULT CTimeline::AddFiltersToGraph(BOOL production)
                 graph->AddFilter(f.filter, f.name);
     }
     return QVXDSTimeline::AddFiltersToGraph(production);
+}
+
+HRESULT CTimeline::ConnectPins(IGraphBuilder* graph, IPin* out, IPin* in)
+{
+    if (!graph || !out || !in)
+        return E_FAIL;
+    auto connected = [out] {
+        CComPtr<IPin> to;
+        return SUCCEEDED(out->ConnectedTo(&to)) && to;
+    };
+    CMediaType mt;
+    mt.InitMediaType();
+    out->ConnectionMediaType(&mt);
+    if (graph->ConnectDirect(out, in, &mt) == S_OK && connected())
+        return S_OK;
+    return graph->Connect(out, in) == S_OK && connected() ? S_OK : E_FAIL;
+}
+
+HRESULT CTimeline::ConnectFiltersInGraph()
+{
+    const HRESULT base = QVXDSTimeline::ConnectFiltersInGraph();
+    CComPtr<IAMTimelineComp> camera;
+    long tracks = 0;
+    if (m_bCameraInPIP || !HasCameraGroup() || m_bNoVideo || FAILED(GetCameraComp(&camera, GetCameraCompNum())) ||
+        FAILED(GetTrackCount(&tracks, camera)) || tracks == 0)
+        return base;
+    CComPtr<IGraphBuilder> graph;
+    if (FAILED(GetFilterGraph(&graph)))
+        return E_FAIL;
+    CComPtr<IPin> groupPin, grabberIn, grabberOut, converterIn, converterOut, rendererIn;
+    if (m_pRenderEngine)
+        m_pRenderEngine->GetGroupOutputPin(m_nCameraGroup, &groupPin);
+    GetInputPin(m_pCameraGrabber, &grabberIn, 0);
+    GetOutputPin(m_pCameraGrabber, &grabberOut, 0);
+    GetInputPin(m_pCameraConverter, &converterIn, 0);
+    GetOutputPin(m_pCameraConverter, &converterOut, 0);
+    ConnectPins(graph, groupPin, grabberIn);
+    HRESULT hr = ConnectPins(graph, grabberOut, converterIn);
+    if (SUCCEEDED(GetInputPin(m_pCameraRenderer, &rendererIn, 0))) {
+        hr = graph->Connect(converterOut, rendererIn);
+        CComQIPtr<IVideoWindow> window(m_pCameraRenderer);
+        if (hr == S_OK && window) {
+            window->put_AutoShow(OAFALSE);
+            if (m_hCameraWnd)
+                window->put_Owner(reinterpret_cast<OAHWND>(m_hCameraWnd));
+            hr = window->put_WindowStyle(0x44000000); // child window, clip siblings
+        }
+    }
+    return hr;
+}
+
+HRESULT CTimeline::ConnectZoomFilter(IGraphBuilder* graph, IPin* preZoomIn, IPin* preZoomOut, IPin* postZoomIn)
+{
+    if (!m_bCameraInPIP)
+        return QVXDSTimeline::ConnectZoomFilter(graph, preZoomIn, preZoomOut, postZoomIn);
+    CComPtr<IPin> mainIn, pipIn, zoomOut;
+    if (FAILED(GetInputPin(m_pZoomFilter, &mainIn, 0)) || !graph)
+        return E_FAIL;
+    GetInputPin(m_pZoomFilter, &pipIn, 1);
+    GetOutputPin(m_pZoomFilter, &zoomOut, 0);
+    CComPtr<IAMTimelineComp> camera;
+    long tracks = 0;
+    if (pipIn && HasCameraGroup() && !m_bNoVideo && SUCCEEDED(GetCameraComp(&camera, GetCameraCompNum())) &&
+        SUCCEEDED(GetTrackCount(&tracks, camera)) && tracks > 0) {
+        CComPtr<IPin> groupPin;
+        if (m_pRenderEngine && SUCCEEDED(m_pRenderEngine->GetGroupOutputPin(m_nCameraGroup, &groupPin)))
+            graph->Connect(groupPin, pipIn);
+    }
+    CMediaType mt;
+    mt.InitMediaType();
+    if (preZoomIn)
+        preZoomIn->ConnectionMediaType(&mt);
+    graph->ConnectDirect(preZoomOut, mainIn, &mt);
+    if (zoomOut)
+        graph->Connect(zoomOut, postZoomIn);
+    return S_OK;
 }
 
 HRESULT CTimeline::SetOverlayTransitions(IOverlayFilter* filter)

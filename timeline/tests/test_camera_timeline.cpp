@@ -2,6 +2,7 @@
 // and after clearing, the camera group's format, camera clips, blanks and
 // placement records, transitions handed to the Overlay filter, and
 // transitions that insert time with held frames in both groups.
+#include "GraphDoubles.h"
 #include "TimelineFixture.h"
 
 #include <timeline/CTimeline.h>
@@ -327,4 +328,47 @@ TEST_F(CameraTest, RebuildingTheAudioGroupKeepsTheLaterGroupsFound)
     CComBSTR name;
     video->GetGroupName(&name);
     EXPECT_EQ(CStringFromBSTR(name), CString(u"Video Group"));
+}
+
+namespace {
+
+CComPtr<IBaseFilter> Named(CTimeline& t, const char16_t* name)
+{
+    CComPtr<IGraphBuilder> graph;
+    t.GetFilterGraph(&graph);
+    CComPtr<IBaseFilter> filter;
+    if (graph)
+        graph->FindFilterByName(name, &filter);
+    return filter;
+}
+
+bool InputConnected(IBaseFilter* filter)
+{
+    CComPtr<IPin> in, to;
+    return filter && SUCCEEDED(QVXDSTimeline::GetInputPin(filter, &in, 0)) && SUCCEEDED(in->ConnectedTo(&to)) && to;
+}
+
+} // namespace
+
+TEST_F(CameraTest, ACameraClipGetsItsOwnChainAndAPipClipNone)
+{
+    tavex::timeline::testing::RegisterLibraryFilters();
+    tavex::timeline::testing::RegisterRendererDoubles();
+    for (bool pip : {false, true}) {
+        CTimeline t(nullptr, FALSE, TRUE, TRUE);
+        ASSERT_EQ(t.SetVideoGroupFormat(160, 120, 10), S_OK);
+        AddSource(t, AddVideoTrack(t), m_camera, 0, 2 * kSecond, 0, 2 * kSecond);
+        RECT where{0, 0, 40, 30};
+        if (pip)
+            ASSERT_EQ(t.AddCameraPIPClip(m_camera, &where, 0, -1, 0, -1, FALSE, 1.0f, TRUE), S_OK);
+        else
+            ASSERT_EQ(t.AddCameraClip(m_camera, 0, -1, 0, -1, FALSE, TRUE), S_OK);
+        ASSERT_EQ(t.InitializeRenderEngine(FALSE), S_OK);
+        for (const char16_t* name : {u"Camera Sample Grabber", u"Color Converter", u"Camera Video Renderer"}) {
+            CComPtr<IBaseFilter> filter = Named(t, name);
+            EXPECT_EQ(bool(filter), !pip) << CString(name).qt().toStdString();
+            if (filter)
+                EXPECT_TRUE(InputConnected(filter)) << CString(name).qt().toStdString();
+        }
+    }
 }
