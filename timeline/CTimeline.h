@@ -21,6 +21,9 @@ public:
     HRESULT AddFiltersToGraph(BOOL production) override;
     HRESULT ConnectFiltersInGraph() override;
     HRESULT ConnectZoomFilter(IGraphBuilder* graph, IPin* preZoomIn, IPin* preZoomOut, IPin* postZoomIn) override;
+    HRESULT ResetZoomBackground(int width, int height, int mode, BOOL zoomEnabled, BOOL disableSlowZooms) override;
+    HRESULT AddMovieZoomFilter(IGraphBuilder* graph, int width, int height, int sizeMode, int reserved,
+                               BOOL zoomWhenNoSettings) override;
     HRESULT SetOverlayTransitions(IOverlayFilter* filter) override;
     HRESULT SetVideoGroupFormat(int width, int height, double fps) override;
     HRESULT IncorporateTransitionsInTimeline(int index, BOOL bUpdateGraph, BOOL bShiftMixAudio,
@@ -76,4 +79,6 @@ protected:
 
 private:
     void DeletePIPInfos();
+    // The zoom filter's movie sizes, one per video track.
+    HRESULT SetTrackSizes(IZoomPIPFilter* zoom);
 };

@@ -4,6 +4,9 @@
 // editing timeline that it extends.
 #include <timeline/CTimeline.h>
 #include <timeline/QVXDSMovieConfig.h>
+#include <timeline/TimelineGraph_p.h>
+
+#include <resources/manager/timeline_ids.h>
 
 #include <media/QVXDShow.h>
 
@@ -12,6 +15,7 @@
 #include <platform/dshow/VideoWindowInterfaces.h>
 
 #include <platform/com/ComRuntime.h>
+#include <platform/win/MessageBox.h>
 
 #include <algorithm>
 #include <cmath>
@@ -501,6 +505,79 @@ HRESULT CTimeline::ConnectZoomFilter(IGraphBuilder* graph, IPin* preZoomIn, IPin
     graph->ConnectDirect(preZoomOut, mainIn, &mt);
     if (zoomOut)
         graph->Connect(zoomOut, postZoomIn);
+    return S_OK;
+}
+
+HRESULT CTimeline::SetTrackSizes(IZoomPIPFilter* zoom)
+{
+    CComPtr<IAMTimelineComp> video;
+    HRESULT hr = GetVideoComp(&video, GetVideoCompNum());
+    if (FAILED(hr))
+        return hr;
+    zoom->ClearMovieSizeInfo();
+    long tracks = 0;
+    GetTrackCount(&tracks, video);
+    for (int i = 0; i < tracks; ++i) {
+        int w = 0, h = 0;
+        REFERENCE_TIME start = 0, stop = 0;
+        if (FAILED(hr = GetVidTrackInfo(i, &w, &h, &start, &stop)))
+            return hr;
+        zoom->AddMovieSizeInfo(w, h, start, stop);
+    }
+    return S_OK;
+}
+
+HRESULT CTimeline::ResetZoomBackground(int width, int height, int mode, BOOL zoomEnabled, BOOL disableSlowZooms)
+{
+    CComQIPtr<IZoomPIPFilter> zoom(m_pZoomFilter);
+    if (!zoom)
+        return E_FAIL;
+    const HRESULT hr = SetTrackSizes(zoom);
+    if (FAILED(hr))
+        return hr;
+    zoom->SetPIPInfoArray(&m_arrPIPInfos);
+    zoom->SetOutputSize(width, height, 0, mode);
+    zoom->SetZoomEnabled(zoomEnabled);
+    zoom->SetDisableSlowZooms(disableSlowZooms);
+    zoom->SetShowZoomRects(m_bShowZoomRects);
+    zoom->SetBackgroundColor(0xFF000000);
+    return S_OK;
+}
+
+HRESULT CTimeline::AddMovieZoomFilter(IGraphBuilder* graph, int width, int height, int sizeMode, int reserved,
+                                      BOOL zoomWhenNoSettings)
+{
+    if (!graph)
+        return E_FAIL;
+    const char16_t* name = u"Plindorex ZoomPIP Filter";
+    if (m_pZoomFilter) {
+        tavex::timeline::AddToGraph(graph, m_pZoomFilter, name);
+    } else {
+        CComPtr<IBaseFilter> created;
+        AddFilter(graph, CLSID_ZoomFilter, name, &created);
+        m_pZoomFilter = created;
+    }
+    CComQIPtr<IZoomPIPFilter> zoom(m_pZoomFilter);
+    if (!m_pZoomFilter || !zoom) {
+        AfxMessageBox(IDS_TIMELINE_ZOOM_INIT, MB_ICONERROR);
+        return E_FAIL;
+    }
+    if (m_pMovieConfig) {
+        zoom->SetZoomEnabled(!m_pMovieConfig->m_bZoomOff);
+        zoom->SetDisableSlowZooms(m_pMovieConfig->GetInt(u"DisableSlowZooms"));
+        zoom->SetBackgroundColor(tavex::timeline::ArgbOf(COLORREF(m_pMovieConfig->GetInt(u"BackgroundColor"))));
+    } else {
+        zoom->SetZoomEnabled(zoomWhenNoSettings);
+        zoom->SetDisableSlowZooms(!zoomWhenNoSettings);
+        zoom->SetBackgroundColor(0xFF000000);
+    }
+    const HRESULT hr = SetTrackSizes(zoom);
+    if (FAILED(hr))
+        return hr;
+    zoom->SetPIPInfoArray(&m_arrPIPInfos);
+    zoom->SetOutputSize(width, height, reserved, sizeMode);
+    zoom->SetZoomInfoArray(&m_arrZoomInfo);
+    zoom->SetShowZoomRects(m_bShowZoomRects);
     return S_OK;
 }
 

@@ -27,6 +27,12 @@
 #define TIMELINE_REPORT(text) Report(__LINE__, u"" text)
 
 using tavex::timeline::AddToGraph;
+using tavex::timeline::ArgbOf;
+
+DWORD tavex::timeline::ArgbOf(COLORREF c)
+{
+    return 0xFF000000u | (DWORD(c & 0xFF) << 16) | (DWORD((c >> 8) & 0xFF) << 8) | DWORD((c >> 16) & 0xFF);
+}
 
 namespace {
 
@@ -38,11 +44,6 @@ CComPtr<IPin> FirstPin(IBaseFilter* filter, bool input)
     if (filter)
         (input ? QVXDSTimeline::GetInputPin(filter, &pin, 0) : QVXDSTimeline::GetOutputPin(filter, &pin, 0));
     return pin;
-}
-
-DWORD ArgbOf(COLORREF c)
-{
-    return 0xFF000000u | (DWORD(c & 0xFF) << 16) | (DWORD((c >> 8) & 0xFF) << 8) | DWORD((c >> 16) & 0xFF);
 }
 
 // The folder of the running program, with its separator.

@@ -11,5 +11,7 @@ CString FilterName(IBaseFilter* filter);
 bool InGraph(IBaseFilter* filter, IGraphBuilder* graph);
 // Adds the filter under the name unless it is in that graph already.
 HRESULT AddToGraph(IGraphBuilder* graph, IBaseFilter* filter, LPCWSTR name);
+// A COLORREF as opaque ARGB.
+DWORD ArgbOf(COLORREF c);
 
 } // namespace tavex::timeline

@@ -372,3 +372,35 @@ TEST_F(CameraTest, ACameraClipGetsItsOwnChainAndAPipClipNone)
         }
     }
 }
+
+TEST_F(CameraTest, TheZoomFilterIsSetUpWithTheTrackSizesAndPlacements)
+{
+    tavex::timeline::testing::RegisterLibraryFilters();
+    tavex::timeline::testing::RegisterRendererDoubles();
+    CTimeline t(nullptr, FALSE, TRUE, TRUE);
+    CComPtr<IAMTimelineComp> video;
+    t.GetVideoComp(&video, t.GetVideoCompNum());
+    AddSource(t, AddTrack(t, video), m_camera, 0, 2 * kSecond, 0, 2 * kSecond);
+    AddSource(t, AddTrack(t, video), m_camera, 2 * kSecond, 4 * kSecond, 0, 2 * kSecond);
+    EXPECT_EQ(t.ResetZoomBackground(640, 480, 3, TRUE, FALSE), E_FAIL); // no zoom filter yet
+    CComPtr<IGraphBuilder> graph;
+    ASSERT_EQ(t.GetFilterGraph(&graph), S_OK);
+    ASSERT_EQ(t.AddMovieZoomFilter(graph, 320, 240, 2, 0, FALSE), S_OK);
+    CComPtr<IBaseFilter> named;
+    EXPECT_EQ(graph->FindFilterByName(u"Plindorex ZoomPIP Filter", &named), S_OK);
+    tavex::timeline::testing::ZoomSetup setup = tavex::timeline::testing::LastZoomSetup();
+    EXPECT_EQ(setup.movieSizes, 2);
+    EXPECT_EQ(setup.width, 320);
+    EXPECT_EQ(setup.mode, 2);
+    EXPECT_EQ(setup.zoomEnabled, 0);
+    EXPECT_EQ(setup.disableSlowZooms, 1);
+    EXPECT_EQ(setup.background, 0xFF000000u);
+    ASSERT_EQ(t.ResetZoomBackground(640, 480, 3, TRUE, FALSE), S_OK);
+    setup = tavex::timeline::testing::LastZoomSetup();
+    EXPECT_EQ(setup.movieSizes, 2);
+    EXPECT_EQ(setup.width, 640);
+    EXPECT_EQ(setup.height, 480);
+    EXPECT_EQ(setup.mode, 3);
+    EXPECT_EQ(setup.zoomEnabled, 1);
+    EXPECT_EQ(setup.disableSlowZooms, 0);
+}
