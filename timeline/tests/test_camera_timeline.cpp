@@ -352,8 +352,7 @@ bool InputConnected(IBaseFilter* filter)
 
 TEST_F(CameraTest, ACameraClipGetsItsOwnChainAndAPipClipNone)
 {
-    tavex::timeline::testing::RegisterLibraryFilters();
-    tavex::timeline::testing::RegisterRendererDoubles();
+    const tavex::timeline::testing::CLibraryDoublesScope doubles;
     for (bool pip : {false, true}) {
         CTimeline t(nullptr, FALSE, TRUE, TRUE);
         ASSERT_EQ(t.SetVideoGroupFormat(160, 120, 10), S_OK);
@@ -375,8 +374,7 @@ TEST_F(CameraTest, ACameraClipGetsItsOwnChainAndAPipClipNone)
 
 TEST_F(CameraTest, TheZoomFilterIsSetUpWithTheTrackSizesAndPlacements)
 {
-    tavex::timeline::testing::RegisterLibraryFilters();
-    tavex::timeline::testing::RegisterRendererDoubles();
+    const tavex::timeline::testing::CLibraryDoublesScope doubles;
     CTimeline t(nullptr, FALSE, TRUE, TRUE);
     CComPtr<IAMTimelineComp> video;
     t.GetVideoComp(&video, t.GetVideoCompNum());
