@@ -63,6 +63,9 @@ public:
     // Direct with the output's type first, then through converters; S_OK
     // only when the output ends up connected.
     static HRESULT ConnectPins(IGraphBuilder* graph, IPin* out, IPin* in);
+    // The camera frame at a time, at the largest camera size; the caller
+    // owns it.
+    HRESULT GrabCameraFrame(REFERENCE_TIME t, Gdiplus::Bitmap** bitmap);
 
     CArray<CPIPInfo*> m_arrPIPInfos;
     BOOL m_bCameraInPIP = 0;

@@ -18,6 +18,7 @@
 #include <platform/win/MessageBox.h>
 
 #include <algorithm>
+#include <memory>
 #include <cmath>
 #include <cstdlib>
 
@@ -579,6 +580,35 @@ HRESULT CTimeline::AddMovieZoomFilter(IGraphBuilder* graph, int width, int heigh
     zoom->SetZoomInfoArray(&m_arrZoomInfo);
     zoom->SetShowZoomRects(m_bShowZoomRects);
     return S_OK;
+}
+
+HRESULT CTimeline::GrabCameraFrame(REFERENCE_TIME t, Gdiplus::Bitmap** bitmap)
+{
+    if (!bitmap)
+        return E_FAIL;
+    *bitmap = nullptr;
+    QVXDSTimelineLock lock(this);
+    if (!lock.Acquire(TRUE))
+        return E_FAIL;
+    HRESULT hr = CaptureFrame(m_pCameraGrabber, t, __LINE__,
+                              u"CComQIPtr(pFilterGraph) failed for IMediaControl in GrabCameraFrame()",
+                              u"CComQIPtr(pFilterGraph) failed for IMediaSeeking in GrabCameraFrame()");
+    if (FAILED(hr))
+        return hr;
+    int width = 0, height = 0;
+    double fps = 0;
+    GetMaxCameraProperties(&width, &height, &fps, nullptr);
+    std::unique_lock<std::mutex> capture(m_captureLock);
+    if (m_bCaptureReady && m_pCaptureFormat && m_nCaptureFormatLength >= sizeof(VIDEOINFOHEADER)) {
+        const BITMAPINFOHEADER& header = reinterpret_cast<const VIDEOINFOHEADER*>(m_pCaptureFormat)->bmiHeader;
+        std::unique_ptr<Gdiplus::Bitmap> whole(
+            tavex::timeline::BitmapOfDib(header, m_pCaptureBits, size_t(m_nCaptureLength)));
+        if (whole && width > 0 && height > 0)
+            *bitmap = new (std::nothrow)
+                Gdiplus::Bitmap(whole->copy(0, 0, width, height).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    }
+    DropCapture();
+    return *bitmap ? S_OK : E_FAIL;
 }
 
 HRESULT CTimeline::SetOverlayTransitions(IOverlayFilter* filter)

@@ -351,6 +351,12 @@ protected:
         CComPtr<IAMTimelineTrack> from, to;
     };
     HRESULT GetInsertedParts(Inserted& parts);
+    // Seeks the graph to t (lowered to two frames before the stop, on the
+    // start of its frame) and waits for the grabber's frame in the capture
+    // members; DropCapture empties them.
+    HRESULT CaptureFrame(IBaseFilter* grabber, REFERENCE_TIME& t, int line, LPCWSTR controlFailure,
+                         LPCWSTR seekingFailure);
+    void DropCapture();
     void DeleteOverlays();
     HRESULT AddEmptyGroup(CComPtr<IAMTimelineGroup>& group);
     // The audio group's type for a format (major type only without one),

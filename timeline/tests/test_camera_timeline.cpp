@@ -11,7 +11,10 @@
 
 #include <platform/testing/TestEnvironment.h>
 
+#include <platform/dshow/GraphInterfaces.h>
+#include <platform/win/ui/GdiPlus.h>
 #include <platform/dshow/MediaType.h>
+#include <platform/dshow/testing/MediaFixtures.h>
 
 using namespace tavex::timeline::testing;
 
@@ -401,4 +404,44 @@ TEST_F(CameraTest, TheZoomFilterIsSetUpWithTheTrackSizesAndPlacements)
     EXPECT_EQ(setup.mode, 3);
     EXPECT_EQ(setup.zoomEnabled, 1);
     EXPECT_EQ(setup.disableSlowZooms, 0);
+}
+
+TEST_F(CameraTest, ACameraGrabEqualsTheDecodedCameraFrame)
+{
+    if (!tavex::dshow::testing::HaveFFmpeg())
+        GTEST_SKIP() << "no ffmpeg";
+    const tavex::timeline::testing::CLibraryDoublesScope doubles;
+    tavex::mediagen::AviSpec spec; // 64 x 48 at 30 frames a second
+    spec.frames = 150;
+    const CString camera(tavex::testing::Home() + QStringLiteral("/numbered.avi"));
+    ASSERT_TRUE(tavex::mediagen::WriteFrameNumberedAvi(camera.qt(), spec));
+    CTimeline t(nullptr, FALSE, TRUE, FALSE);
+    ASSERT_EQ(t.SetVideoGroupFormat(64, 48, 30), S_OK);
+    AddSource(t, AddVideoTrack(t), m_camera, 0, 5 * kSecond, 0, 2 * kSecond);
+    ASSERT_EQ(t.AddCameraClip(camera, 0, -1, 0, -1, FALSE, TRUE), S_OK);
+    ASSERT_EQ(t.InitializeRenderEngine(FALSE), S_OK);
+    CComPtr<IGraphBuilder> graph;
+    t.GetFilterGraph(&graph);
+    CComQIPtr<IMediaFilter>(graph)->SetSyncSource(nullptr);
+    CComQIPtr<IMediaControl> control(graph);
+    ASSERT_GE(control->Pause(), 0);
+    OAFilterState state = 0;
+    control->GetState(2000, &state);
+    Gdiplus::Bitmap* raw = nullptr;
+    ASSERT_EQ(t.GrabCameraFrame(2 * kSecond, &raw), S_OK);
+    std::unique_ptr<Gdiplus::Bitmap> grabbed(raw);
+    const QByteArray bgr = tavex::dshow::testing::DecodeFrameBgr(camera.qt(), 2.0, 64, 48);
+    ASSERT_EQ(bgr.size(), 64 * 48 * 3);
+    ASSERT_EQ(grabbed->size(), QSize(64, 48));
+    int differing = 0;
+    for (int y = 0; y < 48; ++y) {
+        const auto* row = reinterpret_cast<const uchar*>(bgr.constData()) + size_t(47 - y) * 64 * 3;
+        for (int x = 0; x < 64; ++x)
+            if ((grabbed->pixel(x, y) & 0xFFFFFF) != (qRgb(row[x * 3 + 2], row[x * 3 + 1], row[x * 3]) & 0xFFFFFF))
+                ++differing;
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(grabbed->format(), QImage::Format_ARGB32_Premultiplied);
+    control->Stop();
+    EXPECT_EQ(t.GrabCameraFrame(kSecond, nullptr), E_FAIL);
 }
