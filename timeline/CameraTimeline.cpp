@@ -563,15 +563,7 @@ HRESULT CTimeline::AddMovieZoomFilter(IGraphBuilder* graph, int width, int heigh
         AfxMessageBox(IDS_TIMELINE_ZOOM_INIT, MB_ICONERROR);
         return E_FAIL;
     }
-    if (m_pMovieConfig) {
-        zoom->SetZoomEnabled(!m_pMovieConfig->m_bZoomOff);
-        zoom->SetDisableSlowZooms(m_pMovieConfig->GetInt(u"DisableSlowZooms"));
-        zoom->SetBackgroundColor(tavex::timeline::ArgbOf(COLORREF(m_pMovieConfig->GetInt(u"BackgroundColor"))));
-    } else {
-        zoom->SetZoomEnabled(zoomWhenNoSettings);
-        zoom->SetDisableSlowZooms(!zoomWhenNoSettings);
-        zoom->SetBackgroundColor(0xFF000000);
-    }
+    SetZoomSwitches(zoom, zoomWhenNoSettings);
     const HRESULT hr = SetTrackSizes(zoom);
     if (FAILED(hr))
         return hr;

@@ -357,6 +357,9 @@ protected:
     HRESULT CaptureFrame(IBaseFilter* grabber, REFERENCE_TIME& t, int line, LPCWSTR controlFailure,
                          LPCWSTR seekingFailure);
     void DropCapture();
+    // The zoom filter's switches and background from the production
+    // settings, or from the switch without them.
+    void SetZoomSwitches(IZoomPIPFilter* zoom, BOOL zoomWhenNoSettings);
     void DeleteOverlays();
     HRESULT AddEmptyGroup(CComPtr<IAMTimelineGroup>& group);
     // The audio group's type for a format (major type only without one),

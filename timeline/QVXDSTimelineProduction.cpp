@@ -126,6 +126,19 @@ HRESULT QVXDSTimeline::AddMovieSGFilter(IGraphBuilder* graph, BOOL preZoom)
     return S_OK;
 }
 
+void QVXDSTimeline::SetZoomSwitches(IZoomPIPFilter* zoom, BOOL zoomWhenNoSettings)
+{
+    if (m_pMovieConfig) {
+        zoom->SetZoomEnabled(!m_pMovieConfig->m_bZoomOff);
+        zoom->SetDisableSlowZooms(m_pMovieConfig->GetInt(u"DisableSlowZooms"));
+        zoom->SetBackgroundColor(ArgbOf(COLORREF(m_pMovieConfig->GetInt(u"BackgroundColor"))));
+    } else {
+        zoom->SetZoomEnabled(zoomWhenNoSettings);
+        zoom->SetDisableSlowZooms(!zoomWhenNoSettings);
+        zoom->SetBackgroundColor(0xFF000000);
+    }
+}
+
 HRESULT QVXDSTimeline::AddMovieZoomFilter(IGraphBuilder* graph, int width, int height, int sizeMode, int reserved,
                                           BOOL zoomWhenNoSettings)
 {
@@ -155,15 +168,7 @@ HRESULT QVXDSTimeline::AddMovieZoomFilter(IGraphBuilder* graph, int width, int h
         TIMELINE_REPORT("m_pZoomFilter->QueryInterface( IID_IZoomPIPFilter, (void **)&pZoom )");
         return hr;
     }
-    if (m_pMovieConfig) {
-        zoom->SetZoomEnabled(!m_pMovieConfig->m_bZoomOff);
-        zoom->SetDisableSlowZooms(m_pMovieConfig->GetInt(u"DisableSlowZooms"));
-        zoom->SetBackgroundColor(ArgbOf(COLORREF(m_pMovieConfig->GetInt(u"BackgroundColor"))));
-    } else {
-        zoom->SetZoomEnabled(zoomWhenNoSettings);
-        zoom->SetDisableSlowZooms(!zoomWhenNoSettings);
-        zoom->SetBackgroundColor(0xFF000000);
-    }
+    SetZoomSwitches(zoom, zoomWhenNoSettings);
     SetZoomMovieSizes(zoom);
     zoom->SetOutputSize(width, height, reserved, sizeMode);
     zoom->SetZoomInfoArray(&m_arrZoomInfo);
