@@ -7,7 +7,10 @@
 // tests/test_timeline_groups.cpp, tests/test_timeline_sources.cpp,
 // tests/test_timeline_validation.cpp, tests/test_volume_envelope.cpp,
 // tests/test_records.cpp, tests/test_timeline_render.cpp,
-// tests/test_select_audio_input.cpp.
+// tests/test_select_audio_input.cpp, tests/test_timeline_graph.cpp,
+// tests/test_timeline_production.cpp, tests/test_timeline_media.cpp,
+// tests/test_timeline_grab.cpp, tests/test_timeline_narration.cpp,
+// tests/test_graph_builder_cb.cpp.
 #pragma once
 
 #include <timeline/CTitleInfo.h>
@@ -326,6 +329,11 @@ public:
 protected:
     class CLockWait;
     HRESULT MeasureVideo(IMediaDet* det, bool image, bool withRate, MediaMeasure* out, LPCWSTR streamTypeFailure);
+    HRESULT RendererInterface(REFIID riid, void** ppv);
+    // A filter member added to the graph under its name: the held object,
+    // else a new one of the class; E_FAIL with the report on failure.
+    HRESULT AddMemberFilter(IGraphBuilder* graph, CComPtr<IBaseFilter>& member, REFCLSID clsid, LPCWSTR name,
+                            LPCWSTR failure);
     // Reports a failed call as the diagnostics convention asks.
     static void Report(int line, LPCWSTR message);
     HRESULT CreateRenderEngine();

@@ -22,23 +22,16 @@
 #include <cstring>
 #include <memory>
 
-using tavex::timeline::BitmapOfDib;
-
 #define TIMELINE_REPORT(text) Report(__LINE__, u"" text)
+
+using tavex::timeline::BitmapOfDib;
+using tavex::timeline::FirstPin;
 
 namespace {
 
-CComPtr<IPin> FirstPin(IBaseFilter* filter, bool input)
-{
-    CComPtr<IPin> pin;
-    if (filter)
-        (input ? QVXDSTimeline::GetInputPin(filter, &pin, 0) : QVXDSTimeline::GetOutputPin(filter, &pin, 0));
-    return pin;
-}
-
+// A premultiplied ARGB picture of a 24- or 32-bit DIB; null for others.
 } // namespace
 
-// A premultiplied ARGB picture of a 24- or 32-bit DIB; null for others.
 Gdiplus::Bitmap* tavex::timeline::BitmapOfDib(const BITMAPINFOHEADER& header, const BYTE* bits, size_t length)
 {
     const int width = header.biWidth;
@@ -65,8 +58,8 @@ Gdiplus::Bitmap* tavex::timeline::BitmapOfDib(const BITMAPINFOHEADER& header, co
     return bitmap;
 }
 
-HRESULT QVXDSTimeline::CaptureFrame(IBaseFilter* target, REFERENCE_TIME& t, int line, LPCWSTR control_failure,
-                                    LPCWSTR seeking_failure)
+HRESULT QVXDSTimeline::CaptureFrame(IBaseFilter* target, REFERENCE_TIME& t, int line, LPCWSTR controlFailure,
+                                    LPCWSTR seekingFailure)
 {
     CComPtr<IGraphBuilder> graph;
     HRESULT hr = GetFilterGraph(&graph);
@@ -74,12 +67,12 @@ HRESULT QVXDSTimeline::CaptureFrame(IBaseFilter* target, REFERENCE_TIME& t, int 
         return hr;
     CComQIPtr<IMediaControl> control(graph);
     if (!control) {
-        Report(line, control_failure);
+        Report(line, controlFailure);
         return E_FAIL;
     }
     CComQIPtr<IMediaSeeking> seeking(graph);
     if (!seeking) {
-        Report(line, seeking_failure);
+        Report(line, seekingFailure);
         return E_FAIL;
     }
     REFERENCE_TIME current = 0, stop = 0;
@@ -119,7 +112,9 @@ HRESULT QVXDSTimeline::CaptureFrame(IBaseFilter* target, REFERENCE_TIME& t, int 
     while (!arrived() && reachedStop >= reached) {
         Sleep(10);
         if (timeGetTime() - noted > patience && !arrived()) {
-            noted = timeGetTime();
+            // Each step starts where the last one was due, so late wake-ups
+            // do not add up beyond the patience's sum.
+            noted += patience;
             patience += 100;
             if (patience > 1000)
                 break;

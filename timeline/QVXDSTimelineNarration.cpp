@@ -3,6 +3,7 @@
 // that StartRecordAudio builds and StopRecordAudio tears down.
 #include <timeline/LibraryInterfaces.h>
 #include <timeline/QVXDSTimeline.h>
+#include <timeline/TimelineGraph_p.h>
 
 #include <utility/PathUtils.h>
 
@@ -16,15 +17,9 @@
 
 #define TIMELINE_REPORT(text) Report(__LINE__, u"" text)
 
-namespace {
+using tavex::timeline::FirstPin;
 
-CComPtr<IPin> FirstPin(IBaseFilter* filter, bool input)
-{
-    CComPtr<IPin> pin;
-    if (filter)
-        (input ? QVXDSTimeline::GetInputPin(filter, &pin, 0) : QVXDSTimeline::GetOutputPin(filter, &pin, 0));
-    return pin;
-}
+namespace {
 
 CString FriendlyName(IMoniker* moniker)
 {

@@ -7,8 +7,12 @@
 
 #include <cstddef>
 
+#include <platform/com/ComPtr.h>
+
 namespace tavex::timeline {
 
+// The filter's first input or output pin; null when it has none.
+CComPtr<IPin> FirstPin(IBaseFilter* filter, bool input);
 // The filter's name in its graph; empty when it has none.
 CString FilterName(IBaseFilter* filter);
 bool InGraph(IBaseFilter* filter, IGraphBuilder* graph);

@@ -67,6 +67,21 @@ protected:
         return image;
     }
 
+    // The preview built and paused without a clock, ready to be grabbed.
+    static CComPtr<IMediaControl> Paused(QVXDSTimeline& t)
+    {
+        CComPtr<IMediaControl> control;
+        EXPECT_EQ(t.InitializeRenderEngine(FALSE), S_OK);
+        t.GetMediaControl(&control);
+        CComPtr<IGraphBuilder> graph;
+        t.GetFilterGraph(&graph);
+        CComQIPtr<IMediaFilter>(graph)->SetSyncSource(nullptr);
+        EXPECT_GE(control->Pause(), 0);
+        OAFilterState state = 0;
+        control->GetState(2000, &state);
+        return control;
+    }
+
     static bool Same(const QImage& a, const QImage& b)
     {
         if (a.size() != b.size())
@@ -130,15 +145,7 @@ TEST_F(GrabTest, APreviewGrabEqualsTheDecodedFrame)
     if (!tavex::dshow::testing::HaveFFmpeg())
         GTEST_SKIP() << "no ffmpeg";
     auto t = Build();
-    ASSERT_EQ(t->InitializeRenderEngine(FALSE), S_OK);
-    CComPtr<IMediaControl> control;
-    ASSERT_EQ(t->GetMediaControl(&control), S_OK);
-    CComPtr<IGraphBuilder> graph;
-    t->GetFilterGraph(&graph);
-    CComQIPtr<IMediaFilter>(graph)->SetSyncSource(nullptr);
-    ASSERT_GE(control->Pause(), 0);
-    OAFilterState state = 0;
-    control->GetState(2000, &state);
+    CComPtr<IMediaControl> control = Paused(*t);
     for (double at : {0.5, 4.0}) {
         Gdiplus::Bitmap* raw = nullptr;
         ASSERT_EQ(t->GrabSampleBitmap(REFERENCE_TIME(at * kSecond), &raw, FALSE, FALSE), S_OK) << at;
@@ -154,15 +161,7 @@ TEST_F(GrabTest, AGrabPastTheEndTakesTheFrameTwoBeforeTheStop)
     if (!tavex::dshow::testing::HaveFFmpeg())
         GTEST_SKIP() << "no ffmpeg";
     auto t = Build();
-    ASSERT_EQ(t->InitializeRenderEngine(FALSE), S_OK);
-    CComPtr<IMediaControl> control;
-    t->GetMediaControl(&control);
-    CComPtr<IGraphBuilder> graph;
-    t->GetFilterGraph(&graph);
-    CComQIPtr<IMediaFilter>(graph)->SetSyncSource(nullptr);
-    ASSERT_GE(control->Pause(), 0);
-    OAFilterState state = 0;
-    control->GetState(2000, &state);
+    CComPtr<IMediaControl> control = Paused(*t);
     Gdiplus::Bitmap* raw = nullptr;
     ASSERT_EQ(t->GrabSampleBitmap(60 * kSecond, &raw, FALSE, TRUE), S_OK);
     std::unique_ptr<Gdiplus::Bitmap> bitmap(raw);
@@ -193,15 +192,7 @@ TEST_F(GrabTest, ASmallerSourceIsCutFromTheMiddleOfTheFrame)
     ASSERT_EQ(t.SetVideoGroupFormat(1024, 768, 30), S_OK);
     AddSource(t, AddVideoTrack(t), small, 0, kSecond / 6, 0, kSecond / 6);
     AddSource(t, AddVideoTrack(t), large, kSecond / 6, kSecond / 3, 0, kSecond / 6);
-    ASSERT_EQ(t.InitializeRenderEngine(FALSE), S_OK);
-    CComPtr<IMediaControl> control;
-    t.GetMediaControl(&control);
-    CComPtr<IGraphBuilder> graph;
-    t.GetFilterGraph(&graph);
-    CComQIPtr<IMediaFilter>(graph)->SetSyncSource(nullptr);
-    ASSERT_GE(control->Pause(), 0);
-    OAFilterState state = 0;
-    control->GetState(2000, &state);
+    CComPtr<IMediaControl> control = Paused(t);
     Gdiplus::Bitmap* fullRaw = nullptr;
     Gdiplus::Bitmap* cutRaw = nullptr;
     ASSERT_EQ(t.GrabSampleBitmap(kSecond / 20, &fullRaw, FALSE, TRUE), S_OK);
@@ -222,6 +213,7 @@ TEST_F(GrabTest, WithoutAFrameTheGrabGivesUpWithinFiveSeconds)
     Gdiplus::Bitmap* raw = nullptr;
     EXPECT_EQ(t->GrabSampleBitmap(kSecond, &raw, FALSE, FALSE), E_FAIL);
     EXPECT_EQ(raw, nullptr);
+    // The patience steps sum to 4.95 s.
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
     EXPECT_FALSE(t->m_pCaptureGrabber);
     EXPECT_EQ(t->GrabSampleBitmap(kSecond, nullptr, FALSE, FALSE), E_FAIL);

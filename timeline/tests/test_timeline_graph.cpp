@@ -371,3 +371,17 @@ TEST_F(GraphTest, TheCallbackIgnoresSamplesWhileAFrameIsHeld)
     EXPECT_GE(t->m_nCaptureFormatLength, sizeof(VIDEOINFOHEADER));
     allocator->Decommit();
 }
+
+TEST_F(GraphTest, TheStartTimeReachesTheZoomFilterOnTheFrameGrid)
+{
+    auto t = Build();
+    ASSERT_EQ(t->InitializeRenderEngine(FALSE), S_OK);
+    ASSERT_TRUE(t->m_pZoomFilter);
+    // 30 frames a second: 0.51 s lies nearest frame 15.
+    EXPECT_EQ(t->SetStartTime(kSecond * 51 / 100), S_OK);
+    EXPECT_EQ(LastZoomSetup().start, kSecond / 2);
+    EXPECT_EQ(t->SetDisableSlowZooms(TRUE), S_OK);
+    EXPECT_EQ(LastZoomSetup().disableSlowZooms, 1);
+    t->m_pZoomFilter = nullptr;
+    EXPECT_EQ(t->SetDisableSlowZooms(TRUE), E_FAIL);
+}

@@ -1,7 +1,7 @@
 // Narration on the null capture device: the device, line and level, takes
 // kept or deleted with the timeline, the default format through "PCM" into
 // a WAV that ffprobe reads, buffer sizes, stop positions, a take that cannot
-// be stored, and a stop without a start.
+// be stored or connected, and a stop without a start.
 #include "GraphDoubles.h"
 #include "TimelineFixture.h"
 
@@ -203,6 +203,16 @@ TEST_F(NarrationTest, ATakeThatCannotBeStoredFailsTheStart)
     t.m_strRecordingFolder = CString(blocker);
     EXPECT_TRUE(FAILED(t.StartRecordAudio(0, 0, TRUE, nullptr, nullptr, CString())));
     EXPECT_TRUE(t.GetRecordingFile().IsEmpty());
+}
+
+TEST_F(NarrationTest, AConnectionThatFailsFailsTheStart)
+{
+    // A compressor whose input takes nothing the device gives.
+    ProvideRefusingAudioCodec(false);
+    QVXDSTimeline t(nullptr, FALSE, TRUE);
+    t.m_strRecordingFolder = CString(tavex::testing::Home());
+    EXPECT_TRUE(FAILED(t.StartRecordAudio(0, 0, TRUE, nullptr, nullptr, u"Refusing Codec")));
+    WithdrawAudioCodecs();
 }
 
 TEST_F(NarrationTest, StoppingWithoutAStartFailsAndFreesTheDevice)
