@@ -10,7 +10,10 @@
 // tests/test_select_audio_input.cpp, tests/test_timeline_graph.cpp,
 // tests/test_timeline_production.cpp, tests/test_timeline_media.cpp,
 // tests/test_timeline_grab.cpp, tests/test_timeline_narration.cpp,
-// tests/test_graph_builder_cb.cpp.
+// tests/test_graph_builder_cb.cpp, tests/test_timeline_editing.cpp,
+// tests/test_timeline_copy.cpp, tests/test_timeline_clips.cpp,
+// tests/test_transition_list.cpp, tests/test_timeline_transitions.cpp,
+// tests/test_timeline_saved.cpp.
 #pragma once
 
 #include <timeline/CTitleInfo.h>
