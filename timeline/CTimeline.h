@@ -63,6 +63,10 @@ public:
     // Direct with the output's type first, then through converters; S_OK
     // only when the output ends up connected.
     static HRESULT ConnectPins(IGraphBuilder* graph, IPin* out, IPin* in);
+    // E_FAIL without a camera renderer window.
+    HRESULT SetCameraWindow(HWND owner);
+    // Handed to the zoom filter, which keeps it.
+    void SetZoomInPreview(BOOL zoom);
     // The camera frame at a time, at the largest camera size; the caller
     // owns it.
     HRESULT GrabCameraFrame(REFERENCE_TIME t, Gdiplus::Bitmap** bitmap);

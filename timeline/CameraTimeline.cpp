@@ -49,6 +49,10 @@ CTimeline::CTimeline(const CTimeline& src, BOOL bInitializeEngine) : QVXDSTimeli
 
 CTimeline::~CTimeline()
 {
+    if (CComQIPtr<IVideoWindow> window = m_pCameraRenderer) {
+        window->put_Visible(OAFALSE);
+        window->put_Owner(0);
+    }
     DeletePIPInfos();
     m_pCameraRenderer = m_pCameraConverter = m_pCameraGrabber = nullptr;
 }
@@ -572,6 +576,24 @@ HRESULT CTimeline::AddMovieZoomFilter(IGraphBuilder* graph, int width, int heigh
     zoom->SetZoomInfoArray(&m_arrZoomInfo);
     zoom->SetShowZoomRects(m_bShowZoomRects);
     return S_OK;
+}
+
+HRESULT CTimeline::SetCameraWindow(HWND owner)
+{
+    m_hCameraWnd = owner;
+    CComQIPtr<IVideoWindow> window(m_pCameraRenderer);
+    if (!window)
+        return E_FAIL;
+    if (owner)
+        window->put_Owner(reinterpret_cast<OAHWND>(owner));
+    window->put_AutoShow(OAFALSE);
+    return window->put_Visible(OAFALSE);
+}
+
+void CTimeline::SetZoomInPreview(BOOL zoom)
+{
+    if (CComQIPtr<IZoomPIPFilter> filter = m_pZoomFilter)
+        filter->SetReservedFlag(zoom);
 }
 
 HRESULT CTimeline::GrabCameraFrame(REFERENCE_TIME t, Gdiplus::Bitmap** bitmap)

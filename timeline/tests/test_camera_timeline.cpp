@@ -123,6 +123,8 @@ TEST_F(CameraTest, TheGroupsFlagMakesTheCameraGroupAndClearingRestoresIt)
     CComPtr<IAMTimelineGroup> none;
     EXPECT_EQ(bare.GetCameraGroup(nullptr), E_INVALIDARG);
     EXPECT_EQ(bare.GetCameraGroup(&none), E_FAIL);
+    // Without video there are no camera filters, so no camera window.
+    EXPECT_EQ(bare.SetCameraWindow(nullptr), E_FAIL);
 }
 
 TEST_F(CameraTest, CameraGroupFormatIsRgb32WithAWholeRateOfAtLeastTen)
