@@ -24,12 +24,15 @@
 
 #define TIMELINE_REPORT(text) Report(__LINE__, u"" text)
 
+using tavex::timeline::BitmapOfDib;
 using tavex::timeline::FirstPin;
 
 namespace {
 
 // A premultiplied ARGB picture of a 24- or 32-bit DIB; null for others.
-Gdiplus::Bitmap* BitmapOfDib(const BITMAPINFOHEADER& header, const BYTE* bits, size_t length)
+} // namespace
+
+Gdiplus::Bitmap* tavex::timeline::BitmapOfDib(const BITMAPINFOHEADER& header, const BYTE* bits, size_t length)
 {
     const int width = header.biWidth;
     const int height = std::abs(header.biHeight);
@@ -55,28 +58,21 @@ Gdiplus::Bitmap* BitmapOfDib(const BITMAPINFOHEADER& header, const BYTE* bits, s
     return bitmap;
 }
 
-} // namespace
-
-HRESULT QVXDSTimeline::GrabSampleBitmap(REFERENCE_TIME t, Gdiplus::Bitmap** bitmap, BOOL postZoom, BOOL fullFrame)
+HRESULT QVXDSTimeline::CaptureFrame(IBaseFilter* target, REFERENCE_TIME& t, int line, LPCWSTR controlFailure,
+                                    LPCWSTR seekingFailure)
 {
-    if (!bitmap)
-        return E_FAIL;
-    *bitmap = nullptr;
-    QVXDSTimelineLock lock(this);
-    if (!lock.Acquire(TRUE))
-        return E_FAIL;
     CComPtr<IGraphBuilder> graph;
     HRESULT hr = GetFilterGraph(&graph);
     if (FAILED(hr))
         return hr;
     CComQIPtr<IMediaControl> control(graph);
     if (!control) {
-        TIMELINE_REPORT("CComQIPtr(pFilterGraph) failed for IMediaControl in GrabSampleBitmap()");
+        Report(line, controlFailure);
         return E_FAIL;
     }
     CComQIPtr<IMediaSeeking> seeking(graph);
     if (!seeking) {
-        TIMELINE_REPORT("CComQIPtr(pFilterGraph) failed for IMediaSeeking in GrabSampleBitmap()");
+        Report(line, seekingFailure);
         return E_FAIL;
     }
     REFERENCE_TIME current = 0, stop = 0;
@@ -94,7 +90,6 @@ HRESULT QVXDSTimeline::GrabSampleBitmap(REFERENCE_TIME t, Gdiplus::Bitmap** bitm
     // sample stamped 0.
     if (fps > 0)
         t = REFERENCE_TIME(std::llround(std::floor(double(t) * fps / 1e7 + 1e-6) * 1e7 / fps));
-    IBaseFilter* target = postZoom ? m_pPostZoomSG.p : m_pPreZoomSG.p;
     CComQIPtr<ISampleGrabber> grabber(target);
     if (!grabber)
         return E_NOINTERFACE;
@@ -135,6 +130,23 @@ HRESULT QVXDSTimeline::GrabSampleBitmap(REFERENCE_TIME t, Gdiplus::Bitmap** bitm
     }
     grabber->SetCallback(nullptr, 0);
     grabber->SetBufferSamples(FALSE);
+    return S_OK;
+}
+
+HRESULT QVXDSTimeline::GrabSampleBitmap(REFERENCE_TIME t, Gdiplus::Bitmap** bitmap, BOOL postZoom, BOOL fullFrame)
+{
+    if (!bitmap)
+        return E_FAIL;
+    *bitmap = nullptr;
+    QVXDSTimelineLock lock(this);
+    if (!lock.Acquire(TRUE))
+        return E_FAIL;
+    IBaseFilter* target = postZoom ? m_pPostZoomSG.p : m_pPreZoomSG.p;
+    HRESULT hr =
+        CaptureFrame(target, t, __LINE__, u"CComQIPtr(pFilterGraph) failed for IMediaControl in GrabSampleBitmap()",
+                     u"CComQIPtr(pFilterGraph) failed for IMediaSeeking in GrabSampleBitmap()");
+    if (FAILED(hr))
+        return hr;
     std::unique_lock<std::mutex> capture(m_captureLock);
     if (m_bCaptureReady && m_pCaptureFormat && m_nCaptureFormatLength >= sizeof(VIDEOINFOHEADER)) {
         capture.unlock();
@@ -158,6 +170,12 @@ HRESULT QVXDSTimeline::GrabSampleBitmap(REFERENCE_TIME t, Gdiplus::Bitmap** bitm
             }
         }
     }
+    DropCapture();
+    return *bitmap ? S_OK : E_FAIL;
+}
+
+void QVXDSTimeline::DropCapture()
+{
     std::free(m_pCaptureFormat);
     std::free(m_pCaptureBits);
     m_pCaptureFormat = m_pCaptureBits = nullptr;
@@ -165,7 +183,6 @@ HRESULT QVXDSTimeline::GrabSampleBitmap(REFERENCE_TIME t, Gdiplus::Bitmap** bitm
     m_nCaptureFormatLength = 0;
     m_bCaptureReady = FALSE;
     m_pCaptureGrabber = nullptr;
-    return *bitmap ? S_OK : E_FAIL;
 }
 
 HRESULT QVXDSTimeline::GrabSampleBitmapToFile(REFERENCE_TIME t, CString fileName, BOOL zoom)

@@ -28,16 +28,12 @@
 
 using tavex::timeline::AddToGraph;
 
+using tavex::timeline::ArgbOf;
 using tavex::timeline::FirstPin;
 
 namespace {
 
 const CString kQvxcName = u"Plindorex Screen Capture Codec";
-
-DWORD ArgbOf(COLORREF c)
-{
-    return 0xFF000000u | (DWORD(c & 0xFF) << 16) | (DWORD((c >> 8) & 0xFF) << 8) | DWORD((c >> 16) & 0xFF);
-}
 
 // The folder of the running program, with its separator.
 CString ProgramFolder()
@@ -63,6 +59,11 @@ HRESULT AudioTypeOf(const WAVEFORMATEX* wfx, CMediaType& mt)
 } // namespace
 
 namespace tavex::timeline {
+
+DWORD ArgbOf(COLORREF c)
+{
+    return 0xFF000000u | (DWORD(c & 0xFF) << 16) | (DWORD((c >> 8) & 0xFF) << 8) | DWORD((c >> 16) & 0xFF);
+}
 
 WAVEFORMATEX IntermediatePcmFormat(const WAVEFORMATEX& target)
 {
@@ -124,6 +125,19 @@ HRESULT QVXDSTimeline::AddMovieSGFilter(IGraphBuilder* graph, BOOL preZoom)
     return S_OK;
 }
 
+void QVXDSTimeline::SetZoomSwitches(IZoomPIPFilter* zoom, BOOL zoomWhenNoSettings)
+{
+    if (m_pMovieConfig) {
+        zoom->SetZoomEnabled(!m_pMovieConfig->m_bZoomOff);
+        zoom->SetDisableSlowZooms(m_pMovieConfig->GetInt(u"DisableSlowZooms"));
+        zoom->SetBackgroundColor(ArgbOf(COLORREF(m_pMovieConfig->GetInt(u"BackgroundColor"))));
+    } else {
+        zoom->SetZoomEnabled(zoomWhenNoSettings);
+        zoom->SetDisableSlowZooms(!zoomWhenNoSettings);
+        zoom->SetBackgroundColor(0xFF000000);
+    }
+}
+
 HRESULT QVXDSTimeline::AddMovieZoomFilter(IGraphBuilder* graph, int width, int height, int sizeMode, int reserved,
                                           BOOL zoomWhenNoSettings)
 {
@@ -142,15 +156,7 @@ HRESULT QVXDSTimeline::AddMovieZoomFilter(IGraphBuilder* graph, int width, int h
         TIMELINE_REPORT("m_pZoomFilter->QueryInterface( IID_IZoomPIPFilter, (void **)&pZoom )");
         return hr;
     }
-    if (m_pMovieConfig) {
-        zoom->SetZoomEnabled(!m_pMovieConfig->m_bZoomOff);
-        zoom->SetDisableSlowZooms(m_pMovieConfig->GetInt(u"DisableSlowZooms"));
-        zoom->SetBackgroundColor(ArgbOf(COLORREF(m_pMovieConfig->GetInt(u"BackgroundColor"))));
-    } else {
-        zoom->SetZoomEnabled(zoomWhenNoSettings);
-        zoom->SetDisableSlowZooms(!zoomWhenNoSettings);
-        zoom->SetBackgroundColor(0xFF000000);
-    }
+    SetZoomSwitches(zoom, zoomWhenNoSettings);
     SetZoomMovieSizes(zoom);
     zoom->SetOutputSize(width, height, reserved, sizeMode);
     // Frames read the keyframes and camera records under the lock edits take.

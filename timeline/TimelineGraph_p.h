@@ -3,6 +3,9 @@
 
 #include <platform/dshow/GraphInterfaces.h>
 #include <platform/win/CString.h>
+#include <platform/win/ui/GdiPlus.h>
+
+#include <cstddef>
 
 #include <platform/com/ComPtr.h>
 
@@ -15,5 +18,9 @@ CString FilterName(IBaseFilter* filter);
 bool InGraph(IBaseFilter* filter, IGraphBuilder* graph);
 // Adds the filter under the name unless it is in that graph already.
 HRESULT AddToGraph(IGraphBuilder* graph, IBaseFilter* filter, LPCWSTR name);
+// A premultiplied ARGB picture of a 24- or 32-bit DIB; null for others.
+Gdiplus::Bitmap* BitmapOfDib(const BITMAPINFOHEADER& header, const BYTE* bits, size_t length);
+// A COLORREF as opaque ARGB.
+DWORD ArgbOf(COLORREF c);
 
 } // namespace tavex::timeline

@@ -318,10 +318,12 @@ int ZoomDoublesMade()
     return g_made;
 }
 
-void RegisterLibraryFilters()
+namespace {
+
+std::vector<dshow::BuiltInClass> LibraryClasses()
 {
     using namespace tavex::filters;
-    const dshow::BuiltInClass classes[] = {
+    return {
         {CLSID_OverlayFilter, u"Plindorex Overlay", CreateOverlayFilter, nullptr},
         {CLSID_ForceColor8, u"Plindorex ForceColor 8", CreateForceColor8, nullptr},
         {CLSID_ForceColor555, u"Plindorex ForceColor 555", CreateForceColor555, nullptr},
@@ -334,18 +336,53 @@ void RegisterLibraryFilters()
         {CLSID_TitleSource, u"Plindorex Title Source", CreateTitleSource, nullptr},
         {CLSID_ZoomFilter, u"ZoomPIP double", CreateZoomDouble, nullptr},
     };
-    for (const auto& c : classes)
+}
+
+std::vector<dshow::BuiltInClass> RendererClasses()
+{
+    return {
+        {CLSID_VideoMixingRenderer, u"VMR7 double", CreateRenderer<CLSID_VideoMixingRenderer>, nullptr},
+        {CLSID_VideoMixingRenderer9, u"VMR9 double", CreateRenderer<CLSID_VideoMixingRenderer9>, nullptr},
+        {CLSID_VideoRenderer, u"Video Renderer double", CreateRenderer<CLSID_VideoRenderer>, nullptr},
+    };
+}
+
+} // namespace
+
+void RegisterLibraryFilters()
+{
+    for (const auto& c : LibraryClasses())
         dshow::RegisterBuiltInClass(c);
 }
 
 void RegisterRendererDoubles()
 {
-    dshow::RegisterBuiltInClass(
-        {CLSID_VideoMixingRenderer, u"VMR7 double", CreateRenderer<CLSID_VideoMixingRenderer>, nullptr});
-    dshow::RegisterBuiltInClass(
-        {CLSID_VideoMixingRenderer9, u"VMR9 double", CreateRenderer<CLSID_VideoMixingRenderer9>, nullptr});
-    dshow::RegisterBuiltInClass(
-        {CLSID_VideoRenderer, u"Video Renderer double", CreateRenderer<CLSID_VideoRenderer>, nullptr});
+    for (const auto& c : RendererClasses())
+        dshow::RegisterBuiltInClass(c);
+}
+
+CLibraryDoublesScope::CLibraryDoublesScope(bool renderers)
+{
+    std::vector<dshow::BuiltInClass> classes = LibraryClasses();
+    if (renderers)
+        for (const auto& c : RendererClasses())
+            classes.push_back(c);
+    for (const auto& c : classes) {
+        Before b{c.clsid, false, {}};
+        b.registered = dshow::FindBuiltInClass(c.clsid, &b.entry);
+        m_before.push_back(b);
+        dshow::RegisterBuiltInClass(c);
+    }
+}
+
+CLibraryDoublesScope::~CLibraryDoublesScope()
+{
+    for (const Before& b : m_before) {
+        if (b.registered)
+            dshow::RegisterBuiltInClass(b.entry);
+        else
+            dshow::UnregisterBuiltInClass(b.clsid);
+    }
 }
 
 } // namespace tavex::timeline::testing

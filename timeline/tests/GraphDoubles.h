@@ -8,6 +8,8 @@
 #include <platform/dshow/GraphInterfaces.h>
 #include <platform/win/CString.h>
 
+#include <platform/dshow/BuiltInClasses.h>
+
 #include <vector>
 
 namespace tavex::timeline::testing {
@@ -30,6 +32,25 @@ int ZoomDoublesMade();
 // the filter library, and the ZoomPIP double.
 void RegisterLibraryFilters();
 void RegisterRendererDoubles();
+
+// Both sets (or the library's only) for the length of a scope; then the
+// classes are as before.
+class CLibraryDoublesScope
+{
+public:
+    explicit CLibraryDoublesScope(bool renderers = true);
+    ~CLibraryDoublesScope();
+    CLibraryDoublesScope(const CLibraryDoublesScope&) = delete;
+    CLibraryDoublesScope& operator=(const CLibraryDoublesScope&) = delete;
+
+private:
+    struct Before {
+        GUID clsid;
+        bool registered;
+        dshow::BuiltInClass entry;
+    };
+    std::vector<Before> m_before;
+};
 
 // "Refusing Codec" in the audio compressor category: its output answers
 // IAMStreamConfig and refuses every format; its input takes PCM when told.

@@ -5,6 +5,8 @@
 #include "GraphDoubles.h"
 #include "TimelineFixture.h"
 
+#include <optional>
+
 #include <tools/mediagen/MediaFixtures.h>
 
 #include <platform/dshow/testing/MediaFixtures.h>
@@ -28,11 +30,12 @@ constexpr int kH = 120;
 class GrabTest : public TimelineTest
 {
 protected:
+    // The filter library's classes and doubles, as before once the test ends.
+    std::optional<CLibraryDoublesScope> m_doubles;
     void SetUp() override
     {
         TimelineTest::SetUp();
-        RegisterLibraryFilters();
-        RegisterRendererDoubles();
+        m_doubles.emplace();
         tavex::mediagen::AviSpec spec;
         spec.width = kW;
         spec.height = kH;

@@ -5,6 +5,8 @@
 #include "GraphDoubles.h"
 #include "TimelineFixture.h"
 
+#include <optional>
+
 #include <filters/FilterIds.h>
 #include <timeline/LibraryInterfaces.h>
 #include <timeline/QVXDSMovieConfig.h>
@@ -106,11 +108,12 @@ private:
 class GraphTest : public TimelineTest
 {
 protected:
+    // The filter library's classes and doubles, as before once the test ends.
+    std::optional<CLibraryDoublesScope> m_doubles;
     void SetUp() override
     {
         TimelineTest::SetUp();
-        RegisterLibraryFilters();
-        RegisterRendererDoubles();
+        m_doubles.emplace();
         tavex::mediagen::AviSpec spec;
         spec.width = 160;
         spec.height = 120;

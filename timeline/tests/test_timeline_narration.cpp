@@ -5,6 +5,8 @@
 #include "GraphDoubles.h"
 #include "TimelineFixture.h"
 
+#include <optional>
+
 #include <platform/dshow/CaptureInterfaces.h>
 #include <platform/dshow/CompressionInterfaces.h>
 #include <platform/dshow/testing/MediaFixtures.h>
@@ -24,11 +26,13 @@ namespace {
 class NarrationTest : public TimelineTest
 {
 protected:
+    // The filter library's classes and doubles, as before once the test ends.
+    std::optional<CLibraryDoublesScope> m_doubles;
     void SetUp() override
     {
         qputenv("TAVEX_SOUND", "null");
         TimelineTest::SetUp();
-        RegisterLibraryFilters();
+        m_doubles.emplace(false);
     }
 
     static CComPtr<IBaseFilter> Named(IGraphBuilder* graph, const char16_t* name)

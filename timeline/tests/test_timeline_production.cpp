@@ -5,6 +5,8 @@
 #include "GraphDoubles.h"
 #include "TimelineFixture.h"
 
+#include <optional>
+
 #include <filters/OverlayFilter.h>
 #include <timeline/LibraryInterfaces.h>
 #include <timeline/QVXDSMovieConfig.h>
@@ -228,11 +230,12 @@ void ProvideCodecDouble()
 class ProductionTest : public TimelineTest
 {
 protected:
+    // The filter library's classes and doubles, as before once the test ends.
+    std::optional<CLibraryDoublesScope> m_doubles;
     void SetUp() override
     {
         TimelineTest::SetUp();
-        RegisterLibraryFilters();
-        RegisterRendererDoubles();
+        m_doubles.emplace();
         g_overlay = OverlaySeen{};
         g_codec = CodecSeen{};
         g_refuseInput = S_OK;

@@ -202,10 +202,13 @@ STDMETHODIMP CTimelineNode::SetStartStop(REFERENCE_TIME Start, REFERENCE_TIME St
         return E_INVALIDARG;
     m_start = Start;
     m_stop = Stop;
+    // Walks by time (GetNextSrc, GetNextTrans) need their lists in order.
     CTimelineNode* parent = m_parent;
+    auto byStart = [](const auto& a, const auto& b) { return a->m_start < b->m_start; };
     if (parent && m_type == TIMELINE_MAJOR_TYPE_SOURCE)
-        std::stable_sort(parent->m_children.begin(), parent->m_children.end(),
-                         [](const auto& a, const auto& b) { return a->m_start < b->m_start; });
+        std::stable_sort(parent->m_children.begin(), parent->m_children.end(), byStart);
+    if (parent && m_type == TIMELINE_MAJOR_TYPE_TRANSITION)
+        std::stable_sort(parent->m_transitions.begin(), parent->m_transitions.end(), byStart);
     Touch();
     return S_OK;
 }
@@ -316,6 +319,11 @@ STDMETHODIMP CTimelineNode::GetTimelineNoRef(IAMTimeline** ppResult)
 STDMETHODIMP CTimelineNode::RemoveAll()
 {
     const auto tree = LockTree();
+    // A group's parent is the timeline itself.
+    if (m_type == TIMELINE_MAJOR_TYPE_GROUP && !m_parent && m_timeline) {
+        m_timeline->RemoveGroup(this);
+        return S_OK;
+    }
     Detach();
     return S_OK;
 }
@@ -842,6 +850,16 @@ STDMETHODIMP CTimelineImpl::GetGroup(IAMTimelineObj** ppGroup, long WhichGroup)
     return NodeAt(m_groups, WhichGroup, ppGroup);
 }
 
+void CTimelineImpl::RemoveGroup(CTimelineNode* group)
+{
+    Lock lock(m_lock);
+    const auto before = m_groups.size();
+    m_groups.erase(std::remove_if(m_groups.begin(), m_groups.end(), [&](const auto& g) { return g.p == group; }),
+                   m_groups.end());
+    if (m_groups.size() != before)
+        Touch();
+}
+
 STDMETHODIMP CTimelineImpl::ClearAllGroups()
 {
     Lock lock(m_lock);
@@ -915,3 +933,27 @@ STDMETHODIMP CTimelineImpl::GetChangeCount(LONG* pCount)
 }
 
 } // namespace tavex::dshow::editing
+
+namespace tavex::dshow {
+
+long GetTrackSources(IAMTimelineTrack* track, IAMTimelineObj** sources, long capacity)
+{
+    editing::CTimelineNode* node = editing::NodeOf(track);
+    if (!node || node->Type() != TIMELINE_MAJOR_TYPE_TRACK)
+        return 0;
+    IAMTimeline* timeline = nullptr;
+    node->GetTimelineNoRef(&timeline);
+    auto* impl = static_cast<editing::CTimelineImpl*>(timeline);
+    std::unique_lock<std::recursive_mutex> lock;
+    if (impl)
+        lock = std::unique_lock<std::recursive_mutex>(impl->TreeLock());
+    const auto& children = node->Children();
+    const long count = static_cast<long>(children.size());
+    for (long i = 0; i < count && i < capacity && sources; ++i) {
+        sources[i] = static_cast<IAMTimelineObj*>(children[static_cast<std::size_t>(i)].p);
+        sources[i]->AddRef();
+    }
+    return count;
+}
+
+} // namespace tavex::dshow
