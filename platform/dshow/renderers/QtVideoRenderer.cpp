@@ -95,9 +95,9 @@ namespace {
 
 const AMOVIESETUP_MEDIATYPE kVideoType = {&MEDIATYPE_Video, &GUID_NULL};
 const AMOVIESETUP_PIN kPins[] = {{u"Input", TRUE, FALSE, FALSE, FALSE, &CLSID_NULL, nullptr, 1, &kVideoType}};
-// The plain renderer is what intelligent connection chooses; the mixing
-// renderers are added by id.
-AMOVIESETUP_FILTER kVideoRendererSetup = {&CLSID_VideoRenderer, u"Video Renderer", MERIT_PREFERRED + 1, 1, kPins};
+// Never chosen by intelligent connection: graphs add the renderer by id
+// first, and rendering then uses the one in the graph.
+AMOVIESETUP_FILTER kVideoRendererSetup = {&CLSID_VideoRenderer, u"Video Renderer", MERIT_DO_NOT_USE, 1, kPins};
 AMOVIESETUP_FILTER kVmr7Setup = {&CLSID_VideoMixingRenderer, u"Video Mixing Renderer", MERIT_DO_NOT_USE, 1, kPins};
 AMOVIESETUP_FILTER kVmr9Setup = {&CLSID_VideoMixingRenderer9, u"Video Mixing Renderer 9", MERIT_DO_NOT_USE, 1, kPins};
 
