@@ -544,10 +544,10 @@ void QVXDSMovieConfig::FitToMaxImageSize(int& width, int& height) const
     height = static_cast<int>(static_cast<float>(height) * s);
 }
 
-bool QVXDSMovieConfig::GetCodecState(DWORD fourcc, BYTE** buffer, DWORD* size) const
+BOOL QVXDSMovieConfig::GetCodecState(DWORD fourcc, BYTE** buffer, int* size) const
 {
     if (!buffer || !size)
-        return false;
+        return FALSE;
     *buffer = nullptr;
     *size = 0;
     WCHAR name[5] = {static_cast<WCHAR>(fourcc & 0xFF), static_cast<WCHAR>((fourcc >> 8) & 0xFF),
@@ -582,11 +582,13 @@ bool QVXDSMovieConfig::GetCodecState(DWORD fourcc, BYTE** buffer, DWORD* size) c
         std::memcpy(stored.data(), head, sizeof(head));
     }
     if (stored.empty())
-        return false;
-    *buffer = new BYTE[stored.size()];
+        return FALSE;
+    *buffer = static_cast<BYTE*>(std::malloc(stored.size()));
+    if (!*buffer)
+        return FALSE;
     std::memcpy(*buffer, stored.data(), stored.size());
-    *size = static_cast<DWORD>(stored.size());
-    return true;
+    *size = static_cast<int>(stored.size());
+    return TRUE;
 }
 
 // ---- by key ----

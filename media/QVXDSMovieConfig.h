@@ -92,9 +92,9 @@ public:
     // Scales both into the maximum image size, keeping the aspect.
     void FitToMaxImageSize(int& width, int& height) const;
     void FitImageSize(int& width, int& height) const { FitToMaxImageSize(width, height); }
-    // The codec's stored state (new[]'d, the caller's), or for "qvxc" a
-    // default one; false when there is none.
-    bool GetCodecState(DWORD fourcc, BYTE** buffer, DWORD* size) const;
+    // The codec's stored state (malloc'ed, the caller frees it), or for
+    // "qvxc" a default one; FALSE when there is none.
+    BOOL GetCodecState(DWORD fourcc, BYTE** buffer, int* size) const;
 
     // Fields by their key, compared without case (the timeline reads them
     // so): integer kinds through GetInt, texts through GetString; an

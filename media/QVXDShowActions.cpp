@@ -256,11 +256,13 @@ void QVXDShow::RunGrab(tagACTION* action)
     DeleteAction(action);
 }
 
-HRESULT QVXDShow::GrabFrame(LONGLONG, Gdiplus::Bitmap** bitmap, int, int)
+HRESULT QVXDShow::GrabFrame(LONGLONG t, Gdiplus::Bitmap** bitmap, int valueA, int valueB)
 {
     if (bitmap)
         *bitmap = nullptr;
-    return m_pTimeline ? E_NOTIMPL : E_FAIL;
+    if (!m_pTimeline || !bitmap)
+        return E_FAIL;
+    return m_pTimeline->GrabSampleBitmap(t, bitmap, valueA, valueB);
 }
 
 // ---- stopping ----

@@ -66,7 +66,7 @@ HRESULT QVXDShow::RebuildGraph(int keepState)
     QVXDSTimelineLock lock(m_pTimeline);
     if (!lock.Acquire(TRUE))
         return E_FAIL;
-    const HRESULT hr = m_pTimeline->UpdateFilterGraph();
+    const HRESULT hr = m_pTimeline->UpdateFilterGraph(FALSE, keepState);
     if (FAILED(hr))
         return hr;
     if (m_bStopRequested)

@@ -3,20 +3,25 @@
 // library itself lives elsewhere; tests register doubles of its classes.
 #pragma once
 
+#include <filters/FilterIds.h>
+
 #include <platform/dshow/Interfaces.h>
 #include <platform/dshow/MediaGuids.h>
+#include <platform/win/CString.h>
 #include <platform/win/Collections.h>
 #include <platform/win/Sync.h>
 
 #include <platform/com/Unknown.h>
 
 class COverlay;
-class CString;
+class CZoomInfo;
+class CPIPInfo;
+class CRectTracker;
+struct tagCAPTIONENTRY;
 namespace Gdiplus {
 class Bitmap;
 }
 
-TAVEX_MEDIA_GUID(CLSID_QVXFileSource, "D832F2AD-E90B-11DB-B5E7-005056C00008");
 TAVEX_MEDIA_GUID(CLSID_QVXImageSource, "D832F2B1-E90B-11DB-B5E7-005056C00008");
 TAVEX_MEDIA_GUID(CLSID_Overlay, "D832F2BD-E90B-11DB-B5E7-005056C00008");
 
@@ -38,3 +43,42 @@ struct IOverlayFilter : IUnknown {
     STDMETHOD(SetSampleReadyCallback)(BOOL singleSample, IUnknown* callback) PURE;
 };
 TAVEX_DEFINE_IID(IOverlayFilter, "D832F2A6-E90B-11DB-B5E7-005056C00008");
+
+// One segment of the main video at its native size (32 bytes).
+struct tagMOVIESIZEINFO {
+    REFERENCE_TIME rtStart = 0;
+    REFERENCE_TIME rtStop = 0;
+    int nWidth = 0;
+    int nHeight = 0;
+    int nReserved = -1;
+    int nUnused = 0;
+};
+
+TAVEX_MEDIA_GUID(CLSID_ZoomFilter, "D832F2B7-E90B-11DB-B5E7-005056C00008");
+
+struct IZoomPIPFilter : IUnknown {
+    STDMETHOD(SetZoomInfoArray)(CArray<CZoomInfo>* keyframes) PURE;
+    // Width and height are kept only when both are >= 0 (else E_FAIL).
+    STDMETHOD(SetOutputSize)(int width, int height, int reserved, int scalingMode) PURE;
+    STDMETHOD(AddMovieSizeInfo)(int width, int height, REFERENCE_TIME start, REFERENCE_TIME stop) PURE;
+    STDMETHOD(SetPIPInfoArray)(CArray<CPIPInfo*>* records) PURE;
+    STDMETHOD(ClearMovieSizeInfo)() PURE;
+    STDMETHOD(SetMovieSizeInfo)(CArray<tagMOVIESIZEINFO>* sizes) PURE;
+    STDMETHOD(GetMovieSizeInfo)(CArray<tagMOVIESIZEINFO>* sizes) PURE;
+    STDMETHOD(ClearPIPInfoArray)() PURE;
+    STDMETHOD(SetBackgroundColor)(DWORD argb) PURE;
+    STDMETHOD(SetZoomEnabled)(BOOL enabled) PURE;
+    STDMETHOD(SetReservedFlag)(BOOL flag) PURE;
+    STDMETHOD(SetDisableSlowZooms)(BOOL disable) PURE;
+    STDMETHOD(SetShowZoomRects)(BOOL show) PURE;
+    STDMETHOD(SetCameraMainVideo)(BOOL camera) PURE;
+    STDMETHOD(SetPIPBackgroundImage)(CString path) PURE;
+    STDMETHOD(SetPIPTracker)(CRectTracker* tracker) PURE;
+    STDMETHOD(SetShowPIPTracker)(BOOL show) PURE;
+    STDMETHOD(SetCaptionsEnabled)(BOOL enabled) PURE;
+    STDMETHOD(SetCaptionLineLength)(int length) PURE;
+    STDMETHOD(SetCaptionLayout)(int bandHeight, int lines, BOOL overlaid) PURE;
+    STDMETHOD(SetCaptionList)(CArray<tagCAPTIONENTRY>* captions, CSyncObject* lock) PURE;
+    STDMETHOD(SetCaptionFont)(CString family) PURE;
+};
+TAVEX_DEFINE_IID(IZoomPIPFilter, "D832F2A5-E90B-11DB-B5E7-005056C00008");

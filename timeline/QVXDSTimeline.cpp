@@ -103,6 +103,7 @@ QVXDSTimeline::QVXDSTimeline(HWND hwndPump, BOOL bCreateVideoGroup, BOOL bUseAud
     m_hCancelLock = CreateEvent(nullptr, TRUE, FALSE, nullptr);
     if (!m_hCancelLock)
         TIMELINE_REPORT("CreateEvent() failed for CancelLock");
+    m_GraphBuilderCB.LoadBlockedFilters();
     if (FAILED(CreateTimelineObject(m_pTimeline)))
         TIMELINE_REPORT("CoCreateInstance() failed for CLSID_AMTimeline");
     if (FAILED(CreateRenderEngine()))
@@ -134,6 +135,7 @@ QVXDSTimeline::QVXDSTimeline(const QVXDSTimeline& src, BOOL bInitializeEngine)
     m_arrQuizGroups.Copy(src.m_arrQuizGroups);
     m_arrMarkerPairs.Copy(src.m_arrMarkerPairs);
     m_bZoomInPreview = src.m_bZoomInPreview;
+    m_GraphBuilderCB.LoadBlockedFilters();
     if (FAILED(CreateTimelineObject(m_pTimeline)))
         TIMELINE_REPORT("CoCreateInstance() failed for CLSID_AMTimeline");
     else if (src.m_pTimeline)
@@ -189,17 +191,27 @@ HRESULT QVXDSTimeline::CreateRenderEngine()
         return hr;
     m_pRenderEngine->SetDynamicReconnectLevel(CONNECTF_DYNAMIC_SOURCES);
     m_pRenderEngine->SetTimelineObject(m_pTimeline);
-    m_pGraph = nullptr;
-    hr = CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_OF(IGraphBuilder),
-                          reinterpret_cast<void**>(&m_pGraph));
+    hr = CreateGraphWithSite();
     if (FAILED(hr))
         return hr;
-    // No graph-builder site is set yet: nothing vetoes filters.
     hr = m_pRenderEngine->SetFilterGraph(m_pGraph);
     if (FAILED(hr))
         return hr;
     hr = m_pRenderEngine->ConnectFrontEnd();
     return FAILED(hr) ? hr : S_OK;
+}
+
+HRESULT QVXDSTimeline::CreateGraphWithSite()
+{
+    m_pGraph = nullptr;
+    HRESULT hr = CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_OF(IGraphBuilder),
+                                  reinterpret_cast<void**>(&m_pGraph));
+    if (FAILED(hr))
+        return hr;
+    CComQIPtr<IObjectWithSite> site(m_pGraph);
+    if (site)
+        site->SetSite(static_cast<IAMGraphBuilderCallback*>(&m_GraphBuilderCB));
+    return S_OK;
 }
 
 void QVXDSTimeline::MakeSpareTimeline()
@@ -381,10 +393,6 @@ STDMETHODIMP QVXDSTimeline::QueryInterface(REFIID riid, void** ppv)
     return E_NOINTERFACE;
 }
 
-STDMETHODIMP QVXDSTimeline::SampleCB(double, IMediaSample*)
-{
-    return E_NOTIMPL;
-}
 
 // ---- resets ----
 
@@ -575,54 +583,6 @@ int QVXDSTimeline::GetTitleCount()
 
 // ---- operations of other parts of the engine, not built yet ----
 
-HRESULT QVXDSTimeline::GetMaxProperties(int*, int*, double*, int*)
-{
-    return E_NOTIMPL;
-}
-HRESULT QVXDSTimeline::GetMaxAudioFormat(WAVEFORMATEX*)
-{
-    return E_NOTIMPL;
-}
-HRESULT QVXDSTimeline::GetResolutionAtTime(REFERENCE_TIME, int*, int*)
-{
-    return E_NOTIMPL;
-}
-HRESULT QVXDSTimeline::GetFrameRate(double*)
-{
-    return E_NOTIMPL;
-}
-HRESULT QVXDSTimeline::GetVidTrackInfo(int, int*, int*, REFERENCE_TIME*, REFERENCE_TIME*)
-{
-    return E_NOTIMPL;
-}
-HRESULT QVXDSTimeline::InitializeRenderEngine(BOOL)
-{
-    return E_NOTIMPL;
-}
-HRESULT QVXDSTimeline::AddFiltersToGraph()
-{
-    return E_NOTIMPL;
-}
-HRESULT QVXDSTimeline::ConnectFiltersInGraph()
-{
-    return E_NOTIMPL;
-}
-HRESULT QVXDSTimeline::ConnectZoomFilter()
-{
-    return E_NOTIMPL;
-}
-HRESULT QVXDSTimeline::UpdateFilterGraph()
-{
-    return E_NOTIMPL;
-}
-HRESULT QVXDSTimeline::ResetZoomBackground()
-{
-    return E_NOTIMPL;
-}
-HRESULT QVXDSTimeline::SetZoomMovieSizes()
-{
-    return E_NOTIMPL;
-}
 HRESULT QVXDSTimeline::SetOverlayTransitions(IOverlayFilter*)
 {
     return S_OK;
@@ -631,66 +591,9 @@ HRESULT QVXDSTimeline::ReadTimelineFromXML(const CString&, BOOL)
 {
     return E_NOTIMPL;
 }
-HRESULT QVXDSTimeline::AddMovieZoomFilter(IGraphBuilder*, IBaseFilter**)
-{
-    return E_NOTIMPL;
-}
-HRESULT QVXDSTimeline::SetDisableSlowZooms(BOOL)
-{
-    return E_NOTIMPL;
-}
-HRESULT QVXDSTimeline::SetShowZoomRects(BOOL show)
-{
-    m_bShowZoomRects = show;
-    return E_NOTIMPL;
-}
 HRESULT QVXDSTimeline::IncorporateTransitionsInTimeline()
 {
     return E_NOTIMPL;
-}
-HRESULT QVXDSTimeline::GrabSampleBitmapToFile(REFERENCE_TIME, const CString&)
-{
-    return E_NOTIMPL;
-}
-HRESULT QVXDSTimeline::GetBasicVideo(IBasicVideo**)
-{
-    return E_NOTIMPL;
-}
-HRESULT QVXDSTimeline::GetVideoWindow(IVideoWindow**)
-{
-    return E_NOTIMPL;
-}
-
-HRESULT QVXDSTimeline::CreateFilters()
-{
-    if (m_bNoVideo)
-        return S_OK;
-    struct Wanted {
-        REFCLSID clsid;
-        CComPtr<IBaseFilter>* target;
-        LPCWSTR failure;
-    };
-    const Wanted wanted[] = {
-        {CLSID_VideoRenderer, std::addressof(m_pVideoRenderer),
-         u"CoCreateInstance() failed for CLSID_VideoRenderer in CreateFilters()"},
-        {CLSID_DSoundRender, std::addressof(m_pAudioRenderer),
-         u"CoCreateInstance() failed for CLSID_DSoundRender in CreateFilters()"},
-        {CLSID_SampleGrabber, std::addressof(m_pPreZoomSG),
-         u"CoCreateInstance() failed for CLSID_SampleGrabber in CreateFilters()"},
-        {CLSID_Overlay, std::addressof(m_pOverlayFilter),
-         u"CoCreateInstance() failed for CLSID_Overlay in CreateFilters()"},
-    };
-    HRESULT result = S_OK;
-    for (const Wanted& w : wanted) {
-        *w.target = nullptr;
-        const HRESULT hr = CoCreateInstance(w.clsid, nullptr, CLSCTX_INPROC_SERVER, IID_OF(IBaseFilter),
-                                            reinterpret_cast<void**>(&(*w.target)));
-        if (FAILED(hr)) {
-            Report(__LINE__, w.failure);
-            result = hr;
-        }
-    }
-    return result;
 }
 
 // ---- graph helpers ----

@@ -11,16 +11,19 @@
 #pragma once
 
 #include <timeline/CTitleInfo.h>
+#include <timeline/GraphBuilderCB.h>
 #include <timeline/LibraryInterfaces.h>
 
 #include <overlays/Overlay.h>
 #include <timeline/TimelineRecords.h>
 
 #include <platform/dshow/editing/EditingInterfaces.h>
+#include <platform/dshow/VideoWindowInterfaces.h>
 #include <platform/dshow/ffmpeg/SampleGrabber.h>
 
 #include <platform/com/ComPtr.h>
 #include <platform/win/CString.h>
+#include <platform/win/Archive.h>
 #include <platform/win/Collections.h>
 #include <platform/win/Sync.h>
 
@@ -34,10 +37,16 @@
 class QVXDSMovieConfig;
 struct IGraphBuilder;
 struct IMediaEventEx;
-struct IVideoWindow;
-struct IBasicVideo;
 struct IMediaDet;
 struct tagTRANSITION;
+struct IZoomPIPFilter;
+class CRectTracker;
+struct IMediaSeeking;
+struct IMediaControl;
+struct IEnumMoniker;
+namespace Gdiplus {
+class Bitmap;
+}
 
 // The recursive timed mutex behind the timeline lock: an owner and a count
 // under a plain mutex, so that the thread sanitizer follows every hand-over.
@@ -75,17 +84,18 @@ public:
     virtual HRESULT GetMaxProperties(int* width, int* height, double* fps, int* bitDepth);
     virtual HRESULT GetMaxAudioFormat(WAVEFORMATEX* format);
     virtual HRESULT GetResolutionAtTime(REFERENCE_TIME t, int* width, int* height);
-    virtual HRESULT GetFrameRate(double* fps);
+    virtual HRESULT GetFrameRate(CString fileName, double* fps);
     virtual HRESULT GetVidTrackInfo(int track, int* width, int* height, REFERENCE_TIME* start, REFERENCE_TIME* stop);
     virtual HRESULT CreateAudioGroup(WAVEFORMATEX* format);
-    virtual HRESULT InitializeRenderEngine(BOOL preview);
+    virtual HRESULT InitializeRenderEngine(BOOL production);
     virtual HRESULT CreateFilters();
-    virtual HRESULT AddFiltersToGraph();
+    virtual HRESULT AddFiltersToGraph(BOOL production);
     virtual HRESULT ConnectFiltersInGraph();
-    virtual HRESULT ConnectZoomFilter();
-    virtual HRESULT UpdateFilterGraph();
-    virtual HRESULT ResetZoomBackground();
-    virtual HRESULT SetZoomMovieSizes();
+    virtual HRESULT ConnectZoomFilter(IGraphBuilder* graph, IPin* preZoomIn, IPin* preZoomOut, IPin* postZoomIn);
+    // 1 when a reconnect found the render engine's graph gone.
+    virtual HRESULT UpdateFilterGraph(BOOL production, BOOL reconnectOnly);
+    virtual HRESULT ResetZoomBackground(int width, int height, int mode, BOOL zoomEnabled, BOOL disableSlowZooms);
+    virtual void SetZoomMovieSizes(IZoomPIPFilter* zoom);
     virtual HRESULT SetOverlayTransitions(IOverlayFilter* filter);
     virtual HRESULT PrepareSourcesForRender();
     virtual HRESULT ReadTimelineFromXML(const CString& xml, BOOL ask);
@@ -95,15 +105,16 @@ public:
     virtual CBookmark* CreateBookmark();
     virtual CQuizQuestionGroup* CreateQuizQuestionGroup();
     virtual CTitleInfo* CreateTitleInfo();
-    virtual HRESULT AddMovieZoomFilter(IGraphBuilder* graph, IBaseFilter** filter);
+    virtual HRESULT AddMovieZoomFilter(IGraphBuilder* graph, int width, int height, int sizeMode, int reserved,
+                                       BOOL zoomWhenNoSettings);
     virtual HRESULT SetDisableSlowZooms(BOOL disable);
     virtual HRESULT SetOutputFormat(int mode, int width, int height, double fps, int largestWidth, int largestHeight,
                                     BOOL useLargest);
     virtual HRESULT SetSourcesStretchMode(int mode, int width, int height);
     virtual HRESULT SetVideoGroupFormat(int width, int height, double fps);
-    virtual HRESULT SetShowZoomRects(BOOL show);
+    virtual void SetShowZoomRects(BOOL show);
     virtual HRESULT IncorporateTransitionsInTimeline();
-    virtual HRESULT GrabSampleBitmapToFile(REFERENCE_TIME t, const CString& file);
+    virtual HRESULT GrabSampleBitmapToFile(REFERENCE_TIME t, CString fileName, BOOL zoom);
     virtual HRESULT ClearTimeline();
     virtual HRESULT ResetTimeline();
     virtual HRESULT GetBasicVideo(IBasicVideo** basicVideo);
@@ -202,6 +213,42 @@ public:
     static HRESULT SelectAudioInput(const CString& input, IBaseFilter* captureFilter);
     static int SplitCaptureName(CString name, CString* container, CString* stream);
 
+    // ---- preview and production graph, media properties, grabs, narration ----
+    HRESULT AddMovieColorFilter(IGraphBuilder* graph, int bitDepth, int stage);
+    HRESULT ToggleAudioRendering();
+    void SetShowSingleFrameImages(BOOL show);
+    HRESULT SetStartTime(REFERENCE_TIME t);
+    HRESULT GetMediaEventEx(IMediaEventEx** event);
+    HRESULT AddMovieSGFilter(IGraphBuilder* graph, BOOL preZoom);
+    HRESULT AddMovieOverlayFilter(IGraphBuilder* graph, BOOL enable, BOOL production);
+    HRESULT AddMovieVidComp(IGraphBuilder* graph, IPin* videoOut, IPin* muxVideoIn);
+    HRESULT AddMovieAudio(IGraphBuilder* graph, IPin* audioOut, IPin* writerAudioIn);
+    HRESULT AddWaveOutput(CString wavFileName, IGraphBuilder* graph, IPin* audioOut);
+    // kind 0 audio, 1 video; S_OK also when none matched (*filter stays null).
+    static HRESULT FindCompressorByName(IBaseFilter** filter, LPCWSTR friendlyName, int kind);
+    static HRESULT EnumerateFilterCategory(REFCLSID category, IEnumMoniker** enumerator, DWORD flags);
+    HRESULT GrabSampleBitmap(REFERENCE_TIME t, Gdiplus::Bitmap** bitmap, BOOL postZoom, BOOL fullFrame);
+    HRESULT GetMediaSeeking(IMediaSeeking** seeking);
+    HRESULT GetMediaControl(IMediaControl** control);
+    void InvalidateTitle(int titleNumber);
+    void SetTextTracker(CRectTracker* tracker);
+    void ShowTextTracker(BOOL show);
+    void SetPIPTracker(CRectTracker* tracker);
+    void SetShowPIPTracker(BOOL show);
+    HRESULT StartRecordAudio(REFERENCE_TIME start, REFERENCE_TIME stop, BOOL keepFile, ISampleGrabberCB* levelCallback,
+                             const WAVEFORMATEX* format, CString compressor);
+    HRESULT StopRecordAudio();
+    CString GetAudioDevice();
+    void SetAudioInputLine(CString line);
+    CString GetAudioInputLine();
+    HRESULT AudioInputMixLevel(double* level, BOOL set);
+    CString GetRecordingFile() const { return m_strRecordingFile; }
+    void SetRecordingFile(const CString& file) { m_strRecordingFile = file; }
+    CGraphBuilderCB m_GraphBuilderCB;
+    // Guards the frame-capture members between SampleCB and the grabs.
+    std::mutex m_captureLock;
+    ULONG m_nCaptureFormatLength = 0;
+
     // The narration graph without a new reference; E_FAIL when there is none.
     HRESULT GetRecordingGraph(IGraphBuilder** graph);
     void SetMovieConfig(QVXDSMovieConfig* config) { m_pMovieConfig = config; }
@@ -218,11 +265,21 @@ public:
     // Receives every diagnostics report besides the log (tests).
     static void SetReportHook(std::function<void(const CString&)> hook);
 
+    struct MediaMeasure {
+        int width = 0;
+        int height = 0;
+        int depth = 0;
+        double fps = 0;
+    };
+
 protected:
     class CLockWait;
+    HRESULT MeasureVideo(IMediaDet* det, bool image, bool withRate, MediaMeasure* out, LPCWSTR streamTypeFailure);
     // Reports a failed call as the diagnostics convention asks.
     static void Report(int line, LPCWSTR message);
     HRESULT CreateRenderEngine();
+    // A new m_pGraph with the graph-builder callback as its site.
+    HRESULT CreateGraphWithSite();
     HRESULT CreateTimelineObject(CComPtr<IAMTimeline>& out);
     HRESULT CopyGroups(IAMTimeline* source, IAMTimeline* target);
     HRESULT CopyGroup(IAMTimelineGroup* source, IAMTimelineObj* target, const AM_MEDIA_TYPE* type);
@@ -260,10 +317,9 @@ public:
     BOOL m_bNoVideoRenderer = 0;
     int m_nDefaultBitDepth = 32;
     CComPtr<IAMTimelineObj> m_pSpareGroup;
-    // The renderers' window interfaces; they arrive with the renderers.
-    CComPtr<IUnknown> m_pIVMR9VideoWindow;
-    CComPtr<IUnknown> m_pIVMR7VideoWindow;
-    CComPtr<IUnknown> m_pIVideoWindow;
+    CComPtr<IVideoWindow> m_pIVMR9VideoWindow;
+    CComPtr<IVideoWindow> m_pIVMR7VideoWindow;
+    CComPtr<IVideoWindow> m_pIVideoWindow;
     CComPtr<IBaseFilter> m_pPreZoomSG;
     CComPtr<IBaseFilter> m_pPostZoomSG;
     CComPtr<IBaseFilter> m_pOverlayFilter;
@@ -281,7 +337,7 @@ public:
     CComPtr<IRenderEngine> m_pRenderEngine;
     CComPtr<IGraphBuilder> m_pRecordingGraph;
     CComPtr<IBaseFilter> m_pAudioCaptureFilter;
-    CComPtr<IBaseFilter> m_pAudioRecordingSampleGrabber;
+    CComPtr<ISampleGrabber> m_pAudioRecordingSampleGrabber;
     CString m_strAudioDevice, m_strAudioInputLine, m_strRecordingFile;
     REFERENCE_TIME m_rtRecordStart = 0, m_rtRecordStop = 0;
     CArray<CString> m_arrTempFiles;
@@ -331,3 +387,10 @@ HRESULT AddVolumeKey(IPropertySetter* setter, REFERENCE_TIME t, float level, BOO
 // their earliest media start and latest media stop (-1 and E_FAIL for none).
 HRESULT GetTrackMediaLength(IAMTimelineTrack* track, REFERENCE_TIME* length);
 HRESULT GetTrackMediaStartStop(IAMTimelineTrack* track, REFERENCE_TIME* start, REFERENCE_TIME* stop);
+
+// The names of the audio capture devices that have an input mixer, appended;
+// E_FAIL when none.
+HRESULT EnumAudioInputDevices(CStringArray& names);
+// The first device of that name (any case; any device for an empty name);
+// S_OK also when none matched.
+HRESULT FindAudioCaptureDevice(CString friendlyName, IBaseFilter** filter);

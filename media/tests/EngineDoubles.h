@@ -81,7 +81,7 @@ class TestTimeline : public QVXDSTimeline
 {
 public:
     explicit TestTimeline(CallLog* log) : QVXDSTimeline(nullptr, TRUE, TRUE), m_log(log) {}
-    HRESULT UpdateFilterGraph() override
+    HRESULT UpdateFilterGraph(BOOL, BOOL) override
     {
         ++m_updates;
         if (m_log)

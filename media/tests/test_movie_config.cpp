@@ -243,10 +243,10 @@ TEST(MovieConfigCodecState, TheScreenCodecHasADefaultStateOfItsVersionsSize)
     c.m_strCodecKeyPath = u"Software\\Plindorex\\Tavex\\Codec Test";
     c.m_strCodecSubKey = u"State";
     BYTE* state = nullptr;
-    DWORD size = 0;
+    int size = 0;
     ASSERT_TRUE(c.GetCodecState(kQvxc, &state, &size));
-    std::unique_ptr<BYTE[]> owned(state);
-    EXPECT_EQ(size, wanted);
+    std::unique_ptr<BYTE, decltype(&std::free)> owned(state, &std::free);
+    EXPECT_EQ(size, static_cast<int>(wanted));
     DWORD head[4];
     std::memcpy(head, state, sizeof(head));
     EXPECT_EQ(head[0], 2827u);
@@ -261,7 +261,7 @@ TEST(MovieConfigCodecState, TheScreenCodecHasADefaultStateOfItsVersionsSize)
     key.SetBinaryValue(u"qvxc", stored, sizeof(stored));
     ASSERT_TRUE(c.GetCodecState(kQvxc, &state, &size));
     owned.reset(state);
-    EXPECT_EQ(size, wanted);
+    EXPECT_EQ(size, static_cast<int>(wanted));
     std::memcpy(head, state, sizeof(head));
     EXPECT_EQ(head[3], 5u);
 
@@ -272,7 +272,7 @@ TEST(MovieConfigCodecState, TheScreenCodecHasADefaultStateOfItsVersionsSize)
     key.SetBinaryValue(u"MP42", blob, sizeof(blob));
     ASSERT_TRUE(c.GetCodecState(other, &state, &size));
     owned.reset(state);
-    EXPECT_EQ(size, 3u);
+    EXPECT_EQ(size, 3);
     EXPECT_EQ(state[2], 3);
 }
 

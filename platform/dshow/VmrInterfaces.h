@@ -1,4 +1,4 @@
-// The mixing renderers' identifiers and their configuration interface. Our
+// The mixing renderers' configuration interface. Our
 // one Qt video renderer answers under these ids (and CLSID_VideoRenderer);
 // IVMRFilterConfig keeps a rendering preference that callers read back.
 #pragma once
@@ -7,8 +7,6 @@
 
 #include <platform/dshow/MediaGuids.h>
 
-TAVEX_MEDIA_GUID(CLSID_VideoMixingRenderer, "B87BEB7B-8D29-423F-AE4D-6582C10175AC");
-TAVEX_MEDIA_GUID(CLSID_VideoMixingRenderer9, "51B4ABF3-748F-4E3B-A276-C828330E926A");
 
 // Rendering preferences of IVMRFilterConfig.
 constexpr DWORD RenderPrefs_ForceOffscreen = 0x00000001;
