@@ -286,6 +286,7 @@ HRESULT QVXDSTimeline::CopyGroup(IAMTimelineGroup* source, IAMTimelineObj* targe
         return E_NOINTERFACE;
     long comps = 0;
     sourceComp->VTrackGetCount(&comps);
+    HRESULT combined = S_OK;
     for (long c = 0; c < comps; ++c) {
         CComPtr<IAMTimelineObj> compObj;
         hr = sourceComp->GetVTrack(&compObj, c);
@@ -300,15 +301,21 @@ HRESULT QVXDSTimeline::CopyGroup(IAMTimelineGroup* source, IAMTimelineObj* targe
         if (comp)
             comp->VTrackGetCount(&tracks);
         for (long t = 0; t < tracks; ++t) {
-            // The contents of a track are copied by the track-copy operation
-            // (not built yet): copies have empty tracks.
             CComPtr<IAMTimelineTrack> newTrack;
             hr = AddTrackToComp(newComp, &newTrack, static_cast<int>(t));
             if (FAILED(hr))
                 return hr;
+            CComPtr<IAMTimelineObj> trackObj;
+            if (FAILED(hr = comp->GetVTrack(&trackObj, t)))
+                return hr;
+            CComQIPtr<IAMTimelineObj> newTrackObj(newTrack);
+            CComPtr<IAMTimeline> dest;
+            if (FAILED(hr = group->GetTimeline(&dest)))
+                return hr;
+            combined |= CopyTrack(dest, trackObj, newTrackObj);
         }
     }
-    return S_OK;
+    return combined;
 }
 
 // ---- destruction ----
@@ -323,10 +330,7 @@ void QVXDSTimeline::DeleteOverlays()
 
 void QVXDSTimeline::DeleteSharedRecords()
 {
-    // Transition records belong to the transition list, not built yet: the
-    // list stays empty here.
-    for (INT_PTR i = 0; i < m_arrTransitions.GetSize(); ++i)
-        m_arrTransitions[i] = nullptr;
+    DeleteTransitionRecords();
     DeleteOverlays();
 }
 
@@ -401,8 +405,7 @@ HRESULT QVXDSTimeline::ClearTimeline()
     if (m_pTimeline)
         m_pTimeline->ClearAllGroups();
     if (!m_bIsCopy) {
-        for (INT_PTR i = 0; i < m_arrTransitions.GetSize(); ++i)
-            m_arrTransitions[i] = nullptr;
+        DeleteTransitionRecords();
         CSyncObject* overlayLock = nullptr;
         CComQIPtr<IOverlayFilter> overlayFilter(m_pOverlayFilter);
         if (overlayFilter && SUCCEEDED(overlayFilter->GetLock(&overlayLock)) && overlayLock) {
@@ -588,10 +591,6 @@ HRESULT QVXDSTimeline::SetOverlayTransitions(IOverlayFilter*)
     return S_OK;
 }
 HRESULT QVXDSTimeline::ReadTimelineFromXML(const CString&, BOOL)
-{
-    return E_NOTIMPL;
-}
-HRESULT QVXDSTimeline::IncorporateTransitionsInTimeline()
 {
     return E_NOTIMPL;
 }

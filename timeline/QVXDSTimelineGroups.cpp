@@ -82,6 +82,49 @@ HRESULT QVXDSTimeline::CreateVidGroup()
     return S_OK;
 }
 
+HRESULT QVXDSTimeline::AudioMediaType(const WAVEFORMATEX* format, CMediaType& mt)
+{
+    mt.SetType(&MEDIATYPE_Audio);
+    if (!format)
+        return S_OK;
+    const GUID subtype = format->wFormatTag == WAVE_FORMAT_EXTENSIBLE
+                             ? reinterpret_cast<const WAVEFORMATEXTENSIBLE*>(format)->SubFormat
+                             : FOURCCMap(format->wFormatTag);
+    mt.SetSubtype(&subtype);
+    mt.SetFormatType(&FORMAT_WaveFormatEx);
+    mt.SetTemporalCompression(FALSE);
+    mt.SetSampleSize(format->nBlockAlign);
+    const ULONG size =
+        format->wFormatTag == WAVE_FORMAT_PCM ? sizeof(WAVEFORMATEX) : sizeof(WAVEFORMATEX) + format->cbSize;
+    BYTE* block = mt.AllocFormatBuffer(size);
+    if (!block)
+        return E_OUTOFMEMORY;
+    std::memcpy(block, format, size);
+    if (format->wFormatTag == WAVE_FORMAT_PCM)
+        reinterpret_cast<WAVEFORMATEX*>(block)->cbSize = 0;
+    return S_OK;
+}
+
+HRESULT QVXDSTimeline::VideoMediaType(int width, int height, CMediaType& mt)
+{
+    mt.SetType(&MEDIATYPE_Video);
+    mt.SetSubtype(&MEDIASUBTYPE_RGB32);
+    mt.SetFormatType(&FORMAT_VideoInfo);
+    auto* vih = reinterpret_cast<VIDEOINFOHEADER*>(mt.AllocFormatBuffer(sizeof(VIDEOINFOHEADER)));
+    if (!vih)
+        return E_OUTOFMEMORY;
+    std::memset(vih, 0, sizeof *vih);
+    vih->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    vih->bmiHeader.biWidth = width;
+    vih->bmiHeader.biHeight = height;
+    vih->bmiHeader.biPlanes = 1;
+    vih->bmiHeader.biBitCount = 32;
+    vih->bmiHeader.biCompression = BI_RGB;
+    vih->bmiHeader.biSizeImage = static_cast<DWORD>(width) * 4 * static_cast<DWORD>(height);
+    mt.SetSampleSize(DIBSIZE(vih->bmiHeader));
+    return S_OK;
+}
+
 HRESULT QVXDSTimeline::CreateAudioGroup(WAVEFORMATEX* format)
 {
     if (m_nAudioPin != -1)
@@ -92,24 +135,8 @@ HRESULT QVXDSTimeline::CreateAudioGroup(WAVEFORMATEX* format)
     if (const HRESULT hr = AddEmptyGroup(group); FAILED(hr))
         return hr;
     CMediaType mt;
-    mt.SetType(&MEDIATYPE_Audio);
-    if (format) {
-        const GUID subtype = format->wFormatTag == WAVE_FORMAT_EXTENSIBLE
-                                 ? reinterpret_cast<const WAVEFORMATEXTENSIBLE*>(format)->SubFormat
-                                 : FOURCCMap(format->wFormatTag);
-        mt.SetSubtype(&subtype);
-        mt.SetFormatType(&FORMAT_WaveFormatEx);
-        mt.SetTemporalCompression(FALSE);
-        mt.SetSampleSize(format->nBlockAlign);
-        const ULONG size =
-            format->wFormatTag == WAVE_FORMAT_PCM ? sizeof(WAVEFORMATEX) : sizeof(WAVEFORMATEX) + format->cbSize;
-        BYTE* block = mt.AllocFormatBuffer(size);
-        if (!block)
-            return E_OUTOFMEMORY;
-        std::memcpy(block, format, size);
-        if (format->wFormatTag == WAVE_FORMAT_PCM)
-            reinterpret_cast<WAVEFORMATEX*>(block)->cbSize = 0;
-    }
+    if (const HRESULT hr = AudioMediaType(format, mt); FAILED(hr))
+        return hr;
     CComBSTR name(u"Audio Group");
     if (FAILED(group->SetGroupName(name)))
         TIMELINE_REPORT("pAudioGroup->SetGroupName() failed in CreateAudioGroup()");
@@ -511,21 +538,8 @@ HRESULT QVXDSTimeline::SetVideoGroupFormat(int width, int height, double fps)
         height = 240;
     }
     CMediaType mt;
-    mt.SetType(&MEDIATYPE_Video);
-    mt.SetSubtype(&MEDIASUBTYPE_RGB32);
-    mt.SetFormatType(&FORMAT_VideoInfo);
-    auto* vih = reinterpret_cast<VIDEOINFOHEADER*>(mt.AllocFormatBuffer(sizeof(VIDEOINFOHEADER)));
-    if (!vih)
-        return E_OUTOFMEMORY;
-    std::memset(vih, 0, sizeof *vih);
-    vih->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    vih->bmiHeader.biWidth = width;
-    vih->bmiHeader.biHeight = height;
-    vih->bmiHeader.biPlanes = 1;
-    vih->bmiHeader.biBitCount = 32;
-    vih->bmiHeader.biCompression = BI_RGB;
-    vih->bmiHeader.biSizeImage = static_cast<DWORD>(width) * 4 * static_cast<DWORD>(height);
-    mt.SetSampleSize(DIBSIZE(vih->bmiHeader));
+    if (const HRESULT hr = VideoMediaType(width, height, mt); FAILED(hr))
+        return hr;
     HRESULT hr = group->SetMediaType(&mt);
     if (FAILED(hr))
         return hr;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace tavex::timeline::testing {
@@ -79,5 +80,88 @@ inline CComPtr<IAMTimelineObj> AddSource(QVXDSTimeline& t, IAMTimelineTrack* tra
 }
 
 constexpr REFERENCE_TIME kSecond = 10000000;
+
+// Start and stop pairs, in seconds where whole.
+using Span = std::pair<REFERENCE_TIME, REFERENCE_TIME>;
+
+inline CComPtr<IAMTimelineTrack> TrackOf(IAMTimelineComp* comp, long i)
+{
+    CComPtr<IAMTimelineObj> obj;
+    if (!comp || FAILED(comp->GetVTrack(&obj, i)))
+        return nullptr;
+    return CComPtr<IAMTimelineTrack>(CComQIPtr<IAMTimelineTrack>(obj).p);
+}
+
+inline CComPtr<IAMTimelineTrack> AddTrack(QVXDSTimeline& t, IAMTimelineComp* comp)
+{
+    CComPtr<IAMTimelineTrack> track;
+    EXPECT_EQ(t.AddTrackToComp(comp, &track, -1), S_OK);
+    return track;
+}
+
+inline long TrackCount(IAMTimelineComp* comp)
+{
+    long n = -1;
+    if (comp)
+        comp->VTrackGetCount(&n);
+    return n;
+}
+
+// The timeline spans of a track's sources, or with media the media spans.
+inline std::vector<Span> Spans(IAMTimelineTrack* track, bool media = false)
+{
+    std::vector<Span> out;
+    long n = 0;
+    if (!track)
+        return out;
+    track->GetSourcesCount(&n);
+    REFERENCE_TIME at = 0;
+    CComPtr<IAMTimelineObj> src;
+    while (track->GetNextSrc(&src, &at) == S_OK && src) {
+        REFERENCE_TIME a = 0, b = 0;
+        if (media)
+            CComQIPtr<IAMTimelineSrc>(src)->GetMediaTimes(&a, &b);
+        else
+            src->GetStartStop(&a, &b);
+        out.push_back({a, b});
+        src = nullptr;
+    }
+    return out;
+}
+
+inline std::vector<Span> TransitionSpans(IAMTimelineTrack* track)
+{
+    std::vector<Span> out;
+    CComQIPtr<IAMTimelineTransable> transable(track);
+    long n = 0;
+    if (!transable)
+        return out;
+    transable->TransGetCount(&n);
+    REFERENCE_TIME at = 0;
+    for (long i = 0; i < n; ++i) {
+        CComPtr<IAMTimelineObj> tr;
+        if (transable->GetNextTrans(&tr, &at) != S_OK)
+            break;
+        REFERENCE_TIME a = 0, b = 0;
+        tr->GetStartStop(&a, &b);
+        out.push_back({a, b});
+    }
+    return out;
+}
+
+inline CComPtr<IAMTimelineObj> AddTransitionObject(QVXDSTimeline& t, IAMTimelineTrack* track, REFERENCE_TIME a,
+                                                   REFERENCE_TIME b)
+{
+    CComPtr<IAMTimelineObj> tr;
+    EXPECT_EQ(t.CreateTransitionNode(&tr), S_OK);
+    tr->SetStartStop(a, b);
+    EXPECT_EQ(CComQIPtr<IAMTimelineTransable>(track)->TransAdd(tr), S_OK);
+    return tr;
+}
+
+inline Span Sec(double a, double b)
+{
+    return {static_cast<REFERENCE_TIME>(a * kSecond), static_cast<REFERENCE_TIME>(b * kSecond)};
+}
 
 } // namespace tavex::timeline::testing

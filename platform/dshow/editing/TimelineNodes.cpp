@@ -202,10 +202,13 @@ STDMETHODIMP CTimelineNode::SetStartStop(REFERENCE_TIME Start, REFERENCE_TIME St
         return E_INVALIDARG;
     m_start = Start;
     m_stop = Stop;
+    // Walks by time (GetNextSrc, GetNextTrans) need their lists in order.
     CTimelineNode* parent = m_parent;
+    auto byStart = [](const auto& a, const auto& b) { return a->m_start < b->m_start; };
     if (parent && m_type == TIMELINE_MAJOR_TYPE_SOURCE)
-        std::stable_sort(parent->m_children.begin(), parent->m_children.end(),
-                         [](const auto& a, const auto& b) { return a->m_start < b->m_start; });
+        std::stable_sort(parent->m_children.begin(), parent->m_children.end(), byStart);
+    if (parent && m_type == TIMELINE_MAJOR_TYPE_TRANSITION)
+        std::stable_sort(parent->m_transitions.begin(), parent->m_transitions.end(), byStart);
     Touch();
     return S_OK;
 }
@@ -316,6 +319,11 @@ STDMETHODIMP CTimelineNode::GetTimelineNoRef(IAMTimeline** ppResult)
 STDMETHODIMP CTimelineNode::RemoveAll()
 {
     const auto tree = LockTree();
+    // A group's parent is the timeline itself.
+    if (m_type == TIMELINE_MAJOR_TYPE_GROUP && !m_parent && m_timeline) {
+        m_timeline->RemoveGroup(this);
+        return S_OK;
+    }
     Detach();
     return S_OK;
 }
@@ -840,6 +848,16 @@ STDMETHODIMP CTimelineImpl::GetGroup(IAMTimelineObj** ppGroup, long WhichGroup)
 {
     Lock lock(m_lock);
     return NodeAt(m_groups, WhichGroup, ppGroup);
+}
+
+void CTimelineImpl::RemoveGroup(CTimelineNode* group)
+{
+    Lock lock(m_lock);
+    const auto before = m_groups.size();
+    m_groups.erase(std::remove_if(m_groups.begin(), m_groups.end(), [&](const auto& g) { return g.p == group; }),
+                   m_groups.end());
+    if (m_groups.size() != before)
+        Touch();
 }
 
 STDMETHODIMP CTimelineImpl::ClearAllGroups()

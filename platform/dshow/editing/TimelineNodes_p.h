@@ -203,6 +203,7 @@ public:
     // Nodes drop their pointer to a timeline that goes first.
     void Forget(CTimelineNode* node);
     void Adopt(CTimelineNode* node);
+    void RemoveGroup(CTimelineNode* group);
     const std::vector<CComPtr<CTimelineNode>>& Groups() const { return m_groups; }
     bool Transitions() const { return m_transitions; }
 
