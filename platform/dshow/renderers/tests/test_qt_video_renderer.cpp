@@ -252,6 +252,33 @@ TEST_F(QtVideoRendererGraph, InputOnTheWindowGoesToTheMessageDrain)
     EXPECT_EQ(owner.presses[0], QPoint(25, 16));
 }
 
+TEST_F(QtVideoRendererGraph, TheGraphsWindowInterfacesReachTheConnectedRenderer)
+{
+    CComQIPtr<IVideoWindow> graphWindow(graph.p);
+    CComQIPtr<IBasicVideo> graphVideo(graph.p);
+    ASSERT_TRUE(graphWindow);
+    ASSERT_TRUE(graphVideo);
+    // The graph stays the object behind them.
+    EXPECT_EQ(CComQIPtr<IGraphBuilder>(graphWindow.p).p, graph.p);
+    LONG visible = 0;
+    EXPECT_EQ(graphWindow->get_Visible(&visible), E_NOINTERFACE) << "no renderer yet";
+
+    Connect({});
+    QWidget owner;
+    EXPECT_EQ(graphWindow->put_Owner(reinterpret_cast<OAHWND>(&owner)), S_OK);
+    EXPECT_EQ(graphWindow->SetWindowPosition(1, 2, 30, 40), S_OK);
+    OAHWND seen = 0;
+    EXPECT_EQ(window->get_Owner(&seen), S_OK);
+    EXPECT_EQ(seen, reinterpret_cast<OAHWND>(&owner));
+    LONG l = 0, t = 0, w = 0, h = 0;
+    EXPECT_EQ(window->GetWindowPosition(&l, &t, &w, &h), S_OK);
+    EXPECT_EQ(QRect(l, t, w, h), QRect(1, 2, 30, 40));
+    EXPECT_EQ(graphVideo->GetVideoSize(&w, &h), S_OK);
+    EXPECT_EQ(QSize(w, h), QSize(8, 4));
+    EXPECT_EQ(CComQIPtr<IVideoWindow>(graph.p).p, graphWindow.p);
+    graphWindow->put_Owner(0);
+}
+
 TEST(ImageAllocator, BuffersHoldAWholePictureOfTheType)
 {
     struct Case {
