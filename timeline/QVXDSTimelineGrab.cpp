@@ -16,6 +16,7 @@
 
 #include <QImageWriter>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -93,6 +94,11 @@ HRESULT QVXDSTimeline::GrabSampleBitmap(REFERENCE_TIME t, Gdiplus::Bitmap** bitm
     t = std::min(t, stop - 2 * frame);
     if (t < 0)
         t = 0;
+    // On the start of the frame that covers t: the render engine stamps the
+    // first frame after a seek from there, and the callback takes only the
+    // sample stamped 0.
+    if (fps > 0)
+        t = REFERENCE_TIME(std::llround(std::floor(double(t) * fps / 1e7 + 1e-6) * 1e7 / fps));
     IBaseFilter* target = postZoom ? m_pPostZoomSG.p : m_pPreZoomSG.p;
     CComQIPtr<ISampleGrabber> grabber(target);
     if (!grabber)
@@ -192,6 +198,15 @@ HRESULT QVXDSTimeline::GrabSampleBitmapToFile(REFERENCE_TIME t, CString fileName
             engine->SetTimelineObject(nullptr);
         }
     } scrap{engine};
+    {
+        // A graph of its own, beside the preview's.
+        CComPtr<IGraphBuilder> own;
+        hr = tavex::dshow::CreateInstance(CLSID_FilterGraph, nullptr, IID_OF(IGraphBuilder),
+                                          reinterpret_cast<void**>(&own));
+        if (FAILED(hr))
+            return hr;
+        engine->SetFilterGraph(own);
+    }
     engine->SetRenderRange(t, t + frame);
     hr = engine->ConnectFrontEnd();
     if (FAILED(hr))

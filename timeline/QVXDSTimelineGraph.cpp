@@ -58,6 +58,20 @@ CComPtr<IPin> Pin(IBaseFilter* filter, bool input)
     return pin;
 }
 
+// The group's media type as its pin offers it (with the frame time the
+// render engine adds); the group's own when the pin offers none.
+HRESULT GroupType(IAMTimelineGroup* group, IPin* pin, CMediaType& mt)
+{
+    CComPtr<IEnumMediaTypes> types;
+    AM_MEDIA_TYPE* first = nullptr;
+    if (pin && SUCCEEDED(pin->EnumMediaTypes(&types)) && types && types->Next(1, &first, nullptr) == S_OK && first) {
+        mt.Set(*first);
+        DeleteMediaType(first);
+        return S_OK;
+    }
+    return group->GetMediaType(&mt);
+}
+
 HRESULT ConnectionType(IPin* pin, CMediaType& mt)
 {
     mt.InitMediaType();
@@ -283,7 +297,7 @@ HRESULT QVXDSTimeline::ConnectFiltersInGraph()
             return E_FAIL;
         }
         CMediaType groupType;
-        if (FAILED(video->GetMediaType(&groupType)))
+        if (FAILED(GroupType(video, groupPin, groupType)))
             TIMELINE_REPORT("GetMediaType() failed in ConnectFiltersInGraph()");
 
         bool direct = false;
@@ -400,7 +414,7 @@ HRESULT QVXDSTimeline::ConnectFiltersInGraph()
         if (!rendererIn)
             TIMELINE_REPORT("FindInputPin( AudioRendererInputPin ) failed in ConnectFiltersInGraph()");
         CMediaType mt;
-        if (FAILED(audio->GetMediaType(&mt)))
+        if (FAILED(GroupType(audio, groupPin, mt)))
             TIMELINE_REPORT("GetMediaType( ) failed in ConnectFiltersInGraph()");
         hr = graph->ConnectDirect(groupPin, rendererIn, &mt);
     }
@@ -557,7 +571,7 @@ HRESULT QVXDSTimeline::ToggleAudioRendering()
         return E_FAIL;
     }
     CMediaType mt;
-    audio->GetMediaType(&mt);
+    GroupType(audio, groupPin, mt);
     const HRESULT hr = graph->ConnectDirect(groupPin, rendererIn, &mt);
     m_bAudioOff = 0;
     return hr;

@@ -196,7 +196,7 @@ HRESULT QVXDSTimeline::GetMaxAudioFormat(WAVEFORMATEX* format)
     format->wFormatTag = WAVE_FORMAT_PCM;
     std::set<CString> seen;
     long comps = 0;
-    GetCompositionCount(&comps, 1);
+    GetCompositionCount(&comps, 0);
     for (long c = 0; c < comps; ++c) {
         CComPtr<IAMTimelineComp> comp;
         if (FAILED(GetAudioComp(&comp, int(c))))

@@ -113,7 +113,17 @@ void AddEncoder(Lists& lists, const AVCodec* codec)
                 entry->displayName = CategoryPrefix("cm", kAudioCompressorCategory) + tag;
             }
         }
+        const bool lame = std::strcmp(codec->name, "libmp3lame") == 0;
         lists.audio.push_back(std::move(entry));
+        // The MP3 encoder is installed a second time under its own name, as
+        // a filter beside the compression manager's "MPEG Layer-3".
+        if (lame) {
+            auto own = std::make_shared<CompressorEntry>();
+            own->encoderName = CString::FromAnsi(codec->name);
+            own->friendlyName = u"MPEG Layer-3 (Plindorex LAME)";
+            own->displayName = CategoryPrefix("sw", kAudioCompressorCategory) + u"PlindorexLame";
+            lists.audio.push_back(std::move(own));
+        }
     }
 }
 

@@ -4,11 +4,15 @@
 // the container stores.
 #include <platform/dshow/ffmpeg/Writers.h>
 
+#include <platform/dshow/CompressionInterfaces.h>
 #include <platform/dshow/Errors.h>
+#include <platform/dshow/GraphInterfaces.h>
+#include <platform/dshow/MediaType.h>
 #include <platform/dshow/Transform.h>
 #include <platform/dshow/ffmpeg/FFmpegCommon_p.h>
 
 #include <platform/com/ClassFactory.h>
+#include <platform/com/ComPtr.h>
 
 extern "C" {
 #include <libavutil/audio_fifo.h>
@@ -20,6 +24,7 @@ extern "C" {
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace tavex::dshow {
 
@@ -60,7 +65,19 @@ public:
         return CTransformFilter::EndOfStream();
     }
 
+    // The output format the host asks for through IAMStreamConfig: checked,
+    // kept, and when the output is connected, reconnected with it.
+    virtual HRESULT SetOutputFormat(const AM_MEDIA_TYPE* pmt) = 0;
+
+    // Codec settings through IAMVideoCompression (video only).
+    long m_keyFrameRate = -1;
+    double m_quality = -1;
+    bool m_video = false;
+
+    CTransformOutputPin* OutputPin() { return m_pOutput; }
+
 protected:
+    CTransformOutputPin* CreateOutputPin(HRESULT* phr) override;
     virtual void Flush() {}
     virtual REFERENCE_TIME PacketTime(int64_t ts) = 0;
 
@@ -103,12 +120,141 @@ protected:
     CodecPtr m_ctx;
 };
 
+// A compressor's output: its stream configuration, and for video the codec
+// settings.
+class CCompressorOutputPin final : public CTransformOutputPin, public IAMStreamConfig, public IAMVideoCompression
+{
+public:
+    CCompressorOutputPin(CEncoderBase* filter, HRESULT* phr)
+        : CTransformOutputPin(u"Compressor output pin", filter, phr, u"XForm Out"), m_encoder(filter)
+    {
+    }
+    DECLARE_IUNKNOWN
+    STDMETHODIMP NonDelegatingQueryInterface(REFIID riid, void** ppv) override
+    {
+        if (riid == IID_OF(IAMStreamConfig))
+            return GetInterface(static_cast<IAMStreamConfig*>(this), ppv);
+        if (riid == IID_OF(IAMVideoCompression) && m_encoder->m_video)
+            return GetInterface(static_cast<IAMVideoCompression*>(this), ppv);
+        return CTransformOutputPin::NonDelegatingQueryInterface(riid, ppv);
+    }
+
+    STDMETHODIMP SetFormat(AM_MEDIA_TYPE* pmt) override
+    {
+        CheckPointer(pmt, E_POINTER);
+        return m_encoder->SetOutputFormat(pmt);
+    }
+    STDMETHODIMP GetFormat(AM_MEDIA_TYPE** ppmt) override
+    {
+        CheckPointer(ppmt, E_POINTER);
+        CMediaType mt;
+        const HRESULT hr = IsConnected() ? CopyMediaType(&mt, &m_mt) : GetMediaType(0, &mt);
+        if (hr != S_OK)
+            return FAILED(hr) ? hr : VFW_E_NOT_CONNECTED;
+        *ppmt = CreateMediaType(&mt);
+        return *ppmt ? S_OK : E_OUTOFMEMORY;
+    }
+    STDMETHODIMP GetNumberOfCapabilities(int* count, int* size) override
+    {
+        CheckPointer(count, E_POINTER);
+        CheckPointer(size, E_POINTER);
+        *count = 0;
+        *size = 0;
+        return S_OK;
+    }
+    STDMETHODIMP GetStreamCaps(int, AM_MEDIA_TYPE**, BYTE*) override { return E_INVALIDARG; }
+
+    STDMETHODIMP put_KeyFrameRate(long rate) override
+    {
+        m_encoder->m_keyFrameRate = rate;
+        return S_OK;
+    }
+    STDMETHODIMP get_KeyFrameRate(long* rate) override
+    {
+        CheckPointer(rate, E_POINTER);
+        *rate = m_encoder->m_keyFrameRate;
+        return S_OK;
+    }
+    STDMETHODIMP put_PFramesPerKeyFrame(long) override { return E_NOTIMPL; }
+    STDMETHODIMP get_PFramesPerKeyFrame(long*) override { return E_NOTIMPL; }
+    // 0 to 1, or negative for the codec's default.
+    STDMETHODIMP put_Quality(double quality) override
+    {
+        if (quality > 1)
+            return E_INVALIDARG;
+        m_encoder->m_quality = quality;
+        return S_OK;
+    }
+    STDMETHODIMP get_Quality(double* quality) override
+    {
+        CheckPointer(quality, E_POINTER);
+        *quality = m_encoder->m_quality;
+        return S_OK;
+    }
+    STDMETHODIMP put_WindowSize(DWORDLONG) override { return E_NOTIMPL; }
+    STDMETHODIMP get_WindowSize(DWORDLONG*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetInfo(WCHAR*, int* pcbVersion, LPWSTR, int* pcbDescription, long* keyFrames, long* pFrames,
+                         double* quality, long* capabilities) override
+    {
+        if (pcbVersion)
+            *pcbVersion = 0;
+        if (pcbDescription)
+            *pcbDescription = 0;
+        if (keyFrames)
+            *keyFrames = 12;
+        if (pFrames)
+            *pFrames = 0;
+        if (quality)
+            *quality = -1;
+        if (capabilities)
+            *capabilities = CompressionCaps_CanQuality | CompressionCaps_CanKeyFrame | CompressionCaps_CanCrunch;
+        return S_OK;
+    }
+    STDMETHODIMP OverrideKeyFrame(long) override { return E_NOTIMPL; }
+    STDMETHODIMP OverrideFrameSize(long, long) override { return E_NOTIMPL; }
+
+private:
+    CEncoderBase* m_encoder;
+};
+
+CTransformOutputPin* CEncoderBase::CreateOutputPin(HRESULT* phr)
+{
+    return new (std::nothrow) CCompressorOutputPin(this, phr);
+}
+
+// Applies a new output type: kept now, and on a connected output the graph
+// reconnects it so the peer takes the new type.
+HRESULT ReconnectWith(CBaseFilter* filter, CBasePin* output, const AM_MEDIA_TYPE* pmt)
+{
+    if (!output->IsConnected())
+        return S_OK;
+    CComQIPtr<IFilterGraph2> graph(filter->GetFilterGraph());
+    return graph ? graph->ReconnectEx(output, pmt) : VFW_E_NOT_IN_GRAPH;
+}
+
 class CVideoCompressor final : public CEncoderBase
 {
 public:
     CVideoCompressor(const AVCodec* codec, DWORD fourcc, LPCWSTR name)
         : CEncoderBase(name, CLSID_TavexVideoCompressor, codec, fourcc)
     {
+        m_video = true;
+    }
+    DECLARE_IUNKNOWN
+    STDMETHODIMP NonDelegatingQueryInterface(REFIID riid, void** ppv) override
+    {
+        if (riid == IID_OF(IAMVfwCompressDialogs))
+            return GetInterface(static_cast<IAMVfwCompressDialogs*>(&m_dialogs), ppv);
+        return CEncoderBase::NonDelegatingQueryInterface(riid, ppv);
+    }
+    // A bit rate in the type's dwBitRate; 0 leaves the codec's own.
+    HRESULT SetOutputFormat(const AM_MEDIA_TYPE* pmt) override
+    {
+        if (pmt->majortype != MEDIATYPE_Video || pmt->formattype != FORMAT_VideoInfo || !pmt->pbFormat ||
+            pmt->cbFormat < sizeof(VIDEOINFOHEADER))
+            return VFW_E_INVALIDMEDIATYPE;
+        m_bitRate = reinterpret_cast<const VIDEOINFOHEADER*>(pmt->pbFormat)->dwBitRate;
+        return S_OK;
     }
     ~CVideoCompressor() override { sws_freeContext(m_sws); }
 
@@ -231,7 +377,14 @@ private:
         m_ctx->codec_tag = m_tag;
         m_ctx->thread_count = 1;
         m_ctx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        m_ctx->gop_size = 12;
+        m_ctx->gop_size = m_keyFrameRate > 0 ? int(m_keyFrameRate) : 12;
+        if (m_bitRate > 0)
+            m_ctx->bit_rate = m_bitRate;
+        if (m_quality >= 0) {
+            // 1 is the best quality: the smallest quantiser.
+            m_ctx->flags |= AV_CODEC_FLAG_QSCALE;
+            m_ctx->global_quality = int(FF_QP2LAMBDA * (2 + (1 - m_quality) * 29));
+        }
         if (avcodec_open2(m_ctx.get(), m_codec, nullptr) < 0) {
             m_ctx.reset();
             return VFW_E_TYPE_NOT_ACCEPTED;
@@ -240,9 +393,48 @@ private:
     }
     REFERENCE_TIME PacketTime(int64_t ts) override { return ts * m_frameTime; }
 
+    // Keeps the codec state the host saves and restores; the encoder is
+    // configured by the stream and compression interfaces.
+    class CDialogs final : public IAMVfwCompressDialogs
+    {
+    public:
+        explicit CDialogs(CVideoCompressor* owner) : m_owner(owner) {}
+        STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override { return m_owner->QueryInterface(riid, ppv); }
+        STDMETHODIMP_(ULONG) AddRef() override { return m_owner->AddRef(); }
+        STDMETHODIMP_(ULONG) Release() override { return m_owner->Release(); }
+        STDMETHODIMP ShowDialog(int, HWND) override { return E_NOTIMPL; }
+        STDMETHODIMP GetState(LPVOID state, int* size) override
+        {
+            CheckPointer(size, E_POINTER);
+            if (!state) {
+                *size = int(m_state.size());
+                return S_OK;
+            }
+            if (*size < int(m_state.size()))
+                return E_INVALIDARG;
+            std::memcpy(state, m_state.data(), m_state.size());
+            *size = int(m_state.size());
+            return S_OK;
+        }
+        STDMETHODIMP SetState(LPVOID state, int size) override
+        {
+            if (!state || size < 0)
+                return E_POINTER;
+            m_state.assign(static_cast<const BYTE*>(state), static_cast<const BYTE*>(state) + size);
+            return S_OK;
+        }
+        STDMETHODIMP SendDriverMessage(int, long, long) override { return E_NOTIMPL; }
+
+    private:
+        CVideoCompressor* m_owner;
+        std::vector<BYTE> m_state;
+    };
+
     SwsContext* m_sws = nullptr;
     REFERENCE_TIME m_frameTime = 0;
     int64_t m_next = 0;
+    int64_t m_bitRate = 0;
+    CDialogs m_dialogs{this};
 };
 
 class CAudioCompressor final : public CEncoderBase
@@ -259,9 +451,38 @@ public:
         if (mtIn->majortype != MEDIATYPE_Audio || mtIn->formattype != FORMAT_WaveFormatEx || !mtIn->pbFormat)
             return VFW_E_TYPE_NOT_ACCEPTED;
         const auto* wfx = reinterpret_cast<const WAVEFORMATEX*>(mtIn->pbFormat);
-        return wfx->wFormatTag == WAVE_FORMAT_PCM && wfx->wBitsPerSample == 16 && wfx->nChannels > 0
+        return wfx->wFormatTag == WAVE_FORMAT_PCM && (wfx->wBitsPerSample == 16 || wfx->wBitsPerSample == 8) &&
+                       wfx->nChannels > 0 && wfx->nSamplesPerSec > 0
                    ? S_OK
                    : VFW_E_TYPE_NOT_ACCEPTED;
+    }
+    // Rate, channels and, for PCM, 8 or 16 bits of the output; the format
+    // tag must be this compressor's.
+    HRESULT SetOutputFormat(const AM_MEDIA_TYPE* pmt) override
+    {
+        if (pmt->majortype != MEDIATYPE_Audio || pmt->formattype != FORMAT_WaveFormatEx || !pmt->pbFormat ||
+            pmt->cbFormat < 16)
+            return VFW_E_INVALIDMEDIATYPE;
+        const auto* wfx = reinterpret_cast<const WAVEFORMATEX*>(pmt->pbFormat);
+        if (wfx->wFormatTag != m_tag || wfx->nChannels == 0 || wfx->nChannels > 8 || wfx->nSamplesPerSec < 1000 ||
+            wfx->nSamplesPerSec > 192000)
+            return VFW_E_INVALIDMEDIATYPE;
+        if (m_tag == WAVE_FORMAT_PCM && wfx->wBitsPerSample != 8 && wfx->wBitsPerSample != 16)
+            return VFW_E_INVALIDMEDIATYPE;
+        const Target old = m_target;
+        m_target = {int(wfx->nSamplesPerSec), int(wfx->nChannels), m_tag == WAVE_FORMAT_PCM ? wfx->wBitsPerSample : 0,
+                    true};
+        if (m_pOutput && m_pOutput->IsConnected()) {
+            CMediaType mt;
+            HRESULT hr = GetMediaType(0, &mt);
+            if (SUCCEEDED(hr))
+                hr = ReconnectWith(this, m_pOutput, &mt);
+            if (FAILED(hr)) {
+                m_target = old;
+                return hr;
+            }
+        }
+        return S_OK;
     }
     HRESULT GetMediaType(int iPosition, CMediaType* pmt) override
     {
@@ -280,9 +501,10 @@ public:
         wfx->wFormatTag = WORD(m_tag);
         wfx->nChannels = WORD(m_ctx->ch_layout.nb_channels);
         wfx->nSamplesPerSec = DWORD(m_ctx->sample_rate);
-        wfx->nAvgBytesPerSec = DWORD(m_ctx->bit_rate / 8);
+        const int bits = av_get_bits_per_sample(m_ctx->codec_id);
         wfx->nBlockAlign = WORD(m_ctx->block_align > 0 ? m_ctx->block_align : 1);
-        wfx->wBitsPerSample = 0;
+        wfx->nAvgBytesPerSec = bits > 0 ? DWORD(wfx->nBlockAlign) * wfx->nSamplesPerSec : DWORD(m_ctx->bit_rate / 8);
+        wfx->wBitsPerSample = WORD(bits);
         wfx->cbSize = extra;
         if (extra)
             std::memcpy(reinterpret_cast<BYTE*>(wfx) + sizeof(WAVEFORMATEX), m_ctx->extradata, extra);
@@ -320,16 +542,20 @@ public:
             return E_UNEXPECTED;
         BYTE* data = nullptr;
         pSample->GetPointer(&data);
+        const auto* wfxIn = reinterpret_cast<const WAVEFORMATEX*>(m_pInput->CurrentMediaType().pbFormat);
         const int channels = m_ctx->ch_layout.nb_channels;
-        const int samples = pSample->GetActualDataLength() / (2 * channels);
+        const int samples = pSample->GetActualDataLength() / (wfxIn->wBitsPerSample / 8 * wfxIn->nChannels);
         if (samples <= 0)
             return S_OK;
-        // Into the encoder's sample format, then whole frames out of the queue.
+        // Into the encoder's layout, rate and sample format, then whole
+        // frames out of the queue.
+        const int room = swr_get_out_samples(m_swr, samples);
         uint8_t** converted = nullptr;
-        if (av_samples_alloc_array_and_samples(&converted, nullptr, channels, samples, m_ctx->sample_fmt, 0) < 0)
+        if (room <= 0 ||
+            av_samples_alloc_array_and_samples(&converted, nullptr, channels, room, m_ctx->sample_fmt, 0) < 0)
             return E_OUTOFMEMORY;
         const uint8_t* in[1] = {data};
-        const int got = swr_convert(m_swr, converted, samples, in, samples);
+        const int got = swr_convert(m_swr, converted, room, in, samples);
         if (got > 0)
             av_audio_fifo_write(m_fifo, reinterpret_cast<void**>(converted), got);
         av_freep(&converted[0]);
@@ -369,22 +595,33 @@ private:
     {
         Free();
         const auto* wfx = reinterpret_cast<const WAVEFORMATEX*>(m_pInput->CurrentMediaType().pbFormat);
-        m_ctx.reset(avcodec_alloc_context3(m_codec));
+        // 8-bit PCM output is the unsigned PCM encoder.
+        const AVCodec* codec = m_codec;
+        if (m_target.set && m_tag == WAVE_FORMAT_PCM && m_target.bits == 8)
+            codec = avcodec_find_encoder(AV_CODEC_ID_PCM_U8);
+        if (!codec)
+            return VFW_E_TYPE_NOT_ACCEPTED;
+        m_ctx.reset(avcodec_alloc_context3(codec));
         if (!m_ctx)
             return E_OUTOFMEMORY;
-        av_channel_layout_default(&m_ctx->ch_layout, wfx->nChannels);
-        m_ctx->sample_rate = int(wfx->nSamplesPerSec);
-        m_ctx->sample_fmt = m_codec->sample_fmts ? m_codec->sample_fmts[0] : AV_SAMPLE_FMT_S16;
-        m_ctx->bit_rate = 64000 * std::min<int>(wfx->nChannels, 2);
+        const int outChannels = m_target.set ? m_target.channels : int(wfx->nChannels);
+        av_channel_layout_default(&m_ctx->ch_layout, outChannels);
+        m_ctx->sample_rate = m_target.set ? m_target.rate : int(wfx->nSamplesPerSec);
+        m_ctx->sample_fmt = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_S16;
+        m_ctx->bit_rate = 64000 * std::min<int>(outChannels, 2);
         m_ctx->time_base = AVRational{1, m_ctx->sample_rate};
         m_ctx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        if (avcodec_open2(m_ctx.get(), m_codec, nullptr) < 0) {
+        if (avcodec_open2(m_ctx.get(), codec, nullptr) < 0) {
             m_ctx.reset();
             return VFW_E_TYPE_NOT_ACCEPTED;
         }
-        if (swr_alloc_set_opts2(&m_swr, &m_ctx->ch_layout, m_ctx->sample_fmt, m_ctx->sample_rate, &m_ctx->ch_layout,
-                                AV_SAMPLE_FMT_S16, m_ctx->sample_rate, 0, nullptr) < 0 ||
-            swr_init(m_swr) < 0) {
+        AVChannelLayout inLayout{};
+        av_channel_layout_default(&inLayout, wfx->nChannels);
+        const int swrFailed = swr_alloc_set_opts2(&m_swr, &m_ctx->ch_layout, m_ctx->sample_fmt, m_ctx->sample_rate,
+                                                  &inLayout, wfx->wBitsPerSample == 8 ? AV_SAMPLE_FMT_U8 : AV_SAMPLE_FMT_S16,
+                                                  int(wfx->nSamplesPerSec), 0, nullptr);
+        av_channel_layout_uninit(&inLayout);
+        if (swrFailed < 0 || swr_init(m_swr) < 0) {
             Free();
             return E_FAIL;
         }
@@ -402,6 +639,13 @@ private:
     }
     REFERENCE_TIME PacketTime(int64_t ts) override { return ts * UNITS / m_ctx->sample_rate; }
 
+    struct Target {
+        int rate = 0;
+        int channels = 0;
+        int bits = 0;
+        bool set = false;
+    };
+    Target m_target;
     SwrContext* m_swr = nullptr;
     AVAudioFifo* m_fifo = nullptr;
     int64_t m_samples = 0;

@@ -36,6 +36,9 @@ void RegisterSystemFilters()
         RegisterEditingClasses();
         RegisterBuiltInClass({CLSID_TavexColourConverter, u"Color Space Converter", CreateColourConverterInstance,
                               ColourConverterSetup()});
+        // The standard id programs create the converter by; no setup data, so
+        // intelligent connection meets the converter once.
+        RegisterBuiltInClass({CLSID_Colour, u"Color Space Converter", CreateColourConverterInstance, nullptr});
         RegisterBuiltInClass(
             {CLSID_TavexAudioConverter, u"Audio Converter", CreateAudioConverterInstance, AudioConverterSetup()});
         RegisterBuiltInClass({CLSID_AviDest, u"AVI Mux", CreateAviMuxInstance, AviMuxSetup()});

@@ -1,0 +1,269 @@
+#include "GraphDoubles.h"
+
+#include <filters/FilterFactories.h>
+#include <filters/FilterIds.h>
+#include <filters/OverlayFilter.h>
+#include <timeline/LibraryInterfaces.h>
+
+#include <platform/dshow/BuiltInClasses.h>
+#include <platform/dshow/MediaType.h>
+#include <platform/dshow/Renderer.h>
+#include <platform/dshow/TransInPlace.h>
+#include <platform/dshow/VideoWindowInterfaces.h>
+
+#include <atomic>
+#include <mutex>
+
+namespace tavex::timeline::testing {
+
+namespace {
+
+std::mutex g_lock;
+ZoomSetup g_setup;
+std::atomic<int> g_made{0};
+
+// Passes RGB frames through untouched; keeps what it is told.
+class CZoomDouble final : public CTransInPlaceFilter, public IZoomPIPFilter, public ISetStart
+{
+public:
+    explicit CZoomDouble(HRESULT* phr) : CTransInPlaceFilter(u"ZoomPIP double", nullptr, CLSID_ZoomFilter, phr, false)
+    {
+        ++g_made;
+        std::lock_guard<std::mutex> lock(g_lock);
+        g_setup = ZoomSetup{};
+    }
+    DECLARE_IUNKNOWN
+    STDMETHODIMP NonDelegatingQueryInterface(REFIID riid, void** ppv) override
+    {
+        if (riid == IID_OF(IZoomPIPFilter))
+            return GetInterface(static_cast<IZoomPIPFilter*>(this), ppv);
+        if (riid == IID_OF(ISetStart))
+            return GetInterface(static_cast<ISetStart*>(this), ppv);
+        return CTransInPlaceFilter::NonDelegatingQueryInterface(riid, ppv);
+    }
+    HRESULT CheckInputType(const CMediaType* mt) override
+    {
+        return mt->majortype == MEDIATYPE_Video && mt->formattype == FORMAT_VideoInfo ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
+    }
+    HRESULT Transform(IMediaSample*) override { return S_OK; }
+
+    template <typename F> HRESULT Keep(F f)
+    {
+        std::lock_guard<std::mutex> lock(g_lock);
+        f(g_setup);
+        return S_OK;
+    }
+    STDMETHODIMP SetZoomInfoArray(CArray<CZoomInfo>*) override { return S_OK; }
+    STDMETHODIMP SetOutputSize(int w, int h, int, int mode) override
+    {
+        return Keep([&](ZoomSetup& s) { s.width = w, s.height = h, s.mode = mode; });
+    }
+    STDMETHODIMP AddMovieSizeInfo(int, int, REFERENCE_TIME, REFERENCE_TIME) override
+    {
+        return Keep([](ZoomSetup& s) { ++s.movieSizes; });
+    }
+    STDMETHODIMP SetPIPInfoArray(CArray<CPIPInfo*>*) override { return S_OK; }
+    STDMETHODIMP ClearMovieSizeInfo() override
+    {
+        return Keep([](ZoomSetup& s) { s.movieSizes = 0; });
+    }
+    STDMETHODIMP SetMovieSizeInfo(CArray<tagMOVIESIZEINFO>*) override { return S_OK; }
+    STDMETHODIMP GetMovieSizeInfo(CArray<tagMOVIESIZEINFO>*) override { return S_OK; }
+    STDMETHODIMP ClearPIPInfoArray() override { return S_OK; }
+    STDMETHODIMP SetBackgroundColor(DWORD argb) override
+    {
+        return Keep([&](ZoomSetup& s) { s.background = argb; });
+    }
+    STDMETHODIMP SetZoomEnabled(BOOL on) override
+    {
+        return Keep([&](ZoomSetup& s) { s.zoomEnabled = on; });
+    }
+    STDMETHODIMP SetReservedFlag(BOOL) override { return S_OK; }
+    STDMETHODIMP SetDisableSlowZooms(BOOL on) override
+    {
+        return Keep([&](ZoomSetup& s) { s.disableSlowZooms = on; });
+    }
+    STDMETHODIMP SetShowZoomRects(BOOL) override { return S_OK; }
+    STDMETHODIMP SetCameraMainVideo(BOOL) override { return S_OK; }
+    STDMETHODIMP SetPIPBackgroundImage(CString) override { return S_OK; }
+    STDMETHODIMP SetPIPTracker(CRectTracker*) override { return S_OK; }
+    STDMETHODIMP SetShowPIPTracker(BOOL) override { return S_OK; }
+    STDMETHODIMP SetCaptionsEnabled(BOOL) override { return S_OK; }
+    STDMETHODIMP SetCaptionLineLength(int) override { return S_OK; }
+    STDMETHODIMP SetCaptionLayout(int, int, BOOL) override { return S_OK; }
+    STDMETHODIMP SetCaptionList(CArray<tagCAPTIONENTRY>*, CSyncObject*) override { return S_OK; }
+    STDMETHODIMP SetCaptionFont(CString) override { return S_OK; }
+    STDMETHODIMP SetStart(REFERENCE_TIME t) override
+    {
+        return Keep([&](ZoomSetup& s) { s.start = t; });
+    }
+};
+
+CUnknown* CreateZoomDouble(LPUNKNOWN, HRESULT* phr)
+{
+    return new CZoomDouble(phr);
+}
+
+// Takes RGB video and drops it; its window only keeps auto-show.
+class CRendererDouble final : public CBaseRenderer, public IVideoWindow, public IBasicVideo
+{
+public:
+    CRendererDouble(REFCLSID clsid, HRESULT* phr) : CBaseRenderer(clsid, u"Renderer double", nullptr, phr) {}
+    DECLARE_IUNKNOWN
+    STDMETHODIMP NonDelegatingQueryInterface(REFIID riid, void** ppv) override
+    {
+        if (riid == IID_OF(IVideoWindow))
+            return GetInterface(static_cast<IVideoWindow*>(this), ppv);
+        if (riid == IID_OF(IBasicVideo))
+            return GetInterface(static_cast<IBasicVideo*>(this), ppv);
+        return CBaseRenderer::NonDelegatingQueryInterface(riid, ppv);
+    }
+    HRESULT CheckMediaType(const CMediaType* mt) override
+    {
+        return mt->majortype == MEDIATYPE_Video && mt->formattype == FORMAT_VideoInfo ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
+    }
+    HRESULT DoRenderSample(IMediaSample*) override { return S_OK; }
+
+    STDMETHODIMP GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+    STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override
+    {
+        return E_NOTIMPL;
+    }
+    STDMETHODIMP put_AutoShow(LONG on) override
+    {
+        m_autoShow = on;
+        return S_OK;
+    }
+    STDMETHODIMP get_AutoShow(LONG* on) override
+    {
+        *on = m_autoShow;
+        return S_OK;
+    }
+#define TAVEX_NOT_HERE(sig)                                                                                            \
+    STDMETHODIMP sig override { return E_NOTIMPL; }
+    TAVEX_NOT_HERE(put_Caption(BSTR))
+    TAVEX_NOT_HERE(get_Caption(BSTR*))
+    TAVEX_NOT_HERE(put_WindowStyle(LONG))
+    TAVEX_NOT_HERE(get_WindowStyle(LONG*))
+    TAVEX_NOT_HERE(put_WindowStyleEx(LONG))
+    TAVEX_NOT_HERE(get_WindowStyleEx(LONG*))
+    TAVEX_NOT_HERE(put_WindowState(LONG))
+    TAVEX_NOT_HERE(get_WindowState(LONG*))
+    TAVEX_NOT_HERE(put_BackgroundPalette(LONG))
+    TAVEX_NOT_HERE(get_BackgroundPalette(LONG*))
+    TAVEX_NOT_HERE(put_Visible(LONG))
+    TAVEX_NOT_HERE(get_Visible(LONG*))
+    TAVEX_NOT_HERE(put_Left(LONG))
+    TAVEX_NOT_HERE(get_Left(LONG*))
+    TAVEX_NOT_HERE(put_Width(LONG))
+    TAVEX_NOT_HERE(get_Width(LONG*))
+    TAVEX_NOT_HERE(put_Top(LONG))
+    TAVEX_NOT_HERE(get_Top(LONG*))
+    TAVEX_NOT_HERE(put_Height(LONG))
+    TAVEX_NOT_HERE(get_Height(LONG*))
+    TAVEX_NOT_HERE(put_Owner(OAHWND))
+    TAVEX_NOT_HERE(get_Owner(OAHWND*))
+    TAVEX_NOT_HERE(put_MessageDrain(OAHWND))
+    TAVEX_NOT_HERE(get_MessageDrain(OAHWND*))
+    TAVEX_NOT_HERE(get_BorderColor(LONG*))
+    TAVEX_NOT_HERE(put_BorderColor(LONG))
+    TAVEX_NOT_HERE(get_FullScreenMode(LONG*))
+    TAVEX_NOT_HERE(put_FullScreenMode(LONG))
+    TAVEX_NOT_HERE(SetWindowForeground(LONG))
+    TAVEX_NOT_HERE(NotifyOwnerMessage(OAHWND, LONG, LONG_PTR, LONG_PTR))
+    TAVEX_NOT_HERE(SetWindowPosition(LONG, LONG, LONG, LONG))
+    TAVEX_NOT_HERE(GetWindowPosition(LONG*, LONG*, LONG*, LONG*))
+    TAVEX_NOT_HERE(GetMinIdealImageSize(LONG*, LONG*))
+    TAVEX_NOT_HERE(GetMaxIdealImageSize(LONG*, LONG*))
+    TAVEX_NOT_HERE(GetRestorePosition(LONG*, LONG*, LONG*, LONG*))
+    TAVEX_NOT_HERE(HideCursor(LONG))
+    TAVEX_NOT_HERE(IsCursorHidden(LONG*))
+    TAVEX_NOT_HERE(get_AvgTimePerFrame(REFTIME*))
+    TAVEX_NOT_HERE(get_BitRate(LONG*))
+    TAVEX_NOT_HERE(get_BitErrorRate(LONG*))
+    TAVEX_NOT_HERE(get_VideoWidth(LONG*))
+    TAVEX_NOT_HERE(get_VideoHeight(LONG*))
+    TAVEX_NOT_HERE(put_SourceLeft(LONG))
+    TAVEX_NOT_HERE(get_SourceLeft(LONG*))
+    TAVEX_NOT_HERE(put_SourceWidth(LONG))
+    TAVEX_NOT_HERE(get_SourceWidth(LONG*))
+    TAVEX_NOT_HERE(put_SourceTop(LONG))
+    TAVEX_NOT_HERE(get_SourceTop(LONG*))
+    TAVEX_NOT_HERE(put_SourceHeight(LONG))
+    TAVEX_NOT_HERE(get_SourceHeight(LONG*))
+    TAVEX_NOT_HERE(put_DestinationLeft(LONG))
+    TAVEX_NOT_HERE(get_DestinationLeft(LONG*))
+    TAVEX_NOT_HERE(put_DestinationWidth(LONG))
+    TAVEX_NOT_HERE(get_DestinationWidth(LONG*))
+    TAVEX_NOT_HERE(put_DestinationTop(LONG))
+    TAVEX_NOT_HERE(get_DestinationTop(LONG*))
+    TAVEX_NOT_HERE(put_DestinationHeight(LONG))
+    TAVEX_NOT_HERE(get_DestinationHeight(LONG*))
+    TAVEX_NOT_HERE(SetSourcePosition(LONG, LONG, LONG, LONG))
+    TAVEX_NOT_HERE(GetSourcePosition(LONG*, LONG*, LONG*, LONG*))
+    TAVEX_NOT_HERE(SetDefaultSourcePosition())
+    TAVEX_NOT_HERE(SetDestinationPosition(LONG, LONG, LONG, LONG))
+    TAVEX_NOT_HERE(GetDestinationPosition(LONG*, LONG*, LONG*, LONG*))
+    TAVEX_NOT_HERE(SetDefaultDestinationPosition())
+    TAVEX_NOT_HERE(GetVideoSize(LONG*, LONG*))
+    TAVEX_NOT_HERE(GetVideoPaletteEntries(LONG, LONG, LONG*, LONG*))
+    TAVEX_NOT_HERE(GetCurrentImage(LONG*, LONG*))
+    TAVEX_NOT_HERE(IsUsingDefaultSource())
+    TAVEX_NOT_HERE(IsUsingDefaultDestination())
+#undef TAVEX_NOT_HERE
+
+private:
+    LONG m_autoShow = OATRUE;
+};
+
+template <const GUID& Clsid> CUnknown* CreateRenderer(LPUNKNOWN, HRESULT* phr)
+{
+    return new CRendererDouble(Clsid, phr);
+}
+
+} // namespace
+
+ZoomSetup LastZoomSetup()
+{
+    std::lock_guard<std::mutex> lock(g_lock);
+    return g_setup;
+}
+
+int ZoomDoublesMade()
+{
+    return g_made;
+}
+
+void RegisterLibraryFilters()
+{
+    using namespace tavex::filters;
+    const dshow::BuiltInClass classes[] = {
+        {CLSID_OverlayFilter, u"Plindorex Overlay", CreateOverlayFilter, nullptr},
+        {CLSID_ForceColor8, u"Plindorex ForceColor 8", CreateForceColor8, nullptr},
+        {CLSID_ForceColor555, u"Plindorex ForceColor 555", CreateForceColor555, nullptr},
+        {CLSID_ForceColor565, u"Plindorex ForceColor 565", CreateForceColor565, nullptr},
+        {CLSID_ForceColor24, u"Plindorex ForceColor 24", CreateForceColor24, nullptr},
+        {CLSID_ForceColor32, u"Plindorex ForceColor 32", CreateForceColor32, nullptr},
+        {CLSID_TimeAdjust, u"Plindorex Time Adjust", CreateTimeAdjust, nullptr},
+        {CLSID_WaveDest, u"Plindorex Wave Dest", CreateWaveDestFilter, nullptr},
+        {CLSID_ImageSource, u"Plindorex Image Source", CreateImageSource, nullptr},
+        {CLSID_TitleSource, u"Plindorex Title Source", CreateTitleSource, nullptr},
+        {CLSID_ZoomFilter, u"ZoomPIP double", CreateZoomDouble, nullptr},
+    };
+    for (const auto& c : classes)
+        dshow::RegisterBuiltInClass(c);
+}
+
+void RegisterRendererDoubles()
+{
+    dshow::RegisterBuiltInClass(
+        {CLSID_VideoMixingRenderer, u"VMR7 double", CreateRenderer<CLSID_VideoMixingRenderer>, nullptr});
+    dshow::RegisterBuiltInClass(
+        {CLSID_VideoMixingRenderer9, u"VMR9 double", CreateRenderer<CLSID_VideoMixingRenderer9>, nullptr});
+    dshow::RegisterBuiltInClass({CLSID_VideoRenderer, u"Video Renderer double", CreateRenderer<CLSID_VideoRenderer>,
+                                 nullptr});
+}
+
+} // namespace tavex::timeline::testing
