@@ -10,6 +10,7 @@
 #include <platform/dshow/ffmpeg/Writers.h>
 
 #include <platform/dshow/DevEnum.h>
+#include <platform/dshow/MediaPropertyBag.h>
 #include <platform/dshow/renderers/AudioRenderer.h>
 #include <platform/dshow/renderers/QtVideoRenderer.h>
 #include <platform/dshow/editing/EditingInterfaces.h>
@@ -43,6 +44,8 @@ void RegisterSystemFilters()
             {CLSID_TavexAudioConverter, u"Audio Converter", CreateAudioConverterInstance, AudioConverterSetup()});
         RegisterBuiltInClass({CLSID_AviDest, u"AVI Mux", CreateAviMuxInstance, AviMuxSetup()});
         RegisterBuiltInClass({CLSID_FileWriter, u"File writer", CreateFileWriterInstance, FileWriterSetup()});
+        RegisterBuiltInClass(
+            {CLSID_MediaPropertyBag, u"Media Property Bag", CMediaPropertyBag::CreateInstance, nullptr});
         RegisterBuiltInClass({CLSID_DSoundRender, u"Default DirectSound Device", CAudioRenderer::CreateInstance,
                               CAudioRenderer::SetupData()});
         RegisterBuiltInClass({CLSID_VideoRenderer, u"Video Renderer", CQtVideoRenderer::CreateVideoRenderer,
