@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <cstring>
+#include <memory>
 #include <new>
 
 // Paints the copy of the picture it was last handed; forwards input to the
@@ -287,15 +288,11 @@ void CQtVideoRenderer::OnGuiThread(std::function<void()> work)
     QCoreApplication* app = QCoreApplication::instance();
     if (!app)
         return;
-    // Held by a reference until it ran, so the renderer outlives the call.
+    // A reference rides with the call and goes with it, run or dropped.
     AddRef();
+    std::shared_ptr<CQtVideoRenderer> held(this, [](CQtVideoRenderer* r) { r->Release(); });
     QMetaObject::invokeMethod(
-        app,
-        [this, work] {
-            work();
-            Release();
-        },
-        Qt::QueuedConnection);
+        app, [held, work] { work(); }, Qt::QueuedConnection);
 }
 
 void CQtVideoRenderer::ApplyWindow()
