@@ -4,6 +4,7 @@
 #pragma once
 
 #include <platform/dshow/Interfaces.h>
+#include <platform/dshow/MediaGuids.h>
 
 struct IAMAudioInputMixer : IUnknown {
     STDMETHOD(put_Enable)(BOOL fEnable) PURE;
@@ -25,3 +26,22 @@ struct IAMAudioInputMixer : IUnknown {
     STDMETHOD(get_BassLevelRange)(double* pRange) PURE;
 };
 TAVEX_DEFINE_IID(IAMAudioInputMixer, "54C39221-8380-11D0-B3F0-00AA003761C5");
+
+// Properties of a pin: its category among them (AMPROPSETID_Pin,
+// AMPROPERTY_PIN_CATEGORY), which capture pins answer with
+// PIN_CATEGORY_CAPTURE.
+struct IKsPropertySet : IUnknown {
+    STDMETHOD(Set)(REFGUID guidPropSet, DWORD dwPropID, LPVOID pInstanceData, DWORD cbInstanceData, LPVOID pPropData,
+                   DWORD cbPropData) PURE;
+    STDMETHOD(Get)(REFGUID guidPropSet, DWORD dwPropID, LPVOID pInstanceData, DWORD cbInstanceData, LPVOID pPropData,
+                   DWORD cbPropData, DWORD* pcbReturned) PURE;
+    STDMETHOD(QuerySupported)(REFGUID guidPropSet, DWORD dwPropID, DWORD* pTypeSupport) PURE;
+};
+TAVEX_DEFINE_IID(IKsPropertySet, "31EFAC30-515C-11D0-A9AA-00AA0061BE93");
+
+TAVEX_MEDIA_GUID(AMPROPSETID_Pin, "9B00F101-1567-11D1-B3F1-00AA003761C5");
+constexpr DWORD AMPROPERTY_PIN_CATEGORY = 0;
+constexpr HRESULT E_PROP_ID_UNSUPPORTED = HRESULT(0x80070490);
+constexpr HRESULT E_PROP_SET_UNSUPPORTED = HRESULT(0x80070492);
+constexpr DWORD KSPROPERTY_SUPPORT_GET = 1;
+TAVEX_MEDIA_GUID(PIN_CATEGORY_CAPTURE, "FB6C4281-0353-11D1-905F-0000C0CC16BA");

@@ -1,11 +1,19 @@
 // The graph-builder callback: blocked module names read from the list up to
 // its first gap, compared by file name in any case; filters without a
-// registered server accepted and unlogged; the log of accepted filters.
+// registered server accepted and unlogged; the log of accepted filters, and
+// the system filters that a graph chooses, logged or kept out by module.
 #include "TimelineFixture.h"
 
 #include <timeline/GraphBuilderCB.h>
 
+#include <tools/mediagen/MediaFixtures.h>
+
+#include <platform/dshow/testing/MediaFixtures.h>
+
+#include <platform/dshow/BuiltInClasses.h>
 #include <platform/dshow/DevEnum.h>
+#include <platform/dshow/MediaType.h>
+#include <platform/dshow/ffmpeg/SystemFilters.h>
 #include <platform/testing/TestEnvironment.h>
 #include <platform/win/FileSystem.h>
 #include <platform/win/ProfileFile.h>
@@ -148,4 +156,47 @@ TEST_F(GraphBuilderCBTest, AnswersOnlyItsOwnInterfaces)
     EXPECT_EQ(cb.QueryInterface(IID_OF(IMoniker), &p), E_NOINTERFACE);
     EXPECT_EQ(p, nullptr);
     EXPECT_EQ(cb.QueryInterface(IID_IUnknown, nullptr), E_POINTER);
+}
+
+TEST_F(GraphBuilderCBTest, FiltersTheGraphChoosesAreLoggedOrBlockedByTheirModules)
+{
+    tavex::dshow::RegisterSystemFilterModules();
+    tavex::dshow::testing::MediaFiles files;
+    const QString clip = files.Mpeg4Avi();
+    if (clip.isEmpty())
+        GTEST_SKIP() << "no MPEG-4 fixture";
+    // Between the file and the grabber the graph picks a decoder.
+    const CString decoder = CString(tavex::dshow::SystemFilterModule(QStringLiteral("Plindorex Video Decoder")));
+    struct Case {
+        const char* name;
+        bool block;
+        bool connects;
+    } cases[] = {{"logged", false, true}, {"blocked", true, false}};
+    for (const Case& c : cases) {
+        QFile::remove(Log().qt());
+        const std::string ini = std::string("[Filters]\r\n") + (c.block ? "Filter_0=" + decoder.qt().toUpper().toStdString() + "\r\n" : "") +
+                                "[Flags]\r\nWriteFilters=1\r\n";
+        Write(ini.c_str());
+        CGraphBuilderCB cb;
+        cb.LoadBlockedFilters(m_ini);
+        CComPtr<IGraphBuilder> graph;
+        ASSERT_EQ(tavex::dshow::CreateInstance(CLSID_FilterGraph, nullptr, IID_OF(IGraphBuilder),
+                                               reinterpret_cast<void**>(&graph)),
+                  S_OK);
+        CComQIPtr<IObjectWithSite>(graph)->SetSite(static_cast<IAMGraphBuilderCallback*>(&cb));
+        CComPtr<IBaseFilter> source, grabber;
+        ASSERT_EQ(graph->AddSourceFilter(reinterpret_cast<LPCWSTR>(clip.utf16()), u"Source", &source), S_OK);
+        ASSERT_EQ(QVXDSTimeline::AddFilter(graph, CLSID_SampleGrabber, u"Grabber", &grabber), S_OK);
+        CMediaType video;
+        video.SetType(&MEDIATYPE_Video);
+        video.SetSubtype(&MEDIASUBTYPE_RGB32);
+        CComQIPtr<ISampleGrabber>(grabber)->SetMediaType(&video);
+        const HRESULT hr = QVXDSTimeline::ConnectFilters(graph, source, grabber);
+        EXPECT_EQ(SUCCEEDED(hr), c.connects) << c.name;
+        QFile log(Log().qt());
+        const QByteArray text = log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+        EXPECT_EQ(text.contains("Plindorex Video Decoder=" + decoder.qt().toUtf8()), c.connects) << c.name;
+        graph->RemoveFilter(source);
+        graph->RemoveFilter(grabber);
+    }
 }

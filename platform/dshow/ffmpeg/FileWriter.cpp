@@ -1,3 +1,4 @@
+#include <platform/dshow/PosPassThru.h>
 #include <platform/dshow/ffmpeg/Writers.h>
 
 #include <platform/dshow/Errors.h>
@@ -82,7 +83,23 @@ public:
         CheckPointer(ppv, E_POINTER);
         if (riid == __uuidof(IFileSinkFilter) || riid == __uuidof(IFileSinkFilter2))
             return GetInterface(static_cast<IFileSinkFilter2*>(this), ppv);
+        // As a renderer does, positions are asked of what feeds the writer,
+        // so a capture graph's stop position reaches its source.
+        if (riid == __uuidof(IMediaSeeking) || riid == __uuidof(IMediaPosition)) {
+            CAutoLock lock(&m_filterLock);
+            if (!m_position) {
+                const HRESULT hr = CreatePosPassThru(GetOwner(), FALSE, &m_pin, &m_position);
+                if (FAILED(hr))
+                    return hr;
+            }
+            return m_position->QueryInterface(riid, ppv);
+        }
         return CBaseFilter::NonDelegatingQueryInterface(riid, ppv);
+    }
+    ~CFileWriter() override
+    {
+        if (m_position)
+            m_position->Release();
     }
 
     int GetPinCount() override { return 1; }
@@ -223,6 +240,7 @@ private:
     LONGLONG m_streamPosition = 0;
     std::atomic<bool> m_streamAsked{false};
     DWORD m_mode = 0;
+    IUnknown* m_position = nullptr; // the pass-through's non-delegating side
 };
 
 CWriterInputPin::CWriterInputPin(CFileWriter* filter, CCritSec* lock, HRESULT* phr)

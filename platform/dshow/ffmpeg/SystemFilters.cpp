@@ -1,3 +1,4 @@
+#include <platform/dshow/ffmpeg/AudioCapture.h>
 #include <platform/dshow/ffmpeg/SystemFilters.h>
 
 #include <platform/dshow/BuiltInClasses.h>
@@ -14,6 +15,9 @@
 #include <platform/dshow/renderers/AudioRenderer.h>
 #include <platform/dshow/renderers/QtVideoRenderer.h>
 #include <platform/dshow/editing/EditingInterfaces.h>
+
+#include <platform/com/Guid.h>
+#include <platform/win/Registry.h>
 
 #include <mutex>
 
@@ -35,6 +39,7 @@ void RegisterSystemFilters()
             {CLSID_SampleGrabber, u"SampleGrabber", CreateSampleGrabberInstance, SampleGrabberSetup()});
         RegisterBuiltInClass({CLSID_MediaDet, u"MediaDet", CreateMediaDetInstance, nullptr});
         RegisterEditingClasses();
+        RegisterAudioCaptureDevices();
         RegisterBuiltInClass({CLSID_TavexColourConverter, u"Color Space Converter", CreateColourConverterInstance,
                               ColourConverterSetup()});
         // The standard id programs create the converter by; no setup data, so
@@ -75,7 +80,54 @@ void RegisterSystemFilters()
                 filter->NonDelegatingRelease();
                 return hr;
             });
+        RegisterSystemFilterModules();
     });
+}
+
+QString SystemFilterModule(const QString& friendlyName)
+{
+    QString module = QStringLiteral("tavex-");
+    bool dash = false;
+    for (const QChar c : friendlyName.toLower()) {
+        if (c.isLetterOrNumber()) {
+            module += c;
+            dash = false;
+        } else if (!dash && !module.endsWith(QLatin1Char('-'))) {
+            module += QLatin1Char('-');
+            dash = true;
+        }
+    }
+    while (module.endsWith(QLatin1Char('-')))
+        module.chop(1);
+    return module + QStringLiteral(".so");
+}
+
+void RegisterSystemFilterModules()
+{
+    // Each filter the graph may pick on its own names a module of its own
+    // under HKLM, so a site can keep one out by its module's name.
+    for (const BuiltInClass& entry : BuiltInClasses()) {
+        if (!entry.setup)
+            continue;
+        const QString module = SystemFilterModule(QString::fromUtf16(entry.name));
+        WCHAR clsid[40] = {};
+        StringFromGUID2(entry.clsid, clsid, 40);
+        const QString key = QStringLiteral("Software\\Classes\\CLSID\\%1\\InprocServer32").arg(QString::fromUtf16(clsid));
+        HKEY h = nullptr;
+        if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, reinterpret_cast<LPCWSTR>(key.utf16()), 0, nullptr,
+                            REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE, nullptr, &h, nullptr) != ERROR_SUCCESS)
+            continue;
+        WCHAR current[MAX_PATH] = {};
+        DWORD size = sizeof current;
+        DWORD type = 0;
+        const bool same = RegQueryValueExW(h, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(current), &size) ==
+                              ERROR_SUCCESS &&
+                          QString::fromUtf16(current) == module;
+        if (!same)
+            RegSetValueExW(h, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(module.utf16()),
+                           DWORD((module.size() + 1) * sizeof(WCHAR)));
+        RegCloseKey(h);
+    }
 }
 
 } // namespace tavex::dshow
