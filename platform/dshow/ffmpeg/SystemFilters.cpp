@@ -10,6 +10,7 @@
 #include <platform/dshow/ffmpeg/Splitter.h>
 #include <platform/dshow/ffmpeg/Writers.h>
 
+#include <platform/dshow/CaptureGraphBuilder.h>
 #include <platform/dshow/DevEnum.h>
 #include <platform/dshow/MediaPropertyBag.h>
 #include <platform/dshow/renderers/AudioRenderer.h>
@@ -112,7 +113,8 @@ void RegisterSystemFilterModules()
         const QString module = SystemFilterModule(QString::fromUtf16(entry.name));
         WCHAR clsid[40] = {};
         StringFromGUID2(entry.clsid, clsid, 40);
-        const QString key = QStringLiteral("Software\\Classes\\CLSID\\%1\\InprocServer32").arg(QString::fromUtf16(clsid));
+        const QString key =
+            QStringLiteral("Software\\Classes\\CLSID\\%1\\InprocServer32").arg(QString::fromUtf16(clsid));
         HKEY h = nullptr;
         if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, reinterpret_cast<LPCWSTR>(key.utf16()), 0, nullptr,
                             REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE, nullptr, &h, nullptr) != ERROR_SUCCESS)
@@ -120,9 +122,9 @@ void RegisterSystemFilterModules()
         WCHAR current[MAX_PATH] = {};
         DWORD size = sizeof current;
         DWORD type = 0;
-        const bool same = RegQueryValueExW(h, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(current), &size) ==
-                              ERROR_SUCCESS &&
-                          QString::fromUtf16(current) == module;
+        const bool same =
+            RegQueryValueExW(h, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(current), &size) == ERROR_SUCCESS &&
+            QString::fromUtf16(current) == module;
         if (!same)
             RegSetValueExW(h, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(module.utf16()),
                            DWORD((module.size() + 1) * sizeof(WCHAR)));
