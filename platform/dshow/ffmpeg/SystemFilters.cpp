@@ -52,6 +52,8 @@ void RegisterSystemFilters()
         RegisterBuiltInClass({CLSID_FileWriter, u"File writer", CreateFileWriterInstance, FileWriterSetup()});
         RegisterBuiltInClass(
             {CLSID_MediaPropertyBag, u"Media Property Bag", CMediaPropertyBag::CreateInstance, nullptr});
+        RegisterBuiltInClass(
+            {CLSID_CaptureGraphBuilder2, u"Capture Graph Builder", CCaptureGraphBuilder::CreateInstance, nullptr});
         RegisterBuiltInClass({CLSID_DSoundRender, u"Default DirectSound Device", CAudioRenderer::CreateInstance,
                               CAudioRenderer::SetupData()});
         RegisterBuiltInClass({CLSID_VideoRenderer, u"Video Renderer", CQtVideoRenderer::CreateVideoRenderer,
