@@ -15,9 +15,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -75,17 +72,6 @@ protected:
         LONG code = 0;
         CComQIPtr<IMediaEvent>(graph)->WaitForCompletion(30000, &code);
         return code;
-    }
-    static QJsonObject Tags(const QString& path)
-    {
-        QProcess probe;
-        probe.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-of"),
-                                                QStringLiteral("json"), QStringLiteral("-show_format"), path});
-        probe.waitForFinished(30000);
-        return QJsonDocument::fromJson(probe.readAllStandardOutput())
-            .object()[QStringLiteral("format")]
-            .toObject()[QStringLiteral("tags")]
-            .toObject();
     }
 
     CString m_clip, m_tone;
@@ -153,7 +139,7 @@ TEST_F(FileWriter, AnAviHasEveryFrameTheSoundAndItsInfoTags)
     EXPECT_NEAR(probed.streams[0].seconds, 2.0, 0.05);
     EXPECT_EQ(tavex::dshow::testing::ProbeFrameTimes(path.qt()).size(), 60u);
     EXPECT_EQ(probed.streams[1].type, QLatin1String("audio"));
-    const QJsonObject tags = Tags(path.qt());
+    const QJsonObject tags = probed.tags;
     EXPECT_EQ(tags[QStringLiteral("artist")].toString(), QStringLiteral("Lab"));
     EXPECT_EQ(tags[QStringLiteral("subject")].toString(), QStringLiteral("Checkout"));
     EXPECT_EQ(tags[QStringLiteral("copyright")].toString(), QStringLiteral("(c) Lab"));

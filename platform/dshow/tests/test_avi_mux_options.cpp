@@ -11,27 +11,12 @@
 #include <platform/com/Bstr.h>
 #include <platform/com/ComVariant.h>
 
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
-
 #include <gtest/gtest.h>
 
 using namespace tavex::dshow;
 using namespace tavex::dshow::testing;
 
 namespace {
-
-// Made directly: registering the system classes here would change what
-// later tests of this program find registered.
-template <class I> CComPtr<I> Make(CUnknown* (*create)(LPUNKNOWN, HRESULT*))
-{
-    HRESULT hr = S_OK;
-    CUnknown* object = create(nullptr, &hr);
-    CComPtr<I> out;
-    object->NonDelegatingQueryInterface(__uuidof(I), reinterpret_cast<void**>(&out));
-    return out;
-}
 
 void WriteText(IPropertyBag* bag, LPCOLESTR name, LPCOLESTR text)
 {
@@ -43,7 +28,7 @@ void WriteText(IPropertyBag* bag, LPCOLESTR name, LPCOLESTR text)
 
 TEST(MediaPropertyBag, NamesKeepTheirOrderAndAWriteReplaces)
 {
-    CComPtr<IMediaPropertyBag> bag = Make<IMediaPropertyBag>(&CMediaPropertyBag::CreateInstance);
+    CComPtr<IMediaPropertyBag> bag = NewObject<IMediaPropertyBag>(&CMediaPropertyBag::CreateInstance);
     ASSERT_TRUE(bag);
     WriteText(bag, u"INFO/IART", u"first");
     WriteText(bag, u"INFO/ISBJ", u"subject");
@@ -65,7 +50,7 @@ TEST(MediaPropertyBag, NamesKeepTheirOrderAndAWriteReplaces)
 
 TEST(AviMuxOptions, InterleavingIsKeptAndChecked)
 {
-    CComPtr<IConfigInterleaving> config = Make<IConfigInterleaving>(&CreateAviMuxInstance);
+    CComPtr<IConfigInterleaving> config = NewObject<IConfigInterleaving>(&CreateAviMuxInstance);
     ASSERT_TRUE(config);
     const REFERENCE_TIME period = 333333, preroll = 7500000;
     EXPECT_EQ(config->put_Mode(INTERLEAVE_NONE), S_OK);
@@ -82,23 +67,12 @@ TEST(AviMuxOptions, InterleavingIsKeptAndChecked)
     EXPECT_EQ(config->put_Interleaving(&negative, nullptr), E_INVALIDARG);
 }
 
-// ffprobe's view of the container's tags.
-QJsonObject ProbeTags(const QString& path)
-{
-    QProcess probe;
-    probe.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-of"),
-                                            QStringLiteral("json"), QStringLiteral("-show_format"), path});
-    probe.waitForFinished(30000);
-    return QJsonDocument::fromJson(probe.readAllStandardOutput())
-        .object()[QStringLiteral("format")]
-        .toObject()[QStringLiteral("tags")]
-        .toObject();
-}
-
 TEST(AviMuxOptions, InfoTagsFromAPropertyBagReachTheFile)
 {
     if (!HaveFFmpeg())
         GTEST_SKIP() << "ffprobe is not installed";
+    // Made directly: registering the system classes here would change what
+    // later tests of this program find registered.
     const QString path = tavex::testing::Home() + QStringLiteral("/tagged.avi");
     CComPtr<IGraphBuilder> graph;
     ASSERT_EQ(CreateFilterGraph(__uuidof(IGraphBuilder), reinterpret_cast<void**>(&graph)), S_OK);
@@ -106,8 +80,8 @@ TEST(AviMuxOptions, InfoTagsFromAPropertyBagReachTheFile)
     SourceOptions options;
     options.frames = 5;
     CComPtr<IBaseFilter> source(new CCounterSource(nullptr, &hr, options));
-    CComPtr<IBaseFilter> mux = Make<IBaseFilter>(&CreateAviMuxInstance);
-    CComPtr<IBaseFilter> writer = Make<IBaseFilter>(&CreateFileWriterInstance);
+    CComPtr<IBaseFilter> mux = NewObject<IBaseFilter>(&CreateAviMuxInstance);
+    CComPtr<IBaseFilter> writer = NewObject<IBaseFilter>(&CreateFileWriterInstance);
     ASSERT_TRUE(mux && writer);
     CComQIPtr<IFileSinkFilter2> sink(writer.p);
     sink->SetFileName(reinterpret_cast<LPCOLESTR>(path.utf16()), nullptr);
@@ -118,7 +92,7 @@ TEST(AviMuxOptions, InfoTagsFromAPropertyBagReachTheFile)
     ASSERT_EQ(graph->ConnectDirect(Out(source), In(mux), nullptr), S_OK);
     ASSERT_EQ(graph->ConnectDirect(Out(mux), In(writer), nullptr), S_OK);
 
-    CComPtr<IMediaPropertyBag> bag = Make<IMediaPropertyBag>(&CMediaPropertyBag::CreateInstance);
+    CComPtr<IMediaPropertyBag> bag = NewObject<IMediaPropertyBag>(&CMediaPropertyBag::CreateInstance);
     WriteText(bag, u"INFO/IART", u"Usability lab");
     WriteText(bag, u"INFO/ISBJ", u"Checkout study");
     WriteText(bag, u"INFO/ICOP", u"(c) 2026 Lab & co");
@@ -134,14 +108,14 @@ TEST(AviMuxOptions, InfoTagsFromAPropertyBagReachTheFile)
     EXPECT_EQ(CComQIPtr<IMediaEvent>(graph.p)->WaitForCompletion(20000, &code), S_OK);
     control->Stop();
 
-    const QJsonObject tags = ProbeTags(path);
+    const QJsonObject tags = Probe(path).tags;
     EXPECT_EQ(tags[QStringLiteral("artist")].toString(), QStringLiteral("Usability lab"));
     EXPECT_EQ(tags[QStringLiteral("subject")].toString(), QStringLiteral("Checkout study")); // ISBJ
     EXPECT_EQ(tags[QStringLiteral("copyright")].toString(), QStringLiteral("(c) 2026 Lab & co"));
     EXPECT_FALSE(tags.contains(QStringLiteral("Description")));
 
     // The mux gives its tags back.
-    CComPtr<IMediaPropertyBag> copy = Make<IMediaPropertyBag>(&CMediaPropertyBag::CreateInstance);
+    CComPtr<IMediaPropertyBag> copy = NewObject<IMediaPropertyBag>(&CMediaPropertyBag::CreateInstance);
     ASSERT_EQ(persist->Save(copy, FALSE, TRUE), S_OK);
     CComVariant read;
     ASSERT_EQ(copy->Read(u"INFO/ICOP", &read, nullptr), S_OK);

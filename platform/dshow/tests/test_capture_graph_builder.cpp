@@ -18,15 +18,6 @@ using namespace tavex::dshow::testing;
 
 namespace {
 
-template <class I> CComPtr<I> Make(CUnknown* (*create)(LPUNKNOWN, HRESULT*))
-{
-    HRESULT hr = S_OK;
-    CUnknown* object = create(nullptr, &hr);
-    CComPtr<I> out;
-    object->NonDelegatingQueryInterface(__uuidof(I), reinterpret_cast<void**>(&out));
-    return out;
-}
-
 CComPtr<IBaseFilter> FirstAudioInput()
 {
     RegisterAudioCaptureDevices();
@@ -42,7 +33,7 @@ class CaptureGraphBuilder : public ::testing::Test
 protected:
     void SetUp() override { ASSERT_EQ(builder->SetFiltergraph(graph), S_OK); }
     CComPtr<IGraphBuilder> graph = NewGraph();
-    CComPtr<ICaptureGraphBuilder2> builder = Make<ICaptureGraphBuilder2>(&CCaptureGraphBuilder::CreateInstance);
+    CComPtr<ICaptureGraphBuilder2> builder = NewObject<ICaptureGraphBuilder2>(&CCaptureGraphBuilder::CreateInstance);
 };
 
 TEST_F(CaptureGraphBuilder, TheGraphIsSetOnceAndHandedBack)
@@ -51,7 +42,7 @@ TEST_F(CaptureGraphBuilder, TheGraphIsSetOnceAndHandedBack)
     ASSERT_EQ(builder->GetFiltergraph(&back), S_OK);
     EXPECT_EQ(back.p, graph.p);
     EXPECT_EQ(builder->SetFiltergraph(graph), E_UNEXPECTED);
-    CComPtr<ICaptureGraphBuilder2> fresh = Make<ICaptureGraphBuilder2>(&CCaptureGraphBuilder::CreateInstance);
+    CComPtr<ICaptureGraphBuilder2> fresh = NewObject<ICaptureGraphBuilder2>(&CCaptureGraphBuilder::CreateInstance);
     EXPECT_EQ(fresh->RenderStream(nullptr, nullptr, graph, nullptr, nullptr), E_UNEXPECTED);
 }
 
@@ -88,7 +79,7 @@ TEST_F(CaptureGraphBuilder, ACaptureStreamIsRenderedIntoTheSink)
 {
     CComPtr<IBaseFilter> device = FirstAudioInput();
     ASSERT_TRUE(device);
-    CComPtr<IBaseFilter> sink = Make<IBaseFilter>(&CNullRenderer::CreateInstance);
+    CComPtr<IBaseFilter> sink = NewObject<IBaseFilter>(&CNullRenderer::CreateInstance);
     graph->AddFilter(device, u"AudioCapture");
     graph->AddFilter(sink, u"Sink");
     ASSERT_EQ(builder->RenderStream(&PIN_CATEGORY_CAPTURE, &MEDIATYPE_Audio, device, nullptr, sink), S_OK);
@@ -103,7 +94,7 @@ TEST_F(CaptureGraphBuilder, AStreamGoesThroughTheIntermediateFilterFirst)
     HRESULT hr = S_OK;
     CComPtr<IBaseFilter> source(new CCounterSource(nullptr, &hr));
     CComPtr<IBaseFilter> middle(new CStampFilter(nullptr, &hr));
-    CComPtr<IBaseFilter> sink = Make<IBaseFilter>(&CNullRenderer::CreateInstance);
+    CComPtr<IBaseFilter> sink = NewObject<IBaseFilter>(&CNullRenderer::CreateInstance);
     graph->AddFilter(source, u"Source");
     graph->AddFilter(middle, u"Middle");
     graph->AddFilter(sink, u"Sink");

@@ -29,15 +29,6 @@ void SaveShot(QWidget* widget, const QString& name)
     widget->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
-CComPtr<IBaseFilter> NewRenderer(CUnknown* (*create)(LPUNKNOWN, HRESULT*))
-{
-    HRESULT hr = S_OK;
-    CUnknown* object = create(nullptr, &hr);
-    CComPtr<IBaseFilter> filter;
-    object->NonDelegatingQueryInterface(__uuidof(IBaseFilter), reinterpret_cast<void**>(&filter));
-    return filter;
-}
-
 TEST(QtVideoRendererIds, EachIdAnswersTheWindowInterfacesAndOnlyVmr7ItsConfiguration)
 {
     struct Case {
@@ -51,7 +42,7 @@ TEST(QtVideoRendererIds, EachIdAnswersTheWindowInterfacesAndOnlyVmr7ItsConfigura
         {&CQtVideoRenderer::CreateVideoRenderer, CLSID_VideoRenderer, false},
     };
     for (const Case& c : cases) {
-        CComPtr<IBaseFilter> renderer = NewRenderer(c.create);
+        CComPtr<IBaseFilter> renderer = NewObject<IBaseFilter>(c.create);
         EXPECT_EQ(ClassOf(renderer), c.clsid);
         EXPECT_TRUE(CComQIPtr<IVideoWindow>(renderer.p));
         EXPECT_TRUE(CComQIPtr<IBasicVideo>(renderer.p));
@@ -91,7 +82,7 @@ protected:
 
     CComPtr<IGraphBuilder> graph = NewGraph();
     CComQIPtr<IMediaControl> control{graph};
-    CComPtr<IBaseFilter> renderer = NewRenderer(&CQtVideoRenderer::CreateVmr7);
+    CComPtr<IBaseFilter> renderer = NewObject<IBaseFilter>(&CQtVideoRenderer::CreateVmr7);
     CComQIPtr<IQtVideoRenderer> frames{renderer};
     CComQIPtr<IVideoWindow> window{renderer};
     CComQIPtr<IBasicVideo> basic{renderer};
@@ -104,7 +95,7 @@ TEST_F(QtVideoRendererGraph, ARunShowsEveryPictureInOrderAndCountsThem)
         SCOPED_TRACE(subtype == MEDIASUBTYPE_RGB32 ? "RGB32" : "RGB24");
         graph = NewGraph();
         control = graph;
-        renderer = NewRenderer(&CQtVideoRenderer::CreateVideoRenderer);
+        renderer = NewObject<IBaseFilter>(&CQtVideoRenderer::CreateVideoRenderer);
         frames = renderer;
         SourceOptions options;
         options.frames = 3;
@@ -289,7 +280,7 @@ TEST(ImageAllocator, BuffersHoldAWholePictureOfTheType)
     const Case cases[] = {{MEDIASUBTYPE_RGB32, 8, 4, 128}, {MEDIASUBTYPE_RGB24, 5, 3, 48}};
     for (const Case& c : cases) {
         HRESULT hr = S_OK;
-        CComPtr<IBaseFilter> owner = NewRenderer(&CQtVideoRenderer::CreateVideoRenderer);
+        CComPtr<IBaseFilter> owner = NewObject<IBaseFilter>(&CQtVideoRenderer::CreateVideoRenderer);
         CImageAllocator allocator(static_cast<CBaseFilter*>(static_cast<IBaseFilter*>(owner.p)), u"Image", &hr);
         CMediaType mt = VideoType(c.subtype, c.width, c.height);
         reinterpret_cast<VIDEOINFOHEADER*>(mt.pbFormat)->bmiHeader.biSizeImage = 0;
