@@ -51,15 +51,18 @@ QVXDSFileWriter::QVXDSFileWriter() = default;
 QVXDSFileWriter::~QVXDSFileWriter()
 {
     StopWriting();
-    if (m_pTimeline) {
+    if (!m_pTimeline)
+        return;
+    {
+        // Our reference to the graph goes before the timeline it belongs to.
         CComPtr<IGraphBuilder> graph;
         if (SUCCEEDED(GetFilterGraph(&graph)) && graph) {
             CComPtr<IBaseFilter> mux;
             if (SUCCEEDED(graph->FindFilterByName(u"Plindorex Avi Mux", &mux)) && mux)
                 graph->RemoveFilter(mux);
         }
-        delete m_pTimeline;
     }
+    delete m_pTimeline;
 }
 
 void QVXDSFileWriter::SetSource(QVXDSTimeline* timeline)
