@@ -397,7 +397,6 @@ STDMETHODIMP QVXDSTimeline::QueryInterface(REFIID riid, void** ppv)
     return E_NOINTERFACE;
 }
 
-
 // ---- resets ----
 
 HRESULT QVXDSTimeline::ClearTimeline()
@@ -589,10 +588,6 @@ int QVXDSTimeline::GetTitleCount()
 HRESULT QVXDSTimeline::SetOverlayTransitions(IOverlayFilter*)
 {
     return S_OK;
-}
-HRESULT QVXDSTimeline::ReadTimelineFromXML(const CString&, BOOL)
-{
-    return E_NOTIMPL;
 }
 
 // ---- graph helpers ----

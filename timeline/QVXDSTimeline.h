@@ -7,7 +7,10 @@
 // tests/test_timeline_groups.cpp, tests/test_timeline_sources.cpp,
 // tests/test_timeline_validation.cpp, tests/test_volume_envelope.cpp,
 // tests/test_records.cpp, tests/test_timeline_render.cpp,
-// tests/test_select_audio_input.cpp.
+// tests/test_select_audio_input.cpp, tests/test_timeline_graph.cpp,
+// tests/test_timeline_production.cpp, tests/test_timeline_media.cpp,
+// tests/test_timeline_grab.cpp, tests/test_timeline_narration.cpp,
+// tests/test_graph_builder_cb.cpp.
 #pragma once
 
 #include <timeline/CTitleInfo.h>
@@ -34,12 +37,15 @@
 #include <memory>
 #include <functional>
 #include <mutex>
+#include <vector>
 
 class QVXDSMovieConfig;
 struct IGraphBuilder;
 struct IMediaEventEx;
 struct IMediaDet;
 struct tagTRANSITION;
+class QVXXmlString;
+class CMediaType;
 struct IZoomPIPFilter;
 class CRectTracker;
 struct IMediaSeeking;
@@ -48,8 +54,6 @@ struct IEnumMoniker;
 namespace Gdiplus {
 class Bitmap;
 }
-class QVXXmlString;
-class CMediaType;
 
 // The recursive timed mutex behind the timeline lock: an owner and a count
 // under a plain mutex, so that the thread sanitizer follows every hand-over.
@@ -325,6 +329,11 @@ public:
 protected:
     class CLockWait;
     HRESULT MeasureVideo(IMediaDet* det, bool image, bool withRate, MediaMeasure* out, LPCWSTR streamTypeFailure);
+    HRESULT RendererInterface(REFIID riid, void** ppv);
+    // A filter member added to the graph under its name: the held object,
+    // else a new one of the class; E_FAIL with the report on failure.
+    HRESULT AddMemberFilter(IGraphBuilder* graph, CComPtr<IBaseFilter>& member, REFCLSID clsid, LPCWSTR name,
+                            LPCWSTR failure);
     // Reports a failed call as the diagnostics convention asks.
     static void Report(int line, LPCWSTR message);
     HRESULT CreateRenderEngine();
@@ -343,6 +352,22 @@ protected:
     HRESULT ShiftSmart(IAMTimelineComp* comp, REFERENCE_TIME start, REFERENCE_TIME shift);
     HRESULT CreateTransObject(const tagTRANSITION* record, CComPtr<IAMTimelineObj>& trans);
     HRESULT FindCoveringTrack(const tagTRANSITION* record, CComPtr<IAMTimelineTrack>& track);
+    // What an inserted transition works on: the video and transition
+    // compositions, the latter's from- and to-track, and the audio ones.
+    struct Inserted {
+        CComPtr<IAMTimelineComp> video, trans, audio, mix;
+        CComPtr<IAMTimelineTrack> from, to;
+    };
+    HRESULT GetInsertedParts(Inserted& parts);
+    // Seeks the graph to t (lowered to two frames before the stop, on the
+    // start of its frame) and waits for the grabber's frame in the capture
+    // members; DropCapture empties them.
+    HRESULT CaptureFrame(IBaseFilter* grabber, REFERENCE_TIME& t, int line, LPCWSTR controlFailure,
+                         LPCWSTR seekingFailure);
+    void DropCapture();
+    // The zoom filter's switches and background from the production
+    // settings, or from the switch without them.
+    void SetZoomSwitches(IZoomPIPFilter* zoom, BOOL zoomWhenNoSettings);
     void DeleteOverlays();
     HRESULT AddEmptyGroup(CComPtr<IAMTimelineGroup>& group);
     // The audio group's type for a format (major type only without one),
@@ -350,6 +375,9 @@ protected:
     static HRESULT AudioMediaType(const WAVEFORMATEX* format, CMediaType& mt);
     static HRESULT VideoMediaType(int width, int height, CMediaType& mt);
     HRESULT EnsurePlainAudioComp();
+    // A group before others left the timeline: the later groups' indexes
+    // move down by one.
+    virtual void OnGroupRemoved(int index);
     HRESULT GetGroupAt(int pin, IAMTimelineGroup** group);
     HRESULT GetGroupComp(int pin, int number, IAMTimelineComp** comp);
     HRESULT GetGroupCompObj(int pin, int number, IAMTimelineObj** comp);
@@ -450,6 +478,8 @@ HRESULT AddVolumeKey(IPropertySetter* setter, REFERENCE_TIME t, float level, BOO
 HRESULT GetTrackMediaLength(IAMTimelineTrack* track, REFERENCE_TIME* length);
 HRESULT GetTrackMediaStartStop(IAMTimelineTrack* track, REFERENCE_TIME* start, REFERENCE_TIME* stop);
 
+// A track's sources in time order, those of no length included.
+std::vector<CComPtr<IAMTimelineObj>> GetTrackSourceList(IAMTimelineTrack* track);
 // The names of the audio capture devices that have an input mixer, appended;
 // E_FAIL when none.
 HRESULT EnumAudioInputDevices(CStringArray& names);

@@ -273,9 +273,8 @@ HRESULT QVXDSTimeline::RemoveClip(REFERENCE_TIME start, REFERENCE_TIME stop, int
         CComQIPtr<IAMTimelineTrack> track(trackObj);
         if (!track)
             continue;
-        REFERENCE_TIME at = 0;
-        CComPtr<IAMTimelineObj> src;
-        while (track->GetNextSrc(&src, &at) == S_OK && src) {
+        // Times are read as each source is reached: a closed gap moves the later ones.
+        for (const CComPtr<IAMTimelineObj>& src : GetTrackSourceList(track)) {
             REFERENCE_TIME s = 0, e = 0;
             src->GetStartStop(&s, &e);
             if ((start <= s && s < stop) || (s < start && e >= stop)) {
@@ -285,7 +284,6 @@ HRESULT QVXDSTimeline::RemoveClip(REFERENCE_TIME start, REFERENCE_TIME stop, int
                     ShiftObjects(comp, e, s - e, TRUE, FALSE);
                     if (kind == 1)
                         ShiftObjects(trans, e, s - e, TRUE, FALSE);
-                    at += s - e;
                 }
                 long left = 0;
                 track->GetSourcesCount(&left);
@@ -295,7 +293,6 @@ HRESULT QVXDSTimeline::RemoveClip(REFERENCE_TIME start, REFERENCE_TIME stop, int
                     ShiftTransitionRecords(s, -(e - s), true);
                 UpdateTransObjects();
             }
-            src = nullptr;
         }
     }
     if (!removedAny) {
@@ -311,12 +308,9 @@ HRESULT QVXDSTimeline::RemoveClip(REFERENCE_TIME start, REFERENCE_TIME stop, int
             CComPtr<IAMTimelineObj> obj;
             video->GetVTrack(&obj, i);
             CComQIPtr<IAMTimelineTrack> track(obj);
-            REFERENCE_TIME at = 0;
-            CComPtr<IAMTimelineObj> src;
-            while (track && track->GetNextSrc(&src, &at) == S_OK && src) {
+            for (const CComPtr<IAMTimelineObj>& src : GetTrackSourceList(track)) {
                 REFERENCE_TIME s = 0, e = 0;
                 src->GetStartStop(&s, &e);
-                src = nullptr;
                 if ((s <= start && start < e) || (s < stop && stop < e)) {
                     ShiftObjects(comp, stop, s - e, TRUE, FALSE);
                     return S_OK;
@@ -404,6 +398,12 @@ HRESULT QVXDSTimeline::MoveClip(REFERENCE_TIME from, REFERENCE_TIME to, int kind
     return E_FAIL;
 }
 
+void QVXDSTimeline::OnGroupRemoved(int index)
+{
+    if (m_nVideoPin > index)
+        --m_nVideoPin;
+}
+
 HRESULT QVXDSTimeline::UpdateAudioGroupFormat(BOOL force)
 {
     if (!m_pTimeline)
@@ -423,7 +423,8 @@ HRESULT QVXDSTimeline::UpdateAudioGroupFormat(BOOL force)
         return -1;
     };
     CComPtr<IAMTimelineObj> oldObj;
-    if (findAudio(oldObj) < 0)
+    const long oldIndex = findAudio(oldObj);
+    if (oldIndex < 0)
         return E_FAIL;
     HRESULT hr;
     if (force || m_wfxMaxAudio.nAvgBytesPerSec == 0xFFFFFFFF) {
@@ -453,6 +454,7 @@ HRESULT QVXDSTimeline::UpdateAudioGroupFormat(BOOL force)
         return hr;
     }
     oldObj->RemoveAll();
+    OnGroupRemoved(static_cast<int>(oldIndex));
     CComPtr<IAMTimelineObj> now;
     m_nAudioPin = static_cast<int>(findAudio(now));
     return S_OK;

@@ -23,9 +23,10 @@ HRESULT QVXDSTimeline::CopySources(IAMTimeline* dest, IAMTimelineTrack* sourceTr
     if (!dest || !sourceTrack || !destTrack)
         return E_FAIL;
     REFERENCE_TIME at = 0;
-    CComPtr<IAMTimelineObj> obj;
-    HRESULT result = sourceTrack->GetNextSrc(&obj, &at);
-    while (obj) {
+    CComPtr<IAMTimelineObj> first;
+    HRESULT result = sourceTrack->GetNextSrc(&first, &at);
+    // Walked as a list: a source of no length would hold a walk by time.
+    for (const CComPtr<IAMTimelineObj>& obj : GetTrackSourceList(sourceTrack)) {
         CComQIPtr<IAMTimelineSrc> src(obj);
         if (!src) {
             TIMELINE_REPORT("CComQIPtr( pCurSrcSourceObj ) failed for IAMTimelineSrc in CopySources()");
@@ -74,8 +75,6 @@ HRESULT QVXDSTimeline::CopySources(IAMTimeline* dest, IAMTimelineTrack* sourceTr
                 return hr;
             result |= CopyEffects(dest, obj, node);
         }
-        obj = nullptr;
-        sourceTrack->GetNextSrc(&obj, &at);
     }
     return result;
 }

@@ -6,6 +6,7 @@
 #include <timeline/LibraryInterfaces.h>
 #include <timeline/QVXDSMovieConfig.h>
 #include <timeline/QVXDSTimeline.h>
+#include <timeline/TimelineGraph_p.h>
 
 #include <platform/dshow/BuiltInClasses.h>
 #include <platform/dshow/MediaType.h>
@@ -23,10 +24,15 @@
 
 #define TIMELINE_REPORT(text) Report(__LINE__, u"" text)
 
+using tavex::timeline::BitmapOfDib;
+using tavex::timeline::FirstPin;
+
 namespace {
 
 // A premultiplied ARGB picture of a 24- or 32-bit DIB; null for others.
-Gdiplus::Bitmap* BitmapOfDib(const BITMAPINFOHEADER& header, const BYTE* bits, size_t length)
+} // namespace
+
+Gdiplus::Bitmap* tavex::timeline::BitmapOfDib(const BITMAPINFOHEADER& header, const BYTE* bits, size_t length)
 {
     const int width = header.biWidth;
     const int height = std::abs(header.biHeight);
@@ -52,36 +58,21 @@ Gdiplus::Bitmap* BitmapOfDib(const BITMAPINFOHEADER& header, const BYTE* bits, s
     return bitmap;
 }
 
-CComPtr<IPin> FirstPin(IBaseFilter* filter, bool input)
+HRESULT QVXDSTimeline::CaptureFrame(IBaseFilter* target, REFERENCE_TIME& t, int line, LPCWSTR controlFailure,
+                                    LPCWSTR seekingFailure)
 {
-    CComPtr<IPin> pin;
-    if (filter)
-        (input ? QVXDSTimeline::GetInputPin(filter, &pin, 0) : QVXDSTimeline::GetOutputPin(filter, &pin, 0));
-    return pin;
-}
-
-} // namespace
-
-HRESULT QVXDSTimeline::GrabSampleBitmap(REFERENCE_TIME t, Gdiplus::Bitmap** bitmap, BOOL postZoom, BOOL fullFrame)
-{
-    if (!bitmap)
-        return E_FAIL;
-    *bitmap = nullptr;
-    QVXDSTimelineLock lock(this);
-    if (!lock.Acquire(TRUE))
-        return E_FAIL;
     CComPtr<IGraphBuilder> graph;
     HRESULT hr = GetFilterGraph(&graph);
     if (FAILED(hr))
         return hr;
     CComQIPtr<IMediaControl> control(graph);
     if (!control) {
-        TIMELINE_REPORT("CComQIPtr(pFilterGraph) failed for IMediaControl in GrabSampleBitmap()");
+        Report(line, controlFailure);
         return E_FAIL;
     }
     CComQIPtr<IMediaSeeking> seeking(graph);
     if (!seeking) {
-        TIMELINE_REPORT("CComQIPtr(pFilterGraph) failed for IMediaSeeking in GrabSampleBitmap()");
+        Report(line, seekingFailure);
         return E_FAIL;
     }
     REFERENCE_TIME current = 0, stop = 0;
@@ -99,7 +90,6 @@ HRESULT QVXDSTimeline::GrabSampleBitmap(REFERENCE_TIME t, Gdiplus::Bitmap** bitm
     // sample stamped 0.
     if (fps > 0)
         t = REFERENCE_TIME(std::llround(std::floor(double(t) * fps / 1e7 + 1e-6) * 1e7 / fps));
-    IBaseFilter* target = postZoom ? m_pPostZoomSG.p : m_pPreZoomSG.p;
     CComQIPtr<ISampleGrabber> grabber(target);
     if (!grabber)
         return E_NOINTERFACE;
@@ -122,7 +112,9 @@ HRESULT QVXDSTimeline::GrabSampleBitmap(REFERENCE_TIME t, Gdiplus::Bitmap** bitm
     while (!arrived() && reachedStop >= reached) {
         Sleep(10);
         if (timeGetTime() - noted > patience && !arrived()) {
-            noted = timeGetTime();
+            // Each step starts where the last one was due, so late wake-ups
+            // do not add up beyond the patience's sum.
+            noted += patience;
             patience += 100;
             if (patience > 1000)
                 break;
@@ -138,6 +130,23 @@ HRESULT QVXDSTimeline::GrabSampleBitmap(REFERENCE_TIME t, Gdiplus::Bitmap** bitm
     }
     grabber->SetCallback(nullptr, 0);
     grabber->SetBufferSamples(FALSE);
+    return S_OK;
+}
+
+HRESULT QVXDSTimeline::GrabSampleBitmap(REFERENCE_TIME t, Gdiplus::Bitmap** bitmap, BOOL postZoom, BOOL fullFrame)
+{
+    if (!bitmap)
+        return E_FAIL;
+    *bitmap = nullptr;
+    QVXDSTimelineLock lock(this);
+    if (!lock.Acquire(TRUE))
+        return E_FAIL;
+    IBaseFilter* target = postZoom ? m_pPostZoomSG.p : m_pPreZoomSG.p;
+    HRESULT hr =
+        CaptureFrame(target, t, __LINE__, u"CComQIPtr(pFilterGraph) failed for IMediaControl in GrabSampleBitmap()",
+                     u"CComQIPtr(pFilterGraph) failed for IMediaSeeking in GrabSampleBitmap()");
+    if (FAILED(hr))
+        return hr;
     std::unique_lock<std::mutex> capture(m_captureLock);
     if (m_bCaptureReady && m_pCaptureFormat && m_nCaptureFormatLength >= sizeof(VIDEOINFOHEADER)) {
         capture.unlock();
@@ -152,8 +161,8 @@ HRESULT QVXDSTimeline::GrabSampleBitmap(REFERENCE_TIME t, Gdiplus::Bitmap** bitm
         std::unique_ptr<Gdiplus::Bitmap> whole(BitmapOfDib(header, m_pCaptureBits, size_t(m_nCaptureLength)));
         if (whole) {
             if (fullFrame || (sourceWidth == largestWidth && sourceHeight == largestHeight)) {
-                *bitmap = new (std::nothrow) Gdiplus::Bitmap(
-                    fullFrame ? QImage(*whole) : whole->copy(0, 0, sourceWidth, sourceHeight));
+                *bitmap = new (std::nothrow)
+                    Gdiplus::Bitmap(fullFrame ? QImage(*whole) : whole->copy(0, 0, sourceWidth, sourceHeight));
             } else {
                 const int x = (largestWidth - sourceWidth) / 2;
                 const int y = (largestHeight - sourceHeight) / 2;
@@ -161,6 +170,12 @@ HRESULT QVXDSTimeline::GrabSampleBitmap(REFERENCE_TIME t, Gdiplus::Bitmap** bitm
             }
         }
     }
+    DropCapture();
+    return *bitmap ? S_OK : E_FAIL;
+}
+
+void QVXDSTimeline::DropCapture()
+{
     std::free(m_pCaptureFormat);
     std::free(m_pCaptureBits);
     m_pCaptureFormat = m_pCaptureBits = nullptr;
@@ -168,7 +183,6 @@ HRESULT QVXDSTimeline::GrabSampleBitmap(REFERENCE_TIME t, Gdiplus::Bitmap** bitm
     m_nCaptureFormatLength = 0;
     m_bCaptureReady = FALSE;
     m_pCaptureGrabber = nullptr;
-    return *bitmap ? S_OK : E_FAIL;
 }
 
 HRESULT QVXDSTimeline::GrabSampleBitmapToFile(REFERENCE_TIME t, CString fileName, BOOL zoom)

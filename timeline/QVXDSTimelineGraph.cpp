@@ -50,14 +50,6 @@ HRESULT CreateFilter(REFCLSID clsid, CComPtr<IBaseFilter>& out)
     return tavex::dshow::CreateInstance(clsid, nullptr, IID_OF(IBaseFilter), reinterpret_cast<void**>(&out));
 }
 
-CComPtr<IPin> Pin(IBaseFilter* filter, bool input)
-{
-    CComPtr<IPin> pin;
-    if (filter)
-        (input ? QVXDSTimeline::GetInputPin(filter, &pin, 0) : QVXDSTimeline::GetOutputPin(filter, &pin, 0));
-    return pin;
-}
-
 // The group's media type as its pin offers it (with the frame time the
 // render engine adds); the group's own when the pin offers none.
 HRESULT GroupType(IAMTimelineGroup* group, IPin* pin, CMediaType& mt)
@@ -81,6 +73,14 @@ HRESULT ConnectionType(IPin* pin, CMediaType& mt)
 } // namespace
 
 namespace tavex::timeline {
+
+CComPtr<IPin> FirstPin(IBaseFilter* filter, bool input)
+{
+    CComPtr<IPin> pin;
+    if (filter)
+        (input ? QVXDSTimeline::GetInputPin(filter, &pin, 0) : QVXDSTimeline::GetOutputPin(filter, &pin, 0));
+    return pin;
+}
 
 CString FilterName(IBaseFilter* filter)
 {
@@ -116,6 +116,7 @@ HRESULT AddToGraph(IGraphBuilder* graph, IBaseFilter* filter, LPCWSTR name)
 
 using tavex::timeline::AddToGraph;
 using tavex::timeline::FilterName;
+using tavex::timeline::FirstPin;
 using tavex::timeline::InGraph;
 
 HRESULT QVXDSTimeline::CreateFilters()
@@ -219,12 +220,12 @@ HRESULT QVXDSTimeline::AddFiltersToGraph(BOOL production)
                 m_nRendererInUse = 2;
             }
             if (m_pVMR7 && !m_pIVMR7VideoWindow) {
-                if (FAILED(m_pVMR7->QueryInterface(IID_OF(IVideoWindow),
-                                                   reinterpret_cast<void**>(&m_pIVMR7VideoWindow))))
+                if (FAILED(
+                        m_pVMR7->QueryInterface(IID_OF(IVideoWindow), reinterpret_cast<void**>(&m_pIVMR7VideoWindow))))
                     TIMELINE_REPORT("m_pVMR7->QueryInterface() failed for IID_IVideoWindow in AddFiltersToGraph()");
             } else if (m_pVMR9 && !m_pIVMR9VideoWindow) {
-                if (FAILED(m_pVMR9->QueryInterface(IID_OF(IVideoWindow),
-                                                   reinterpret_cast<void**>(&m_pIVMR9VideoWindow))))
+                if (FAILED(
+                        m_pVMR9->QueryInterface(IID_OF(IVideoWindow), reinterpret_cast<void**>(&m_pIVMR9VideoWindow))))
                     TIMELINE_REPORT("m_pVMR9->QueryInterface() failed for IID_IVideoWindow in AddFiltersToGraph()");
             } else if (m_pVideoRenderer && !m_pIVideoWindow) {
                 if (FAILED(m_pVideoRenderer->QueryInterface(IID_OF(IVideoWindow),
@@ -271,13 +272,13 @@ HRESULT QVXDSTimeline::ConnectFiltersInGraph()
     control->GetState(200, &state);
     HRESULT hr = S_OK;
     if (video && HasVideoTracks()) {
-        CComPtr<IPin> colorIn = Pin(m_pColorFilter1, true), transOut = Pin(m_pTransFilter1, false);
-        CComPtr<IPin> colorOut = Pin(m_pColorFilter1, false), transIn = Pin(m_pTransFilter1, true);
-        CComPtr<IPin> overlayIn = Pin(m_pOverlayFilter, true), overlayOut = Pin(m_pOverlayFilter, false);
-        CComPtr<IPin> preIn = Pin(m_pPreZoomSG, true), preOut = Pin(m_pPreZoomSG, false);
-        CComPtr<IPin> postIn = Pin(m_pPostZoomSG, true), postOut = Pin(m_pPostZoomSG, false);
-        CComPtr<IPin> outColorIn = Pin(m_pColorFilter2, true), outColorOut = Pin(m_pColorFilter2, false);
-        CComPtr<IPin> outTransIn = Pin(m_pTransFilter2, true), outTransOut = Pin(m_pTransFilter2, false);
+        CComPtr<IPin> colorIn = FirstPin(m_pColorFilter1, true), transOut = FirstPin(m_pTransFilter1, false);
+        CComPtr<IPin> colorOut = FirstPin(m_pColorFilter1, false), transIn = FirstPin(m_pTransFilter1, true);
+        CComPtr<IPin> overlayIn = FirstPin(m_pOverlayFilter, true), overlayOut = FirstPin(m_pOverlayFilter, false);
+        CComPtr<IPin> preIn = FirstPin(m_pPreZoomSG, true), preOut = FirstPin(m_pPreZoomSG, false);
+        CComPtr<IPin> postIn = FirstPin(m_pPostZoomSG, true), postOut = FirstPin(m_pPostZoomSG, false);
+        CComPtr<IPin> outColorIn = FirstPin(m_pColorFilter2, true), outColorOut = FirstPin(m_pColorFilter2, false);
+        CComPtr<IPin> outTransIn = FirstPin(m_pTransFilter2, true), outTransOut = FirstPin(m_pTransFilter2, false);
         IBaseFilter* renderer = nullptr;
         int rendererNumber = 0;
         const char16_t* rendererName = u"";
@@ -289,7 +290,7 @@ HRESULT QVXDSTimeline::ConnectFiltersInGraph()
             else if (m_pVideoRenderer)
                 renderer = m_pVideoRenderer, rendererNumber = 2, rendererName = u"Video Renderer";
         }
-        CComPtr<IPin> rendererIn = Pin(renderer, true);
+        CComPtr<IPin> rendererIn = FirstPin(renderer, true);
 
         CComPtr<IPin> groupPin;
         if (!m_pRenderEngine || FAILED(m_pRenderEngine->GetGroupOutputPin(m_nVideoPin, &groupPin)) || !groupPin) {
@@ -306,8 +307,8 @@ HRESULT QVXDSTimeline::ConnectFiltersInGraph()
             direct = SUCCEEDED(hr);
             if (!direct) {
                 hr = AddMovieColorFilter(graph, 32, 0);
-                colorIn = Pin(m_pColorFilter1, true), colorOut = Pin(m_pColorFilter1, false);
-                transIn = Pin(m_pTransFilter1, true), transOut = Pin(m_pTransFilter1, false);
+                colorIn = FirstPin(m_pColorFilter1, true), colorOut = FirstPin(m_pColorFilter1, false);
+                transIn = FirstPin(m_pTransFilter1, true), transOut = FirstPin(m_pTransFilter1, false);
             }
         } else {
             hr = AddMovieColorFilter(graph, 32, 0);
@@ -315,8 +316,8 @@ HRESULT QVXDSTimeline::ConnectFiltersInGraph()
         if (!direct) {
             hr = graph->ConnectDirect(groupPin, colorIn, &groupType);
             if (FAILED(hr))
-                TIMELINE_REPORT(
-                    "ConnectDirect( pGroupOutputVideoPin, pColorInputPin, &VidGroupMediaType ) failed in ConnectFiltersInGraph()");
+                TIMELINE_REPORT("ConnectDirect( pGroupOutputVideoPin, pColorInputPin, &VidGroupMediaType ) failed in "
+                                "ConnectFiltersInGraph()");
             hr = graph->Connect(colorOut, transIn);
             if (FAILED(hr))
                 TIMELINE_REPORT("Connect( pColorOutputPin, pTransInputPin ) failed in ConnectFiltersInGraph()");
@@ -324,7 +325,8 @@ HRESULT QVXDSTimeline::ConnectFiltersInGraph()
             ConnectionType(transIn, mt);
             hr = graph->ConnectDirect(transOut, preIn, &mt);
             if (FAILED(hr))
-                TIMELINE_REPORT("ConnectDirect( pTransOutputPin, pPreZoomSGIn, &MediaType ) failed in ConnectFiltersInGraph()");
+                TIMELINE_REPORT(
+                    "ConnectDirect( pTransOutputPin, pPreZoomSGIn, &MediaType ) failed in ConnectFiltersInGraph()");
         }
 
         if (SUCCEEDED(ConnectZoomFilter(graph, preIn, preOut, postIn))) {
@@ -332,13 +334,15 @@ HRESULT QVXDSTimeline::ConnectFiltersInGraph()
             ConnectionType(postIn, mt);
             hr = graph->ConnectDirect(postOut, overlayIn, &mt);
             if (FAILED(hr))
-                TIMELINE_REPORT("ConnectDirect( pPostZoomSGOut, pOverlayInPin, &MediaType ) failed in ConnectFiltersInGraph()");
+                TIMELINE_REPORT(
+                    "ConnectDirect( pPostZoomSGOut, pOverlayInPin, &MediaType ) failed in ConnectFiltersInGraph()");
         } else {
             CMediaType mt;
             ConnectionType(preIn, mt);
             hr = graph->ConnectDirect(preOut, overlayIn, &mt);
             if (FAILED(hr))
-                TIMELINE_REPORT("ConnectDirect( pPreZoomSGOut, pOverlayInPin, &MediaType ) failed in ConnectFiltersInGraph()");
+                TIMELINE_REPORT(
+                    "ConnectDirect( pPreZoomSGOut, pOverlayInPin, &MediaType ) failed in ConnectFiltersInGraph()");
         }
 
         CComPtr<IBaseFilter> converter;
@@ -346,7 +350,7 @@ HRESULT QVXDSTimeline::ConnectFiltersInGraph()
             TIMELINE_REPORT("AddFilter( CLSID_Colour ) failed in ConnectFiltersInGraph()");
             return E_FAIL;
         }
-        CComPtr<IPin> ccIn = Pin(converter, true), ccOut = Pin(converter, false);
+        CComPtr<IPin> ccIn = FirstPin(converter, true), ccOut = FirstPin(converter, false);
         if (m_bNoVideoRenderer)
             m_pVideoOutputPin = ccOut;
         else
@@ -364,11 +368,12 @@ HRESULT QVXDSTimeline::ConnectFiltersInGraph()
             // is kept as it is.
             if (!m_pTransFilter2 || !InGraph(m_pTransFilter2, graph))
                 hr = AddMovieColorFilter(graph, 24, 1);
-            outColorIn = Pin(m_pColorFilter2, true), outColorOut = Pin(m_pColorFilter2, false);
-            outTransIn = Pin(m_pTransFilter2, true), outTransOut = Pin(m_pTransFilter2, false);
+            outColorIn = FirstPin(m_pColorFilter2, true), outColorOut = FirstPin(m_pColorFilter2, false);
+            outTransIn = FirstPin(m_pTransFilter2, true), outTransOut = FirstPin(m_pTransFilter2, false);
             hr = graph->ConnectDirect(overlayOut, outColorIn, &overlayType);
             if (FAILED(hr))
-                TIMELINE_REPORT("ConnectDirect( pOverlayOutPin, pOutColorInputPin, &MediaType ) failed in ConnectFiltersInGraph()");
+                TIMELINE_REPORT(
+                    "ConnectDirect( pOverlayOutPin, pOutColorInputPin, &MediaType ) failed in ConnectFiltersInGraph()");
             hr = graph->Connect(outColorOut, outTransIn);
             if (FAILED(hr))
                 TIMELINE_REPORT("Connect( pOutColorOutputPin, pOutTransInputPin ) failed in ConnectFiltersInGraph()");
@@ -376,7 +381,8 @@ HRESULT QVXDSTimeline::ConnectFiltersInGraph()
             ConnectionType(outTransIn, mt);
             hr = graph->ConnectDirect(outTransOut, ccIn, &mt);
             if (FAILED(hr))
-                TIMELINE_REPORT("ConnectDirect( pOutTransOutputPin, pCCIn, &MediaType ) failed in ConnectFiltersInGraph()");
+                TIMELINE_REPORT(
+                    "ConnectDirect( pOutTransOutputPin, pCCIn, &MediaType ) failed in ConnectFiltersInGraph()");
         }
 
         if (renderer) {
@@ -410,7 +416,7 @@ HRESULT QVXDSTimeline::ConnectFiltersInGraph()
             TIMELINE_REPORT("GetGroupOutputPin( m_nAudioPin ) failed in ConnectFiltersInGraph()");
             return E_FAIL;
         }
-        CComPtr<IPin> rendererIn = Pin(m_pAudioRenderer, true);
+        CComPtr<IPin> rendererIn = FirstPin(m_pAudioRenderer, true);
         if (!rendererIn)
             TIMELINE_REPORT("FindInputPin( AudioRendererInputPin ) failed in ConnectFiltersInGraph()");
         CMediaType mt;
@@ -428,7 +434,7 @@ HRESULT QVXDSTimeline::ConnectZoomFilter(IGraphBuilder* graph, IPin* preIn, IPin
 {
     if (!m_pZoomFilter || !graph || !preIn || !preOut || !postIn)
         return E_FAIL;
-    CComPtr<IPin> zoomIn = Pin(m_pZoomFilter, true), zoomOut = Pin(m_pZoomFilter, false);
+    CComPtr<IPin> zoomIn = FirstPin(m_pZoomFilter, true), zoomOut = FirstPin(m_pZoomFilter, false);
     if (!zoomIn)
         return E_FAIL;
     CMediaType mt;
@@ -555,7 +561,7 @@ HRESULT QVXDSTimeline::ToggleAudioRendering()
     CComPtr<IAMTimelineGroup> audio;
     if (FAILED(GetFilterGraph(&graph)) || FAILED(GetAudioGroup(&audio)))
         return E_FAIL;
-    CComPtr<IPin> rendererIn = Pin(m_pAudioRenderer, true);
+    CComPtr<IPin> rendererIn = FirstPin(m_pAudioRenderer, true);
     if (!rendererIn)
         return E_FAIL;
     CComPtr<IPin> peer;
@@ -589,7 +595,7 @@ STDMETHODIMP QVXDSTimeline::SampleCB(double, IMediaSample* sample)
     BYTE* data = nullptr;
     sample->GetPointer(&data);
     const LONG length = sample->GetActualDataLength();
-    CComPtr<IPin> in = Pin(m_pCaptureGrabber, true);
+    CComPtr<IPin> in = FirstPin(m_pCaptureGrabber, true);
     if (!in)
         return E_FAIL;
     CMediaType mt;
@@ -676,36 +682,32 @@ HRESULT QVXDSTimeline::SetStartTime(REFERENCE_TIME t)
     return S_OK;
 }
 
-HRESULT QVXDSTimeline::GetVideoWindow(IVideoWindow** window)
+// The held window of the renderer in use, else the old Video Renderer when
+// the engine exists, asked for the interface.
+HRESULT QVXDSTimeline::RendererInterface(REFIID riid, void** ppv)
 {
-    if (!window)
+    if (!ppv)
         return E_FAIL;
-    *window = nullptr;
+    *ppv = nullptr;
     IVideoWindow* held = m_nRendererInUse == 0   ? m_pIVMR9VideoWindow.p
                          : m_nRendererInUse == 1 ? m_pIVMR7VideoWindow.p
                          : m_nRendererInUse == 2 ? m_pIVideoWindow.p
                                                  : nullptr;
     if (held)
-        return held->QueryInterface(IID_OF(IVideoWindow), reinterpret_cast<void**>(window));
+        return held->QueryInterface(riid, ppv);
     if (m_pRenderEngine && m_pVideoRenderer)
-        return m_pVideoRenderer->QueryInterface(IID_OF(IVideoWindow), reinterpret_cast<void**>(window));
+        return m_pVideoRenderer->QueryInterface(riid, ppv);
     return E_FAIL;
+}
+
+HRESULT QVXDSTimeline::GetVideoWindow(IVideoWindow** window)
+{
+    return RendererInterface(IID_OF(IVideoWindow), reinterpret_cast<void**>(window));
 }
 
 HRESULT QVXDSTimeline::GetBasicVideo(IBasicVideo** video)
 {
-    if (!video)
-        return E_FAIL;
-    *video = nullptr;
-    IVideoWindow* held = m_nRendererInUse == 0   ? m_pIVMR9VideoWindow.p
-                         : m_nRendererInUse == 1 ? m_pIVMR7VideoWindow.p
-                         : m_nRendererInUse == 2 ? m_pIVideoWindow.p
-                                                 : nullptr;
-    if (held)
-        return held->QueryInterface(IID_OF(IBasicVideo), reinterpret_cast<void**>(video));
-    if (m_pRenderEngine && m_pVideoRenderer)
-        return m_pVideoRenderer->QueryInterface(IID_OF(IBasicVideo), reinterpret_cast<void**>(video));
-    return E_FAIL;
+    return RendererInterface(IID_OF(IBasicVideo), reinterpret_cast<void**>(video));
 }
 
 HRESULT QVXDSTimeline::GetMediaEventEx(IMediaEventEx** event)

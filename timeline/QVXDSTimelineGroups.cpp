@@ -743,7 +743,9 @@ HRESULT QVXDSTimeline::AddSilenceTrack()
         m_nAudioCompNum = m_nAudioCompCount++;
     }
     m_nCurAudioComp = m_nAudioCompNum;
-    // The silence goes on as an audio clip by the clip operations, which are
-    // not built yet.
-    return S_OK;
+    const REFERENCE_TIME duration = GetDuration();
+    if (duration <= 0)
+        return S_OK;
+    // Its one millisecond stands for the whole span: it is silence.
+    return AddAudioClip(m_strSilenceFile, 0, duration, 0, 10000, 0, TRUE, TRUE, FALSE, FALSE);
 }

@@ -35,6 +35,14 @@ CString OpenName(const CString& media, bool* image)
     return at >= 0 ? media.Left(at) : media;
 }
 
+// The source's media name to open (an image marker cut off).
+CString MediaNameOf(IAMTimelineSrc* src, bool* image)
+{
+    CComBSTR media;
+    src->GetMediaName(&media);
+    return OpenName(CStringFromBSTR(media), image);
+}
+
 CComPtr<IMediaDet> NewDetector()
 {
     CComPtr<IMediaDet> det;
@@ -73,11 +81,41 @@ void SizeOfType(const AM_MEDIA_TYPE& mt, Measure* m)
     }
 }
 
+// Each source of each track of the composition in time order; the visitor
+// goes on with the next source, the next track, or stops the walk.
+enum class Walk { Next, NextTrack, Stop };
+
+template <class Visit> void WalkSources(IAMTimelineComp* comp, Visit visit)
+{
+    long tracks = 0;
+    comp->VTrackGetCount(&tracks);
+    for (long t = 0; t < tracks; ++t) {
+        CComPtr<IAMTimelineObj> trackObj;
+        if (FAILED(comp->GetVTrack(&trackObj, t)))
+            continue;
+        CComQIPtr<IAMTimelineTrack> track(trackObj);
+        if (!track)
+            continue;
+        REFERENCE_TIME at = 0;
+        CComPtr<IAMTimelineObj> source;
+        while (track->GetNextSrc(&source, &at) == S_OK && source) {
+            CComPtr<IAMTimelineObj> obj = source;
+            source = nullptr;
+            const Walk next = visit(obj.p);
+            if (next == Walk::Stop)
+                return;
+            if (next == Walk::NextTrack)
+                break;
+        }
+    }
+}
+
 } // namespace
 
 // Walks the detector's streams and measures the first video one. E_FAIL
 // when its type cannot be read; S_OK also without a video stream.
-HRESULT QVXDSTimeline::MeasureVideo(IMediaDet* det, bool image, bool withRate, MediaMeasure* out, LPCWSTR streamTypeFailure)
+HRESULT QVXDSTimeline::MeasureVideo(IMediaDet* det, bool image, bool withRate, MediaMeasure* out,
+                                    LPCWSTR streamTypeFailure)
 {
     Measure m;
     LONG streams = 0;
@@ -130,59 +168,49 @@ HRESULT QVXDSTimeline::GetMaxProperties(int* width, int* height, double* fps, in
     HRESULT hr = GetVideoComp(&comp, GetVideoCompNum());
     if (FAILED(hr))
         return hr;
-    long tracks = 0;
-    comp->VTrackGetCount(&tracks);
     std::set<CString> seen;
-    for (long t = 0; t < tracks; ++t) {
-        CComPtr<IAMTimelineObj> trackObj;
-        if (FAILED(comp->GetVTrack(&trackObj, t)))
-            continue;
-        CComQIPtr<IAMTimelineTrack> track(trackObj);
-        if (!track)
-            continue;
-        REFERENCE_TIME at = 0;
-        CComPtr<IAMTimelineObj> source;
-        while (track->GetNextSrc(&source, &at) == S_OK && source) {
-            CComQIPtr<IAMTimelineSrc> src(source);
-            source = nullptr;
-            if (!src) {
-                TIMELINE_REPORT("CComQIPtr(pCurSourceObj) failed for IAMTimelineSrc in GetMaxProperties()");
-                break;
-            }
-            CComBSTR media;
-            src->GetMediaName(&media);
-            bool image = false;
-            const CString name = OpenName(CStringFromBSTR(media), &image);
-            CString key = name;
-            key.MakeLower();
-            if (!seen.insert(key).second)
-                continue;
-            CComPtr<IMediaDet> det = NewDetector();
-            if (!det) {
-                TIMELINE_REPORT("CoCreateInstance() failed for CLSID_MediaDet in GetMaxProperties()");
-                continue;
-            }
-            if (!OpenDetector(det, name))
-                continue;
-            LONG streams = 0;
-            if (FAILED(det->get_OutputStreams(&streams))) {
-                TIMELINE_REPORT("get_OutputStreams() failed for pMediaDet in GetMaxProperties()");
-                continue;
-            }
-            MediaMeasure m;
-            if (FAILED(MeasureVideo(det, image, true, &m, u"get_StreamType() failed for pMediaDet in GetMaxProperties()")))
-                return E_FAIL;
-            if (width && m.width > *width)
-                *width = m.width;
-            if (height && m.height > *height)
-                *height = m.height;
-            if (fps && m.fps > *fps)
-                *fps = m.fps;
-            if (bitDepth && m.depth > *bitDepth)
-                *bitDepth = m.depth;
+    hr = S_OK;
+    WalkSources(comp, [&](IAMTimelineObj* source) {
+        CComQIPtr<IAMTimelineSrc> src(source);
+        if (!src) {
+            TIMELINE_REPORT("CComQIPtr(pCurSourceObj) failed for IAMTimelineSrc in GetMaxProperties()");
+            return Walk::NextTrack;
         }
-    }
-    return S_OK;
+        bool image = false;
+        const CString name = MediaNameOf(src, &image);
+        CString key = name;
+        key.MakeLower();
+        if (!seen.insert(key).second)
+            return Walk::Next;
+        CComPtr<IMediaDet> det = NewDetector();
+        if (!det) {
+            TIMELINE_REPORT("CoCreateInstance() failed for CLSID_MediaDet in GetMaxProperties()");
+            return Walk::Next;
+        }
+        if (!OpenDetector(det, name))
+            return Walk::Next;
+        LONG streams = 0;
+        if (FAILED(det->get_OutputStreams(&streams))) {
+            TIMELINE_REPORT("get_OutputStreams() failed for pMediaDet in GetMaxProperties()");
+            return Walk::Next;
+        }
+        MediaMeasure m;
+        if (FAILED(
+                MeasureVideo(det, image, true, &m, u"get_StreamType() failed for pMediaDet in GetMaxProperties()"))) {
+            hr = E_FAIL;
+            return Walk::Stop;
+        }
+        if (width && m.width > *width)
+            *width = m.width;
+        if (height && m.height > *height)
+            *height = m.height;
+        if (fps && m.fps > *fps)
+            *fps = m.fps;
+        if (bitDepth && m.depth > *bitDepth)
+            *bitDepth = m.depth;
+        return Walk::Next;
+    });
+    return hr;
 }
 
 HRESULT QVXDSTimeline::GetMaxAudioFormat(WAVEFORMATEX* format)
@@ -201,62 +229,55 @@ HRESULT QVXDSTimeline::GetMaxAudioFormat(WAVEFORMATEX* format)
         CComPtr<IAMTimelineComp> comp;
         if (FAILED(GetAudioComp(&comp, int(c))))
             continue;
-        long tracks = 0;
-        comp->VTrackGetCount(&tracks);
-        for (long t = 0; t < tracks; ++t) {
-            CComPtr<IAMTimelineObj> trackObj;
-            if (FAILED(comp->GetVTrack(&trackObj, t)))
-                continue;
-            CComQIPtr<IAMTimelineTrack> track(trackObj);
-            if (!track)
-                continue;
-            REFERENCE_TIME at = 0;
-            CComPtr<IAMTimelineObj> source;
-            while (track->GetNextSrc(&source, &at) == S_OK && source) {
-                CComQIPtr<IAMTimelineSrc> src(source);
-                source = nullptr;
-                if (!src) {
-                    TIMELINE_REPORT("CComQIPtr(pCurSourceObj) failed for IAMTimelineSrc in GetMaxAudioFormat()");
-                    break;
-                }
-                CComBSTR media;
-                src->GetMediaName(&media);
-                const CString name = CStringFromBSTR(media);
-                CString key = name;
-                key.MakeLower();
-                if (name.IsEmpty() || !seen.insert(key).second)
-                    continue;
-                CComPtr<IMediaDet> det = NewDetector();
-                if (!det) {
-                    TIMELINE_REPORT("CoCreateInstance() failed for CLSID_MediaDet in GetMaxAudioFormat()");
-                    continue;
-                }
-                if (!OpenDetector(det, name))
-                    continue;
-                LONG streams = 0;
-                det->get_OutputStreams(&streams);
-                for (LONG i = 0; i < streams; ++i) {
-                    if (FAILED(det->put_CurrentStream(i)))
-                        break;
-                    GUID type{};
-                    if (FAILED(det->get_StreamType(&type))) {
-                        TIMELINE_REPORT("get_StreamType() failed in GetMaxAudioFormat()");
-                        continue;
-                    }
-                    if (type != MEDIATYPE_Audio)
-                        continue;
-                    AM_MEDIA_TYPE mt{};
-                    if (FAILED(det->get_StreamMediaType(&mt)))
-                        return E_FAIL;
-                    if (mt.formattype == FORMAT_WaveFormatEx && mt.pbFormat && mt.cbFormat >= 14) {
-                        const auto* wfx = reinterpret_cast<const WAVEFORMATEX*>(mt.pbFormat);
-                        format->nChannels = std::max(format->nChannels, wfx->nChannels);
-                        format->nSamplesPerSec = std::max(format->nSamplesPerSec, wfx->nSamplesPerSec);
-                    }
-                    FreeMediaType(mt);
-                }
+        HRESULT hr = S_OK;
+        WalkSources(comp, [&](IAMTimelineObj* source) {
+            CComQIPtr<IAMTimelineSrc> src(source);
+            if (!src) {
+                TIMELINE_REPORT("CComQIPtr(pCurSourceObj) failed for IAMTimelineSrc in GetMaxAudioFormat()");
+                return Walk::NextTrack;
             }
-        }
+            CComBSTR media;
+            src->GetMediaName(&media);
+            const CString name = CStringFromBSTR(media);
+            CString key = name;
+            key.MakeLower();
+            if (name.IsEmpty() || !seen.insert(key).second)
+                return Walk::Next;
+            CComPtr<IMediaDet> det = NewDetector();
+            if (!det) {
+                TIMELINE_REPORT("CoCreateInstance() failed for CLSID_MediaDet in GetMaxAudioFormat()");
+                return Walk::Next;
+            }
+            if (!OpenDetector(det, name))
+                return Walk::Next;
+            LONG streams = 0;
+            det->get_OutputStreams(&streams);
+            for (LONG i = 0; i < streams; ++i) {
+                if (FAILED(det->put_CurrentStream(i)))
+                    break;
+                GUID type{};
+                if (FAILED(det->get_StreamType(&type))) {
+                    TIMELINE_REPORT("get_StreamType() failed in GetMaxAudioFormat()");
+                    continue;
+                }
+                if (type != MEDIATYPE_Audio)
+                    continue;
+                AM_MEDIA_TYPE mt{};
+                if (FAILED(det->get_StreamMediaType(&mt))) {
+                    hr = E_FAIL;
+                    return Walk::Stop;
+                }
+                if (mt.formattype == FORMAT_WaveFormatEx && mt.pbFormat && mt.cbFormat >= 14) {
+                    const auto* wfx = reinterpret_cast<const WAVEFORMATEX*>(mt.pbFormat);
+                    format->nChannels = std::max(format->nChannels, wfx->nChannels);
+                    format->nSamplesPerSec = std::max(format->nSamplesPerSec, wfx->nSamplesPerSec);
+                }
+                FreeMediaType(mt);
+            }
+            return Walk::Next;
+        });
+        if (FAILED(hr))
+            return hr;
     }
     format->wBitsPerSample = 16;
     if (format->nSamplesPerSec == 0) {
@@ -279,56 +300,44 @@ HRESULT QVXDSTimeline::GetResolutionAtTime(REFERENCE_TIME time, int* width, int*
     HRESULT hr = GetVideoComp(&comp, GetVideoCompNum());
     if (FAILED(hr))
         return hr;
-    long tracks = 0;
-    comp->VTrackGetCount(&tracks);
-    for (long t = 0; t < tracks; ++t) {
-        CComPtr<IAMTimelineObj> trackObj;
-        if (FAILED(comp->GetVTrack(&trackObj, t)))
-            continue;
-        CComQIPtr<IAMTimelineTrack> track(trackObj);
-        if (!track)
-            continue;
-        REFERENCE_TIME at = 0;
-        CComPtr<IAMTimelineObj> source;
-        while (track->GetNextSrc(&source, &at) == S_OK && source) {
-            CComPtr<IAMTimelineObj> obj = source;
-            source = nullptr;
-            REFERENCE_TIME start = 0, stop = 0;
-            obj->GetStartStop(&start, &stop);
-            if (time < start || time >= stop)
-                continue;
-            CComQIPtr<IAMTimelineSrc> src(obj);
-            if (!src) {
-                TIMELINE_REPORT("CComQIPtr(pCurSourceObj) failed for IAMTimelineSrc in GetResolutionAtTime()");
-                break;
-            }
-            CComBSTR media;
-            src->GetMediaName(&media);
-            bool image = false;
-            const CString name = OpenName(CStringFromBSTR(media), &image);
-            if (name.IsEmpty())
-                continue;
-            CComPtr<IMediaDet> det = NewDetector();
-            if (!det) {
-                TIMELINE_REPORT("CoCreateInstance() failed for CLSID_MediaDet in GetResolutionAtTime()");
-                break;
-            }
-            if (!OpenDetector(det, name))
-                continue;
-            LONG streams = 0;
-            if (FAILED(det->get_OutputStreams(&streams)))
-                TIMELINE_REPORT("get_OutputStreams() failed in GetResolutionAtTime()");
-            MediaMeasure m;
-            if (FAILED(MeasureVideo(det, image, false, &m, u"get_StreamType() failed in GetResolutionAtTime()")))
-                return E_FAIL;
-            if (width)
-                *width = m.width;
-            if (height)
-                *height = m.height;
-            return S_OK;
+    hr = E_FAIL;
+    WalkSources(comp, [&](IAMTimelineObj* obj) {
+        REFERENCE_TIME start = 0, stop = 0;
+        obj->GetStartStop(&start, &stop);
+        if (time < start || time >= stop)
+            return Walk::Next;
+        CComQIPtr<IAMTimelineSrc> src(obj);
+        if (!src) {
+            TIMELINE_REPORT("CComQIPtr(pCurSourceObj) failed for IAMTimelineSrc in GetResolutionAtTime()");
+            return Walk::NextTrack;
         }
-    }
-    return E_FAIL;
+        bool image = false;
+        const CString name = MediaNameOf(src, &image);
+        if (name.IsEmpty())
+            return Walk::Next;
+        CComPtr<IMediaDet> det = NewDetector();
+        if (!det) {
+            TIMELINE_REPORT("CoCreateInstance() failed for CLSID_MediaDet in GetResolutionAtTime()");
+            return Walk::NextTrack;
+        }
+        if (!OpenDetector(det, name))
+            return Walk::Next;
+        LONG streams = 0;
+        if (FAILED(det->get_OutputStreams(&streams)))
+            TIMELINE_REPORT("get_OutputStreams() failed in GetResolutionAtTime()");
+        MediaMeasure m;
+        if (FAILED(MeasureVideo(det, image, false, &m, u"get_StreamType() failed in GetResolutionAtTime()"))) {
+            hr = E_FAIL;
+            return Walk::Stop;
+        }
+        if (width)
+            *width = m.width;
+        if (height)
+            *height = m.height;
+        hr = S_OK;
+        return Walk::Stop;
+    });
+    return hr;
 }
 
 HRESULT QVXDSTimeline::GetFrameRate(CString fileName, double* frameRate)
@@ -402,10 +411,8 @@ HRESULT QVXDSTimeline::GetVidTrackInfo(int track, int* width, int* height, REFER
             TIMELINE_REPORT("CComQIPtr(pSourceObj) failed for IAMTimelineSrc in GetVidTrackInfo()");
             break;
         }
-        CComBSTR media;
-        src->GetMediaName(&media);
         bool image = false;
-        const CString name = OpenName(CStringFromBSTR(media), &image);
+        const CString name = MediaNameOf(src, &image);
         CComPtr<IMediaDet> det = NewDetector();
         if (!det) {
             TIMELINE_REPORT("CoCreateInstance() failed for CLSID_MediaDet in GetVidTrackInfo()");
@@ -416,7 +423,8 @@ HRESULT QVXDSTimeline::GetVidTrackInfo(int track, int* width, int* height, REFER
             if (FAILED(det->get_OutputStreams(&streams)))
                 TIMELINE_REPORT("get_OutputStreams() failed for pMediaDet in GetVidTrackInfo()");
             MediaMeasure m;
-            if (FAILED(MeasureVideo(det, image, false, &m, u"get_StreamType() failed for pMediaDet in GetVidTrackInfo()")))
+            if (FAILED(
+                    MeasureVideo(det, image, false, &m, u"get_StreamType() failed for pMediaDet in GetVidTrackInfo()")))
                 return E_FAIL;
             if (width)
                 *width = m.width;

@@ -3,6 +3,7 @@
 // that StartRecordAudio builds and StopRecordAudio tears down.
 #include <timeline/LibraryInterfaces.h>
 #include <timeline/QVXDSTimeline.h>
+#include <timeline/TimelineGraph_p.h>
 
 #include <utility/PathUtils.h>
 
@@ -16,15 +17,9 @@
 
 #define TIMELINE_REPORT(text) Report(__LINE__, u"" text)
 
-namespace {
+using tavex::timeline::FirstPin;
 
-CComPtr<IPin> FirstPin(IBaseFilter* filter, bool input)
-{
-    CComPtr<IPin> pin;
-    if (filter)
-        (input ? QVXDSTimeline::GetInputPin(filter, &pin, 0) : QVXDSTimeline::GetOutputPin(filter, &pin, 0));
-    return pin;
-}
+namespace {
 
 CString FriendlyName(IMoniker* moniker)
 {
@@ -72,7 +67,8 @@ HRESULT EnumAudioInputDevices(CStringArray& names)
     while (devices->Next(1, &moniker, nullptr) == S_OK) {
         const CString name = FriendlyName(moniker);
         CComPtr<IBaseFilter> filter;
-        if (SUCCEEDED(moniker->BindToObject(nullptr, nullptr, IID_OF(IBaseFilter), reinterpret_cast<void**>(&filter))) &&
+        if (SUCCEEDED(
+                moniker->BindToObject(nullptr, nullptr, IID_OF(IBaseFilter), reinterpret_cast<void**>(&filter))) &&
             MixerOf(filter)) {
             names.Add(name);
             any = true;
@@ -159,7 +155,9 @@ HRESULT QVXDSTimeline::AudioInputMixLevel(double* level, BOOL set)
     FindAudioCaptureDevice(m_strAudioDevice, &device);
     if (!device)
         return E_FAIL;
-    auto call = [&](IAMAudioInputMixer* mixer) { return set ? mixer->put_MixLevel(*level) : mixer->get_MixLevel(level); };
+    auto call = [&](IAMAudioInputMixer* mixer) {
+        return set ? mixer->put_MixLevel(*level) : mixer->get_MixLevel(level);
+    };
     if (CountInputPins(device) == 1) {
         CComPtr<IAMAudioInputMixer> own = MixerOf(device);
         return own ? call(own) : E_FAIL;
@@ -284,8 +282,7 @@ HRESULT QVXDSTimeline::StartRecordAudio(REFERENCE_TIME start, REFERENCE_TIME sto
         if (FAILED(hr))
             return hr;
         CComPtr<IPin> compOut = FirstPin(compressor, false);
-        if (!compOut ||
-            FAILED(compOut->QueryInterface(IID_OF(IAMStreamConfig), reinterpret_cast<void**>(&stream)))) {
+        if (!compOut || FAILED(compOut->QueryInterface(IID_OF(IAMStreamConfig), reinterpret_cast<void**>(&stream)))) {
             TIMELINE_REPORT("CComQIPtr(pAudioCompressorOutPin) failed for IAMStreamConfig in StartRecordAudio()");
             return E_FAIL;
         }

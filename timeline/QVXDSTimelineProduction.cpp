@@ -28,22 +28,12 @@
 
 using tavex::timeline::AddToGraph;
 
+using tavex::timeline::ArgbOf;
+using tavex::timeline::FirstPin;
+
 namespace {
 
 const CString kQvxcName = u"Plindorex Screen Capture Codec";
-
-CComPtr<IPin> FirstPin(IBaseFilter* filter, bool input)
-{
-    CComPtr<IPin> pin;
-    if (filter)
-        (input ? QVXDSTimeline::GetInputPin(filter, &pin, 0) : QVXDSTimeline::GetOutputPin(filter, &pin, 0));
-    return pin;
-}
-
-DWORD ArgbOf(COLORREF c)
-{
-    return 0xFF000000u | (DWORD(c & 0xFF) << 16) | (DWORD((c >> 8) & 0xFF) << 8) | DWORD((c >> 16) & 0xFF);
-}
 
 // The folder of the running program, with its separator.
 CString ProgramFolder()
@@ -70,6 +60,11 @@ HRESULT AudioTypeOf(const WAVEFORMATEX* wfx, CMediaType& mt)
 
 namespace tavex::timeline {
 
+DWORD ArgbOf(COLORREF c)
+{
+    return 0xFF000000u | (DWORD(c & 0xFF) << 16) | (DWORD((c >> 8) & 0xFF) << 8) | DWORD((c >> 16) & 0xFF);
+}
+
 WAVEFORMATEX IntermediatePcmFormat(const WAVEFORMATEX& target)
 {
     WAVEFORMATEX pcm{};
@@ -90,28 +85,33 @@ WAVEFORMATEX IntermediatePcmFormat(const WAVEFORMATEX& target)
 
 } // namespace tavex::timeline
 
-HRESULT QVXDSTimeline::AddMovieSGFilter(IGraphBuilder* graph, BOOL preZoom)
+HRESULT QVXDSTimeline::AddMemberFilter(IGraphBuilder* graph, CComPtr<IBaseFilter>& member, REFCLSID clsid, LPCWSTR name,
+                                       LPCWSTR failure)
 {
-    CComPtr<IBaseFilter>& member = preZoom ? m_pPreZoomSG : m_pPostZoomSG;
-    const char16_t* name = preZoom ? u"SampleGrabber-Pre Zoom" : u"SampleGrabber-Post Zoom";
-    auto failed = [&] {
-        if (preZoom)
-            TIMELINE_REPORT("AddFilter(m_pPreZoomSG) failed in AddMovieSGFilter()");
-        else
-            TIMELINE_REPORT("AddFilter(m_pPostZoomSG) failed in AddMovieSGFilter()");
-        return E_FAIL;
-    };
-    if (!graph)
-        return E_FAIL;
     if (member) {
-        if (FAILED(AddToGraph(graph, member, name)))
-            return failed();
+        if (SUCCEEDED(AddToGraph(graph, member, name)))
+            return S_OK;
     } else {
         CComPtr<IBaseFilter> created;
-        if (FAILED(AddFilter(graph, CLSID_SampleGrabber, name, &created)) || !created)
-            return failed();
-        member = created;
+        if (SUCCEEDED(AddFilter(graph, clsid, name, &created)) && created) {
+            member = created;
+            return S_OK;
+        }
     }
+    Report(__LINE__, failure);
+    return E_FAIL;
+}
+
+HRESULT QVXDSTimeline::AddMovieSGFilter(IGraphBuilder* graph, BOOL preZoom)
+{
+    if (!graph)
+        return E_FAIL;
+    CComPtr<IBaseFilter>& member = preZoom ? m_pPreZoomSG : m_pPostZoomSG;
+    if (FAILED(AddMemberFilter(graph, member, CLSID_SampleGrabber,
+                               preZoom ? u"SampleGrabber-Pre Zoom" : u"SampleGrabber-Post Zoom",
+                               preZoom ? u"AddFilter(m_pPreZoomSG) failed in AddMovieSGFilter()"
+                                       : u"AddFilter(m_pPostZoomSG) failed in AddMovieSGFilter()")))
+        return E_FAIL;
     CComPtr<ISampleGrabber> grabber;
     const HRESULT hr = member->QueryInterface(IID_OF(ISampleGrabber), reinterpret_cast<void**>(&grabber));
     if (FAILED(hr))
@@ -125,25 +125,27 @@ HRESULT QVXDSTimeline::AddMovieSGFilter(IGraphBuilder* graph, BOOL preZoom)
     return S_OK;
 }
 
+void QVXDSTimeline::SetZoomSwitches(IZoomPIPFilter* zoom, BOOL zoomWhenNoSettings)
+{
+    if (m_pMovieConfig) {
+        zoom->SetZoomEnabled(!m_pMovieConfig->m_bZoomOff);
+        zoom->SetDisableSlowZooms(m_pMovieConfig->GetInt(u"DisableSlowZooms"));
+        zoom->SetBackgroundColor(ArgbOf(COLORREF(m_pMovieConfig->GetInt(u"BackgroundColor"))));
+    } else {
+        zoom->SetZoomEnabled(zoomWhenNoSettings);
+        zoom->SetDisableSlowZooms(!zoomWhenNoSettings);
+        zoom->SetBackgroundColor(0xFF000000);
+    }
+}
+
 HRESULT QVXDSTimeline::AddMovieZoomFilter(IGraphBuilder* graph, int width, int height, int sizeMode, int reserved,
                                           BOOL zoomWhenNoSettings)
 {
     if (!graph)
         return E_FAIL;
-    const char16_t* name = u"Plindorex Zoom Filter";
-    if (m_pZoomFilter) {
-        if (FAILED(AddToGraph(graph, m_pZoomFilter, name))) {
-            TIMELINE_REPORT("AddFilter(m_pZoomFilter) failed in AddMovieZoomFilter()");
-            return E_FAIL;
-        }
-    } else {
-        CComPtr<IBaseFilter> created;
-        if (FAILED(AddFilter(graph, CLSID_ZoomFilter, name, &created))) {
-            TIMELINE_REPORT("AddFilter(m_pZoomFilter) failed in AddMovieZoomFilter()");
-            return E_FAIL;
-        }
-        m_pZoomFilter = created;
-    }
+    if (FAILED(AddMemberFilter(graph, m_pZoomFilter, CLSID_ZoomFilter, u"Plindorex Zoom Filter",
+                               u"AddFilter(m_pZoomFilter) failed in AddMovieZoomFilter()")))
+        return E_FAIL;
     if (!m_pZoomFilter) {
         AfxMessageBox(IDS_TIMELINE_ZOOM_INIT, MB_ICONERROR);
         return E_FAIL;
@@ -154,15 +156,7 @@ HRESULT QVXDSTimeline::AddMovieZoomFilter(IGraphBuilder* graph, int width, int h
         TIMELINE_REPORT("m_pZoomFilter->QueryInterface( IID_IZoomPIPFilter, (void **)&pZoom )");
         return hr;
     }
-    if (m_pMovieConfig) {
-        zoom->SetZoomEnabled(!m_pMovieConfig->m_bZoomOff);
-        zoom->SetDisableSlowZooms(m_pMovieConfig->GetInt(u"DisableSlowZooms"));
-        zoom->SetBackgroundColor(ArgbOf(COLORREF(m_pMovieConfig->GetInt(u"BackgroundColor"))));
-    } else {
-        zoom->SetZoomEnabled(zoomWhenNoSettings);
-        zoom->SetDisableSlowZooms(!zoomWhenNoSettings);
-        zoom->SetBackgroundColor(0xFF000000);
-    }
+    SetZoomSwitches(zoom, zoomWhenNoSettings);
     SetZoomMovieSizes(zoom);
     zoom->SetOutputSize(width, height, reserved, sizeMode);
     zoom->SetZoomInfoArray(&m_arrZoomInfo);
@@ -174,20 +168,9 @@ HRESULT QVXDSTimeline::AddMovieOverlayFilter(IGraphBuilder* graph, BOOL enable, 
 {
     if (!graph)
         return E_FAIL;
-    const char16_t* name = u"Plindorex Overlay";
-    if (m_pOverlayFilter) {
-        if (FAILED(AddToGraph(graph, m_pOverlayFilter, name))) {
-            TIMELINE_REPORT("AddFilter(m_pOverlayFilter) failed in AddMovieOverlayFilter()");
-            return E_FAIL;
-        }
-    } else {
-        CComPtr<IBaseFilter> created;
-        if (FAILED(AddFilter(graph, CLSID_Overlay, name, &created))) {
-            TIMELINE_REPORT("AddFilter(m_pOverlayFilter) failed in AddMovieOverlayFilter()");
-            return E_FAIL;
-        }
-        m_pOverlayFilter = created;
-    }
+    if (FAILED(AddMemberFilter(graph, m_pOverlayFilter, CLSID_Overlay, u"Plindorex Overlay",
+                               u"AddFilter(m_pOverlayFilter) failed in AddMovieOverlayFilter()")))
+        return E_FAIL;
     if (!m_pOverlayFilter) {
         AfxMessageBox(IDS_TIMELINE_OVERLAY_INIT, MB_ICONERROR);
         return E_FAIL;
@@ -229,12 +212,11 @@ HRESULT QVXDSTimeline::AddMovieOverlayFilter(IGraphBuilder* graph, BOOL enable, 
                 1, &path, float(config->GetInt(u"WatermarkScale") / 100.0),
                 float(config->GetInt(u"WatermarkOpacity") / 100.0),
                 float(config->GetInt(u"WatermarkHorzOffset") / 100.0),
-                float(config->GetInt(u"WatermarkVertOffset") / 100.0),
-                config->GetInt(u"WatermarkUseTransparentColor"), config->GetInt(u"WatermarkKeepAspectRatio"),
-                config->GetInt(u"WatermarkUseSmoothScaling"), config->GetInt(u"WatermarkPreserveImageSize"),
-                DWORD(config->GetInt(u"WatermarkColorTransparent")), config->GetInt(u"WatermarkPlacement"),
-                config->GetInt(u"WatermarkEmboss"), config->GetInt(u"WatermarkEmbossDepth"),
-                config->GetInt(u"WatermarkEmbossDirectfion"), mark.get());
+                float(config->GetInt(u"WatermarkVertOffset") / 100.0), config->GetInt(u"WatermarkUseTransparentColor"),
+                config->GetInt(u"WatermarkKeepAspectRatio"), config->GetInt(u"WatermarkUseSmoothScaling"),
+                config->GetInt(u"WatermarkPreserveImageSize"), DWORD(config->GetInt(u"WatermarkColorTransparent")),
+                config->GetInt(u"WatermarkPlacement"), config->GetInt(u"WatermarkEmboss"),
+                config->GetInt(u"WatermarkEmbossDepth"), config->GetInt(u"WatermarkEmbossDirectfion"), mark.get());
         }
     }
     SetOverlayTransitions(overlay);

@@ -18,6 +18,7 @@
 #include <platform/com/ComRuntime.h>
 #include <platform/win/MessageBox.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 
@@ -166,6 +167,25 @@ int QVXDSTimeline::FileExistsOnTimeline(const CString& file)
     if (found)
         return 1;
     return FAILED(hr) ? hr : 0;
+}
+
+std::vector<CComPtr<IAMTimelineObj>> GetTrackSourceList(IAMTimelineTrack* track)
+{
+    std::vector<IAMTimelineObj*> raw(16);
+    long count = tavex::dshow::GetTrackSources(track, raw.data(), long(raw.size()));
+    if (count > long(raw.size())) {
+        for (long i = 0; i < long(raw.size()); ++i)
+            raw[size_t(i)]->Release();
+        raw.assign(size_t(count), nullptr);
+        count = std::min<long>(tavex::dshow::GetTrackSources(track, raw.data(), count), count);
+    }
+    std::vector<CComPtr<IAMTimelineObj>> out;
+    for (long i = 0; i < count; ++i) {
+        CComPtr<IAMTimelineObj> held;
+        held.Attach(raw[size_t(i)]);
+        out.push_back(held);
+    }
+    return out;
 }
 
 HRESULT GetTrackMediaLength(IAMTimelineTrack* track, REFERENCE_TIME* length)

@@ -15,17 +15,14 @@ struct Times {
     REFERENCE_TIME stop;
 };
 
-// The sources of a track in the order GetNextSrc walks them from 0.
+// The sources of a track in time order.
 std::vector<Times> SourcesOf(IAMTimelineTrack* track)
 {
     std::vector<Times> out;
-    REFERENCE_TIME at = 0;
-    CComPtr<IAMTimelineObj> src;
-    while (track->GetNextSrc(&src, &at) == S_OK && src) {
+    for (const CComPtr<IAMTimelineObj>& src : GetTrackSourceList(track)) {
         Times t{src, 0, 0};
         src->GetStartStop(&t.start, &t.stop);
         out.push_back(t);
-        src = nullptr;
     }
     return out;
 }

@@ -41,6 +41,22 @@ REFERENCE_TIME FrameLength(double rate)
 
 } // namespace
 
+HRESULT QVXDSTimeline::GetInsertedParts(Inserted& parts)
+{
+    HRESULT hr;
+    if (FAILED(hr = GetVideoComp(&parts.video, GetVideoCompNum())) ||
+        FAILED(hr = GetVideoComp(&parts.trans, GetTransCompNum())))
+        return hr;
+    if (!(parts.from = TrackOf(parts.trans, 0, &hr)) || !(parts.to = TrackOf(parts.trans, 1, &hr)))
+        return hr;
+    // The audio compositions may be missing.
+    if (m_nAudioCompNum != -1)
+        GetAudioComp(&parts.audio, m_nAudioCompNum);
+    if (m_nAudioMixCompNum != -1)
+        GetAudioComp(&parts.mix, m_nAudioMixCompNum);
+    return S_OK;
+}
+
 HRESULT QVXDSTimeline::FindCoveringTrack(const tagTRANSITION* record, CComPtr<IAMTimelineTrack>& found)
 {
     found = nullptr;
@@ -127,20 +143,11 @@ HRESULT QVXDSTimeline::IncorporateTransitionsInTimeline(int index, BOOL bUpdateG
         return FAILED(hr = transable->TransAdd(trans)) ? hr : S_OK;
     }
 
-    CComPtr<IAMTimelineComp> video, transComp, audio, mix;
-    if (FAILED(hr = GetVideoComp(&video, GetVideoCompNum())) ||
-        FAILED(hr = GetVideoComp(&transComp, GetTransCompNum())))
+    Inserted parts;
+    if (FAILED(hr = GetInsertedParts(parts)))
         return hr;
-    CComPtr<IAMTimelineTrack> fromTrack = TrackOf(transComp, 0, &hr);
-    if (!fromTrack)
-        return hr;
-    CComPtr<IAMTimelineTrack> toTrack = TrackOf(transComp, 1, &hr);
-    if (!toTrack)
-        return hr;
-    if (m_nAudioCompNum != -1)
-        GetAudioComp(&audio, m_nAudioCompNum);
-    if (m_nAudioMixCompNum != -1)
-        GetAudioComp(&mix, m_nAudioMixCompNum);
+    IAMTimelineComp *video = parts.video, *transComp = parts.trans, *audio = parts.audio, *mix = parts.mix;
+    IAMTimelineTrack *fromTrack = parts.from, *toTrack = parts.to;
     CComPtr<IAMTimelineTrack> outgoing = TrackOf(video, r->uIndexStart, &hr);
     if (!outgoing)
         return hr;
@@ -199,7 +206,7 @@ HRESULT QVXDSTimeline::IncorporateTransitionsInTimeline(int index, BOOL bUpdateG
     const REFERENCE_TIME frameB = FrameLength(rateB);
     if (bCreateTransition)
         AddSourceToTrack(fromTrack, a, srcStop, srcStop + L, std::max<REFERENCE_TIME>(0, mStopA - frameA + 1), mStopA,
-                         FALSE, 0);
+                         TRUE, 0);
     if (!bCreateTransition && b.Length() == 0) {
         CComPtr<IAMTimelineObj> node;
         if (!m_pTimeline || FAILED(hr = m_pTimeline->CreateEmptyNode(&node, TIMELINE_MAJOR_TYPE_SOURCE)))
@@ -215,7 +222,7 @@ HRESULT QVXDSTimeline::IncorporateTransitionsInTimeline(int index, BOOL bUpdateG
             FAILED(hr = node->SetSubObjectGUID(fromClass)) || FAILED(hr = toTrack->SrcAdd(node)))
             return hr;
     } else {
-        AddSourceToTrack(toTrack, b, srcStop, srcStop + L, mStartB, mStartB + frameB, FALSE, 0);
+        AddSourceToTrack(toTrack, b, srcStop, srcStop + L, mStartB, mStartB + frameB, TRUE, 0);
     }
     if (bCreateTransition) {
         trans->SetStartStop(srcStop, srcStop + L);
@@ -272,33 +279,18 @@ HRESULT QVXDSTimeline::RemoveTransitionsFromTimeline(int index, BOOL bUpdateGrap
         if (FAILED(hr = FindCoveringTrack(r, track)) || FAILED(hr = removeAtMid(track)))
             return hr;
     } else {
-        CComPtr<IAMTimelineComp> video, transComp, audio, mix;
-        if (FAILED(hr = GetVideoComp(&video, GetVideoCompNum())) ||
-            FAILED(hr = GetVideoComp(&transComp, GetTransCompNum())))
+        Inserted parts;
+        if (FAILED(hr = GetInsertedParts(parts)))
             return hr;
-        CComPtr<IAMTimelineTrack> fromTrack = TrackOf(transComp, 0, &hr);
-        if (!fromTrack)
-            return hr;
-        CComPtr<IAMTimelineTrack> toTrack = TrackOf(transComp, 1, &hr);
-        if (!toTrack)
-            return hr;
-        if (m_nAudioCompNum != -1)
-            GetAudioComp(&audio, m_nAudioCompNum);
-        if (m_nAudioMixCompNum != -1)
-            GetAudioComp(&mix, m_nAudioMixCompNum);
-        for (IAMTimelineTrack* track : {fromTrack.p, toTrack.p}) {
-            std::vector<CComPtr<IAMTimelineObj>> held;
-            REFERENCE_TIME at = 0;
-            CComPtr<IAMTimelineObj> src;
-            while (track->GetNextSrc(&src, &at) == S_OK && src) {
+        IAMTimelineComp *video = parts.video, *transComp = parts.trans, *audio = parts.audio, *mix = parts.mix;
+        IAMTimelineTrack *fromTrack = parts.from, *toTrack = parts.to;
+        for (IAMTimelineTrack* track : {fromTrack, toTrack}) {
+            for (const CComPtr<IAMTimelineObj>& src : GetTrackSourceList(track)) {
                 REFERENCE_TIME s = 0, e = 0;
                 src->GetStartStop(&s, &e);
                 if (s >= r->rtStart && s < r->rtStop)
-                    held.push_back(src);
-                src = nullptr;
+                    src->RemoveAll();
             }
-            for (IAMTimelineObj* h : held)
-                h->RemoveAll();
         }
         if (FAILED(hr = removeAtMid(toTrack)))
             return hr;

@@ -31,10 +31,12 @@ TAVEX_DEFINE_IID(IAMAudioInputMixer, "54C39221-8380-11D0-B3F0-00AA003761C5");
 // AMPROPERTY_PIN_CATEGORY), which capture pins answer with
 // PIN_CATEGORY_CAPTURE.
 struct IKsPropertySet : IUnknown {
-    STDMETHOD(Set)(REFGUID guidPropSet, DWORD dwPropID, LPVOID pInstanceData, DWORD cbInstanceData, LPVOID pPropData,
-                   DWORD cbPropData) PURE;
-    STDMETHOD(Get)(REFGUID guidPropSet, DWORD dwPropID, LPVOID pInstanceData, DWORD cbInstanceData, LPVOID pPropData,
-                   DWORD cbPropData, DWORD* pcbReturned) PURE;
+    STDMETHOD(Set)
+    (REFGUID guidPropSet, DWORD dwPropID, LPVOID pInstanceData, DWORD cbInstanceData, LPVOID pPropData,
+     DWORD cbPropData) PURE;
+    STDMETHOD(Get)
+    (REFGUID guidPropSet, DWORD dwPropID, LPVOID pInstanceData, DWORD cbInstanceData, LPVOID pPropData,
+     DWORD cbPropData, DWORD* pcbReturned) PURE;
     STDMETHOD(QuerySupported)(REFGUID guidPropSet, DWORD dwPropID, DWORD* pTypeSupport) PURE;
 };
 TAVEX_DEFINE_IID(IKsPropertySet, "31EFAC30-515C-11D0-A9AA-00AA0061BE93");

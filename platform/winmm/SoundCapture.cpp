@@ -142,8 +142,8 @@ std::vector<CaptureDevice> CaptureDevices()
     if (snd_pcm_open(&probe, pcm.constData(), SND_PCM_STREAM_CAPTURE, SND_PCM_NONBLOCK) < 0)
         return {null};
     snd_pcm_close(probe);
-    return {CaptureDevice{QStringLiteral("ALSA Capture (%1)").arg(QString::fromLatin1(pcm)), {QStringLiteral("Capture")},
-                          false}};
+    return {CaptureDevice{
+        QStringLiteral("ALSA Capture (%1)").arg(QString::fromLatin1(pcm)), {QStringLiteral("Capture")}, false}};
 }
 
 std::unique_ptr<CaptureStream> CaptureStream::Open(const CaptureDevice& device, const WAVEFORMATEX& format)

@@ -6,6 +6,10 @@
 #include <timeline/LibraryInterfaces.h>
 
 #include <platform/dshow/BuiltInClasses.h>
+#include <platform/dshow/CompressionInterfaces.h>
+#include <platform/dshow/DevEnum.h>
+#include <platform/dshow/Errors.h>
+#include <platform/dshow/Transform.h>
 #include <platform/dshow/MediaType.h>
 #include <platform/dshow/Renderer.h>
 #include <platform/dshow/TransInPlace.h>
@@ -142,7 +146,10 @@ public:
         return S_OK;
     }
 #define TAVEX_NOT_HERE(sig)                                                                                            \
-    STDMETHODIMP sig override { return E_NOTIMPL; }
+    STDMETHODIMP sig override                                                                                          \
+    {                                                                                                                  \
+        return E_NOTIMPL;                                                                                              \
+    }
     TAVEX_NOT_HERE(put_Caption(BSTR))
     TAVEX_NOT_HERE(get_Caption(BSTR*))
     TAVEX_NOT_HERE(put_WindowStyle(LONG))
@@ -223,7 +230,81 @@ template <const GUID& Clsid> CUnknown* CreateRenderer(LPUNKNOWN, HRESULT* phr)
     return new CRendererDouble(Clsid, phr);
 }
 
+// An audio codec that takes PCM and cannot make the production's format
+// from it: its stream configuration refuses every format.
+class CRefusingOutputPin final : public CTransformOutputPin, public IAMStreamConfig
+{
+public:
+    CRefusingOutputPin(CTransformFilter* f, HRESULT* phr) : CTransformOutputPin(u"Refusing out", f, phr, u"Out") {}
+    DECLARE_IUNKNOWN
+    STDMETHODIMP NonDelegatingQueryInterface(REFIID riid, void** ppv) override
+    {
+        if (riid == IID_OF(IAMStreamConfig))
+            return GetInterface(static_cast<IAMStreamConfig*>(this), ppv);
+        return CTransformOutputPin::NonDelegatingQueryInterface(riid, ppv);
+    }
+    STDMETHODIMP SetFormat(AM_MEDIA_TYPE*) override { return VFW_E_INVALIDMEDIATYPE; }
+    STDMETHODIMP GetFormat(AM_MEDIA_TYPE**) override { return E_NOTIMPL; }
+    STDMETHODIMP GetNumberOfCapabilities(int*, int*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetStreamCaps(int, AM_MEDIA_TYPE**, BYTE*) override { return E_NOTIMPL; }
+};
+
+class CRefusingCodec final : public CTransformFilter
+{
+public:
+    CRefusingCodec() : CTransformFilter(u"Refusing codec", nullptr, GUID_NULL) {}
+    explicit CRefusingCodec(bool takesPcm) : CRefusingCodec() { m_takesPcm = takesPcm; }
+    HRESULT CheckInputType(const CMediaType* mt) override
+    {
+        return m_takesPcm && mt->majortype == MEDIATYPE_Audio && mt->subtype == MEDIASUBTYPE_PCM
+                   ? S_OK
+                   : VFW_E_TYPE_NOT_ACCEPTED;
+    }
+    HRESULT CheckTransform(const CMediaType*, const CMediaType*) override { return S_OK; }
+    HRESULT DecideBufferSize(IMemAllocator* a, ALLOCATOR_PROPERTIES* p) override
+    {
+        p->cBuffers = 1;
+        p->cbBuffer = std::max<LONG>(p->cbBuffer, 65536);
+        ALLOCATOR_PROPERTIES got{};
+        return a->SetProperties(p, &got);
+    }
+    HRESULT GetMediaType(int i, CMediaType* mt) override
+    {
+        return i > 0 ? VFW_S_NO_MORE_ITEMS : mt->Set(m_pInput->CurrentMediaType());
+    }
+    HRESULT Transform(IMediaSample*, IMediaSample*) override { return S_OK; }
+
+protected:
+    CTransformOutputPin* CreateOutputPin(HRESULT* phr) override { return new CRefusingOutputPin(this, phr); }
+
+private:
+    bool m_takesPcm = true;
+};
+
 } // namespace
+
+void ProvideRefusingAudioCodec(bool takesPcm)
+{
+    dshow::SetDeviceCategoryProvider(CLSID_AudioCompressorCategory, [takesPcm] {
+        dshow::DeviceEntry entry;
+        entry.displayName = QStringLiteral("@device:sw:refusing");
+        entry.properties.push_back(
+            dshow::DeviceProperty::MakeText(QStringLiteral("FriendlyName"), QStringLiteral("Refusing Codec")));
+        entry.bind = [takesPcm](REFIID riid, void** ppv) {
+            auto* codec = new CRefusingCodec(takesPcm);
+            codec->NonDelegatingAddRef();
+            const HRESULT hr = codec->NonDelegatingQueryInterface(riid, ppv);
+            codec->NonDelegatingRelease();
+            return hr;
+        };
+        return std::vector<dshow::DeviceEntry>{entry};
+    });
+}
+
+void WithdrawAudioCodecs()
+{
+    dshow::SetDeviceCategoryProvider(CLSID_AudioCompressorCategory, nullptr);
+}
 
 ZoomSetup LastZoomSetup()
 {
@@ -236,10 +317,12 @@ int ZoomDoublesMade()
     return g_made;
 }
 
-void RegisterLibraryFilters()
+namespace {
+
+std::vector<dshow::BuiltInClass> LibraryClasses()
 {
     using namespace tavex::filters;
-    const dshow::BuiltInClass classes[] = {
+    return {
         {CLSID_OverlayFilter, u"Plindorex Overlay", CreateOverlayFilter, nullptr},
         {CLSID_ForceColor8, u"Plindorex ForceColor 8", CreateForceColor8, nullptr},
         {CLSID_ForceColor555, u"Plindorex ForceColor 555", CreateForceColor555, nullptr},
@@ -252,18 +335,53 @@ void RegisterLibraryFilters()
         {CLSID_TitleSource, u"Plindorex Title Source", CreateTitleSource, nullptr},
         {CLSID_ZoomFilter, u"ZoomPIP double", CreateZoomDouble, nullptr},
     };
-    for (const auto& c : classes)
+}
+
+std::vector<dshow::BuiltInClass> RendererClasses()
+{
+    return {
+        {CLSID_VideoMixingRenderer, u"VMR7 double", CreateRenderer<CLSID_VideoMixingRenderer>, nullptr},
+        {CLSID_VideoMixingRenderer9, u"VMR9 double", CreateRenderer<CLSID_VideoMixingRenderer9>, nullptr},
+        {CLSID_VideoRenderer, u"Video Renderer double", CreateRenderer<CLSID_VideoRenderer>, nullptr},
+    };
+}
+
+} // namespace
+
+void RegisterLibraryFilters()
+{
+    for (const auto& c : LibraryClasses())
         dshow::RegisterBuiltInClass(c);
 }
 
 void RegisterRendererDoubles()
 {
-    dshow::RegisterBuiltInClass(
-        {CLSID_VideoMixingRenderer, u"VMR7 double", CreateRenderer<CLSID_VideoMixingRenderer>, nullptr});
-    dshow::RegisterBuiltInClass(
-        {CLSID_VideoMixingRenderer9, u"VMR9 double", CreateRenderer<CLSID_VideoMixingRenderer9>, nullptr});
-    dshow::RegisterBuiltInClass({CLSID_VideoRenderer, u"Video Renderer double", CreateRenderer<CLSID_VideoRenderer>,
-                                 nullptr});
+    for (const auto& c : RendererClasses())
+        dshow::RegisterBuiltInClass(c);
+}
+
+CLibraryDoublesScope::CLibraryDoublesScope(bool renderers)
+{
+    std::vector<dshow::BuiltInClass> classes = LibraryClasses();
+    if (renderers)
+        for (const auto& c : RendererClasses())
+            classes.push_back(c);
+    for (const auto& c : classes) {
+        Before b{c.clsid, false, {}};
+        b.registered = dshow::FindBuiltInClass(c.clsid, &b.entry);
+        m_before.push_back(b);
+        dshow::RegisterBuiltInClass(c);
+    }
+}
+
+CLibraryDoublesScope::~CLibraryDoublesScope()
+{
+    for (const Before& b : m_before) {
+        if (b.registered)
+            dshow::RegisterBuiltInClass(b.entry);
+        else
+            dshow::UnregisterBuiltInClass(b.clsid);
+    }
 }
 
 } // namespace tavex::timeline::testing

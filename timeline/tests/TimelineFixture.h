@@ -5,6 +5,8 @@
 #include <timeline/QVXDSTimeline.h>
 
 #include <platform/dshow/BuiltInClasses.h>
+#include <platform/dshow/DevEnum.h>
+#include <platform/vfw/Compressors.h>
 #include <platform/dshow/ffmpeg/SystemFilters.h>
 
 #include <gtest/gtest.h>
@@ -111,20 +113,13 @@ inline long TrackCount(IAMTimelineComp* comp)
 inline std::vector<Span> Spans(IAMTimelineTrack* track, bool media = false)
 {
     std::vector<Span> out;
-    long n = 0;
-    if (!track)
-        return out;
-    track->GetSourcesCount(&n);
-    REFERENCE_TIME at = 0;
-    CComPtr<IAMTimelineObj> src;
-    while (track->GetNextSrc(&src, &at) == S_OK && src) {
+    for (const CComPtr<IAMTimelineObj>& src : GetTrackSourceList(track)) {
         REFERENCE_TIME a = 0, b = 0;
         if (media)
             CComQIPtr<IAMTimelineSrc>(src)->GetMediaTimes(&a, &b);
         else
             src->GetStartStop(&a, &b);
         out.push_back({a, b});
-        src = nullptr;
     }
     return out;
 }
@@ -157,6 +152,28 @@ inline CComPtr<IAMTimelineObj> AddTransitionObject(QVXDSTimeline& t, IAMTimeline
     tr->SetStartStop(a, b);
     EXPECT_EQ(CComQIPtr<IAMTimelineTransable>(track)->TransAdd(tr), S_OK);
     return tr;
+}
+
+// The installed video compressor of a FOURCC, or null.
+inline CComPtr<IBaseFilter> CompressorByFourcc(DWORD fourcc)
+{
+    CComPtr<IBaseFilter> compressor;
+    for (const tavex::dshow::DeviceEntry& entry : tavex::dshow::ListDeviceEntries(CLSID_VideoCompressorCategory))
+        for (const tavex::dshow::DeviceProperty& p : entry.properties)
+            if (!compressor && p.name == QLatin1String("FccHandler") &&
+                p.kind == tavex::dshow::DeviceProperty::Number && p.number == fourcc)
+                entry.bind(IID_OF(IBaseFilter), reinterpret_cast<void**>(&compressor));
+    return compressor;
+}
+
+// The times of the timeline's transition records, in list order.
+inline std::vector<Span> Records(QVXDSTimeline& t)
+{
+    std::vector<Span> out;
+    for (int i = 0; i < t.GetTransInfoCount(); ++i)
+        if (const tagTRANSITION* r = t.GetTransInfo(i))
+            out.push_back({r->rtStart, r->rtStop});
+    return out;
 }
 
 inline Span Sec(double a, double b)

@@ -49,8 +49,8 @@ CComPtr<IMoniker> Moniker(const char16_t* name, const char16_t* clsid)
 {
     tavex::dshow::DeviceEntry entry;
     entry.displayName = QStringLiteral("@device:sw:test");
-    entry.properties.push_back(tavex::dshow::DeviceProperty::MakeText(QStringLiteral("FriendlyName"),
-                                                                      QString::fromUtf16(name)));
+    entry.properties.push_back(
+        tavex::dshow::DeviceProperty::MakeText(QStringLiteral("FriendlyName"), QString::fromUtf16(name)));
     if (clsid)
         entry.properties.push_back(
             tavex::dshow::DeviceProperty::MakeText(QStringLiteral("CLSID"), QString::fromUtf16(clsid)));
@@ -103,7 +103,8 @@ TEST_F(GraphBuilderCBTest, ListStopsAtTheFirstGapAndNamesMatchInAnyCase)
         HRESULT expected;
     } cases[] = {{kA, E_FAIL}, {kB, S_OK}, {kC, S_OK}, {kUnregistered, S_OK}, {nullptr, S_OK}};
     for (const Case& c : cases)
-        EXPECT_EQ(cb.SelectedFilter(Moniker(u"F", c.clsid)), c.expected) << (c.clsid ? CString(c.clsid).qt().toStdString() : "none");
+        EXPECT_EQ(cb.SelectedFilter(Moniker(u"F", c.clsid)), c.expected)
+            << (c.clsid ? CString(c.clsid).qt().toStdString() : "none");
     EXPECT_EQ(cb.SelectedFilter(nullptr), S_OK);
 }
 
@@ -174,7 +175,8 @@ TEST_F(GraphBuilderCBTest, FiltersTheGraphChoosesAreLoggedOrBlockedByTheirModule
     } cases[] = {{"logged", false, true}, {"blocked", true, false}};
     for (const Case& c : cases) {
         QFile::remove(Log().qt());
-        const std::string ini = std::string("[Filters]\r\n") + (c.block ? "Filter_0=" + decoder.qt().toUpper().toStdString() + "\r\n" : "") +
+        const std::string ini = std::string("[Filters]\r\n") +
+                                (c.block ? "Filter_0=" + decoder.qt().toUpper().toStdString() + "\r\n" : "") +
                                 "[Flags]\r\nWriteFilters=1\r\n";
         Write(ini.c_str());
         CGraphBuilderCB cb;

@@ -5,6 +5,8 @@
 #include "GraphDoubles.h"
 #include "TimelineFixture.h"
 
+#include <optional>
+
 #include <tools/mediagen/MediaFixtures.h>
 
 #include <platform/dshow/testing/MediaFixtures.h>
@@ -28,11 +30,12 @@ constexpr int kH = 120;
 class GrabTest : public TimelineTest
 {
 protected:
+    // The filter library's classes and doubles, as before once the test ends.
+    std::optional<CLibraryDoublesScope> m_doubles;
     void SetUp() override
     {
         TimelineTest::SetUp();
-        RegisterLibraryFilters();
-        RegisterRendererDoubles();
+        m_doubles.emplace();
         tavex::mediagen::AviSpec spec;
         spec.width = kW;
         spec.height = kH;
@@ -62,6 +65,21 @@ protected:
                 image.setPixel(x, y, qRgb(row[x * 3 + 2], row[x * 3 + 1], row[x * 3]));
         }
         return image;
+    }
+
+    // The preview built and paused without a clock, ready to be grabbed.
+    static CComPtr<IMediaControl> Paused(QVXDSTimeline& t)
+    {
+        CComPtr<IMediaControl> control;
+        EXPECT_EQ(t.InitializeRenderEngine(FALSE), S_OK);
+        t.GetMediaControl(&control);
+        CComPtr<IGraphBuilder> graph;
+        t.GetFilterGraph(&graph);
+        CComQIPtr<IMediaFilter>(graph)->SetSyncSource(nullptr);
+        EXPECT_GE(control->Pause(), 0);
+        OAFilterState state = 0;
+        control->GetState(2000, &state);
+        return control;
     }
 
     static bool Same(const QImage& a, const QImage& b)
@@ -127,15 +145,7 @@ TEST_F(GrabTest, APreviewGrabEqualsTheDecodedFrame)
     if (!tavex::dshow::testing::HaveFFmpeg())
         GTEST_SKIP() << "no ffmpeg";
     auto t = Build();
-    ASSERT_EQ(t->InitializeRenderEngine(FALSE), S_OK);
-    CComPtr<IMediaControl> control;
-    ASSERT_EQ(t->GetMediaControl(&control), S_OK);
-    CComPtr<IGraphBuilder> graph;
-    t->GetFilterGraph(&graph);
-    CComQIPtr<IMediaFilter>(graph)->SetSyncSource(nullptr);
-    ASSERT_GE(control->Pause(), 0);
-    OAFilterState state = 0;
-    control->GetState(2000, &state);
+    CComPtr<IMediaControl> control = Paused(*t);
     for (double at : {0.5, 4.0}) {
         Gdiplus::Bitmap* raw = nullptr;
         ASSERT_EQ(t->GrabSampleBitmap(REFERENCE_TIME(at * kSecond), &raw, FALSE, FALSE), S_OK) << at;
@@ -151,15 +161,7 @@ TEST_F(GrabTest, AGrabPastTheEndTakesTheFrameTwoBeforeTheStop)
     if (!tavex::dshow::testing::HaveFFmpeg())
         GTEST_SKIP() << "no ffmpeg";
     auto t = Build();
-    ASSERT_EQ(t->InitializeRenderEngine(FALSE), S_OK);
-    CComPtr<IMediaControl> control;
-    t->GetMediaControl(&control);
-    CComPtr<IGraphBuilder> graph;
-    t->GetFilterGraph(&graph);
-    CComQIPtr<IMediaFilter>(graph)->SetSyncSource(nullptr);
-    ASSERT_GE(control->Pause(), 0);
-    OAFilterState state = 0;
-    control->GetState(2000, &state);
+    CComPtr<IMediaControl> control = Paused(*t);
     Gdiplus::Bitmap* raw = nullptr;
     ASSERT_EQ(t->GrabSampleBitmap(60 * kSecond, &raw, FALSE, TRUE), S_OK);
     std::unique_ptr<Gdiplus::Bitmap> bitmap(raw);
@@ -190,15 +192,7 @@ TEST_F(GrabTest, ASmallerSourceIsCutFromTheMiddleOfTheFrame)
     ASSERT_EQ(t.SetVideoGroupFormat(1024, 768, 30), S_OK);
     AddSource(t, AddVideoTrack(t), small, 0, kSecond / 6, 0, kSecond / 6);
     AddSource(t, AddVideoTrack(t), large, kSecond / 6, kSecond / 3, 0, kSecond / 6);
-    ASSERT_EQ(t.InitializeRenderEngine(FALSE), S_OK);
-    CComPtr<IMediaControl> control;
-    t.GetMediaControl(&control);
-    CComPtr<IGraphBuilder> graph;
-    t.GetFilterGraph(&graph);
-    CComQIPtr<IMediaFilter>(graph)->SetSyncSource(nullptr);
-    ASSERT_GE(control->Pause(), 0);
-    OAFilterState state = 0;
-    control->GetState(2000, &state);
+    CComPtr<IMediaControl> control = Paused(t);
     Gdiplus::Bitmap* fullRaw = nullptr;
     Gdiplus::Bitmap* cutRaw = nullptr;
     ASSERT_EQ(t.GrabSampleBitmap(kSecond / 20, &fullRaw, FALSE, TRUE), S_OK);
@@ -219,6 +213,7 @@ TEST_F(GrabTest, WithoutAFrameTheGrabGivesUpWithinFiveSeconds)
     Gdiplus::Bitmap* raw = nullptr;
     EXPECT_EQ(t->GrabSampleBitmap(kSecond, &raw, FALSE, FALSE), E_FAIL);
     EXPECT_EQ(raw, nullptr);
+    // The patience steps sum to 4.95 s.
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
     EXPECT_FALSE(t->m_pCaptureGrabber);
     EXPECT_EQ(t->GrabSampleBitmap(kSecond, nullptr, FALSE, FALSE), E_FAIL);

@@ -5,6 +5,8 @@
 #include "GraphDoubles.h"
 #include "TimelineFixture.h"
 
+#include <optional>
+
 #include <filters/FilterIds.h>
 #include <timeline/LibraryInterfaces.h>
 #include <timeline/QVXDSMovieConfig.h>
@@ -106,11 +108,12 @@ private:
 class GraphTest : public TimelineTest
 {
 protected:
+    // The filter library's classes and doubles, as before once the test ends.
+    std::optional<CLibraryDoublesScope> m_doubles;
     void SetUp() override
     {
         TimelineTest::SetUp();
-        RegisterLibraryFilters();
-        RegisterRendererDoubles();
+        m_doubles.emplace();
         tavex::mediagen::AviSpec spec;
         spec.width = 160;
         spec.height = 120;
@@ -369,3 +372,16 @@ TEST_F(GraphTest, TheCallbackIgnoresSamplesWhileAFrameIsHeld)
     allocator->Decommit();
 }
 
+TEST_F(GraphTest, TheStartTimeReachesTheZoomFilterOnTheFrameGrid)
+{
+    auto t = Build();
+    ASSERT_EQ(t->InitializeRenderEngine(FALSE), S_OK);
+    ASSERT_TRUE(t->m_pZoomFilter);
+    // 30 frames a second: 0.51 s lies nearest frame 15.
+    EXPECT_EQ(t->SetStartTime(kSecond * 51 / 100), S_OK);
+    EXPECT_EQ(LastZoomSetup().start, kSecond / 2);
+    EXPECT_EQ(t->SetDisableSlowZooms(TRUE), S_OK);
+    EXPECT_EQ(LastZoomSetup().disableSlowZooms, 1);
+    t->m_pZoomFilter = nullptr;
+    EXPECT_EQ(t->SetDisableSlowZooms(TRUE), E_FAIL);
+}

@@ -322,8 +322,18 @@ TEST_F(GroupsTest, SilenceTrackWritesOneMillisecondOfEightBitSilence)
     CComPtr<IAMTimelineComp> comp;
     EXPECT_EQ(t.GetAudioComp(&comp, -1), S_OK);
 
+    // The silence spans the timeline as an audio clip: here the blank
+    // colour source's one unit, then the video laid since.
+    ASSERT_EQ(TrackCount(comp), 1);
+    EXPECT_EQ(Spans(TrackOf(comp, 0)), (std::vector<Span>{{0, 1}}));
+    AddSource(t, AddVideoTrack(t), u"v.avi", 0, 3 * kSecond, 0, 3 * kSecond);
     // A second call replaces the file (the name may come round again).
     ASSERT_EQ(t.AddSilenceTrack(), S_OK);
+    ASSERT_EQ(TrackCount(comp), 2);
+    EXPECT_EQ(Spans(TrackOf(comp, 1)), (std::vector<Span>{Sec(0, 3)}));
+    CComBSTR silenceName;
+    CComQIPtr<IAMTimelineSrc>(GetTrackSourceList(TrackOf(comp, 1)).at(0))->GetMediaName(&silenceName);
+    EXPECT_EQ(CStringFromBSTR(silenceName), t.GetSilenceFile());
     const CString second = t.GetSilenceFile();
     if (second != path)
         EXPECT_FALSE(QFile::exists(path.qt()));

@@ -6,6 +6,8 @@
 #include "LibraryDoubles.h"
 #include "TimelineFixture.h"
 
+#include <optional>
+
 #include <timeline/QVXDSMovieConfig.h>
 
 #include <tools/mediagen/MediaFixtures.h>
@@ -33,10 +35,12 @@ CUnknown* CountingDetector(LPUNKNOWN outer, HRESULT* phr)
 class MediaTest : public TimelineTest
 {
 protected:
+    // The filter library's classes and doubles, as before once the test ends.
+    std::optional<CLibraryDoublesScope> m_doubles;
     void SetUp() override
     {
         TimelineTest::SetUp();
-        RegisterLibraryFilters();
+        m_doubles.emplace(false);
         tavex::dshow::RegisterBuiltInClass({CLSID_MediaDet, u"MediaDet", CountingDetector, nullptr});
         g_detectors = 0;
     }
@@ -45,7 +49,10 @@ protected:
         RestoreDetector();
         TimelineTest::TearDown();
     }
-    CString Path(const char* name) { return CString(tavex::testing::Home() + QLatin1Char('/') + QString::fromUtf8(name)); }
+    CString Path(const char* name)
+    {
+        return CString(tavex::testing::Home() + QLatin1Char('/') + QString::fromUtf8(name));
+    }
     CString Avi(const char* name, int width, int height, int rate, int scale, bool topDown = false)
     {
         tavex::mediagen::AviSpec spec;

@@ -1,9 +1,11 @@
 // Narration on the null capture device: the device, line and level, takes
 // kept or deleted with the timeline, the default format through "PCM" into
 // a WAV that ffprobe reads, buffer sizes, stop positions, a take that cannot
-// be stored, and a stop without a start.
+// be stored or connected, and a stop without a start.
 #include "GraphDoubles.h"
 #include "TimelineFixture.h"
+
+#include <optional>
 
 #include <platform/dshow/CaptureInterfaces.h>
 #include <platform/dshow/CompressionInterfaces.h>
@@ -24,11 +26,13 @@ namespace {
 class NarrationTest : public TimelineTest
 {
 protected:
+    // The filter library's classes and doubles, as before once the test ends.
+    std::optional<CLibraryDoublesScope> m_doubles;
     void SetUp() override
     {
         qputenv("TAVEX_SOUND", "null");
         TimelineTest::SetUp();
-        RegisterLibraryFilters();
+        m_doubles.emplace(false);
     }
 
     static CComPtr<IBaseFilter> Named(IGraphBuilder* graph, const char16_t* name)
@@ -141,7 +145,11 @@ TEST_F(NarrationTest, BuffersAndStopPositionsFollowTheFormatAndTheRange)
         REFERENCE_TIME expectedStop; // -1: the device's own
     } cases[] = {
         {"stereo 44.1 kHz, no stop", {WAVE_FORMAT_PCM, 2, 44100, 176400, 4, 16, 0}, 0, 0, 88200, -1},
-        {"mono, 5 to 65 s", {WAVE_FORMAT_PCM, 1, 22050, 44100, 2, 16, 0}, 5 * kSecond, 65 * kSecond, 22050,
+        {"mono, 5 to 65 s",
+         {WAVE_FORMAT_PCM, 1, 22050, 44100, 2, 16, 0},
+         5 * kSecond,
+         65 * kSecond,
+         22050,
          60 * kSecond},
     };
     REFERENCE_TIME ownStop = 0;
@@ -195,6 +203,16 @@ TEST_F(NarrationTest, ATakeThatCannotBeStoredFailsTheStart)
     t.m_strRecordingFolder = CString(blocker);
     EXPECT_TRUE(FAILED(t.StartRecordAudio(0, 0, TRUE, nullptr, nullptr, CString())));
     EXPECT_TRUE(t.GetRecordingFile().IsEmpty());
+}
+
+TEST_F(NarrationTest, AConnectionThatFailsFailsTheStart)
+{
+    // A compressor whose input takes nothing the device gives.
+    ProvideRefusingAudioCodec(false);
+    QVXDSTimeline t(nullptr, FALSE, TRUE);
+    t.m_strRecordingFolder = CString(tavex::testing::Home());
+    EXPECT_TRUE(FAILED(t.StartRecordAudio(0, 0, TRUE, nullptr, nullptr, u"Refusing Codec")));
+    WithdrawAudioCodecs();
 }
 
 TEST_F(NarrationTest, StoppingWithoutAStartFailsAndFreesTheDevice)

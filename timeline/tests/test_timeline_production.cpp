@@ -5,6 +5,8 @@
 #include "GraphDoubles.h"
 #include "TimelineFixture.h"
 
+#include <optional>
+
 #include <filters/OverlayFilter.h>
 #include <timeline/LibraryInterfaces.h>
 #include <timeline/QVXDSMovieConfig.h>
@@ -20,6 +22,8 @@
 #include <platform/dshow/testing/MediaFixtures.h>
 #include <platform/testing/TestEnvironment.h>
 #include <platform/win/MessageBox.h>
+#include <platform/win/Registry.h>
+#include <platform/vfw/Compressors.h>
 
 #include <QCoreApplication>
 #include <QFile>
@@ -78,8 +82,8 @@ public:
         g_overlay.cornerImage = image != nullptr;
         return S_OK;
     }
-    STDMETHODIMP SetWatermark(BOOL, const CString*, float, float, float, float, BOOL, BOOL, BOOL, BOOL, DWORD, int, BOOL,
-                              int, int, Gdiplus::Bitmap*) override
+    STDMETHODIMP SetWatermark(BOOL, const CString*, float, float, float, float, BOOL, BOOL, BOOL, BOOL, DWORD, int,
+                              BOOL, int, int, Gdiplus::Bitmap*) override
     {
         return S_OK;
     }
@@ -226,11 +230,12 @@ void ProvideCodecDouble()
 class ProductionTest : public TimelineTest
 {
 protected:
+    // The filter library's classes and doubles, as before once the test ends.
+    std::optional<CLibraryDoublesScope> m_doubles;
     void SetUp() override
     {
         TimelineTest::SetUp();
-        RegisterLibraryFilters();
-        RegisterRendererDoubles();
+        m_doubles.emplace();
         g_overlay = OverlaySeen{};
         g_codec = CodecSeen{};
         g_refuseInput = S_OK;
@@ -274,6 +279,19 @@ CComPtr<IPin> Out(IBaseFilter* f)
     CComPtr<IPin> p;
     QVXDSTimeline::GetOutputPin(f, &p, 0);
     return p;
+}
+
+// The video group's pin through an in-place stage, and a sink standing for
+// the multiplexer: where AddMovieVidComp puts the compressor.
+void VideoEnd(QVXDSTimeline& t, CComPtr<IGraphBuilder>& graph, CComPtr<IBaseFilter>& stage, CComPtr<IBaseFilter>& sink)
+{
+    t.GetFilterGraph(&graph);
+    t.GetRenderEngine()->ConnectFrontEnd();
+    ASSERT_EQ(QVXDSTimeline::AddFilter(graph, CLSID_SampleGrabber, u"Stage", &stage), S_OK);
+    ASSERT_EQ(QVXDSTimeline::AddFilter(graph, CLSID_NullRenderer, u"Mux", &sink), S_OK);
+    CComPtr<IPin> group;
+    t.GetRenderEngine()->GetGroupOutputPin(t.GetVideoPin(), &group);
+    ASSERT_EQ(graph->Connect(group, In(stage)), S_OK);
 }
 
 } // namespace
@@ -455,14 +473,8 @@ TEST_F(ProductionTest, TheCompressorGetsItsSettingsAndAStoredState)
         config.SetInt(u"AviKeyframeRate", c.keyFrames);
         t.SetMovieConfig(&config);
         CComPtr<IGraphBuilder> graph;
-        t.GetFilterGraph(&graph);
-        t.GetRenderEngine()->ConnectFrontEnd();
         CComPtr<IBaseFilter> stage, sink;
-        ASSERT_EQ(QVXDSTimeline::AddFilter(graph, CLSID_SampleGrabber, u"Stage", &stage), S_OK);
-        ASSERT_EQ(QVXDSTimeline::AddFilter(graph, CLSID_NullRenderer, u"Mux", &sink), S_OK);
-        CComPtr<IPin> group;
-        t.GetRenderEngine()->GetGroupOutputPin(t.GetVideoPin(), &group);
-        ASSERT_EQ(graph->Connect(group, In(stage)), S_OK);
+        ASSERT_NO_FATAL_FAILURE(VideoEnd(t, graph, stage, sink));
         EXPECT_EQ(t.AddMovieVidComp(graph, Out(stage), In(sink)), S_OK) << c.name;
         EXPECT_DOUBLE_EQ(g_codec.quality, -0.0001) << c.name;
         EXPECT_EQ(g_codec.keyFrames, c.expectedKeyFrames) << c.name;
@@ -496,14 +508,8 @@ TEST_F(ProductionTest, ARefusedInputTypeShowsTheCodecMessageAndAnUnknownCodecCon
         config.SetString(u"VideoCompressor", c.compressor);
         t.SetMovieConfig(&config);
         CComPtr<IGraphBuilder> graph;
-        t.GetFilterGraph(&graph);
-        t.GetRenderEngine()->ConnectFrontEnd();
         CComPtr<IBaseFilter> stage, sink;
-        QVXDSTimeline::AddFilter(graph, CLSID_SampleGrabber, u"Stage", &stage);
-        QVXDSTimeline::AddFilter(graph, CLSID_NullRenderer, u"Mux", &sink);
-        CComPtr<IPin> group;
-        t.GetRenderEngine()->GetGroupOutputPin(t.GetVideoPin(), &group);
-        ASSERT_EQ(graph->Connect(group, In(stage)), S_OK);
+        ASSERT_NO_FATAL_FAILURE(VideoEnd(t, graph, stage, sink));
         EXPECT_EQ(t.AddMovieVidComp(graph, Out(stage), In(sink)), c.expected) << c.name;
         ASSERT_EQ(m_boxes.size(), c.boxes) << c.name;
         if (c.boxes)
@@ -598,4 +604,101 @@ TEST_F(ProductionTest, TheAudioChainFailsRatherThanLoseTheSound)
     EXPECT_TRUE(Reported(u"CComQIPtr(pAudioCompressorOutPin) failed for IAMStreamConfig in AddMovieAudio()"));
     tavex::dshow::SetDeviceCategoryProvider(CLSID_AudioCompressorCategory, nullptr);
     EXPECT_EQ(t.AddMovieAudio(nullptr, pin, In(sink)), E_FAIL);
+}
+
+TEST_F(ProductionTest, ARefusedTargetFormatPutsAPcmConverterInFront)
+{
+    ProvideRefusingAudioCodec(true);
+    QVXDSTimeline t(nullptr, FALSE, TRUE);
+    WAVEFORMATEX wfx{WAVE_FORMAT_PCM, 2, 22050, 88200, 4, 16, 0};
+    ASSERT_EQ(t.CreateAudioGroup(&wfx), S_OK);
+    QVXDSMovieConfig config;
+    config.SetString(u"AudioCompressor", u"Refusing Codec");
+    config.m_pAudioFormat = static_cast<WAVEFORMATEX*>(std::malloc(sizeof(WAVEFORMATEX)));
+    *config.m_pAudioFormat = WAVEFORMATEX{0x55, 2, 22050, 5512, 1, 0, 0};
+    t.SetMovieConfig(&config);
+    CComPtr<IGraphBuilder> graph;
+    t.GetFilterGraph(&graph);
+    CComPtr<IBaseFilter> sink;
+    QVXDSTimeline::AddFilter(graph, CLSID_NullRenderer, u"Writer", &sink);
+    CComPtr<IPin> pin;
+    t.GetRenderEngine()->ConnectFrontEnd();
+    t.GetRenderEngine()->GetGroupOutputPin(t.GetAudioPin(), &pin);
+    EXPECT_EQ(t.AddMovieAudio(graph, pin, In(sink)), S_OK);
+    WithdrawAudioCodecs();
+    // The group pin now feeds the PCM converter, whose output is the
+    // intermediate format.
+    CComPtr<IPin> converterIn;
+    ASSERT_EQ(pin->ConnectedTo(&converterIn), S_OK);
+    PIN_INFO info{};
+    converterIn->QueryPinInfo(&info);
+    CComPtr<IBaseFilter> converter;
+    converter.Attach(info.pFilter);
+    CMediaType out;
+    ASSERT_EQ(Out(converter)->ConnectionMediaType(&out), S_OK);
+    const auto* pcm = reinterpret_cast<const WAVEFORMATEX*>(out.pbFormat);
+    EXPECT_EQ(pcm->wFormatTag, WAVE_FORMAT_PCM);
+    EXPECT_EQ(pcm->nSamplesPerSec, 22050u);
+    EXPECT_EQ(pcm->nChannels, 2);
+    EXPECT_EQ(pcm->wBitsPerSample, 8);
+    EXPECT_EQ(pcm->nBlockAlign, 2);
+    EXPECT_EQ(pcm->nAvgBytesPerSec, 44100u);
+    CComPtr<IBaseFilter> timeAdjust;
+    EXPECT_EQ(graph->FindFilterByName(u"Plindorex Time Adjust", &timeAdjust), S_OK);
+}
+
+TEST_F(ProductionTest, ASavedCodecStateComesFromTheRegistryAndQvxcHasADefault)
+{
+    QVXDSMovieConfig config;
+    const CString key = config.m_strRegistryKey + u"\\" + config.m_strCodecKey;
+    HKEY h = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, key, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE,
+                              nullptr, &h, nullptr),
+              ERROR_SUCCESS);
+    const BYTE saved[3] = {1, 2, 3};
+    RegSetValueExW(h, u"FMP4", 0, REG_BINARY, saved, sizeof saved);
+    RegCloseKey(h);
+    struct Case {
+        DWORD handler;
+        BOOL found;
+        int size;
+    } cases[] = {{mmioFOURCC('F', 'M', 'P', '4'), TRUE, 3},
+                 {mmioFOURCC('q', 'v', 'x', 'c'), TRUE, 16},
+                 {mmioFOURCC('n', 'o', 'n', 'e'), FALSE, 0}};
+    for (const Case& c : cases) {
+        BYTE* state = reinterpret_cast<BYTE*>(1);
+        int size = -1;
+        EXPECT_EQ(config.GetCodecState(c.handler, &state, &size), c.found) << c.handler;
+        EXPECT_EQ(size, c.size) << c.handler;
+        EXPECT_EQ(state != nullptr, bool(c.found)) << c.handler;
+        if (c.handler == mmioFOURCC('F', 'M', 'P', '4'))
+            EXPECT_EQ(std::vector<BYTE>(state, state + size), std::vector<BYTE>(saved, saved + 3));
+        std::free(state);
+    }
+}
+
+TEST_F(ProductionTest, TheDefaultScreenCodecTakesTheVideo)
+{
+    QVXDSTimeline t(nullptr, TRUE, TRUE);
+    ASSERT_EQ(t.SetVideoGroupFormat(160, 120, 30), S_OK);
+    QVXDSMovieConfig config; // "VideoCompressor" names the screen codec, "AviHandler" is qvxc
+    t.SetMovieConfig(&config);
+    CComPtr<IGraphBuilder> graph;
+    CComPtr<IBaseFilter> stage, sink;
+    ASSERT_NO_FATAL_FAILURE(VideoEnd(t, graph, stage, sink));
+    EXPECT_EQ(t.AddMovieVidComp(graph, Out(stage), In(sink)), S_OK);
+    CComPtr<IBaseFilter> compressor;
+    ASSERT_EQ(graph->FindFilterByName(u"Plindorex Video Compressor", &compressor), S_OK);
+    CComQIPtr<IAMVfwCompressDialogs> dialogs(compressor);
+    ASSERT_TRUE(dialogs);
+    int size = 0;
+    ASSERT_EQ(dialogs->GetState(nullptr, &size), S_OK);
+    std::vector<BYTE> state(static_cast<size_t>(size), 0);
+    ASSERT_EQ(dialogs->GetState(state.data(), &size), S_OK);
+    ASSERT_GE(state.size(), 4u);
+    DWORD first = 0;
+    std::memcpy(&first, state.data(), 4);
+    EXPECT_EQ(first, 6016u);
+    CComPtr<IPin> peer;
+    EXPECT_EQ(In(sink)->ConnectedTo(&peer), S_OK);
 }

@@ -354,12 +354,7 @@ TEST_F(RenderTest, TheRenderMuxedToAviReadsBackInFfprobe)
     auto t = Build(RESIZEF_PRESERVEASPECTRATIO);
     CComPtr<IGraphBuilder> graph;
     t->GetFilterGraph(&graph);
-    CComPtr<IBaseFilter> compressor;
-    for (const tavex::dshow::DeviceEntry& entry : tavex::dshow::ListDeviceEntries(CLSID_VideoCompressorCategory))
-        for (const tavex::dshow::DeviceProperty& p : entry.properties)
-            if (!compressor && p.name == QLatin1String("FccHandler") &&
-                p.kind == tavex::dshow::DeviceProperty::Number && p.number == mmioFOURCC('F', 'M', 'P', '4'))
-                entry.bind(IID_OF(IBaseFilter), reinterpret_cast<void**>(&compressor));
+    CComPtr<IBaseFilter> compressor = CompressorByFourcc(mmioFOURCC('F', 'M', 'P', '4'));
     ASSERT_NE(compressor.p, nullptr);
     ASSERT_EQ(graph->AddFilter(compressor, u"Plindorex Video Compressor"), S_OK);
     CComPtr<IBaseFilter> mux, writer;

@@ -15,6 +15,7 @@ void RegisterEditingClasses()
         RegisterBuiltInClass({CLSID_RenderEngine, u"Render Engine", editing::CreateRenderEngineInstance, nullptr});
         RegisterBuiltInClass(
             {CLSID_PropertySetter, u"Property Setter", editing::CreatePropertySetterInstance, nullptr});
+        RegisterBuiltInClass({CLSID_Xml2Dex, u"Xml2Dex", editing::CreateXml2DexInstance, nullptr});
     });
 }
 

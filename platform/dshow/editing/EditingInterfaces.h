@@ -220,10 +220,19 @@ struct IRenderEngine : IUnknown {
 };
 TAVEX_DEFINE_IID(IRenderEngine, "6BEE3A81-66C9-11D2-918F-00C0DF10D434");
 
+// Reads a timeline text into a timeline. The elements read are those of
+// README's "Timeline texts"; the groups are added only when the whole text
+// reads, so a damaged one leaves the timeline as it was.
+struct IXml2Dex : IUnknown {
+    STDMETHOD(ReadXMLFile)(IUnknown* pTimeline, BSTR XMLName) PURE;
+};
+TAVEX_DEFINE_IID(IXml2Dex, "18C628ED-962A-11D2-8D08-00A0C9441E20");
+
 // The editing classes.
 TAVEX_MEDIA_GUID(CLSID_AMTimeline, "78530B75-61F9-11D2-8CAD-00A024580902");
 TAVEX_MEDIA_GUID(CLSID_RenderEngine, "64D8A8E0-80A2-11D2-8CF3-00A0C9441E20");
 TAVEX_MEDIA_GUID(CLSID_PropertySetter, "ADF95821-DED7-11D2-ACBE-0080C75E246E");
+TAVEX_MEDIA_GUID(CLSID_Xml2Dex, "18C628EE-962A-11D2-8D08-00A0C9441E20");
 // Sub-objects of sources and effects the render engine draws itself.
 TAVEX_MEDIA_GUID(CLSID_ColorSource, "0CFDD070-581A-11D2-9EE6-006008039E37");
 TAVEX_MEDIA_GUID(CLSID_AudMixer, "036A9790-C153-11D2-9EF7-006008039E37");
@@ -238,5 +247,10 @@ void RegisterEditingClasses();
 // towards the next when that one interpolates; fallback when the parameter
 // has no values. Values are read as doubles.
 double PropertyLevelAt(IPropertySetter* setter, LPCWSTR param, REFERENCE_TIME t, double fallback);
+
+// The sources of a track in time order, AddRef'd, up to `capacity` of them;
+// the count of sources comes back. Unlike a walk with GetNextSrc it passes
+// sources of no length.
+long GetTrackSources(IAMTimelineTrack* track, IAMTimelineObj** sources, long capacity);
 
 } // namespace tavex::dshow

@@ -47,5 +47,6 @@ private:
 CUnknown* CreatePropertySetterInstance(LPUNKNOWN outer, HRESULT* phr);
 CUnknown* CreateTimelineInstance(LPUNKNOWN outer, HRESULT* phr);
 CUnknown* CreateRenderEngineInstance(LPUNKNOWN outer, HRESULT* phr);
+CUnknown* CreateXml2DexInstance(LPUNKNOWN outer, HRESULT* phr);
 
 } // namespace tavex::dshow::editing

@@ -933,3 +933,27 @@ STDMETHODIMP CTimelineImpl::GetChangeCount(LONG* pCount)
 }
 
 } // namespace tavex::dshow::editing
+
+namespace tavex::dshow {
+
+long GetTrackSources(IAMTimelineTrack* track, IAMTimelineObj** sources, long capacity)
+{
+    editing::CTimelineNode* node = editing::NodeOf(track);
+    if (!node || node->Type() != TIMELINE_MAJOR_TYPE_TRACK)
+        return 0;
+    IAMTimeline* timeline = nullptr;
+    node->GetTimelineNoRef(&timeline);
+    auto* impl = static_cast<editing::CTimelineImpl*>(timeline);
+    std::unique_lock<std::recursive_mutex> lock;
+    if (impl)
+        lock = std::unique_lock<std::recursive_mutex>(impl->TreeLock());
+    const auto& children = node->Children();
+    const long count = static_cast<long>(children.size());
+    for (long i = 0; i < count && i < capacity && sources; ++i) {
+        sources[i] = static_cast<IAMTimelineObj*>(children[static_cast<std::size_t>(i)].p);
+        sources[i]->AddRef();
+    }
+    return count;
+}
+
+} // namespace tavex::dshow

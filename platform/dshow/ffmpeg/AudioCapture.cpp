@@ -53,13 +53,54 @@ MixerState& MixerOf(const QString& device)
     return *state;
 }
 
+// The mixer calls a line and the device share; what is not kept answers
+// E_NOTIMPL.
+class CMixerSwitches : public IAMAudioInputMixer
+{
+public:
+    STDMETHODIMP put_Mono(BOOL) override { return E_NOTIMPL; }
+    STDMETHODIMP get_Mono(BOOL*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_Pan(double) override { return E_NOTIMPL; }
+    STDMETHODIMP get_Pan(double*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_Loudness(BOOL) override { return E_NOTIMPL; }
+    STDMETHODIMP get_Loudness(BOOL*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_TrebleLevel(double) override { return E_NOTIMPL; }
+    STDMETHODIMP get_TrebleLevel(double*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_TrebleLevelRange(double*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_BassLevel(double) override { return E_NOTIMPL; }
+    STDMETHODIMP get_BassLevel(double*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_BassLevelRange(double*) override { return E_NOTIMPL; }
+
+    STDMETHODIMP put_MixLevel(double level) override
+    {
+        if (level < 0 || level > 1)
+            return E_INVALIDARG;
+        std::lock_guard<std::mutex> lock(m_mixer->lock);
+        Level() = level;
+        return S_OK;
+    }
+    STDMETHODIMP get_MixLevel(double* level) override
+    {
+        CheckPointer(level, E_POINTER);
+        std::lock_guard<std::mutex> lock(m_mixer->lock);
+        *level = Level();
+        return S_OK;
+    }
+
+protected:
+    explicit CMixerSwitches(MixerState* mixer) : m_mixer(mixer) {}
+    // The level kept for this line or the device, under the mixer's lock.
+    virtual double& Level() = 0;
+    MixerState* m_mixer;
+};
+
 // A line: an input that takes no connection, switched and levelled.
-class CCaptureLine final : public CBaseInputPin, public IAMAudioInputMixer
+class CCaptureLine final : public CBaseInputPin, public CMixerSwitches
 {
 public:
     CCaptureLine(CBaseFilter* filter, CCritSec* lock, MixerState* mixer, const QString& name, HRESULT* phr)
         : CBaseInputPin(u"Capture line", filter, lock, phr, reinterpret_cast<LPCWSTR>(name.utf16())),
-          m_mixer(mixer), m_name(name)
+          CMixerSwitches(mixer), m_name(name)
     {
     }
     DECLARE_IUNKNOWN
@@ -84,36 +125,9 @@ public:
         *on = m_mixer->lines[m_name].first;
         return S_OK;
     }
-    STDMETHODIMP put_Mono(BOOL) override { return E_NOTIMPL; }
-    STDMETHODIMP get_Mono(BOOL*) override { return E_NOTIMPL; }
-    STDMETHODIMP put_MixLevel(double level) override
-    {
-        if (level < 0 || level > 1)
-            return E_INVALIDARG;
-        std::lock_guard<std::mutex> lock(m_mixer->lock);
-        m_mixer->lines[m_name].second = level;
-        return S_OK;
-    }
-    STDMETHODIMP get_MixLevel(double* level) override
-    {
-        CheckPointer(level, E_POINTER);
-        std::lock_guard<std::mutex> lock(m_mixer->lock);
-        *level = m_mixer->lines[m_name].second;
-        return S_OK;
-    }
-    STDMETHODIMP put_Pan(double) override { return E_NOTIMPL; }
-    STDMETHODIMP get_Pan(double*) override { return E_NOTIMPL; }
-    STDMETHODIMP put_Loudness(BOOL) override { return E_NOTIMPL; }
-    STDMETHODIMP get_Loudness(BOOL*) override { return E_NOTIMPL; }
-    STDMETHODIMP put_TrebleLevel(double) override { return E_NOTIMPL; }
-    STDMETHODIMP get_TrebleLevel(double*) override { return E_NOTIMPL; }
-    STDMETHODIMP get_TrebleLevelRange(double*) override { return E_NOTIMPL; }
-    STDMETHODIMP put_BassLevel(double) override { return E_NOTIMPL; }
-    STDMETHODIMP get_BassLevel(double*) override { return E_NOTIMPL; }
-    STDMETHODIMP get_BassLevelRange(double*) override { return E_NOTIMPL; }
 
 private:
-    MixerState* m_mixer;
+    double& Level() override { return m_mixer->lines[m_name].second; }
     QString m_name;
 };
 
@@ -168,8 +182,8 @@ public:
         const LONG half = LONG(m_format.nAvgBytesPerSec / 2) / m_format.nBlockAlign * m_format.nBlockAlign;
         request->cBuffers = m_suggested.cBuffers > 0 ? m_suggested.cBuffers : std::max<LONG>(request->cBuffers, 4);
         request->cbBuffer = m_suggested.cbBuffer > 0 ? m_suggested.cbBuffer : std::max<LONG>(request->cbBuffer, half);
-        request->cbBuffer = std::max<LONG>(request->cbBuffer / m_format.nBlockAlign * m_format.nBlockAlign,
-                                           m_format.nBlockAlign);
+        request->cbBuffer =
+            std::max<LONG>(request->cbBuffer / m_format.nBlockAlign * m_format.nBlockAlign, m_format.nBlockAlign);
         request->cbAlign = m_suggested.cbAlign > 0 ? m_suggested.cbAlign : std::max<LONG>(request->cbAlign, 1);
         request->cbPrefix = m_suggested.cbPrefix > 0 ? m_suggested.cbPrefix : request->cbPrefix;
         ALLOCATOR_PROPERTIES actual{};
@@ -208,7 +222,8 @@ public:
             stop = m_rtStop;
             f = m_format;
         }
-        const std::uint64_t last = std::uint64_t(double(stop) * f.nAvgBytesPerSec / UNITS) / f.nBlockAlign * f.nBlockAlign;
+        const std::uint64_t last =
+            std::uint64_t(double(stop) * f.nAvgBytesPerSec / UNITS) / f.nBlockAlign * f.nBlockAlign;
         if (m_bytes >= last)
             return S_FALSE;
         BYTE* data = nullptr;
@@ -342,11 +357,11 @@ private:
     std::uint64_t m_bytes = 0;
 };
 
-class CAudioCaptureFilter final : public CSource, public IAMAudioInputMixer
+class CAudioCaptureFilter final : public CSource, public CMixerSwitches
 {
 public:
     CAudioCaptureFilter(const winmm::CaptureDevice& device, HRESULT* phr)
-        : CSource(u"Audio Capture Source", nullptr, CLSID_TavexAudioCapture, phr), m_mixer(&MixerOf(device.name))
+        : CSource(u"Audio Capture Source", nullptr, CLSID_TavexAudioCapture, phr), CMixerSwitches(&MixerOf(device.name))
     {
         new CCapturePin(phr, this, device);
         {
@@ -378,36 +393,9 @@ public:
 
     STDMETHODIMP put_Enable(BOOL) override { return E_NOTIMPL; }
     STDMETHODIMP get_Enable(BOOL*) override { return E_NOTIMPL; }
-    STDMETHODIMP put_Mono(BOOL) override { return E_NOTIMPL; }
-    STDMETHODIMP get_Mono(BOOL*) override { return E_NOTIMPL; }
-    STDMETHODIMP put_MixLevel(double level) override
-    {
-        if (level < 0 || level > 1)
-            return E_INVALIDARG;
-        std::lock_guard<std::mutex> lock(m_mixer->lock);
-        m_mixer->master = level;
-        return S_OK;
-    }
-    STDMETHODIMP get_MixLevel(double* level) override
-    {
-        CheckPointer(level, E_POINTER);
-        std::lock_guard<std::mutex> lock(m_mixer->lock);
-        *level = m_mixer->master;
-        return S_OK;
-    }
-    STDMETHODIMP put_Pan(double) override { return E_NOTIMPL; }
-    STDMETHODIMP get_Pan(double*) override { return E_NOTIMPL; }
-    STDMETHODIMP put_Loudness(BOOL) override { return E_NOTIMPL; }
-    STDMETHODIMP get_Loudness(BOOL*) override { return E_NOTIMPL; }
-    STDMETHODIMP put_TrebleLevel(double) override { return E_NOTIMPL; }
-    STDMETHODIMP get_TrebleLevel(double*) override { return E_NOTIMPL; }
-    STDMETHODIMP get_TrebleLevelRange(double*) override { return E_NOTIMPL; }
-    STDMETHODIMP put_BassLevel(double) override { return E_NOTIMPL; }
-    STDMETHODIMP get_BassLevel(double*) override { return E_NOTIMPL; }
-    STDMETHODIMP get_BassLevelRange(double*) override { return E_NOTIMPL; }
 
 private:
-    MixerState* m_mixer;
+    double& Level() override { return m_mixer->master; }
     std::vector<std::unique_ptr<CCaptureLine>> m_lines;
 };
 

@@ -9,6 +9,7 @@
 #include <platform/dshow/GraphInterfaces.h>
 #include <platform/dshow/MediaType.h>
 #include <platform/dshow/Transform.h>
+#include <platform/dshow/ffmpeg/Compressors_p.h>
 #include <platform/dshow/ffmpeg/FFmpegCommon_p.h>
 
 #include <platform/com/ClassFactory.h>
@@ -42,7 +43,7 @@ unsigned RiffTag(const AVCodecTag* table, AVCodecID id)
 }
 
 // Shared: an encoder fed in Receive, its packets delivered as they come.
-class CEncoderBase : public CTransformFilter
+class CEncoderBase : public CTransformFilter, public CCompressorSettings
 {
 public:
     CEncoderBase(LPCWSTR name, REFCLSID clsid, const AVCodec* codec, DWORD tag)
@@ -65,19 +66,11 @@ public:
         return CTransformFilter::EndOfStream();
     }
 
-    // The output format the host asks for through IAMStreamConfig: checked,
-    // kept, and when the output is connected, reconnected with it.
-    virtual HRESULT SetOutputFormat(const AM_MEDIA_TYPE* pmt) = 0;
-
-    // Codec settings through IAMVideoCompression (video only).
-    long m_keyFrameRate = -1;
-    double m_quality = -1;
-    bool m_video = false;
-
-    CTransformOutputPin* OutputPin() { return m_pOutput; }
-
 protected:
-    CTransformOutputPin* CreateOutputPin(HRESULT* phr) override;
+    CTransformOutputPin* CreateOutputPin(HRESULT* phr) override
+    {
+        return new (std::nothrow) CCompressorOutputPin(this, this, phr);
+    }
     virtual void Flush() {}
     virtual REFERENCE_TIME PacketTime(int64_t ts) = 0;
 
@@ -119,118 +112,6 @@ protected:
     DWORD m_tag;
     CodecPtr m_ctx;
 };
-
-// A compressor's output: its stream configuration, and for video the codec
-// settings.
-class CCompressorOutputPin final : public CTransformOutputPin, public IAMStreamConfig, public IAMVideoCompression
-{
-public:
-    CCompressorOutputPin(CEncoderBase* filter, HRESULT* phr)
-        : CTransformOutputPin(u"Compressor output pin", filter, phr, u"XForm Out"), m_encoder(filter)
-    {
-    }
-    DECLARE_IUNKNOWN
-    STDMETHODIMP NonDelegatingQueryInterface(REFIID riid, void** ppv) override
-    {
-        if (riid == IID_OF(IAMStreamConfig))
-            return GetInterface(static_cast<IAMStreamConfig*>(this), ppv);
-        if (riid == IID_OF(IAMVideoCompression) && m_encoder->m_video)
-            return GetInterface(static_cast<IAMVideoCompression*>(this), ppv);
-        return CTransformOutputPin::NonDelegatingQueryInterface(riid, ppv);
-    }
-
-    STDMETHODIMP SetFormat(AM_MEDIA_TYPE* pmt) override
-    {
-        CheckPointer(pmt, E_POINTER);
-        return m_encoder->SetOutputFormat(pmt);
-    }
-    STDMETHODIMP GetFormat(AM_MEDIA_TYPE** ppmt) override
-    {
-        CheckPointer(ppmt, E_POINTER);
-        CMediaType mt;
-        const HRESULT hr = IsConnected() ? CopyMediaType(&mt, &m_mt) : GetMediaType(0, &mt);
-        if (hr != S_OK)
-            return FAILED(hr) ? hr : VFW_E_NOT_CONNECTED;
-        *ppmt = CreateMediaType(&mt);
-        return *ppmt ? S_OK : E_OUTOFMEMORY;
-    }
-    STDMETHODIMP GetNumberOfCapabilities(int* count, int* size) override
-    {
-        CheckPointer(count, E_POINTER);
-        CheckPointer(size, E_POINTER);
-        *count = 0;
-        *size = 0;
-        return S_OK;
-    }
-    STDMETHODIMP GetStreamCaps(int, AM_MEDIA_TYPE**, BYTE*) override { return E_INVALIDARG; }
-
-    STDMETHODIMP put_KeyFrameRate(long rate) override
-    {
-        m_encoder->m_keyFrameRate = rate;
-        return S_OK;
-    }
-    STDMETHODIMP get_KeyFrameRate(long* rate) override
-    {
-        CheckPointer(rate, E_POINTER);
-        *rate = m_encoder->m_keyFrameRate;
-        return S_OK;
-    }
-    STDMETHODIMP put_PFramesPerKeyFrame(long) override { return E_NOTIMPL; }
-    STDMETHODIMP get_PFramesPerKeyFrame(long*) override { return E_NOTIMPL; }
-    // 0 to 1, or negative for the codec's default.
-    STDMETHODIMP put_Quality(double quality) override
-    {
-        if (quality > 1)
-            return E_INVALIDARG;
-        m_encoder->m_quality = quality;
-        return S_OK;
-    }
-    STDMETHODIMP get_Quality(double* quality) override
-    {
-        CheckPointer(quality, E_POINTER);
-        *quality = m_encoder->m_quality;
-        return S_OK;
-    }
-    STDMETHODIMP put_WindowSize(DWORDLONG) override { return E_NOTIMPL; }
-    STDMETHODIMP get_WindowSize(DWORDLONG*) override { return E_NOTIMPL; }
-    STDMETHODIMP GetInfo(WCHAR*, int* pcbVersion, LPWSTR, int* pcbDescription, long* keyFrames, long* pFrames,
-                         double* quality, long* capabilities) override
-    {
-        if (pcbVersion)
-            *pcbVersion = 0;
-        if (pcbDescription)
-            *pcbDescription = 0;
-        if (keyFrames)
-            *keyFrames = 12;
-        if (pFrames)
-            *pFrames = 0;
-        if (quality)
-            *quality = -1;
-        if (capabilities)
-            *capabilities = CompressionCaps_CanQuality | CompressionCaps_CanKeyFrame | CompressionCaps_CanCrunch;
-        return S_OK;
-    }
-    STDMETHODIMP OverrideKeyFrame(long) override { return E_NOTIMPL; }
-    STDMETHODIMP OverrideFrameSize(long, long) override { return E_NOTIMPL; }
-
-private:
-    CEncoderBase* m_encoder;
-};
-
-CTransformOutputPin* CEncoderBase::CreateOutputPin(HRESULT* phr)
-{
-    return new (std::nothrow) CCompressorOutputPin(this, phr);
-}
-
-// Applies a new output type: kept now, and on a connected output the graph
-// reconnects it so the peer takes the new type.
-HRESULT ReconnectWith(CBaseFilter* filter, CBasePin* output, const AM_MEDIA_TYPE* pmt)
-{
-    if (!output->IsConnected())
-        return S_OK;
-    CComQIPtr<IFilterGraph2> graph(filter->GetFilterGraph());
-    return graph ? graph->ReconnectEx(output, pmt) : VFW_E_NOT_IN_GRAPH;
-}
 
 class CVideoCompressor final : public CEncoderBase
 {
@@ -393,48 +274,11 @@ private:
     }
     REFERENCE_TIME PacketTime(int64_t ts) override { return ts * m_frameTime; }
 
-    // Keeps the codec state the host saves and restores; the encoder is
-    // configured by the stream and compression interfaces.
-    class CDialogs final : public IAMVfwCompressDialogs
-    {
-    public:
-        explicit CDialogs(CVideoCompressor* owner) : m_owner(owner) {}
-        STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override { return m_owner->QueryInterface(riid, ppv); }
-        STDMETHODIMP_(ULONG) AddRef() override { return m_owner->AddRef(); }
-        STDMETHODIMP_(ULONG) Release() override { return m_owner->Release(); }
-        STDMETHODIMP ShowDialog(int, HWND) override { return E_NOTIMPL; }
-        STDMETHODIMP GetState(LPVOID state, int* size) override
-        {
-            CheckPointer(size, E_POINTER);
-            if (!state) {
-                *size = int(m_state.size());
-                return S_OK;
-            }
-            if (*size < int(m_state.size()))
-                return E_INVALIDARG;
-            std::memcpy(state, m_state.data(), m_state.size());
-            *size = int(m_state.size());
-            return S_OK;
-        }
-        STDMETHODIMP SetState(LPVOID state, int size) override
-        {
-            if (!state || size < 0)
-                return E_POINTER;
-            m_state.assign(static_cast<const BYTE*>(state), static_cast<const BYTE*>(state) + size);
-            return S_OK;
-        }
-        STDMETHODIMP SendDriverMessage(int, long, long) override { return E_NOTIMPL; }
-
-    private:
-        CVideoCompressor* m_owner;
-        std::vector<BYTE> m_state;
-    };
-
     SwsContext* m_sws = nullptr;
     REFERENCE_TIME m_frameTime = 0;
     int64_t m_next = 0;
     int64_t m_bitRate = 0;
-    CDialogs m_dialogs{this};
+    CCodecState m_dialogs{GetOwner()};
 };
 
 class CAudioCompressor final : public CEncoderBase
@@ -617,9 +461,9 @@ private:
         }
         AVChannelLayout inLayout{};
         av_channel_layout_default(&inLayout, wfx->nChannels);
-        const int swrFailed = swr_alloc_set_opts2(&m_swr, &m_ctx->ch_layout, m_ctx->sample_fmt, m_ctx->sample_rate,
-                                                  &inLayout, wfx->wBitsPerSample == 8 ? AV_SAMPLE_FMT_U8 : AV_SAMPLE_FMT_S16,
-                                                  int(wfx->nSamplesPerSec), 0, nullptr);
+        const int swrFailed = swr_alloc_set_opts2(
+            &m_swr, &m_ctx->ch_layout, m_ctx->sample_fmt, m_ctx->sample_rate, &inLayout,
+            wfx->wBitsPerSample == 8 ? AV_SAMPLE_FMT_U8 : AV_SAMPLE_FMT_S16, int(wfx->nSamplesPerSec), 0, nullptr);
         av_channel_layout_uninit(&inLayout);
         if (swrFailed < 0 || swr_init(m_swr) < 0) {
             Free();

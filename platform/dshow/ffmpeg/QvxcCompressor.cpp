@@ -1,6 +1,7 @@
 #include <platform/dshow/ffmpeg/Writers.h>
 
 #include <platform/dshow/Errors.h>
+#include <platform/dshow/ffmpeg/Compressors_p.h>
 #include <platform/dshow/Transform.h>
 
 #include <platform/codecs/QvxcCodec.h>
@@ -17,10 +18,25 @@ namespace {
 // The screen codec's class: a compressor filter over the installed codec.
 TAVEX_MEDIA_GUID(CLSID_QvxcCompressor, "5B0B7A31-6E0C-4B8E-9C1D-3F2A64C0A110");
 
-class CQvxcCompressor final : public CTransformFilter
+class CQvxcCompressor final : public CTransformFilter, public CCompressorSettings
 {
 public:
-    explicit CQvxcCompressor(LPUNKNOWN pUnk) : CTransformFilter(vfw::kQvxcFriendlyName, pUnk, CLSID_QvxcCompressor) {}
+    explicit CQvxcCompressor(LPUNKNOWN pUnk) : CTransformFilter(vfw::kQvxcFriendlyName, pUnk, CLSID_QvxcCompressor)
+    {
+        m_video = true;
+    }
+    DECLARE_IUNKNOWN
+    STDMETHODIMP NonDelegatingQueryInterface(REFIID riid, void** ppv) override
+    {
+        if (riid == IID_OF(IAMVfwCompressDialogs))
+            return GetInterface(static_cast<IAMVfwCompressDialogs*>(&m_state), ppv);
+        return CTransformFilter::NonDelegatingQueryInterface(riid, ppv);
+    }
+    // The screen codec keeps its frame size: any video type is taken.
+    HRESULT SetOutputFormat(const AM_MEDIA_TYPE* pmt) override
+    {
+        return pmt->majortype == MEDIATYPE_Video ? S_OK : VFW_E_INVALIDMEDIATYPE;
+    }
 
     HRESULT CheckInputType(const CMediaType* mtIn) override
     {
@@ -113,7 +129,8 @@ public:
         DWORD flags = 0;
         DWORD ckid = 0;
         ICCOMPRESS icc{};
-        icc.dwFlags = m_frame == 0 ? ICCOMPRESS_KEYFRAME : 0;
+        const bool key = m_frame == 0 || (m_keyFrameRate > 0 && m_frame % m_keyFrameRate == 0);
+        icc.dwFlags = key ? ICCOMPRESS_KEYFRAME : 0;
         icc.lpbiOutput = &out;
         icc.lpOutput = dst;
         icc.lpbiInput = &in;
@@ -128,7 +145,14 @@ public:
         return S_OK;
     }
 
+protected:
+    CTransformOutputPin* CreateOutputPin(HRESULT* phr) override
+    {
+        return new (std::nothrow) CCompressorOutputPin(this, this, phr);
+    }
+
 private:
+    CCodecState m_state{GetOwner()};
     std::unique_ptr<codecs::CQvxcCodec> m_codec;
     BITMAPINFOHEADER m_in{};
     BITMAPINFOHEADER m_out{};

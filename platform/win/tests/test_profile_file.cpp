@@ -53,7 +53,8 @@ TEST(ProfileFileTest, ReadsBySectionAndKeyInAnyCase)
     };
     for (const Case& c : cases)
         EXPECT_EQ(Read(c.section, c.key, ini), CString(c.expected)) << CString(c.key).qt().toStdString();
-    EXPECT_EQ(Read(u"Filters", u"Filter_0", CString(tavex::testing::Home() + QStringLiteral("/none.ini"))), CString(u"dflt"));
+    EXPECT_EQ(Read(u"Filters", u"Filter_0", CString(tavex::testing::Home() + QStringLiteral("/none.ini"))),
+              CString(u"dflt"));
     EXPECT_EQ(GetPrivateProfileIntW(u"flags", u"writefilters", 0, ini), 1u);
     EXPECT_EQ(GetPrivateProfileIntW(u"Flags", u"Neg", 0, ini), UINT(-12));
     EXPECT_EQ(GetPrivateProfileIntW(u"Flags", u"Missing", 7, ini), 7u);
@@ -72,7 +73,8 @@ TEST(ProfileFileTest, WritesCreateReplaceAndDelete)
     ASSERT_TRUE(WritePrivateProfileStringW(u"Filters_Used", u"Splitter", u"split.so", ini));
     ASSERT_TRUE(WritePrivateProfileStringW(u"filters_used", u"DECODER", u"dec2.so", ini));
     ASSERT_TRUE(WritePrivateProfileStringW(u"Second", u"A", u"1", ini));
-    EXPECT_EQ(Contents(ini), QByteArray("[Filters_Used]\r\nDECODER=dec2.so\r\nSplitter=split.so\r\n[Second]\r\nA=1\r\n"));
+    EXPECT_EQ(Contents(ini),
+              QByteArray("[Filters_Used]\r\nDECODER=dec2.so\r\nSplitter=split.so\r\n[Second]\r\nA=1\r\n"));
     ASSERT_TRUE(WritePrivateProfileStringW(u"Filters_Used", u"Splitter", nullptr, ini));
     ASSERT_TRUE(WritePrivateProfileStringW(u"Second", nullptr, nullptr, ini));
     EXPECT_EQ(Contents(ini), QByteArray("[Filters_Used]\r\nDECODER=dec2.so\r\n"));
