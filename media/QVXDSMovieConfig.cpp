@@ -552,9 +552,9 @@ BOOL QVXDSMovieConfig::GetCodecState(DWORD fourcc, BYTE** buffer, int* size) con
     *size = 0;
     WCHAR name[5] = {static_cast<WCHAR>(fourcc & 0xFF), static_cast<WCHAR>((fourcc >> 8) & 0xFF),
                      static_cast<WCHAR>((fourcc >> 16) & 0xFF), static_cast<WCHAR>((fourcc >> 24) & 0xFF), 0};
-    CString path = m_strCodecKeyPath;
-    if (!m_strCodecSubKey.IsEmpty())
-        path = path.IsEmpty() ? m_strCodecSubKey : path + CString(u"\\") + m_strCodecSubKey;
+    CString path = m_strRegistryKey;
+    if (!m_strCodecKey.IsEmpty())
+        path = path.IsEmpty() ? m_strCodecKey : path + CString(u"\\") + m_strCodecKey;
     CRegKey key;
     LONG opened = path.IsEmpty() ? ERROR_SUCCESS : key.Create(HKEY_CURRENT_USER, path);
     HKEY parent = path.IsEmpty() ? HKEY_CURRENT_USER : static_cast<HKEY>(key);

@@ -158,7 +158,7 @@ public:
     int m_bAddMp3File, m_bAddIpodFile, m_bAddPptFile;
     CString m_strPptFile;
     int m_nMultiFileOutputStyle;
-    CString m_strCodecKeyPath, m_strCodecSubKey;
+    CString m_strRegistryKey, m_strCodecKey;
     // The production's output switch, set before its graph is built.
     int m_nOutputFormat = 0;
 };

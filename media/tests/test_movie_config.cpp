@@ -240,8 +240,8 @@ TEST(MovieConfigCodecState, TheScreenCodecHasADefaultStateOfItsVersionsSize)
     const bool major2 = (GetScreenCodecVersion() >> 16) == 2;
     const DWORD wanted = major2 ? 32 : 16;
     QVXDSMovieConfig c;
-    c.m_strCodecKeyPath = u"Software\\Plindorex\\Tavex\\Codec Test";
-    c.m_strCodecSubKey = u"State";
+    c.m_strRegistryKey = u"Software\\Plindorex\\Tavex\\Codec Test";
+    c.m_strCodecKey = u"State";
     BYTE* state = nullptr;
     int size = 0;
     ASSERT_TRUE(c.GetCodecState(kQvxc, &state, &size));
