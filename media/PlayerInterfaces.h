@@ -73,9 +73,21 @@ protected:
 };
 
 struct ITimeline {
+    // The number of clips (tracks) of a kind's composition; 0 for none.
+    virtual int GetClipCount(int kind) = 0;
     virtual HRESULT RebuildGraph(int keepState) = 0;
     virtual HRESULT RebuildGraphFromAction(int a, int b, int keepState, int c, int d, int e) = 0;
 
 protected:
     ~ITimeline() = default;
+};
+
+// Track kinds.
+enum TrackKind {
+    kVideoTrack = 0,
+    kAudioTrack = 1,
+    kAudioMixTrack = 2,
+    kTransitionTrack = 5,
+    kCameraTrack = 10,
+    kThreeWayAudioTrack = 12
 };

@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+struct IAMTimelineComp;
+
 namespace Gdiplus {
 class Bitmap;
 }
@@ -34,6 +36,7 @@ public:
     QVXDShow& operator=(const QVXDShow&) = delete;
 
     // ---- ITimeline ----
+    int GetClipCount(int kind) override;
     // 1 when a KillActionThread ran meanwhile; a VMR-7 renderer without the
     // off-screen preference gets it and one more rebuild.
     HRESULT RebuildGraph(int keepState) override;
@@ -64,6 +67,10 @@ public:
     HRESULT GetMediaControl(IMediaControl** out) override;
     HRESULT ClearPendingSeeks() override;
     HRESULT GetVideoWindow(IVideoWindow** out) override;
+
+    // IPIPRecord slot 21: 1 when the kind's composition is not set, 0 when
+    // it exists, E_FAIL for an unknown kind.
+    virtual HRESULT IsTrackMissing(int kind);
 
     // ---- the class's own ----
     void SetTimeline(QVXDSTimeline* timeline, BOOL deleteOld);
@@ -117,6 +124,8 @@ public:
     static LONGLONG SecondsToLength(double seconds);
 
 protected:
+    // The composition of a track kind (null when missing or unknown).
+    virtual HRESULT GetKindComp(int kind, IAMTimelineComp** comp);
     // The timeline's frame grab at t; the bitmap is the caller's.
     virtual HRESULT GrabFrame(LONGLONG t, Gdiplus::Bitmap** bitmap, int valueA, int valueB);
     // Reports a failed call as the diagnostics convention asks.

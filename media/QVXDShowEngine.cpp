@@ -57,6 +57,62 @@ HRESULT QVXDShow::ReleaseTimeline()
     return S_OK;
 }
 
+// ---- compositions by kind ----
+
+HRESULT QVXDShow::GetKindComp(int kind, IAMTimelineComp** comp)
+{
+    *comp = nullptr;
+    if (!m_pTimeline)
+        return E_FAIL;
+    QVXDSTimeline& t = *m_pTimeline;
+    switch (kind) {
+    case kVideoTrack:
+        return t.GetVideoCompNum() < 0 ? E_FAIL : t.GetVideoComp(comp, t.GetVideoCompNum());
+    case kTransitionTrack:
+        return t.GetTransCompNum() < 0 ? E_FAIL : t.GetVideoComp(comp, t.GetTransCompNum());
+    case kAudioTrack:
+        return t.GetAudioCompNum() < 0 ? E_FAIL : t.GetAudioComp(comp, t.GetAudioCompNum());
+    case kAudioMixTrack:
+        return t.GetAudioMixCompNum() < 0 ? E_FAIL : t.GetAudioComp(comp, t.GetAudioMixCompNum());
+    case kThreeWayAudioTrack:
+        return t.GetAudioThreeCompNum() < 0 ? E_FAIL : t.GetAudioComp(comp, t.GetAudioThreeCompNum());
+    default:
+        return E_FAIL;
+    }
+}
+
+int QVXDShow::GetClipCount(int kind)
+{
+    CComPtr<IAMTimelineComp> comp;
+    long count = 0;
+    if (FAILED(GetKindComp(kind, &comp)) || !comp || FAILED(m_pTimeline->GetTrackCount(&count, comp)))
+        return 0;
+    return static_cast<int>(count);
+}
+
+HRESULT QVXDShow::IsTrackMissing(int kind)
+{
+    if (!m_pTimeline)
+        return E_FAIL;
+    const QVXDSTimeline& t = *m_pTimeline;
+    switch (kind) {
+    case kVideoTrack:
+        return t.GetVideoCompNum() < 0 ? 1 : 0;
+    case kTransitionTrack:
+        return t.GetTransCompNum() < 0 ? 1 : 0;
+    case kAudioTrack:
+        return t.GetAudioCompNum() < 0 ? 1 : 0;
+    case kAudioMixTrack:
+        return t.GetAudioMixCompNum() < 0 ? 1 : 0;
+    case kThreeWayAudioTrack:
+        return t.GetAudioThreeCompNum() < 0 ? 1 : 0;
+    case kCameraTrack:
+        return 1; // only the camera engine has a camera composition
+    default:
+        return E_FAIL;
+    }
+}
+
 // ---- the rebuild ----
 
 HRESULT QVXDShow::RebuildGraph(int keepState)
