@@ -2,6 +2,7 @@
 
 #include <platform/dshow/BuiltInClasses.h>
 #include <platform/dshow/RefClock.h>
+#include <platform/dshow/VideoWindowInterfaces.h>
 #include <platform/dshow/Wide_p.h>
 
 #include <algorithm>
@@ -168,6 +169,7 @@ CFilterGraph::CFilterGraph(LPUNKNOWN pUnk)
 
 CFilterGraph::~CFilterGraph()
 {
+    ReleaseVideoForwarder();
     StopInternal(false);
     ReleaseAll();
     for (const QueuedEvent& event : m_events)
@@ -221,6 +223,8 @@ STDMETHODIMP CFilterGraph::NonDelegatingQueryInterface(REFIID riid, void** ppv)
         return GetInterface(static_cast<IObjectWithSite*>(this), ppv);
     if (riid == IID_IDispatch)
         return GetInterface(static_cast<IMediaControl*>(this), ppv);
+    if (riid == __uuidof(IVideoWindow) || riid == __uuidof(IBasicVideo))
+        return GetVideoForwarder(riid, ppv);
     return CUnknown::NonDelegatingQueryInterface(riid, ppv);
 }
 

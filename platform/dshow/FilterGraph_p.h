@@ -39,6 +39,10 @@ public:
     DECLARE_IUNKNOWN
     STDMETHODIMP NonDelegatingQueryInterface(REFIID riid, void** ppv) override;
 
+    // IVideoWindow or IBasicVideo of the first connected renderer that
+    // answers it, AddRef'd (FilterGraphVideo.cpp).
+    HRESULT FindVideoRenderer(REFIID riid, void** ppv);
+
     // IFilterGraph
     STDMETHODIMP AddFilter(IBaseFilter* pFilter, LPCWSTR pName) override;
     STDMETHODIMP RemoveFilter(IBaseFilter* pFilter) override;
@@ -173,6 +177,9 @@ private:
     std::vector<IBaseFilter*> OrderedFilters() const;
     // Filters with a connected input and no connected output.
     std::vector<IBaseFilter*> Renderers() const;
+    // The graph's own forwarding object for IVideoWindow and IBasicVideo.
+    HRESULT GetVideoForwarder(REFIID riid, void** ppv);
+    void ReleaseVideoForwarder();
     QString UniqueName(const QString& wanted) const;
     void ReleaseAll();
 
@@ -208,6 +215,7 @@ private:
     std::vector<PendingReconnect> m_pendingReconnects;
     std::atomic<bool> m_bAbort{false};
     IUnknown* m_pSite = nullptr;
+    CUnknown* m_pVideoForwarder = nullptr; // one reference, aggregated by the graph
 
     std::atomic<FILTER_STATE> m_state{State_Stopped};
     IReferenceClock* m_pClock = nullptr; // AddRef'd; null: run without a clock

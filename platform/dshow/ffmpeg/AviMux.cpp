@@ -2,8 +2,12 @@
 
 #include <platform/dshow/Errors.h>
 #include <platform/dshow/InputPin.h>
+#include <platform/dshow/MuxInterfaces.h>
 #include <platform/dshow/OutputPin.h>
 #include <platform/dshow/ffmpeg/FFmpegCommon_p.h>
+
+#include <platform/com/Bstr.h>
+#include <platform/com/ComVariant.h>
 
 extern "C" {
 #include <libavformat/avio.h>
@@ -88,9 +92,119 @@ public:
     }
 };
 
-class CAviMux final : public CBaseFilter
+// Writes the file's RIFF INFO tags from "INFO/xxxx" texts of a media
+// property bag, and keeps its interleaving: none writes each sample as it
+// comes, the other modes interleave the streams.
+class CAviMux final : public CBaseFilter, public IConfigInterleaving, public IPersistMediaPropertyBag
 {
 public:
+    DECLARE_IUNKNOWN
+    STDMETHODIMP NonDelegatingQueryInterface(REFIID riid, void** ppv) override
+    {
+        if (riid == __uuidof(IConfigInterleaving))
+            return GetInterface(static_cast<IConfigInterleaving*>(this), ppv);
+        if (riid == __uuidof(IPersistMediaPropertyBag))
+            return GetInterface(static_cast<IPersistMediaPropertyBag*>(this), ppv);
+        return CBaseFilter::NonDelegatingQueryInterface(riid, ppv);
+    }
+    STDMETHODIMP GetClassID(CLSID* pClsID) override { return CBaseFilter::GetClassID(pClsID); }
+
+    // IConfigInterleaving
+    STDMETHODIMP put_Mode(InterleavingMode mode) override
+    {
+        if (mode < INTERLEAVE_NONE || mode > INTERLEAVE_NONE_BUFFERED)
+            return E_INVALIDARG;
+        std::lock_guard mux(m_muxLock);
+        m_interleaveMode = mode;
+        return S_OK;
+    }
+    STDMETHODIMP get_Mode(InterleavingMode* pMode) override
+    {
+        if (!pMode)
+            return E_POINTER;
+        std::lock_guard mux(m_muxLock);
+        *pMode = m_interleaveMode;
+        return S_OK;
+    }
+    STDMETHODIMP put_Interleaving(const REFERENCE_TIME* prtInterleave, const REFERENCE_TIME* prtPreroll) override
+    {
+        if ((prtInterleave && *prtInterleave < 0) || (prtPreroll && *prtPreroll < 0))
+            return E_INVALIDARG;
+        std::lock_guard mux(m_muxLock);
+        if (prtInterleave)
+            m_rtInterleave = *prtInterleave;
+        if (prtPreroll)
+            m_rtPreroll = *prtPreroll;
+        return S_OK;
+    }
+    STDMETHODIMP get_Interleaving(REFERENCE_TIME* prtInterleave, REFERENCE_TIME* prtPreroll) override
+    {
+        std::lock_guard mux(m_muxLock);
+        if (prtInterleave)
+            *prtInterleave = m_rtInterleave;
+        if (prtPreroll)
+            *prtPreroll = m_rtPreroll;
+        return S_OK;
+    }
+
+    // IPersistMediaPropertyBag
+    STDMETHODIMP InitNew() override
+    {
+        std::lock_guard mux(m_muxLock);
+        m_info.clear();
+        return S_OK;
+    }
+    STDMETHODIMP Load(IMediaPropertyBag* pPropBag, IErrorLog*) override
+    {
+        if (!pPropBag)
+            return E_POINTER;
+        std::vector<std::pair<QByteArray, QByteArray>> info;
+        for (ULONG i = 0;; ++i) {
+            CComVariant name, value;
+            if (pPropBag->EnumProperty(i, &name, &value) != S_OK)
+                break;
+            if (name.vt != VT_BSTR || value.vt != VT_BSTR || !name.bstrVal)
+                continue;
+            const QString key = QString::fromUtf16(name.bstrVal);
+            // Only four-character INFO tags reach the file.
+            if (!key.startsWith(QStringLiteral("INFO/")) || key.size() != 9)
+                continue;
+            info.emplace_back(key.mid(5).toLatin1(), QString::fromUtf16(value.bstrVal ? value.bstrVal : u"").toUtf8());
+        }
+        std::lock_guard mux(m_muxLock);
+        if (m_fmt)
+            return VFW_E_WRONG_STATE;
+        for (auto& entry : info) {
+            auto same =
+                std::find_if(m_info.begin(), m_info.end(), [&](const auto& e) { return e.first == entry.first; });
+            if (same != m_info.end())
+                same->second = entry.second;
+            else
+                m_info.push_back(entry);
+        }
+        return S_OK;
+    }
+    STDMETHODIMP Save(IMediaPropertyBag* pPropBag, BOOL, BOOL) override
+    {
+        if (!pPropBag)
+            return E_POINTER;
+        std::vector<std::pair<QByteArray, QByteArray>> info;
+        {
+            std::lock_guard mux(m_muxLock);
+            info = m_info;
+        }
+        for (const auto& entry : info) {
+            const QString name = QStringLiteral("INFO/") + QString::fromLatin1(entry.first);
+            CComVariant value;
+            value.vt = VT_BSTR;
+            value.bstrVal = SysAllocString(reinterpret_cast<LPCOLESTR>(QString::fromUtf8(entry.second).utf16()));
+            const HRESULT hr = pPropBag->Write(reinterpret_cast<LPCOLESTR>(name.utf16()), &value);
+            if (FAILED(hr))
+                return hr;
+        }
+        return S_OK;
+    }
+
     CAviMux(LPUNKNOWN pUnk, HRESULT* phr)
         : CBaseFilter(u"AVI Mux", pUnk, &m_filterLock, CLSID_AviDest, phr), m_output(this, &m_filterLock, phr)
     {
@@ -172,7 +286,8 @@ public:
         }
         if (sample->IsSyncPoint() == S_OK || st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
             pkt->flags |= AV_PKT_FLAG_KEY;
-        const int err = av_interleaved_write_frame(m_fmt.get(), pkt.get());
+        const int err = m_interleaveMode == INTERLEAVE_NONE ? av_write_frame(m_fmt.get(), pkt.get())
+                                                            : av_interleaved_write_frame(m_fmt.get(), pkt.get());
         return err < 0 && !m_stopping ? E_FAIL : S_OK;
     }
 
@@ -318,6 +433,8 @@ private:
             pin->stream = st->index;
             ++count;
         }
+        for (const auto& [tag, text] : m_info)
+            av_dict_set(&fmt->metadata, tag.constData(), text.constData(), 0);
         if (count == 0 || avformat_write_header(fmt, nullptr) < 0) {
             CloseMuxerLocked();
             return count == 0 ? VFW_E_NOT_CONNECTED : E_FAIL;
@@ -353,6 +470,10 @@ private:
     std::unique_ptr<AVFormatContext, MuxDeleter> m_fmt;
     bool m_stopping = false;
     bool m_finished = false;
+    InterleavingMode m_interleaveMode = INTERLEAVE_FULL;
+    REFERENCE_TIME m_rtInterleave = 10000000;
+    REFERENCE_TIME m_rtPreroll = 0;
+    std::vector<std::pair<QByteArray, QByteArray>> m_info; // tag, UTF-8 text
     int64_t m_position = 0;
     int64_t m_length = 0;
 };

@@ -10,7 +10,11 @@
 #include <platform/dshow/ffmpeg/Splitter.h>
 #include <platform/dshow/ffmpeg/Writers.h>
 
+#include <platform/dshow/CaptureGraphBuilder.h>
 #include <platform/dshow/DevEnum.h>
+#include <platform/dshow/MediaPropertyBag.h>
+#include <platform/dshow/renderers/AudioRenderer.h>
+#include <platform/dshow/renderers/QtVideoRenderer.h>
 #include <platform/dshow/editing/EditingInterfaces.h>
 
 #include <platform/com/Guid.h>
@@ -46,6 +50,18 @@ void RegisterSystemFilters()
             {CLSID_TavexAudioConverter, u"Audio Converter", CreateAudioConverterInstance, AudioConverterSetup()});
         RegisterBuiltInClass({CLSID_AviDest, u"AVI Mux", CreateAviMuxInstance, AviMuxSetup()});
         RegisterBuiltInClass({CLSID_FileWriter, u"File writer", CreateFileWriterInstance, FileWriterSetup()});
+        RegisterBuiltInClass(
+            {CLSID_MediaPropertyBag, u"Media Property Bag", CMediaPropertyBag::CreateInstance, nullptr});
+        RegisterBuiltInClass(
+            {CLSID_CaptureGraphBuilder2, u"Capture Graph Builder", CCaptureGraphBuilder::CreateInstance, nullptr});
+        RegisterBuiltInClass({CLSID_DSoundRender, u"Default DirectSound Device", CAudioRenderer::CreateInstance,
+                              CAudioRenderer::SetupData()});
+        RegisterBuiltInClass({CLSID_VideoRenderer, u"Video Renderer", CQtVideoRenderer::CreateVideoRenderer,
+                              CQtVideoRenderer::SetupData(CLSID_VideoRenderer)});
+        RegisterBuiltInClass({CLSID_VideoMixingRenderer, u"Video Mixing Renderer", CQtVideoRenderer::CreateVmr7,
+                              CQtVideoRenderer::SetupData(CLSID_VideoMixingRenderer)});
+        RegisterBuiltInClass({CLSID_VideoMixingRenderer9, u"Video Mixing Renderer 9", CQtVideoRenderer::CreateVmr9,
+                              CQtVideoRenderer::SetupData(CLSID_VideoMixingRenderer9)});
         // Compressor entries bind to the screen codec's filter or to one over
         // their FFmpeg encoder.
         SetCompressorFilterFactory(

@@ -103,6 +103,7 @@ ProbedFile Probe(const QString& path)
     const QJsonObject root = QJsonDocument::fromJson(out).object();
     file.seconds =
         root.value(QStringLiteral("format")).toObject().value(QStringLiteral("duration")).toString().toDouble();
+    file.tags = root.value(QStringLiteral("format")).toObject().value(QStringLiteral("tags")).toObject();
     for (const QJsonValue& value : root.value(QStringLiteral("streams")).toArray()) {
         const QJsonObject s = value.toObject();
         ProbedStream stream;

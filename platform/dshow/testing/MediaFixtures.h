@@ -2,6 +2,8 @@
 // ffprobe says of them. Tests that need them skip when ffmpeg is missing.
 #pragma once
 
+#include <QJsonObject>
+
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -29,6 +31,7 @@ struct ProbedStream {
 struct ProbedFile {
     std::vector<ProbedStream> streams;
     double seconds = 0.0;
+    QJsonObject tags; // the container's, by ffprobe's names
 };
 
 bool HaveFFmpeg();

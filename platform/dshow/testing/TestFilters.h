@@ -192,6 +192,19 @@ private:
 // ---- helpers ----
 
 CComPtr<IGraphBuilder> NewGraph();
+// An object of a creation function, asked for I (null when it has none).
+template <class I> CComPtr<I> NewObject(CUnknown* (*create)(LPUNKNOWN, HRESULT*))
+{
+    HRESULT hr = S_OK;
+    CUnknown* object = create(nullptr, &hr);
+    CComPtr<I> out;
+    if (object) {
+        object->NonDelegatingAddRef();
+        object->NonDelegatingQueryInterface(__uuidof(I), reinterpret_cast<void**>(&out));
+        object->NonDelegatingRelease();
+    }
+    return out;
+}
 IPin* Out(IBaseFilter* filter, int n = 0); // not AddRef'd: the filter holds it
 IPin* In(IBaseFilter* filter, int n = 0);
 // Runs f on another thread; false when it has not returned within the time.

@@ -1,0 +1,65 @@
+// The production file writer: renders its own copy of an editing timeline
+// into an AVI file (multiplexer, file writer, RIFF INFO tags) or a sound
+// file, as fast as the filters go, and reports the graph's events to a
+// window. Results propagate: a failed build or run fails the write.
+// Tests: tests/test_file_writer.cpp.
+#pragma once
+
+#include <media/QVXDSMovieConfig.h>
+
+#include <platform/dshow/GraphInterfaces.h>
+
+#include <platform/com/ComPtr.h>
+#include <platform/win/CString.h>
+
+#include <atomic>
+
+class QVXDSTimeline;
+
+// The graph events' message to the progress window.
+constexpr UINT WM_GRAPHNOTIFY = 0x530;
+
+class QVXDSFileWriter
+{
+public:
+    QVXDSFileWriter();
+    virtual ~QVXDSFileWriter();
+    QVXDSFileWriter(const QVXDSFileWriter&) = delete;
+    QVXDSFileWriter& operator=(const QVXDSFileWriter&) = delete;
+
+    // Owns a copy of the timeline (none for null).
+    virtual void SetSource(QVXDSTimeline* timeline);
+    void SetProductionSettings(QVXDSMovieConfig* settings, const CString& name, FrameRateInfo* frameRate);
+
+    // Starts the graph; its end comes as EC_COMPLETE through the notify
+    // window (or the graph's events). Any failure of the build or the run.
+    virtual HRESULT WriteAviToFile(const CString& path, BOOL withAudio, HWND notifyWindow);
+    // The sound alone as WAV; without a window it waits for the end.
+    HRESULT WriteAudioToFile(const CString& path, HWND notifyWindow, REFERENCE_TIME start, REFERENCE_TIME stop);
+    // Waits at most waitMs for the graph to stop, then stops it outright;
+    // S_FALSE when it had to.
+    HRESULT StopWriting(DWORD waitMs = 5000);
+    HRESULT GetWritePosition(REFERENCE_TIME* position);
+    HRESULT GetOutputSize(int* width, int* height);
+    HRESULT GetFilterGraph(IGraphBuilder** graph);
+    LONGLONG GetDuration();
+    HRESULT BuildOutputGraph(const CString& path, BOOL withAudio);
+    bool IsWriting() const { return m_bWriting; }
+
+    // "name.velv" gives "name.wav": the extension is replaced.
+    static CString SideWavPath(const CString& path);
+
+protected:
+    HRESULT WriteMetadata(IGraphBuilder* graph);
+    HRESULT AddAviMux(IGraphBuilder* graph, IBaseFilter** mux, IPin** videoIn, IPin** muxOut);
+    HRESULT AddFileWriter(IGraphBuilder* graph, const CString& path, IPin** writerIn);
+    HRESULT WriteAudioGraph(const CString& path, REFERENCE_TIME start, REFERENCE_TIME stop);
+    static void ReportFailure(int line, LPCWSTR message);
+
+    QVXDSTimeline* m_pTimeline = nullptr; // owned copy
+    QVXDSMovieConfig* m_pSettings = nullptr;
+    FrameRateInfo* m_pFrameRate = nullptr;
+    CString m_strProductionName;
+    CString m_strOutputPath;
+    std::atomic<int> m_bWriting{0};
+};

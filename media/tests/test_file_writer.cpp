@@ -1,0 +1,170 @@
+// The production file writer: output sizes by the settings, the side WAV
+// path, an AVI with its INFO tags read back by ffprobe, a failed run that
+// fails the write, and a sound write whose start equals its stop.
+#include <media/QVXDSFileWriter.h>
+
+#include <timeline/QVXDSTimeline.h>
+#include <timeline/tests/GraphDoubles.h>
+#include <tools/mediagen/MediaFixtures.h>
+
+#include <platform/dshow/ffmpeg/SystemFilters.h>
+#include <platform/dshow/testing/MediaFixtures.h>
+#include <platform/testing/TestEnvironment.h>
+
+#include <platform/com/ComPtr.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+constexpr REFERENCE_TIME kSecond = 10000000;
+
+class FileWriter : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        tavex::dshow::RegisterSystemFilters();
+        tavex::timeline::testing::RegisterLibraryFilters();
+        const QString home = tavex::testing::Home();
+        m_clip = CString(home + QStringLiteral("/clip.avi"));
+        tavex::mediagen::AviSpec spec;
+        spec.width = 160;
+        spec.height = 120;
+        spec.frames = 60;
+        ASSERT_TRUE(tavex::mediagen::WriteFrameNumberedAvi(m_clip.qt(), spec));
+        m_tone = CString(home + QStringLiteral("/tone.wav"));
+        ASSERT_TRUE(tavex::mediagen::WriteToneWav(m_tone.qt(), 8000, 1, 2.0, 440.0, 8000));
+        m_timeline = std::make_unique<QVXDSTimeline>(nullptr, TRUE, TRUE);
+        QVXDSTimeline& t = *m_timeline;
+        ASSERT_EQ(t.SetVideoGroupFormat(160, 120, 30), S_OK);
+        CComPtr<IAMTimelineComp> video;
+        t.GetVideoComp(&video, t.GetVideoCompNum());
+        CComPtr<IAMTimelineTrack> track;
+        t.AddTrackToComp(video, &track, -1);
+        CComBSTR clip(m_clip);
+        ASSERT_EQ(t.AddSourceToTrack(track, clip, 0, 2 * kSecond, 0, 2 * kSecond, FALSE, 0), S_OK);
+        WAVEFORMATEX wfx{WAVE_FORMAT_PCM, 1, 8000, 16000, 2, 16, 0};
+        ASSERT_EQ(t.CreateAudioGroup(&wfx), S_OK);
+        CComPtr<IAMTimelineGroup> group;
+        t.GetAudioGroup(&group);
+        CComPtr<IAMTimelineComp> comp;
+        t.AddCompToGroup(group, &comp, -1);
+        CComPtr<IAMTimelineTrack> sound;
+        t.AddTrackToComp(comp, &sound, -1);
+        CComBSTR tone(m_tone);
+        ASSERT_EQ(t.AddSourceToTrack(sound, tone, 0, 2 * kSecond, 0, 2 * kSecond, FALSE, 0), S_OK);
+        m_settings.m_nProductionFormat = 0;
+        m_settings.m_strVideoCompressor = u"";
+        // The production's sound format, as its dialog sets it.
+        m_settings.m_pAudioFormat = static_cast<WAVEFORMATEX*>(std::calloc(1, sizeof(WAVEFORMATEX)));
+        *m_settings.m_pAudioFormat = WAVEFORMATEX{WAVE_FORMAT_PCM, 1, 8000, 16000, 2, 16, 0};
+        m_writer.SetProductionSettings(&m_settings, u"Highlights", nullptr);
+        m_writer.SetSource(m_timeline.get());
+    }
+    static LONG WaitForEnd(IGraphBuilder* graph)
+    {
+        LONG code = 0;
+        CComQIPtr<IMediaEvent>(graph)->WaitForCompletion(30000, &code);
+        return code;
+    }
+
+    CString m_clip, m_tone;
+    std::unique_ptr<QVXDSTimeline> m_timeline;
+    QVXDSMovieConfig m_settings;
+    QVXDSFileWriter m_writer;
+};
+
+TEST_F(FileWriter, OutputSizesFollowTheSettingsAndWindowsMediaRoundsUpToFour)
+{
+    struct Case {
+        int format, mode, index, preset, width, height;
+        QSize expected;
+    };
+    const Case cases[] = {
+        {4, 2, 0, 0, 322, 241, {324, 244}}, {0, 2, 0, 0, 322, 241, {322, 241}}, {4, 2, 0, 0, 320, 240, {320, 240}},
+        {0, 1, 12, 0, 0, 0, {640, 480}},    {0, 1, 24, 0, 0, 0, {1400, 1050}},  {0, 3, 0, 2, 0, 0, {800, 600}},
+        {0, 0, 0, 0, 0, 0, {160, 120}},
+    };
+    for (const Case& c : cases) {
+        m_settings.m_nProductionFormat = c.format;
+        m_settings.m_nMovieSize = c.mode;
+        m_settings.m_nStdSizeIndex = static_cast<DWORD>(c.index);
+        m_settings.m_nMoviePresetSize = c.preset;
+        m_settings.m_nMovieWidth = static_cast<DWORD>(c.width);
+        m_settings.m_nMovieHeight = static_cast<DWORD>(c.height);
+        int w = 0, h = 0;
+        ASSERT_EQ(m_writer.GetOutputSize(&w, &h), S_OK);
+        EXPECT_EQ(QSize(w, h), c.expected) << c.format << " " << c.mode;
+    }
+}
+
+TEST(FileWriterNames, TheSideSoundFileReplacesTheExtension)
+{
+    struct Case {
+        const char16_t* path;
+        const char16_t* wav;
+    };
+    const Case cases[] = {
+        {u"/out/x.velv", u"/out/x.wav"}, {u"/out/a.b.avi", u"/out/a.b.wav"}, {u"/out/noext", u"/out/noext.wav"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(QVXDSFileWriter::SideWavPath(CString(c.path)), CString(c.wav))
+            << QString::fromUtf16(c.path).toStdString();
+}
+
+TEST_F(FileWriter, AnAviHasEveryFrameTheSoundAndItsInfoTags)
+{
+    if (!tavex::dshow::testing::HaveFFmpeg())
+        GTEST_SKIP() << "ffprobe is not installed";
+    m_settings.m_strAuthor = u"Lab";
+    m_settings.m_strTitle = u"Checkout";
+    m_settings.m_strCopyright = u"(c) Lab";
+    const CString path(tavex::testing::Home() + QStringLiteral("/movie.avi"));
+    ASSERT_EQ(m_writer.WriteAviToFile(path, TRUE, nullptr), S_OK);
+    EXPECT_TRUE(m_writer.IsWriting());
+    CComPtr<IGraphBuilder> graph;
+    ASSERT_EQ(m_writer.GetFilterGraph(&graph), S_OK);
+    EXPECT_EQ(WaitForEnd(graph), EC_COMPLETE);
+    EXPECT_EQ(m_writer.StopWriting(), S_OK);
+    EXPECT_FALSE(m_writer.IsWriting());
+
+    const auto probed = tavex::dshow::testing::Probe(path.qt());
+    ASSERT_EQ(probed.streams.size(), 2u);
+    EXPECT_EQ(probed.streams[0].width, 160);
+    EXPECT_NEAR(probed.streams[0].seconds, 2.0, 0.05);
+    EXPECT_EQ(tavex::dshow::testing::ProbeFrameTimes(path.qt()).size(), 60u);
+    EXPECT_EQ(probed.streams[1].type, QLatin1String("audio"));
+    const QJsonObject tags = probed.tags;
+    EXPECT_EQ(tags[QStringLiteral("artist")].toString(), QStringLiteral("Lab"));
+    EXPECT_EQ(tags[QStringLiteral("subject")].toString(), QStringLiteral("Checkout"));
+    EXPECT_EQ(tags[QStringLiteral("copyright")].toString(), QStringLiteral("(c) Lab"));
+}
+
+TEST_F(FileWriter, ARunThatCannotOpenItsFileFailsTheWrite)
+{
+    // A folder where the file should go refuses the open.
+    const CString path(tavex::testing::Home() + QStringLiteral("/blocked.avi"));
+    QDir().mkpath(path.qt());
+    EXPECT_TRUE(FAILED(m_writer.WriteAviToFile(path, TRUE, nullptr)));
+    EXPECT_FALSE(m_writer.IsWriting());
+    EXPECT_TRUE(QFileInfo(path.qt()).isDir());
+}
+
+TEST_F(FileWriter, ASoundWriteWithStartEqualToStopWritesTheWholeTimeline)
+{
+    if (!tavex::dshow::testing::HaveFFmpeg())
+        GTEST_SKIP() << "ffprobe is not installed";
+    const CString path(tavex::testing::Home() + QStringLiteral("/sound.wav"));
+    ASSERT_EQ(m_writer.WriteAudioToFile(path, nullptr, kSecond, kSecond), S_OK);
+    EXPECT_FALSE(m_writer.IsWriting());
+    const auto probed = tavex::dshow::testing::Probe(path.qt());
+    ASSERT_EQ(probed.streams.size(), 1u);
+    EXPECT_NEAR(probed.streams[0].seconds, 2.0, 0.05);
+}
+
+} // namespace
