@@ -281,7 +281,9 @@ STDMETHODIMP CWriterInputPin::Receive(IMediaSample* pSample)
     if (hr != S_OK)
         return hr;
     hr = m_writer->Write(pSample);
-    if (FAILED(hr))
+    // A sample that meets the file already closed by a stop is refused
+    // quietly: the graph is stopping, nothing failed.
+    if (FAILED(hr) && hr != VFW_E_WRONG_STATE)
         m_writer->NotifyEvent(EC_ERRORABORT, hr, 0);
     return hr;
 }
