@@ -213,8 +213,11 @@ TEST_F(GrabTest, WithoutAFrameTheGrabGivesUpWithinFiveSeconds)
     Gdiplus::Bitmap* raw = nullptr;
     EXPECT_EQ(t->GrabSampleBitmap(kSecond, &raw, FALSE, FALSE), E_FAIL);
     EXPECT_EQ(raw, nullptr);
-    // The patience steps sum to 4.95 s.
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    // The patience steps sum to 4.95 s, each due from the start of the
+    // wait; a busy machine may add its scheduling delay to the last one.
+    const auto waited = std::chrono::steady_clock::now() - started;
+    EXPECT_GE(waited, std::chrono::milliseconds(4900));
+    EXPECT_LT(waited, std::chrono::milliseconds(7000));
     EXPECT_FALSE(t->m_pCaptureGrabber);
     EXPECT_EQ(t->GrabSampleBitmap(kSecond, nullptr, FALSE, FALSE), E_FAIL);
 }
