@@ -129,8 +129,10 @@ TEST_F(NarrationTest, ATakeRecordedWithTheDefaultsIsPcmAt22050HzMono)
     EXPECT_EQ(probed.streams[0].codec, QLatin1String("pcm_s16le"));
     EXPECT_EQ(probed.streams[0].sampleRate, 22050);
     EXPECT_EQ(probed.streams[0].channels, 1);
-    // What the device delivered while it ran, in half-second buffers.
-    EXPECT_NEAR(probed.streams[0].seconds, ran, 0.6);
+    // What the device delivered while it ran, in half-second buffers: up to
+    // one buffer short, plus the start's latency on a busy machine.
+    EXPECT_LE(probed.streams[0].seconds, ran + 0.1);
+    EXPECT_GE(probed.streams[0].seconds, ran - 0.8);
     t.reset();
     EXPECT_TRUE(QFile::exists(take.qt()));
 }
