@@ -6,6 +6,7 @@
 #include <utility/PathUtils.h>
 
 #include <platform/com/ComRuntime.h>
+#include <platform/win/AppFolders.h>
 #include <platform/win/FileSystem.h>
 
 #include <QDir>
@@ -42,7 +43,7 @@ HRESULT QVXDSTimeline::ReadTimelineFromXML(const CString& xml, BOOL ask)
         TIMELINE_REPORT("CoCreateInstance() failed for CLSID_Xml2Dex in ReadTimelineFromXML()");
         return E_FAIL;
     }
-    CString folder = CString(QDir::tempPath());
+    CString folder = CString(tavex::TempFolder());
     AddTrailingBackslash(folder);
     CString name;
     if (!CreateUniqueName(folder, u"VelProj", u"xtl", name, FALSE))
@@ -66,11 +67,12 @@ HRESULT QVXDSTimeline::ReadTimelineFromXML(const CString& xml, BOOL ask)
     m_arrTransitions.RemoveAll();
     CComBSTR path(name);
     const HRESULT read = reader->ReadXMLFile(m_pTimeline, path);
+    // The text's file is ours alone, read or not.
+    QFile::remove(name.qt());
     if (FAILED(read)) {
         TIMELINE_REPORT("ReadXMLFile() failed in ReadTimelineFromXMLFile()");
         return E_FAIL;
     }
-    QFile::remove(name.qt());
     if (ValidateTimelineSources(ask) != S_OK) {
         // Nothing half-loaded stays: the caller sees an empty timeline.
         m_pTimeline->ClearAllGroups();
