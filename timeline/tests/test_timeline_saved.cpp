@@ -2,6 +2,8 @@
 // name, ampersands that start no entity escaped, the elements the reader
 // knows with their times and properties, a refused relocation leaving no
 // groups, and a damaged text refused.
+#include <platform/win/AppFolders.h>
+#include <QDir>
 #include "TimelineFixture.h"
 
 #include <platform/testing/TestEnvironment.h>
@@ -162,4 +164,6 @@ TEST_F(SavedTest, ADamagedTextIsRefusedAndAddsNothing)
         EXPECT_EQ(hr, E_FAIL) << text.qt().toStdString();
         EXPECT_EQ(groups, 0) << text.qt().toStdString();
     }
+    // Each text went through a temporary file of its own, and none is left.
+    EXPECT_TRUE(QDir(tavex::TempFolder()).entryList({QStringLiteral("VelProj*")}, QDir::Files).isEmpty());
 }
