@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMultiHash>
 #include <QSaveFile>
 
 #include <zip.h>
@@ -229,13 +230,17 @@ uint32_t LibZipLibrary::Extract(bool write)
         const zip_int64_t count = zip_get_num_entries(za.get(), 0);
         std::vector<zip_uint64_t> chosen;
         std::vector<bool> found(size_t(m_files.size()), false);
+        // By folded name, so many names to process cost no more than the listing.
+        QMultiHash<QString, int> wanted;
+        for (int f = 0; f < m_files.size(); ++f)
+            wanted.insert(NormalisedEntryName(m_files[f]).toCaseFolded(), f);
         uint64_t total = 0;
         for (zip_int64_t i = 0; i < count; ++i) {
             const QString stored = QString::fromUtf8(zip_get_name(za.get(), zip_uint64_t(i), ZIP_FL_ENC_GUESS));
             bool take = m_files.isEmpty();
-            for (int f = 0; f < m_files.size(); ++f)
-                if (NormalisedEntryName(m_files[f]).compare(NormalisedEntryName(stored), Qt::CaseInsensitive) == 0)
-                    take = found[size_t(f)] = true;
+            const QString key = NormalisedEntryName(stored).toCaseFolded();
+            for (auto it = wanted.constFind(key); it != wanted.constEnd() && it.key() == key; ++it)
+                take = found[size_t(it.value())] = true;
             if (!take)
                 continue;
             chosen.push_back(zip_uint64_t(i));
