@@ -84,6 +84,20 @@ TEST_F(SplitArchiveTest, WritesPartsInTheSplitLayoutAndReadsThemBack)
     EXPECT_TRUE(out.contains("Everything is Ok")) << out.toStdString();
 }
 
+TEST_F(SplitArchiveTest, PartsUnder64KiBOrMoreThan99PartsGive1106AndLeaveNoFiles)
+{
+    // 99 parts of 64 KiB hold less than this incompressible file.
+    WriteFile(Path("src/big.bin"), Bytes(100 * 64 * 1024, 8));
+    for (const uint64_t part : {uint64_t(1000), kPart}) {
+        QDir().mkpath(Path("out"));
+        const QStringList chosen = part == kPart ? QStringList{"big.bin"} : files;
+        EXPECT_EQ(ZipFolder(Path("out/x.rdg"), Path("src"), chosen, QString(), ZIP_ENCRYPTION_AES256, part),
+                  ZIP_UNSUPPORTED)
+            << part;
+        EXPECT_EQ(QDir(Path("out")).entryList(QDir::Files | QDir::Hidden), QStringList()) << part;
+    }
+}
+
 TEST_F(SplitArchiveTest, ASmallerArchiveLeavesNoPartsOfTheOlderOneBehind)
 {
     const QString archive = Path("x.rdg");
