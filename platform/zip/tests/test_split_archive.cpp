@@ -75,11 +75,7 @@ TEST_F(SplitArchiveTest, WritesPartsInTheSplitLayoutAndReadsThemBack)
     if (RunTool("7zz", {"i"}, &out) != 0)
         GTEST_SKIP() << "7zz is not installed";
     QDir().mkpath(Path("theirs"));
-    for (int i = 0; i < parts.size(); ++i) {
-        const QString name = i + 1 == parts.size() ? Path("theirs/x.zip")
-                                                   : Path(QString("theirs/x.z%1").arg(i + 1, 2, 10, QLatin1Char('0')));
-        ASSERT_TRUE(QFile::copy(parts[i], name));
-    }
+    ASSERT_TRUE(CopyParts(parts, Path("theirs/x.zip"), true));
     EXPECT_EQ(RunTool("7zz", {"t", Path("theirs/x.zip")}, &out), 0) << out.toStdString();
     EXPECT_TRUE(out.contains("Everything is Ok")) << out.toStdString();
 }
@@ -126,14 +122,10 @@ TEST_F(SplitArchiveTest, PartsOfTheOutsideZipToolReadUnderOurNames)
     QString out;
     ASSERT_EQ(RunTool("zip", {"-q", "-r", "-s", "64k", Path("theirs.zip"), "."}, &out, Path("src")), 0)
         << out.toStdString();
-    QStringList theirs;
-    for (int n = 1; QFileInfo(Path(QString("theirs.z%1").arg(n, 2, 10, QLatin1Char('0')))).exists(); ++n)
-        theirs << Path(QString("theirs.z%1").arg(n, 2, 10, QLatin1Char('0')));
-    theirs << Path("theirs.zip");
+    const QStringList theirs = OutsideParts(Path("theirs.zip"));
     ASSERT_GE(theirs.size(), 3);
     const QString archive = Path("x.rdg");
-    for (int i = 0; i < theirs.size(); ++i)
-        ASSERT_TRUE(QFile::copy(theirs[i], i == 0 ? archive : ZipPartName(archive, i + 1)));
+    ASSERT_TRUE(CopyParts(theirs, archive, false));
     ASSERT_EQ(UnzipAll(archive, Path("back")), ZIP_OK);
     ExpectTreeMatches(Path("back"));
 }
@@ -239,11 +231,7 @@ TEST_F(Zip64SplitTest, WritesZip64EndRecordsLastThatOurReaderAndTheOutsideToolsR
 
     QString out;
     QDir().mkpath(Path("theirs"));
-    for (int i = 0; i < parts.size(); ++i) {
-        const QString name = i + 1 == parts.size() ? Path("theirs/x.zip")
-                                                   : Path(QString("theirs/x.z%1").arg(i + 1, 2, 10, QLatin1Char('0')));
-        ASSERT_TRUE(QFile::copy(parts[i], name));
-    }
+    ASSERT_TRUE(CopyParts(parts, Path("theirs/x.zip"), true));
     if (RunTool("7zz", {"i"}, &out) == 0) {
         EXPECT_EQ(RunTool("7zz", {"t", Path("theirs/x.zip")}, &out), 0) << out.toStdString().substr(0, 2000);
         EXPECT_TRUE(out.contains("Everything is Ok")) << out.toStdString().substr(0, 2000);
@@ -256,14 +244,10 @@ TEST_F(Zip64SplitTest, WritesZip64EndRecordsLastThatOurReaderAndTheOutsideToolsR
     // The outside zip tool's Zip64 parts read under our part names.
     ASSERT_EQ(RunTool("zip", {"-q", "-r", "-s", "512k", Path("z64.zip"), "many"}, &out, Path("src")), 0)
         << out.toStdString().substr(0, 2000);
-    QStringList z64;
-    for (int n = 1; QFileInfo::exists(Path(QString("z64.z%1").arg(n, 2, 10, QLatin1Char('0')))); ++n)
-        z64 << Path(QString("z64.z%1").arg(n, 2, 10, QLatin1Char('0')));
-    z64 << Path("z64.zip");
+    const QStringList z64 = OutsideParts(Path("z64.zip"));
     ASSERT_GE(z64.size(), 3);
     const QString copied = Path("y.rdg");
-    for (int i = 0; i < z64.size(); ++i)
-        ASSERT_TRUE(QFile::copy(z64[i], i == 0 ? copied : ZipPartName(copied, i + 1)));
+    ASSERT_TRUE(CopyParts(z64, copied, false));
     library->SetZipFileName(copied);
     ASSERT_TRUE(library->ListContents(names));
     EXPECT_EQ(names.filter(".txt").size(), kEntries);
