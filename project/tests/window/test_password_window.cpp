@@ -28,8 +28,10 @@ TEST(PasswordPromptWindow, APasswordTypedIntoTheRealWindowComesBackThroughOk)
     EXPECT_TRUE(display.Grab(shots + QStringLiteral("/password_prompt_typed.png")));
     display.Keys(window, {"Return"});
     ASSERT_TRUE(prompt.waitForFinished(30000));
-    EXPECT_EQ(prompt.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(QString::fromLocal8Bit(prompt.readAllStandardOutput()).trimmed().toStdString(), "ok same");
+    const std::string errors = prompt.readAllStandardError().toStdString();
+    EXPECT_EQ(prompt.exitStatus(), QProcess::NormalExit) << errors;
+    EXPECT_EQ(prompt.exitCode(), 0) << errors;
+    EXPECT_EQ(QString::fromLocal8Bit(prompt.readAllStandardOutput()).trimmed().toStdString(), "ok same") << errors;
 }
 
 } // namespace
