@@ -167,6 +167,8 @@ uint32_t BuildSplitSource(SplitSource& source)
     const uint32_t read = ReadCentralEnd(parts, count - 1, &end, &recordsAt);
     if (read != ZIP_OK)
         return read == ZIP_MISSING_PART && count >= kMaxParts ? ZIP_CANNOT_OPEN : read;
+    if (end.disk >= uint32_t(kMaxParts))
+        return ZIP_UNSUPPORTED; // more parts than the names reach
     if (end.disk + 1 > uint32_t(count) || end.cdDisk > end.disk)
         return ZIP_MISSING_PART;
     if (end.disk + 1 < uint32_t(count))

@@ -241,6 +241,36 @@ TEST_F(Zip64SplitTest, WritesZip64EndRecordsLastThatOurReaderAndTheOutsideToolsR
         << out.toStdString().substr(0, 2000);
     EXPECT_EQ(RunTool("unzip", {"-tq", Path("joined.zip")}, &out), 0) << out.toStdString().substr(0, 2000);
 
+    // Damaged Zip64 end records fail cleanly, one field at a time (offsets
+    // from the end of the last part), and the parts read again once restored.
+    struct Damage {
+        int fromEnd; // where the field starts, counted back from the end
+        int size;
+        uint64_t value;
+        uint32_t result;
+    };
+    const Damage damages[] = {
+        {42 - 4, 4, 90, ZIP_MISSING_PART},                // locator: the Zip64 record's disk
+        {42 - 8, 8, uint64_t(1) << 40, ZIP_CANNOT_OPEN},  // locator: its offset
+        {98 - 16, 4, 99, ZIP_UNSUPPORTED},                // more disks than part names
+        {98 - 32, 8, uint64_t(1) << 40, ZIP_CANNOT_OPEN}, // entries
+        {98 - 40, 8, uint64_t(1) << 62, ZIP_CANNOT_OPEN}, // central directory size
+        {98 - 48, 8, uint64_t(1) << 62, ZIP_CANNOT_OPEN}, // its offset
+        {98 - 48, 8, 5, ZIP_CANNOT_OPEN},
+    };
+    for (const Damage& d : damages) {
+        QByteArray bad = last;
+        for (int b = 0; b < d.size; ++b)
+            bad[bad.size() - d.fromEnd + b] = char(d.value >> (8 * b));
+        WriteFile(parts.last(), bad);
+        library->SetZipFileName(archive);
+        EXPECT_FALSE(library->ListContents(names)) << d.fromEnd;
+        EXPECT_EQ(library->TestZipFile(), d.result) << d.fromEnd;
+    }
+    WriteFile(parts.last(), last);
+    library->SetZipFileName(archive);
+    EXPECT_EQ(library->TestZipFile(), ZIP_OK);
+
     // The outside zip tool's Zip64 parts read under our part names.
     ASSERT_EQ(RunTool("zip", {"-q", "-r", "-s", "512k", Path("z64.zip"), "many"}, &out, Path("src")), 0)
         << out.toStdString().substr(0, 2000);
