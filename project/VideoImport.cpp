@@ -3,6 +3,7 @@
 #include "QVXSorvaSession.h"
 
 #include "ManagerProject.h"
+#include "VideoImport_p.h"
 
 #include <config/QVXSorvaStudyConfig.h>
 #include <controls/ProgressScope.h>
@@ -65,18 +66,34 @@ bool CreationFileTime(LPCWSTR path, FILETIME& creation, ULONGLONG& size)
     return true;
 }
 
+MediaDetectorFactory& DetectorFactory()
+{
+    static MediaDetectorFactory factory;
+    return factory;
+}
+
+HRESULT CreateMediaDetector(IMediaDet** det)
+{
+    tavex::dshow::RegisterSystemFilters();
+    if (DetectorFactory())
+        return DetectorFactory()(det);
+    return tavex::dshow::CreateInstance(CLSID_MediaDet, nullptr, __uuidof(IMediaDet), reinterpret_cast<void**>(det));
+}
+
 } // namespace
+
+void SetMediaDetectorFactoryForTesting(MediaDetectorFactory factory)
+{
+    DetectorFactory() = std::move(factory);
+}
 
 bool QVXSorvaSession::ProbeVideoFile(LPCWSTR path, GUID& identity, bool& hasAudio)
 {
     hasAudio = false;
     if (!path || !QFileInfo::exists(CString(path).qt()))
         return false;
-    tavex::dshow::RegisterSystemFilters();
     CComPtr<IMediaDet> det;
-    if (FAILED(tavex::dshow::CreateInstance(CLSID_MediaDet, nullptr, __uuidof(IMediaDet),
-                                            reinterpret_cast<void**>(&det))) ||
-        FAILED(PutMediaDetFilename(det, SysAllocString(path))))
+    if (FAILED(CreateMediaDetector(&det)) || !det || FAILED(PutMediaDetFilename(det, SysAllocString(path))))
         return false;
     LONG streams = 0;
     if (FAILED(det->get_OutputStreams(&streams)) || streams <= 0)

@@ -20,6 +20,7 @@ namespace {
 
 std::atomic<CZipper*> g_receiver{nullptr};
 CZipper::LibraryFactory g_factory;
+std::function<void(ZipEventRecord&)> g_eventHook;
 
 // Events with no progress zipper to receive them go to a plain wrapper.
 CZipper& FallbackReceiver()
@@ -30,6 +31,8 @@ CZipper& FallbackReceiver()
 
 void ForwardEvent(ZipEventRecord& record)
 {
+    if (g_eventHook)
+        g_eventHook(record);
     CZipper* receiver = g_receiver.load();
     (receiver ? *receiver : FallbackReceiver()).OnEvent(record);
 }
@@ -63,6 +66,11 @@ bool FlushFile(const QString& path)
 void CZipper::SetLibraryFactory(LibraryFactory factory)
 {
     g_factory = std::move(factory);
+}
+
+void CZipper::SetEventHookForTesting(std::function<void(ZipEventRecord&)> hook)
+{
+    g_eventHook = std::move(hook);
 }
 
 CZipper::CZipper()

@@ -46,6 +46,9 @@ public:
 
     // The library every later wrapper makes (tests script one); null restores libzip's.
     static void SetLibraryFactory(LibraryFactory factory);
+    // Sees every library event before its receiver does, so a test can act
+    // at a chosen file (the shared instance keeps its library); null removes it.
+    static void SetEventHookForTesting(std::function<void(tavex::zip::ZipEventRecord&)> hook);
 
     void SetZipFileName(const CString& path);
     void SetPassword(const CString& password);

@@ -128,61 +128,86 @@ bool FindEnd(PartStream& parts, int last, uint64_t* at, std::vector<unsigned cha
     return false;
 }
 
+// The end records before the end of the last part: the end record, and the
+// Zip64 end record when a locator precedes it. *recordsAt is where the first
+// of them starts. ZIP_MISSING_PART when the last part has no end record.
+uint32_t ReadCentralEnd(PartStream& parts, int last, CentralEnd* end, uint64_t* recordsAt)
+{
+    uint64_t endAt = 0;
+    std::vector<unsigned char> record;
+    if (!FindEnd(parts, last, &endAt, &record))
+        return ZIP_MISSING_PART;
+    *recordsAt = endAt;
+    unsigned char locator[kZip64LocatorSize];
+    if (endAt < uint64_t(kZip64LocatorSize) ||
+        !parts.ReadExact(endAt - kZip64LocatorSize, locator, kZip64LocatorSize) ||
+        Get32(locator) != kZip64LocatorSignature) {
+        ParseEndRecords(record.data(), record.size(), nullptr, end);
+        return ZIP_OK;
+    }
+    const uint32_t disk = Get32(locator + 4);
+    if (disk >= uint32_t(parts.Count()))
+        return ZIP_MISSING_PART;
+    const uint64_t at = parts.PartStart(int(disk)) + Get64(locator + 8);
+    unsigned char zip64[kZip64EndSize];
+    if (endAt < uint64_t(kZip64LocatorSize + kZip64EndSize) || at > endAt - kZip64LocatorSize - kZip64EndSize ||
+        !parts.ReadExact(at, zip64, kZip64EndSize) || Get32(zip64) != kZip64EndSignature)
+        return ZIP_CANNOT_OPEN;
+    ParseEndRecords(record.data(), record.size(), zip64, end);
+    *recordsAt = at;
+    return ZIP_OK;
+}
+
 uint32_t BuildSplitSource(SplitSource& source)
 {
     PartStream& parts = source.parts;
     const int count = parts.Count();
-    uint64_t endAt = 0;
-    std::vector<unsigned char> end;
-    if (!FindEnd(parts, count - 1, &endAt, &end))
-        return count < kMaxParts ? ZIP_MISSING_PART : ZIP_CANNOT_OPEN;
-    const int endDisk = Get16(end.data() + 4);
-    const int cdDisk = Get16(end.data() + 6);
-    if (endDisk + 1 > count || cdDisk > endDisk)
+    CentralEnd end;
+    uint64_t recordsAt = 0;
+    const uint32_t read = ReadCentralEnd(parts, count - 1, &end, &recordsAt);
+    if (read != ZIP_OK)
+        return read == ZIP_MISSING_PART && count >= kMaxParts ? ZIP_CANNOT_OPEN : read;
+    if (end.disk >= uint32_t(kMaxParts))
+        return ZIP_UNSUPPORTED; // more parts than the names reach
+    if (end.disk + 1 > uint32_t(count) || end.cdDisk > end.disk)
         return ZIP_MISSING_PART;
-    if (endDisk + 1 < count)
+    if (end.disk + 1 < uint32_t(count))
         return ZIP_CANNOT_OPEN; // parts of another archive follow
-    if (endAt >= uint64_t(kZip64LocatorSize)) {
-        unsigned char locator[kZip64LocatorSize];
-        if (parts.ReadExact(endAt - kZip64LocatorSize, locator, kZip64LocatorSize) &&
-            Get32(locator) == kZip64LocatorSignature)
-            return ZIP_UNSUPPORTED;
-    }
-    const uint64_t entries = Get16(end.data() + 10);
-    const uint64_t cdSize = Get32(end.data() + 12);
-    const uint64_t cdStart = parts.PartStart(cdDisk) + Get32(end.data() + 16);
-    if (cdStart + cdSize > endAt || cdStart < 4)
+    const uint64_t cdStart = parts.PartStart(int(end.cdDisk)) + end.cdOffset;
+    if (cdStart < 4 || end.cdSize > recordsAt || cdStart > recordsAt - end.cdSize ||
+        end.entries > end.cdSize / kCentralHeaderSize)
         return ZIP_CANNOT_OPEN;
-    std::vector<unsigned char> cd(static_cast<size_t>(cdSize));
-    if (!parts.ReadExact(cdStart, cd.data(), cdSize))
+    std::vector<unsigned char> cd(static_cast<size_t>(end.cdSize));
+    if (!parts.ReadExact(cdStart, cd.data(), end.cdSize))
         return ZIP_CANNOT_OPEN;
+
+    // Every local record's place counted from the byte after the split signature.
+    std::vector<unsigned char> rebased;
+    rebased.reserve(cd.size());
     size_t at = 0;
-    for (uint64_t n = 0; n < entries; ++n) {
-        if (at + kCentralHeaderSize > cd.size() || Get32(&cd[at]) != kCentralHeaderSignature)
+    for (uint64_t n = 0; n < end.entries; ++n) {
+        const size_t size = CentralHeaderSize(&cd[0] + at, cd.size() - at);
+        uint32_t disk = 0;
+        uint64_t offset = 0;
+        if (size == 0 || !ReadEntryPlace(&cd[at], size, &disk, &offset))
             return ZIP_CANNOT_OPEN;
-        unsigned char* h = &cd[at];
-        const int disk = Get16(h + 34);
-        const uint32_t offset = Get32(h + 42);
-        if (disk >= count || offset == 0xFFFFFFFFu)
-            return disk >= count ? ZIP_MISSING_PART : ZIP_UNSUPPORTED;
-        const uint64_t absolute = parts.PartStart(disk) + offset;
-        if (absolute < 4 || absolute - 4 > 0xFFFFFFFFull)
-            return absolute < 4 ? ZIP_CANNOT_OPEN : ZIP_UNSUPPORTED;
-        Put16(h + 34, 0);
-        Put32(h + 42, uint32_t(absolute - 4));
-        at += kCentralHeaderSize + Get16(h + 28) + Get16(h + 30) + Get16(h + 32);
+        if (disk >= uint32_t(count))
+            return ZIP_MISSING_PART;
+        const uint64_t absolute = parts.PartStart(int(disk)) + offset;
+        if (absolute < 4 || absolute >= cdStart || !AppendRelocatedHeader(&cd[at], size, 0, absolute - 4, rebased))
+            return ZIP_CANNOT_OPEN;
+        at += size;
     }
     if (at != cd.size())
         return ZIP_CANNOT_OPEN;
-    if (cdStart - 4 > 0xFFFFFFFFull)
-        return ZIP_UNSUPPORTED;
-    Put16(end.data() + 4, 0);
-    Put16(end.data() + 6, 0);
-    Put16(end.data() + 8, uint16_t(entries));
-    Put32(end.data() + 16, uint32_t(cdStart - 4));
+    CentralEnd one;
+    one.entries = one.entriesOnDisk = end.entries;
+    one.cdSize = rebased.size();
+    one.cdOffset = cdStart - 4;
+    one.comment = end.comment;
     source.dataEnd = cdStart;
-    source.tail = std::move(cd);
-    source.tail.insert(source.tail.end(), end.begin(), end.end());
+    source.tail = std::move(rebased);
+    AppendEndRecords(one, one.cdOffset + one.cdSize, 1, source.tail);
     source.length = (cdStart - 4) + source.tail.size();
     return ZIP_OK;
 }
@@ -388,42 +413,47 @@ uint32_t SplitArchive(const QString& whole, const QString& archive, uint64_t par
     PartStream stream;
     if (!stream.Open({whole}))
         return finishWhole(ZIP_CANNOT_WRITE);
-    std::vector<unsigned char> end;
-    uint64_t endAt = 0;
-    if (!FindEnd(stream, 0, &endAt, &end))
+    CentralEnd end;
+    uint64_t recordsAt = 0;
+    if (ReadCentralEnd(stream, 0, &end, &recordsAt) != ZIP_OK || end.disk != 0 || end.cdDisk != 0 ||
+        end.cdSize > recordsAt || end.cdOffset > recordsAt - end.cdSize ||
+        end.entries > end.cdSize / kCentralHeaderSize)
         return finishWhole(ZIP_CANNOT_WRITE);
-    const uint64_t entries = Get16(end.data() + 10);
-    const uint64_t cdSize = Get32(end.data() + 12);
-    const uint64_t cdStart = Get32(end.data() + 16);
-    if (cdStart + cdSize > endAt)
-        return finishWhole(ZIP_CANNOT_WRITE);
-    std::vector<unsigned char> cd(static_cast<size_t>(cdSize));
-    if (!stream.ReadExact(cdStart, cd.data(), cdSize))
+    const uint64_t cdStart = end.cdOffset;
+    std::vector<unsigned char> cd(static_cast<size_t>(end.cdSize));
+    if (!stream.ReadExact(cdStart, cd.data(), end.cdSize))
         return finishWhole(ZIP_CANNOT_WRITE);
 
     // The local records in file order: each runs to the next one's start.
     struct Entry {
         size_t cdAt;
+        size_t cdSize;
         uint64_t offset;
+        uint32_t disk = 0;
+        uint64_t partOffset = 0;
     };
     std::vector<Entry> list;
-    for (size_t at = 0; list.size() < entries;) {
-        if (at + kCentralHeaderSize > cd.size() || Get32(&cd[at]) != kCentralHeaderSignature)
+    for (size_t at = 0; list.size() < end.entries;) {
+        const size_t size = CentralHeaderSize(&cd[0] + at, cd.size() - at);
+        uint32_t disk = 0;
+        uint64_t offset = 0;
+        if (size == 0 || !ReadEntryPlace(&cd[at], size, &disk, &offset) || disk != 0)
             return finishWhole(ZIP_CANNOT_WRITE);
-        if (Get32(&cd[at + 42]) == 0xFFFFFFFFu)
-            return finishWhole(ZIP_UNSUPPORTED);
-        list.push_back({at, Get32(&cd[at + 42])});
-        at += kCentralHeaderSize + Get16(&cd[at + 28]) + Get16(&cd[at + 30]) + Get16(&cd[at + 32]);
+        list.push_back({at, size, offset});
+        at += size;
     }
-    std::vector<Entry> byOffset = list;
-    std::sort(byOffset.begin(), byOffset.end(), [](const Entry& a, const Entry& b) { return a.offset < b.offset; });
+    std::vector<size_t> byOffset(list.size());
+    for (size_t i = 0; i < list.size(); ++i)
+        byOffset[i] = i;
+    std::sort(byOffset.begin(), byOffset.end(), [&](size_t a, size_t b) { return list[a].offset < list[b].offset; });
 
     PartWriter out(archive, partSize);
     bool ok = out.Start();
     std::vector<unsigned char> buffer(1 << 20);
     for (size_t i = 0; ok && i < byOffset.size(); ++i) {
-        const uint64_t from = byOffset[i].offset;
-        const uint64_t to = i + 1 < byOffset.size() ? byOffset[i + 1].offset : cdStart;
+        Entry& entry = list[byOffset[i]];
+        const uint64_t from = entry.offset;
+        const uint64_t to = i + 1 < byOffset.size() ? list[byOffset[i + 1]].offset : cdStart;
         unsigned char header[kLocalHeaderSize];
         if (to < from + kLocalHeaderSize || !stream.ReadExact(from, header, kLocalHeaderSize) ||
             Get32(header) != kLocalHeaderSignature) {
@@ -431,42 +461,43 @@ uint32_t SplitArchive(const QString& whole, const QString& archive, uint64_t par
             break;
         }
         ok = out.KeepWhole(kLocalHeaderSize + Get16(header + 26) + Get16(header + 28));
-        unsigned char* h = &cd[byOffset[i].cdAt];
-        Put16(h + 34, uint16_t(out.Disk()));
-        Put32(h + 42, uint32_t(out.Offset()));
+        entry.disk = uint32_t(out.Disk());
+        entry.partOffset = out.Offset();
         for (uint64_t at = from; ok && at < to;) {
             const uint64_t chunk = std::min<uint64_t>(buffer.size(), to - at);
             ok = stream.ReadExact(at, buffer.data(), chunk) && out.Write(buffer.data(), chunk);
             at += chunk;
         }
     }
-    // The central directory, its records whole, then the end record.
-    int cdDisk = 0;
-    uint64_t cdOffset = 0;
+    // The central directory, its records whole, then the end records.
+    CentralEnd split;
+    split.entries = end.entries;
+    split.comment = end.comment;
     std::vector<int> entryDisks;
+    std::vector<unsigned char> header;
     for (size_t i = 0; ok && i < list.size(); ++i) {
-        const size_t at = list[i].cdAt;
-        const size_t next = i + 1 < list.size() ? list[i + 1].cdAt : cd.size();
-        ok = out.KeepWhole(next - at);
+        header.clear();
+        ok = AppendRelocatedHeader(&cd[list[i].cdAt], list[i].cdSize, list[i].disk, list[i].partOffset, header) &&
+             out.KeepWhole(header.size());
         if (i == 0) {
-            cdDisk = out.Disk();
-            cdOffset = out.Offset();
+            split.cdDisk = uint32_t(out.Disk());
+            split.cdOffset = out.Offset();
         }
         entryDisks.push_back(out.Disk());
-        ok = ok && out.Write(&cd[at], next - at);
+        split.cdSize += header.size();
+        ok = ok && out.Write(header.data(), header.size());
     }
-    ok = ok && out.KeepWhole(end.size());
+    ok = ok && out.KeepWhole(EndRecordsSize(split));
     if (list.empty()) {
-        cdDisk = out.Disk();
-        cdOffset = out.Offset();
+        split.cdDisk = uint32_t(out.Disk());
+        split.cdOffset = out.Offset();
     }
-    const auto onLastDisk = uint16_t(std::count(entryDisks.begin(), entryDisks.end(), out.Disk()));
     if (ok) {
-        Put16(end.data() + 4, uint16_t(out.Disk()));
-        Put16(end.data() + 6, uint16_t(cdDisk));
-        Put16(end.data() + 8, uint16_t(onLastDisk));
-        Put32(end.data() + 16, uint32_t(cdOffset));
-        ok = out.Write(end.data(), end.size()) && out.Finish();
+        split.disk = uint32_t(out.Disk());
+        split.entriesOnDisk = uint64_t(std::count(entryDisks.begin(), entryDisks.end(), out.Disk()));
+        std::vector<unsigned char> records;
+        AppendEndRecords(split, out.Offset(), uint32_t(out.Disk() + 1), records);
+        ok = out.Write(records.data(), records.size()) && out.Finish();
     }
     const bool tooMany = out.TooMany();
     const int parts = out.Parts();

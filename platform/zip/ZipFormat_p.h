@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <vector>
 
 struct zip;
 struct zip_error;
@@ -54,6 +55,39 @@ inline void Put64(unsigned char* p, uint64_t v)
     Put32(p, uint32_t(v));
     Put32(p + 4, uint32_t(v >> 32));
 }
+
+// Central headers and end records, Zip64 where 16 and 32 bits do not hold
+// the value.
+
+// Size of the central header at h, 0 when it is not one or does not fit in avail.
+size_t CentralHeaderSize(const unsigned char* h, size_t avail);
+// Disk and offset of the header's local record, from the Zip64 extra field
+// where the header says so; false when that field is short.
+bool ReadEntryPlace(const unsigned char* h, size_t size, uint32_t* disk, uint64_t* offset);
+// Appends the header with the local record at a new disk and offset; false
+// when its extra fields would outgrow 16 bits or its Zip64 field is short.
+bool AppendRelocatedHeader(const unsigned char* h, size_t size, uint32_t disk, uint64_t offset,
+                           std::vector<unsigned char>& out);
+
+struct CentralEnd {
+    uint32_t disk = 0; // the disk of the end records
+    uint32_t cdDisk = 0;
+    uint64_t entriesOnDisk = 0; // central headers on the end records' disk
+    uint64_t entries = 0;
+    uint64_t cdSize = 0;
+    uint64_t cdOffset = 0; // within cdDisk
+    std::vector<unsigned char> comment;
+};
+
+// Whether the end needs the Zip64 end record and locator.
+bool NeedsZip64End(const CentralEnd& end);
+size_t EndRecordsSize(const CentralEnd& end);
+// Appends the Zip64 end record and locator when needed, then the end record;
+// recordsOffset is where they start within their disk, of `disks` in all.
+void AppendEndRecords(const CentralEnd& end, uint64_t recordsOffset, uint32_t disks, std::vector<unsigned char>& out);
+// Reads the end record's fields (kEndSize bytes and the comment) and, when
+// given, the Zip64 end record's (kZip64EndSize bytes), which replace them.
+void ParseEndRecords(const unsigned char* end, size_t endSize, const unsigned char* zip64, CentralEnd* out);
 
 // The files of an archive: the named file alone, or the main file and its
 // parts 02, 03, ... while they exist. Split when the main file starts with

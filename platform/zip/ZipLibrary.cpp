@@ -8,11 +8,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QMultiHash>
+#include <QRandomGenerator>
 
 #include <zip.h>
 
 #include <sys/stat.h>
+
+#include <cstdio>
 
 #include <vector>
 
@@ -44,6 +47,58 @@ QString FolderPath(QString folder)
         folder.chop(1);
     return folder;
 }
+
+// An extracted file under a hidden name beside its target, renamed over it
+// once complete, so a cancel or a failure leaves nothing half-written. Not
+// synced file by file: the archive stays the source, and thousands of small
+// entries would each wait for the disk.
+class ExtractedFile
+{
+public:
+    ~ExtractedFile()
+    {
+        if (!m_done && !m_file.fileName().isEmpty()) {
+            m_file.close();
+            QFile::remove(m_file.fileName());
+        }
+    }
+    bool Open(const QString& target)
+    {
+        m_target = target;
+        const QFileInfo info(target);
+        for (int attempt = 0; attempt < 16; ++attempt) {
+            m_file.setFileName(
+                info.path() + QStringLiteral("/.") + info.fileName() +
+                QStringLiteral(".%1.part").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+            if (m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+                return true;
+            if (!m_file.exists())
+                break;
+        }
+        m_file.setFileName(QString());
+        return false;
+    }
+    bool Write(const char* data, qint64 size) { return m_file.write(data, size) == size; }
+    // Sets the time when given (*timeSet tells whether it held), then puts the file in place.
+    bool Commit(const QDateTime* time, bool* timeSet)
+    {
+        if (!m_file.flush())
+            return false;
+        if (time)
+            *timeSet = m_file.setFileTime(*time, QFileDevice::FileModificationTime);
+        m_file.close();
+        if (m_file.error() != QFile::NoError ||
+            std::rename(QFile::encodeName(m_file.fileName()).constData(), QFile::encodeName(m_target).constData()) != 0)
+            return false;
+        m_done = true;
+        return true;
+    }
+
+private:
+    QFile m_file;
+    QString m_target;
+    bool m_done = false;
+};
 
 class LibZipLibrary final : public IZipLibrary
 {
@@ -229,13 +284,17 @@ uint32_t LibZipLibrary::Extract(bool write)
         const zip_int64_t count = zip_get_num_entries(za.get(), 0);
         std::vector<zip_uint64_t> chosen;
         std::vector<bool> found(size_t(m_files.size()), false);
+        // By folded name, so many names to process cost no more than the listing.
+        QMultiHash<QString, int> wanted;
+        for (int f = 0; f < m_files.size(); ++f)
+            wanted.insert(NormalisedEntryName(m_files[f]).toCaseFolded(), f);
         uint64_t total = 0;
         for (zip_int64_t i = 0; i < count; ++i) {
             const QString stored = QString::fromUtf8(zip_get_name(za.get(), zip_uint64_t(i), ZIP_FL_ENC_GUESS));
             bool take = m_files.isEmpty();
-            for (int f = 0; f < m_files.size(); ++f)
-                if (NormalisedEntryName(m_files[f]).compare(NormalisedEntryName(stored), Qt::CaseInsensitive) == 0)
-                    take = found[size_t(f)] = true;
+            const QString key = NormalisedEntryName(stored).toCaseFolded();
+            for (auto it = wanted.constFind(key); it != wanted.constEnd() && it.key() == key; ++it)
+                take = found[size_t(it.value())] = true;
             if (!take)
                 continue;
             chosen.push_back(zip_uint64_t(i));
@@ -258,7 +317,7 @@ uint32_t LibZipLibrary::Extract(bool write)
             if (zip_stat_index(za.get(), index, 0, &st) != 0)
                 return ZIP_DAMAGED;
             const bool encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
-            QSaveFile out;
+            ExtractedFile out;
             QString targetPath;
             if (write) {
                 if (IsUnsafeEntryName(name)) {
@@ -300,8 +359,7 @@ uint32_t LibZipLibrary::Extract(bool write)
                         continue;
                     }
                 }
-                out.setFileName(targetPath);
-                if (!out.open(QIODevice::WriteOnly)) {
+                if (!out.Open(targetPath)) {
                     Skip(stored, ZIP_SKIP_CANNOT_CREATE);
                     continue;
                 }
@@ -330,7 +388,7 @@ uint32_t LibZipLibrary::Extract(bool write)
                 }
                 if (got == 0)
                     break;
-                if (write && out.write(buffer.data(), got) != got) {
+                if (write && !out.Write(buffer.data(), got)) {
                     failure = ZIP_CANNOT_WRITE;
                     break;
                 }
@@ -343,17 +401,14 @@ uint32_t LibZipLibrary::Extract(bool write)
             if (failure != ZIP_OK)
                 return failure;
             if (write) {
-                if (!out.commit()) {
+                const QDateTime time = QDateTime::fromSecsSinceEpoch(st.mtime);
+                bool timeSet = true;
+                if (!out.Commit((st.valid & ZIP_STAT_MTIME) ? &time : nullptr, &timeSet)) {
                     Skip(stored, ZIP_SKIP_CANNOT_CREATE);
                     continue;
                 }
-                if (st.valid & ZIP_STAT_MTIME) {
-                    QFile written(targetPath);
-                    if (!written.open(QIODevice::ReadWrite) ||
-                        !written.setFileTime(QDateTime::fromSecsSinceEpoch(st.mtime),
-                                             QFileDevice::FileModificationTime))
-                        Warn(stored, ZIP_WARNING_TIME_NOT_SET);
-                }
+                if (!timeSet)
+                    Warn(stored, ZIP_WARNING_TIME_NOT_SET);
             }
         }
         Progress(total, total, QString());

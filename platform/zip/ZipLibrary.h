@@ -5,7 +5,8 @@
 //
 // Split archives are our own: libzip refuses multi-disk archives, so a split
 // one is written whole and then cut into parts (x.rdg, x.r02, ...), and read
-// through a source that presents its parts as one archive.
+// through a source that presents its parts as one archive; Zip64 records
+// carry what outgrows the end record or a central header.
 //
 // Tests: tests/test_zip_library.cpp, tests/test_split_archive.cpp.
 #pragma once
@@ -51,7 +52,7 @@ enum ZipResult : uint32_t {
     ZIP_DAMAGED = 1103,      // a checksum or the compressed data is wrong
     ZIP_CANNOT_WRITE = 1104, // the archive or a part could not be written
     ZIP_MISSING_PART = 1105, // a part of a split archive is missing
-    ZIP_UNSUPPORTED = 1106,  // a method or a size this library does not handle
+    ZIP_UNSUPPORTED = 1106,  // a method, a part size or a part count this library does not handle
     ZIP_BUSY = 1107,         // an operation is already running
 };
 

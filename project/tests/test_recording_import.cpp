@@ -4,6 +4,14 @@
 
 #include <project/PasswordPromptDlg.h>
 #include <project/QVXSorvaSession.h>
+#include <project/VideoImport_p.h>
+#include <project/Zipper.h>
+
+#include <controls/ProgressScope.h>
+
+#include <platform/dshow/BaseUnknown.h>
+#include <platform/dshow/MediaType.h>
+#include <platform/dshow/ffmpeg/MediaDet.h>
 
 #include <platform/win/AppFolders.h>
 #include <platform/win/FileSystem.h>
@@ -185,6 +193,26 @@ TEST_F(RecordingImportTest, ACancelledPromptGives41AndLeavesNoRecordingFolder)
     EXPECT_FALSE(QFileInfo::exists(RecordingFolder()));
 }
 
+TEST_F(RecordingImportTest, ACancelDuringTheUnzipGives41WithoutAMessageAndLeavesNoRecordingFolder)
+{
+    const QString path = Make(Package());
+    int cancels = 0;
+    CZipper::SetEventHookForTesting([&cancels](tavex::zip::ZipEventRecord& record) {
+        // The Cancel button, pressed while the package's second file comes out.
+        if (record.event == tavex::zip::ZIP_EVENT_PROGRESS && record.fileName == QStringLiteral("Notes.bin") &&
+            cancels++ == 0)
+            tavex::progress::PressCancel();
+    });
+    int result = -1;
+    Import(path, &result);
+    CZipper::SetEventHookForTesting(nullptr);
+    EXPECT_EQ(cancels, 1);
+    EXPECT_EQ(result, 41);
+    EXPECT_EQ(CProgressZipper::Instance().GetEventResult(), DWORD(ZIPPER_RESULT_CANCELLED));
+    EXPECT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(RecordingFolder()));
+}
+
 TEST_F(RecordingImportTest, ANewerFormatGives47AndLeavesNothingInTheTemporaryFolder)
 {
     const QStringList before = Tree(tavex::TempFolder());
@@ -237,6 +265,39 @@ TEST_F(RecordingImportTest, PartsOfTheOutsideZipToolImportLikeTheWholePackage)
     auto recording = Import(packages + QStringLiteral("/x.rdg"), &result);
     ASSERT_EQ(result, 0);
     ExpectImported(recording);
+}
+
+TEST_F(RecordingImportTest, ASplitPackageOfMoreEntriesThanTheEndRecordCountsImportsLikeTheWholePackage)
+{
+    constexpr int kExtra = 65600;
+    auto name = [](int n) { return QString("E%1.txt").arg(n, 5, 10, QLatin1Char('0')); };
+    pg::PackageSpec recipe = Package();
+    for (int n = 0; n < kExtra; ++n)
+        recipe.files.push_back({name(n), QByteArray::number(n * 31)});
+    recipe.partSize = 512 * 1024;
+    const QString path = Make(recipe);
+    ASSERT_TRUE(QFileInfo::exists(packages + QStringLiteral("/x.r03")));
+    int result = -1;
+    auto recording = Import(path, &result);
+    ASSERT_EQ(result, 0);
+    EXPECT_EQ(recording->GetStatus(), 0);
+    EXPECT_EQ(recording->GetGUID(), GuidOf(0x21));
+    const QString data = RecordingFolder() + QStringLiteral("/RO_DATA");
+    QStringList expected{"Notes.bin", "Rec1.cam.asf", "Rec1.scr.asf", "SessionSummary.xml"};
+    for (int n = 0; n < kExtra; ++n)
+        expected << name(n);
+    expected.sort();
+    const QStringList tree = Tree(data);
+    EXPECT_TRUE(tree == expected) << tree.size() << " " << tree.mid(0, 8).join(' ').toStdString();
+    for (int n = 0; n < kExtra; n += 1999) {
+        QFile extra(data + '/' + name(n));
+        ASSERT_TRUE(extra.open(QIODevice::ReadOnly)) << n;
+        EXPECT_EQ(extra.readAll(), QByteArray::number(n * 31));
+        EXPECT_FALSE(extra.permissions() & QFile::WriteOwner) << n;
+    }
+    QFile notes(data + QStringLiteral("/Notes.bin"));
+    ASSERT_TRUE(notes.open(QIODevice::ReadOnly));
+    EXPECT_EQ(notes.readAll(), Noise(150000, 4));
 }
 
 TEST_F(RecordingImportTest, ARepeatedImportGives12)
@@ -352,8 +413,8 @@ protected:
         const QByteArray bytes = file.readAll();
         if (bytes.size() < 2 || uchar(bytes[0]) != 0xFF || uchar(bytes[1]) != 0xFE)
             return {};
-        const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2),
-                                                (bytes.size() - 2) / 2);
+        const QString text =
+            QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
         QXmlStreamReader reader(text);
         QStringList sections;
         int depth = 0;
@@ -413,6 +474,119 @@ TEST_F(VideoImportTest, AnAviImportsAsAVideoAndASecondImportGives12)
     Import(path, &result);
     EXPECT_EQ(result, 12);
 }
+
+constexpr DWORD kMjpg = 'M' | 'J' << 8 | 'P' << 16 | DWORD('G') << 24;
+
+// One video stream of a given format type and block; the block's bytes hold
+// a data rate, 40 ms per frame and the code "MJPG" at byte 88.
+class CFormatDetector final : public CUnknown, public IMediaDet
+{
+public:
+    CFormatDetector(REFGUID formatType, ULONG size) : CUnknown(u"Format detector", nullptr)
+    {
+        m_type.SetType(&MEDIATYPE_Video);
+        m_type.SetFormatType(&formatType);
+        BYTE* block = m_type.AllocFormatBuffer(size);
+        std::memset(block, 0, size);
+        auto put = [&](ULONG at, ULONGLONG value, int bytes) {
+            for (int b = 0; b < bytes && at + ULONG(b) < size; ++b)
+                block[at + ULONG(b)] = BYTE(value >> (8 * b));
+        };
+        put(32, 2000000, 4);
+        put(40, 400000, 8);
+        put(88, kMjpg, 4);
+    }
+    DECLARE_IUNKNOWN
+    STDMETHODIMP NonDelegatingQueryInterface(REFIID riid, void** ppv) override
+    {
+        if (riid == IID_OF(IMediaDet))
+            return GetInterface(static_cast<IMediaDet*>(this), ppv);
+        return CUnknown::NonDelegatingQueryInterface(riid, ppv);
+    }
+    STDMETHODIMP get_Filter(IUnknown**) override { return E_NOTIMPL; }
+    STDMETHODIMP put_Filter(IUnknown*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_OutputStreams(LONG* n) override
+    {
+        *n = 1;
+        return S_OK;
+    }
+    STDMETHODIMP get_CurrentStream(LONG* n) override
+    {
+        *n = 0;
+        return S_OK;
+    }
+    STDMETHODIMP put_CurrentStream(LONG n) override { return n == 0 ? S_OK : E_INVALIDARG; }
+    STDMETHODIMP get_StreamType(GUID* type) override
+    {
+        *type = MEDIATYPE_Video;
+        return S_OK;
+    }
+    STDMETHODIMP get_StreamTypeB(BSTR*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_StreamLength(double*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_Filename(BSTR*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_Filename(BSTR) override { return S_OK; }
+    STDMETHODIMP GetBitmapBits(double, LONG*, char*, LONG, LONG) override { return E_NOTIMPL; }
+    STDMETHODIMP WriteBitmapBits(double, LONG, LONG, BSTR) override { return E_NOTIMPL; }
+    STDMETHODIMP get_StreamMediaType(AM_MEDIA_TYPE* mt) override { return CopyMediaType(mt, &m_type); }
+    STDMETHODIMP GetSampleGrabber(ISampleGrabber**) override { return E_NOTIMPL; }
+    STDMETHODIMP get_FrameRate(double*) override { return E_NOTIMPL; }
+    STDMETHODIMP EnterBitmapGrabMode(double) override { return E_NOTIMPL; }
+
+private:
+    CMediaType m_type;
+};
+
+struct FormatCase {
+    const char* name;
+    GUID formatType;
+    ULONG size;
+    bool read; // the code, the data rate and 25 frames per second come from the block
+};
+
+class VideoFormatTest : public VideoImportTest, public ::testing::WithParamInterface<FormatCase>
+{
+protected:
+    void TearDown() override
+    {
+        SetMediaDetectorFactoryForTesting(nullptr);
+        VideoImportTest::TearDown();
+    }
+};
+
+TEST_P(VideoFormatTest, TheCodecAndRateComeFromABlockLongEnoughForItsFormat)
+{
+    const FormatCase& c = GetParam();
+    SetMediaDetectorFactoryForTesting([&c](IMediaDet** det) {
+        auto* double_ = new CFormatDetector(c.formatType, c.size);
+        return double_->NonDelegatingQueryInterface(IID_OF(IMediaDet), reinterpret_cast<void**>(det));
+    });
+    auto recording = std::make_shared<QVXSorvaSession>(Project());
+    GUID identity = GUID_NULL;
+    bool audio = true;
+    ASSERT_TRUE(recording->ProbeVideoFile(C(Avi(QStringLiteral("clip.avi"))), identity, audio));
+    EXPECT_FALSE(audio);
+    CScreenConfig& screen = recording->GetHardware().m_screen;
+    DWORD code = 0, rate = 9, scale = 0, unit = 0;
+    CString name;
+    screen.GetCodec(&code, &name);
+    screen.GetFrameRate(rate, scale, unit);
+    if (c.read) {
+        EXPECT_EQ(code, DWORD(kMjpg));
+        EXPECT_EQ(rate, 25u);
+        EXPECT_EQ(screen.GetDataRate(), 2000000u);
+    } else {
+        EXPECT_EQ(name, CString("Unknown"));
+        EXPECT_EQ(rate, 0u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocks, VideoFormatTest,
+                         ::testing::Values(FormatCase{"VideoInfo2Of100Bytes", FORMAT_VideoInfo2, 100, false},
+                                           FormatCase{"VideoInfo2Of112Bytes", FORMAT_VideoInfo2, 112, true},
+                                           FormatCase{"Mpeg2VideoOf112Bytes", FORMAT_MPEG2Video, 112, false},
+                                           FormatCase{"VideoInfoOf87Bytes", FORMAT_VideoInfo, 87, false},
+                                           FormatCase{"OtherFormat", FORMAT_WaveFormatEx, 200, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(VideoImportTest, AVideoNamedOnlyByItsExtensionGives51AndIsRemoved)
 {

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 
@@ -54,6 +55,31 @@ inline int RunTool(const QString& program, const QStringList& arguments, QString
     if (out)
         *out = QString::fromLocal8Bit(process.readAll());
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+// The outside zip tool's parts of x.zip: x.z01, x.z02, ... and x.zip last.
+inline QStringList OutsideParts(const QString& zip)
+{
+    const QString stem = zip.left(zip.size() - 2);
+    QStringList parts;
+    for (int n = 1; QFileInfo::exists(stem + QString("%1").arg(n, 2, 10, QLatin1Char('0'))); ++n)
+        parts << stem + QString("%1").arg(n, 2, 10, QLatin1Char('0'));
+    return parts << zip;
+}
+
+// Copies parts in order to the archive and its parts 02, 03, ... (ours) or
+// to x.z01, ... and x.zip last (the outside tool's).
+inline bool CopyParts(const QStringList& parts, const QString& archive, bool outsideNames)
+{
+    const QString stem = archive.left(archive.size() - 2);
+    for (int i = 0; i < parts.size(); ++i) {
+        QString name = i == 0 ? archive : ZipPartName(archive, i + 1);
+        if (outsideNames)
+            name = i + 1 == parts.size() ? archive : stem + QString("%1").arg(i + 1, 2, 10, QLatin1Char('0'));
+        if (!QFile::copy(parts[i], name))
+            return false;
+    }
+    return true;
 }
 
 class ZipTest : public ::testing::Test

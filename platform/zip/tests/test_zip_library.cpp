@@ -2,6 +2,8 @@
 // zip tools; passwords of both methods; names that must not leave the target.
 #include "ZipTestSupport.h"
 
+#include <QDateTime>
+
 #include <QFileInfo>
 
 #include <zip.h>
@@ -58,6 +60,13 @@ TEST_F(ZipLibraryTest, ZipsWithFoldersBelowTheBaseAndUnzipsTheSameTree)
 {
     const QString archive = Path("out/plain.rdg");
     QDir().mkpath(Path("out"));
+    // An old time, which the extracted file gets back (stored in 2-second steps).
+    const QDateTime old(QDate(2020, 3, 4), QTime(5, 6, 8));
+    {
+        QFile a(Path("src/a.txt"));
+        ASSERT_TRUE(a.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(a.setFileTime(old, QFileDevice::FileModificationTime));
+    }
     ASSERT_EQ(ZipFolder(archive, Path("src\\"), files), ZIP_OK);
     EXPECT_EQ(library->GetCurrentOperation(), ZIP_OP_NONE);
 
@@ -80,6 +89,8 @@ TEST_F(ZipLibraryTest, ZipsWithFoldersBelowTheBaseAndUnzipsTheSameTree)
     };
     ASSERT_EQ(UnzipAll(archive, Path("with")), ZIP_OK);
     ExpectTreeMatches(Path("with"));
+    EXPECT_EQ(QFileInfo(Path("with/a.txt")).lastModified(), old);
+    EXPECT_TRUE(QDir(Path("with")).entryList(QDir::Hidden | QDir::Files).filter(".part").isEmpty());
     ASSERT_FALSE(operations.empty());
     EXPECT_EQ(operations.front(), ZIP_OP_UNZIP);
     EXPECT_EQ(Events(ZIP_EVENT_PROGRESS).back().bytes, 205011u);
