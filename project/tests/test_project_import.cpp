@@ -6,6 +6,7 @@
 #include <project/PasswordPromptDlg.h>
 #include <project/SessionFolderServices.h>
 #include <project/TavexStudy.h>
+#include <project/Zipper.h>
 
 #include <config/MarkerMap.h>
 #include <tools/packagegen/RecordingPackages.h>
@@ -196,6 +197,23 @@ TEST_F(ProjectImportTest, AFailedUnzipShowsTheExtractionCodesAndRemovesTheFolder
     EXPECT_FALSE(QFileInfo::exists(projectFolder + '/' + QString::fromStdU16String(GuidText(0x21))));
     EXPECT_TRUE(QDir(sibling).isEmpty());
     EXPECT_TRUE(imported.empty());
+}
+
+TEST_F(ProjectImportTest, AnUnzipWhoseEventAndReturnCodesDifferShowsBoth)
+{
+    // The completion event reports another code than the call answers.
+    CZipper::SetEventHookForTesting([](tavex::zip::ZipEventRecord& record) {
+        if (record.event == tavex::zip::ZIP_EVENT_COMPLETE && record.code == 527)
+            record.code = 526;
+    });
+    pg::PackageSpec recipe = Package();
+    recipe.rawEntries = {{"..\\x", "evil"}};
+    const int result = Import(Make(recipe, "x.rdg"));
+    CZipper::SetEventHookForTesting(nullptr);
+    EXPECT_EQ(result, 17);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].text.contains("\r\nExtraction Error: (526)\r\nExtraction Return Error: (527)"))
+        << boxes[0].text.toStdString();
 }
 
 TEST_F(ProjectImportTest, MissingMediaShowsTheListOfFiles)
