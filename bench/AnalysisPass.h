@@ -4,11 +4,16 @@
 #pragma once
 
 #include <analysis/CTavexAnalysisToolBase.h>
+#include <analysis/testing/OptionBlob.h>
 
 #include <platform/com/ComPtr.h>
 #include <platform/com/ComVariant.h>
 
 #include <benchmark/benchmark.h>
+
+#include <sched.h>
+
+#include <algorithm>
 
 #include <cstdio>
 #include <map>
@@ -155,6 +160,68 @@ inline void PrintTable(const TableReporter& reporter, const std::vector<std::str
     }
     if (passTotal > 0)
         std::printf("%-48s %12.2f %12.2f %8.2f\n", "all sixteen tools", toolTotal, passTotal, toolTotal / passTotal);
+}
+
+// The tool over the tasks, each run timed: the analysis is made and given
+// its options once, then run.
+inline void RunTool(benchmark::State& state, int kind, ITavexHostProject* project,
+                    const std::vector<CComPtr<ITavexTaskInfo>>& tasks, const tavex::analysis::testing::CBlob& options)
+{
+    CComPtr<CTavexAnalysisToolBase> tool;
+    tool.Attach(new CTavexAnalysisToolBase(kind));
+    tool->SetProject(project);
+    for (const auto& task : tasks)
+        tool->AddTask(task);
+    CComPtr<ITavexAnalysis> analysis;
+    if (FAILED(tool->CreateAnalysis(&analysis))) {
+        state.SkipWithError("no analysis");
+        return;
+    }
+    CComVariant blob = options.Variant();
+    if (!options.bytes.empty() && FAILED(analysis->SetOptions(&blob))) {
+        state.SkipWithError("options refused");
+        return;
+    }
+    for (auto _ : state) {
+        CComPtr<ITavexAnalysisResult> result;
+        if (FAILED(analysis->Run(&result))) {
+            state.SkipWithError("run failed");
+            break;
+        }
+        benchmark::DoNotOptimize(result.p);
+    }
+}
+
+// Registers a pass and a tool run of every tool, runs them on one core (so
+// where the scheduler puts the thread on a busy machine does not decide the
+// ratio) and prints the table. The program's exit code.
+inline int RunToolsAgainstPasses(int argc, char** argv, void (*pass)(benchmark::State&, int),
+                                 void (*tool)(benchmark::State&, int), int runs)
+{
+    std::vector<std::string> names;
+    for (int kind = 0; kind < kAnalysisToolCount; ++kind) {
+        names.push_back(ToolName(kind));
+        benchmark::RegisterBenchmark(("pass/" + names.back()).c_str(), pass, kind)
+            ->Unit(benchmark::kMillisecond)
+            ->Repetitions(runs)
+            ->ReportAggregatesOnly(true);
+        benchmark::RegisterBenchmark(("tool/" + names.back()).c_str(), tool, kind)
+            ->Unit(benchmark::kMillisecond)
+            ->Repetitions(runs)
+            ->ReportAggregatesOnly(true);
+    }
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(std::max(sched_getcpu(), 0), &one);
+    sched_setaffinity(0, sizeof(one), &one);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    TableReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    PrintTable(reporter, names, runs);
+    benchmark::Shutdown();
+    return 0;
 }
 
 } // namespace bench_analysis

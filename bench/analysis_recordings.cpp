@@ -11,6 +11,7 @@
 // is the median of five runs; the table prints each tool's time, the pass's
 // and their ratio.
 #include "AnalysisPass.h"
+#include "InstalledReaders.h"
 
 #include <analysis/CAnalysisCatalog.h>
 #include <analysis/CTavexAnalysisToolBase.h>
@@ -33,7 +34,6 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include <sched.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -356,30 +356,7 @@ void BM_Tool(benchmark::State& state, int kind)
         state.SkipWithError("selection refused");
         return;
     }
-    CComPtr<CTavexAnalysisToolBase> tool;
-    tool.Attach(new CTavexAnalysisToolBase(kind));
-    tool->SetProject(g_study);
-    for (const auto& task : tasks)
-        tool->AddTask(task);
-    CComPtr<ITavexAnalysis> analysis;
-    if (FAILED(tool->CreateAnalysis(&analysis))) {
-        state.SkipWithError("no analysis");
-        return;
-    }
-    const CBlob options = GeneratedStudyOptions(kind);
-    CComVariant blob = options.Variant();
-    if (!options.bytes.empty() && FAILED(analysis->SetOptions(&blob))) {
-        state.SkipWithError("options refused");
-        return;
-    }
-    for (auto _ : state) {
-        CComPtr<ITavexAnalysisResult> result;
-        if (FAILED(analysis->Run(&result))) {
-            state.SkipWithError("run failed");
-            break;
-        }
-        benchmark::DoNotOptimize(result.p);
-    }
+    RunTool(state, kind, g_study, tasks, GeneratedStudyOptions(kind));
 }
 
 } // namespace
@@ -389,15 +366,8 @@ int main(int argc, char** argv)
     QTemporaryDir home;
     if (!home.isValid())
         return 1;
-    setenv("TAVEX_HOME", home.path().toLocal8Bit().constData(), 1);
-    setenv("TAVEX_MACHINE_REGISTRY", (home.path() + QStringLiteral("/machine.json")).toLocal8Bit().constData(), 1);
-    tavex::SetMessageBoxHandler([](const tavex::MessageBoxCall&) { return IDOK; });
-    for (const char* library : {TAVEX_EVENTREADER_LIBRARY, TAVEX_CHATREADER_LIBRARY}) {
-        HRESULT hr = S_OK;
-        const tavex::com::InprocServer* server = tavex::com::LoadInprocServer(QString::fromUtf8(library), &hr);
-        if (!server || server->DllRegisterServer() != S_OK)
-            return 1;
-    }
+    if (!bench_readers::InstallReaders(home.path(), {TAVEX_EVENTREADER_LIBRARY, TAVEX_CHATREADER_LIBRARY}))
+        return 1;
     const QString projectFolder = home.path() + QStringLiteral("/Project");
     QDir().mkpath(projectFolder);
     if (!MakeStudy(projectFolder)) {
@@ -410,30 +380,7 @@ int main(int argc, char** argv)
         return 1;
     g_catalog->SetProject(g_study);
 
-    std::vector<std::string> names;
-    for (int kind = 0; kind < kAnalysisToolCount; ++kind) {
-        names.push_back(ToolName(kind));
-        benchmark::RegisterBenchmark(("pass/" + names.back()).c_str(), BM_OnePass, kind)
-            ->Unit(benchmark::kMillisecond)
-            ->Repetitions(kRuns)
-            ->ReportAggregatesOnly(true);
-        benchmark::RegisterBenchmark(("tool/" + names.back()).c_str(), BM_Tool, kind)
-            ->Unit(benchmark::kMillisecond)
-            ->Repetitions(kRuns)
-            ->ReportAggregatesOnly(true);
-    }
-    // Tool and pass on one core, as in the in-memory bench.
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(std::max(sched_getcpu(), 0), &one);
-    sched_setaffinity(0, sizeof(one), &one);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    TableReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    PrintTable(reporter, names, kRuns);
-    benchmark::Shutdown();
+    const int exitCode = RunToolsAgainstPasses(argc, argv, BM_OnePass, BM_Tool, kRuns);
 
     g_catalog->SetProject(nullptr);
     catalog.reset();
@@ -443,5 +390,5 @@ int main(int argc, char** argv)
     g_study->Release();
     tavex::search::ReleaseEventReaders();
     CManagerProject::DestroyInstance();
-    return 0;
+    return exitCode;
 }

@@ -20,12 +20,10 @@
 
 #include <QTemporaryDir>
 
-#include <sched.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
 
 using namespace tavex::analysis::testing;
@@ -82,30 +80,7 @@ void BM_OnePass(benchmark::State& state, int kind)
 void BM_Tool(benchmark::State& state, int kind)
 {
     CGeneratedStudy& data = TheStudy();
-    CComPtr<CTavexAnalysisToolBase> tool;
-    tool.Attach(new CTavexAnalysisToolBase(kind));
-    tool->SetProject(&data.study);
-    for (const auto& task : data.TasksOf(kind))
-        tool->AddTask(task);
-    CComPtr<ITavexAnalysis> analysis;
-    if (FAILED(tool->CreateAnalysis(&analysis))) {
-        state.SkipWithError("no analysis");
-        return;
-    }
-    const CBlob options = GeneratedStudyOptions(kind);
-    CComVariant blob = options.Variant();
-    if (!options.bytes.empty() && FAILED(analysis->SetOptions(&blob))) {
-        state.SkipWithError("options refused");
-        return;
-    }
-    for (auto _ : state) {
-        CComPtr<ITavexAnalysisResult> result;
-        if (FAILED(analysis->Run(&result))) {
-            state.SkipWithError("run failed");
-            break;
-        }
-        benchmark::DoNotOptimize(result.p);
-    }
+    RunTool(state, kind, &data.study, data.TasksOf(kind), GeneratedStudyOptions(kind));
 }
 
 } // namespace
@@ -117,31 +92,6 @@ int main(int argc, char** argv)
         return 1;
     setenv("TAVEX_HOME", home.path().toLocal8Bit().constData(), 1);
 
-    std::vector<std::string> names;
-    for (int kind = 0; kind < kAnalysisToolCount; ++kind) {
-        names.push_back(ToolName(kind));
-        benchmark::RegisterBenchmark(("pass/" + names.back()).c_str(), BM_OnePass, kind)
-            ->Unit(benchmark::kMillisecond)
-            ->Repetitions(kRuns)
-            ->ReportAggregatesOnly(true);
-        benchmark::RegisterBenchmark(("tool/" + names.back()).c_str(), BM_Tool, kind)
-            ->Unit(benchmark::kMillisecond)
-            ->Repetitions(kRuns)
-            ->ReportAggregatesOnly(true);
-    }
-    // Tool and pass on one core, so where the scheduler puts the thread on a
-    // busy machine does not decide the ratio.
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(std::max(sched_getcpu(), 0), &one);
-    sched_setaffinity(0, sizeof(one), &one);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    TableReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-
-    PrintTable(reporter, names, kRuns);
-    benchmark::Shutdown();
-    return 0;
+    return RunToolsAgainstPasses(argc, argv, BM_OnePass, BM_Tool, kRuns);
 }
+

@@ -22,6 +22,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "InstalledReaders.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -209,13 +211,7 @@ int main(int argc, char** argv)
     QTemporaryDir home;
     if (!home.isValid())
         return 1;
-    setenv("TAVEX_HOME", home.path().toLocal8Bit().constData(), 1);
-    setenv("TAVEX_MACHINE_REGISTRY", (home.path() + QStringLiteral("/machine.json")).toLocal8Bit().constData(), 1);
-    tavex::SetMessageBoxHandler([](const tavex::MessageBoxCall&) { return IDOK; });
-    HRESULT hr = S_OK;
-    const tavex::com::InprocServer* server =
-        tavex::com::LoadInprocServer(QStringLiteral(TAVEX_EVENTREADER_LIBRARY), &hr);
-    if (!server || server->DllRegisterServer() != S_OK)
+    if (!bench_readers::InstallReaders(home.path(), {TAVEX_EVENTREADER_LIBRARY}))
         return 1;
 
     const QString projectFolder = home.path() + QStringLiteral("/Project");

@@ -24,6 +24,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "InstalledReaders.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -176,15 +178,8 @@ int main(int argc, char** argv)
     QTemporaryDir home;
     if (!home.isValid())
         return 1;
-    setenv("TAVEX_HOME", home.path().toLocal8Bit().constData(), 1);
-    setenv("TAVEX_MACHINE_REGISTRY", (home.path() + QStringLiteral("/machine.json")).toLocal8Bit().constData(), 1);
-    tavex::SetMessageBoxHandler([](const tavex::MessageBoxCall&) { return IDOK; });
-    for (const char* library : {TAVEX_EVENTREADER_LIBRARY, TAVEX_CHATREADER_LIBRARY}) {
-        HRESULT hr = S_OK;
-        const tavex::com::InprocServer* server = tavex::com::LoadInprocServer(QString::fromUtf8(library), &hr);
-        if (!server || server->DllRegisterServer() != S_OK)
-            return 1;
-    }
+    if (!bench_readers::InstallReaders(home.path(), {TAVEX_EVENTREADER_LIBRARY, TAVEX_CHATREADER_LIBRARY}))
+        return 1;
 
     const QString projectFolder = home.path() + QStringLiteral("/Project");
     QDir().mkpath(projectFolder);
