@@ -235,7 +235,9 @@ TEST_F(WMProfiles, ResourceAndTextProfilesLoadAndTheRuntimeIsLeftAsFound)
     profile = nullptr;
     ASSERT_EQ(LoadProfileFromText(&profile, CString(ProfileText(QStringLiteral("Text"), 640, 480))), S_OK);
     EXPECT_EQ(VideoSize(profile), QSize(640, 480));
+    profile = nullptr;
     EXPECT_TRUE(FAILED(LoadProfileFromText(&profile, u"<notaprofile/>")));
+    EXPECT_FALSE(profile);
     EXPECT_FALSE(IsWMRuntimeLoaded());
 
     ASSERT_TRUE(LoadWMRuntime());
