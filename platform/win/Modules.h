@@ -1,7 +1,7 @@
 // Libraries a program loads by name at run time. Here they are the layers'
 // own modules, registered with their entries; no shared object is opened,
 // so a handle from LoadLibraryW is only for GetProcAddress and FreeLibrary.
-// Tests: tests/test_modules.cpp.
+// Tests: platform/wmf/tests/test_asf_writer.cpp (the runtime module).
 #pragma once
 
 #include <platform/win/WinTypes.h>
