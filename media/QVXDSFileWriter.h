@@ -68,10 +68,9 @@ public:
     // "Plindorex Avi Mux" (Windows Media) or "Plindorex SWF Writer".
     virtual HRESULT BuildWriterChain(IGraphBuilder* graph, IBaseFilter** writer, const CString& path, IPin** videoIn,
                                      IPin** audioIn, BOOL withAudio);
-    virtual HRESULT BuildSwfWriterChain(IGraphBuilder* graph, IBaseFilter** writer, const CString& path,
-                                        IPin** videoIn, IPin** audioIn, BOOL withAudio);
-    virtual HRESULT SetSwfVideoFormat(ISWFWriter* swf, int width, int height, double fps, int bits,
-                                      LONGLONG duration);
+    virtual HRESULT BuildSwfWriterChain(IGraphBuilder* graph, IBaseFilter** writer, const CString& path, IPin** videoIn,
+                                        IPin** audioIn, BOOL withAudio);
+    virtual HRESULT SetSwfVideoFormat(ISWFWriter* swf, int width, int height, double fps, int bits, LONGLONG duration);
     virtual void WriteExtraHeaderInfo(IWMHeaderInfo*) {}
     // A non-zero answer asks for metadata in Windows Media output too.
     virtual int WantsWindowsMediaMetadata() { return 0; }

@@ -23,8 +23,8 @@ HRESULT QVXDSFileWriter::BuildSwfWriterChain(IGraphBuilder* graph, IBaseFilter**
             m_arrSwfMarkers.Add(&m_pTimeline->m_arrBookmarks[i]);
         for (INT_PTR i = 0; i < m_pTimeline->m_arrQuizGroups.GetSize(); ++i)
             m_arrSwfMarkers.Add(&m_pTimeline->m_arrQuizGroups[i]);
-        swf->Init(m_pSwfSettings, m_pSettings, m_strProductionName, m_strSwfText1, path,
-                  m_pTimeline->GetOverlayArray(), &m_arrSwfMarkers, m_strSwfText2);
+        swf->Init(m_pSwfSettings, m_pSettings, m_strProductionName, m_strSwfText1, path, m_pTimeline->GetOverlayArray(),
+                  &m_arrSwfMarkers, m_strSwfText2);
         // No timeline here keeps a render range of its own: the whole timeline.
         const REFERENCE_TIME rangeStart = 0, rangeStop = 0;
         REFERENCE_TIME length = rangeStop - rangeStart;

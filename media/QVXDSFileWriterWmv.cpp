@@ -107,7 +107,8 @@ bool LoadWMRuntime()
         loadedHere = runtime.module != nullptr;
     }
     if (runtime.module && !runtime.entry)
-        runtime.entry = reinterpret_cast<CreateProfileManager>(GetProcAddress(runtime.module, "WMCreateProfileManager"));
+        runtime.entry =
+            reinterpret_cast<CreateProfileManager>(GetProcAddress(runtime.module, "WMCreateProfileManager"));
     if (!runtime.entry && loadedHere) {
         FreeLibrary(runtime.module);
         runtime.module = nullptr;
@@ -373,8 +374,9 @@ HRESULT QVXDSFileWriter::WriteWindowsMediaMetadata(IBaseFilter* writer)
 {
     CComQIPtr<IServiceProvider> provider(writer);
     CComPtr<IWMHeaderInfo> header;
-    if (!provider || FAILED(provider->QueryService(__uuidof(IWMHeaderInfo), __uuidof(IWMHeaderInfo),
-                                                   reinterpret_cast<void**>(&header))) ||
+    if (!provider ||
+        FAILED(provider->QueryService(__uuidof(IWMHeaderInfo), __uuidof(IWMHeaderInfo),
+                                      reinterpret_cast<void**>(&header))) ||
         !header)
         return S_FALSE;
     const std::pair<LPCWSTR, const CString*> texts[] = {{u"Title", &m_pSettings->m_strTitle},

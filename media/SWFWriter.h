@@ -22,8 +22,8 @@ struct CSWFSettings {
 
 struct ISWFWriter : IUnknown {
     STDMETHOD(Init)
-    (CSWFSettings* settings, QVXDSMovieConfig* productionSettings, LPCWSTR productionName, LPCWSTR text,
-     LPCWSTR path, CArray<COverlay*>* overlays, CArray<IIndexMarker*>* markers, LPCWSTR text2) PURE;
+    (CSWFSettings* settings, QVXDSMovieConfig* productionSettings, LPCWSTR productionName, LPCWSTR text, LPCWSTR path,
+     CArray<COverlay*>* overlays, CArray<IIndexMarker*>* markers, LPCWSTR text2) PURE;
     STDMETHOD(SetVideoFormat)
     (int width, int height, double fps, int bits, LONGLONG duration, int value6, int value7, int value8,
      int extraHeight) PURE;

@@ -4,6 +4,7 @@
 // worked out from the sound format, the range, the three SWF values, and
 // both inputs connected.
 #include <media/QVXDSFileWriter.h>
+#include <media/tests/ClipTimeline.h>
 
 #include <timeline/QVXDSTimeline.h>
 #include <timeline/tests/GraphDoubles.h>
@@ -151,34 +152,8 @@ protected:
         tavex::timeline::testing::RegisterLibraryFilters();
         tavex::dshow::RegisterBuiltInClass({CLSID_SWFWriter, u"SWF Writer", CSwfWriterDouble::Create, nullptr});
         g_calls = SwfCalls();
-        const QString home = tavex::testing::Home();
-        const QString clip = home + QStringLiteral("/clip.avi");
-        tavex::mediagen::AviSpec spec;
-        spec.width = 160;
-        spec.height = 120;
-        spec.frames = 60;
-        ASSERT_TRUE(tavex::mediagen::WriteFrameNumberedAvi(clip, spec));
-        const QString tone = home + QStringLiteral("/tone.wav");
-        ASSERT_TRUE(tavex::mediagen::WriteToneWav(tone, 8000, 1, 2.0, 440.0, 8000));
-        m_timeline = std::make_unique<QVXDSTimeline>(nullptr, TRUE, TRUE);
-        QVXDSTimeline& t = *m_timeline;
-        ASSERT_EQ(t.SetVideoGroupFormat(160, 120, 30), S_OK);
-        CComPtr<IAMTimelineComp> video;
-        t.GetVideoComp(&video, t.GetVideoCompNum());
-        CComPtr<IAMTimelineTrack> track;
-        t.AddTrackToComp(video, &track, -1);
-        CComBSTR clipName{CString(clip)};
-        ASSERT_EQ(t.AddSourceToTrack(track, clipName, 0, 2 * kSecond, 0, 2 * kSecond, FALSE, 0), S_OK);
-        WAVEFORMATEX wfx{WAVE_FORMAT_PCM, 1, 8000, 16000, 2, 16, 0};
-        ASSERT_EQ(t.CreateAudioGroup(&wfx), S_OK);
-        CComPtr<IAMTimelineGroup> group;
-        t.GetAudioGroup(&group);
-        CComPtr<IAMTimelineComp> comp;
-        t.AddCompToGroup(group, &comp, -1);
-        CComPtr<IAMTimelineTrack> sound;
-        t.AddTrackToComp(comp, &sound, -1);
-        CComBSTR toneName{CString(tone)};
-        ASSERT_EQ(t.AddSourceToTrack(sound, toneName, 0, 2 * kSecond, 0, 2 * kSecond, FALSE, 0), S_OK);
+        m_timeline = tavex::media::testing::MakeClipTimeline(true);
+        ASSERT_TRUE(m_timeline);
 
         m_settings.m_nProductionFormat = 8;
         m_settings.m_strVideoCompressor = u"Some Codec"; // SWF output does not compress here

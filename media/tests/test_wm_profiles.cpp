@@ -3,6 +3,7 @@
 // checked as UTF-16, the open 0 x 0 size the only one filled in, and a
 // production of a timeline without sound read back by ffprobe.
 #include <media/QVXDSFileWriter.h>
+#include <media/tests/ClipTimeline.h>
 
 #include <timeline/QVXDSTimeline.h>
 #include <timeline/tests/GraphDoubles.h>
@@ -15,6 +16,7 @@
 
 #include <platform/com/ComPtr.h>
 #include <platform/win/FileSystem.h>
+#include <platform/win/Modules.h>
 
 #include <QDir>
 #include <QFile>
@@ -26,8 +28,6 @@
 #include <memory>
 
 namespace {
-
-constexpr REFERENCE_TIME kSecond = 10000000;
 
 // A profile text of the layer's form: WMA2 sound and WMV2 video of a size.
 QString ProfileText(const QString& name, int width, int height, const QString& description = QString())
@@ -167,7 +167,8 @@ TEST(ProfileBytes, OnlyEvenValidUtf16IsTakenAndEndsWithAZero)
 TEST_F(WMProfiles, AFolderWithoutASeparatorIsSearchedAndTheNameMatchesInAnyCase)
 {
     Write(QStringLiteral("other.prx"), Utf16Bytes(ProfileText(QStringLiteral("Other"), 0, 0)));
-    Write(QStringLiteral("screen.prx"), Utf16Bytes(ProfileText(QStringLiteral("Screen Video"), 0, 0, QStringLiteral("wanted"))));
+    Write(QStringLiteral("screen.prx"),
+          Utf16Bytes(ProfileText(QStringLiteral("Screen Video"), 0, 0, QStringLiteral("wanted"))));
     ASSERT_FALSE(m_folder.endsWith(QLatin1Char('/')));
     for (const char16_t* asked : {u"Screen Video", u"SCREEN video", u"screen video"}) {
         CComPtr<IWMProfile> profile;
@@ -246,6 +247,22 @@ TEST_F(WMProfiles, ResourceAndTextProfilesLoadAndTheRuntimeIsLeftAsFound)
     EXPECT_FALSE(IsWMRuntimeLoaded());
 }
 
+TEST_F(WMProfiles, ARuntimeWithoutItsEntryIsFreedAgain)
+{
+    ASSERT_FALSE(IsWMRuntimeLoaded());
+    tavex::win::RegisterBuiltInModule(u"wmvcore.dll", {});
+    EXPECT_FALSE(LoadWMRuntime());
+    EXPECT_FALSE(IsWMRuntimeLoaded());
+    EXPECT_EQ(tavex::win::BuiltInModuleLoadCount(u"wmvcore.dll"), 0);
+    CComPtr<IWMProfile> profile;
+    EXPECT_EQ(LoadProfileFromText(&profile, CString(ProfileText(QStringLiteral("Text"), 0, 0))), E_FAIL);
+    tavex::wmf::RegisterWMRuntimeModule();
+    EXPECT_TRUE(LoadWMRuntime());
+    EXPECT_EQ(tavex::win::BuiltInModuleLoadCount(u"wmvcore.dll"), 1);
+    UnloadWMRuntime();
+    EXPECT_EQ(tavex::win::BuiltInModuleLoadCount(u"wmvcore.dll"), 0);
+}
+
 class WindowsMediaProduction : public ::testing::Test
 {
 protected:
@@ -253,24 +270,10 @@ protected:
     {
         tavex::dshow::RegisterSystemFilters();
         tavex::timeline::testing::RegisterLibraryFilters();
-        const QString home = tavex::testing::Home();
-        m_clip = CString(home + QStringLiteral("/clip.avi"));
-        tavex::mediagen::AviSpec clip;
-        clip.width = 160;
-        clip.height = 120;
-        clip.frames = 60;
-        ASSERT_TRUE(tavex::mediagen::WriteFrameNumberedAvi(m_clip.qt(), clip));
         // Video only: the production must add the sound.
-        m_timeline = std::make_unique<QVXDSTimeline>(nullptr, TRUE, FALSE);
-        QVXDSTimeline& t = *m_timeline;
-        ASSERT_EQ(t.SetVideoGroupFormat(160, 120, 30), S_OK);
-        CComPtr<IAMTimelineComp> video;
-        t.GetVideoComp(&video, t.GetVideoCompNum());
-        CComPtr<IAMTimelineTrack> track;
-        t.AddTrackToComp(video, &track, -1);
-        CComBSTR name(m_clip);
-        ASSERT_EQ(t.AddSourceToTrack(track, name, 0, 2 * kSecond, 0, 2 * kSecond, FALSE, 0), S_OK);
-        ASSERT_FALSE(t.HasAudioGroup());
+        m_timeline = tavex::media::testing::MakeClipTimeline(false);
+        ASSERT_TRUE(m_timeline);
+        ASSERT_FALSE(m_timeline->HasAudioGroup());
         m_settings.m_nProductionFormat = 4;
         m_settings.m_nMovieSize = 2;
         m_settings.m_nMovieWidth = 162;
@@ -295,7 +298,6 @@ protected:
         return profile;
     }
 
-    CString m_clip;
     std::unique_ptr<QVXDSTimeline> m_timeline;
     QVXDSMovieConfig m_settings;
     WMProfileSettings m_wm;
@@ -320,15 +322,30 @@ TEST_F(WindowsMediaProduction, OnlyAnOpenVideoSizeTakesTheRoundedOutputSize)
     }
 }
 
-TEST_F(WindowsMediaProduction, AProfileThatCannotBeFoundFailsTheBuild)
+TEST_F(WindowsMediaProduction, AMissingProfileOrARefusedFileFailsTheWriteAndWritesNothing)
 {
-    m_wm.m_bUseProfileText = FALSE;
-    m_wm.m_strProfileName = u"No Such Profile";
-    m_writer.m_strProfileFolder = CString(tavex::testing::Home());
-    const CString path(tavex::testing::Home() + QStringLiteral("/none.wmv"));
-    EXPECT_TRUE(FAILED(m_writer.WriteAviToFile(path, TRUE, nullptr)));
-    EXPECT_FALSE(m_writer.IsWriting());
-    EXPECT_FALSE(QFileInfo::exists(path.qt()));
+    // A folder where the file should go refuses the open.
+    const CString blocked(tavex::testing::Home() + QStringLiteral("/blocked.wmv"));
+    ASSERT_TRUE(QDir().mkpath(blocked.qt()));
+    struct Case {
+        const char* label;
+        bool profileFound;
+        CString path;
+    };
+    const Case cases[] = {
+        {"no profile", false, CString(tavex::testing::Home() + QStringLiteral("/none.wmv"))},
+        {"refused file", true, blocked},
+    };
+    for (const Case& c : cases) {
+        m_wm.m_bUseProfileText = c.profileFound;
+        m_wm.m_strProfileName = u"No Such Profile";
+        m_writer.m_strProfileFolder = CString(tavex::testing::Home());
+        m_writer.SetSource(m_timeline.get());
+        EXPECT_TRUE(FAILED(m_writer.WriteAviToFile(c.path, TRUE, nullptr))) << c.label;
+        EXPECT_FALSE(m_writer.IsWriting()) << c.label;
+        EXPECT_FALSE(QFileInfo(c.path.qt()).isFile()) << c.label;
+    }
+    EXPECT_TRUE(QFileInfo(blocked.qt()).isDir());
 }
 
 TEST_F(WindowsMediaProduction, ATimelineWithoutSoundGivesAWmvWithASilentTrackAndItsTags)

@@ -398,8 +398,9 @@ private:
             if (FAILED(hr))
                 break;
             const CMediaType& mt = pin->CurrentMediaType();
-            WM_MEDIA_TYPE type{mt.majortype,  mt.subtype, mt.bFixedSizeSamples, mt.bTemporalCompression,
-                               mt.lSampleSize, mt.formattype, nullptr, mt.cbFormat, mt.pbFormat};
+            WM_MEDIA_TYPE type{
+                mt.majortype, mt.subtype,  mt.bFixedSizeSamples, mt.bTemporalCompression, mt.lSampleSize, mt.formattype,
+                nullptr,      mt.cbFormat, mt.pbFormat};
             hr = props->SetMediaType(&type);
             if (SUCCEEDED(hr))
                 hr = m_writer->SetInputProps(static_cast<DWORD>(pin->input), props);
@@ -502,8 +503,7 @@ const AMOVIESETUP_FILTER* AsfWriterSetup()
 void RegisterWMRuntimeModule()
 {
     HRESULT (*create)(IWMProfileManager**) = &WMCreateProfileManager;
-    tavex::win::RegisterBuiltInModule(u"wmvcore.dll",
-                                      {{"WMCreateProfileManager", reinterpret_cast<FARPROC>(create)}});
+    tavex::win::RegisterBuiltInModule(u"wmvcore.dll", {{"WMCreateProfileManager", reinterpret_cast<FARPROC>(create)}});
 }
 
 } // namespace tavex::wmf

@@ -51,8 +51,8 @@ void RegisterSystemFilters()
             {CLSID_TavexAudioConverter, u"Audio Converter", CreateAudioConverterInstance, AudioConverterSetup()});
         RegisterBuiltInClass({CLSID_AviDest, u"AVI Mux", CreateAviMuxInstance, AviMuxSetup()});
         RegisterBuiltInClass({CLSID_FileWriter, u"File writer", CreateFileWriterInstance, FileWriterSetup()});
-        RegisterBuiltInClass({CLSID_WMAsfWriter, u"WM ASF Writer", tavex::wmf::CreateAsfWriterInstance,
-                              tavex::wmf::AsfWriterSetup()});
+        RegisterBuiltInClass(
+            {CLSID_WMAsfWriter, u"WM ASF Writer", tavex::wmf::CreateAsfWriterInstance, tavex::wmf::AsfWriterSetup()});
         tavex::wmf::RegisterWMRuntimeModule();
         RegisterBuiltInClass(
             {CLSID_MediaPropertyBag, u"Media Property Bag", CMediaPropertyBag::CreateInstance, nullptr});

@@ -45,8 +45,8 @@ const QString kVideo = QStringLiteral(R"(
 
 CComPtr<IWMProfile> LoadProfile(const QString& streams)
 {
-    const QString text = QStringLiteral("<profile version=\"458752\" name=\"Test\">") + streams +
-                         QStringLiteral("</profile>");
+    const QString text =
+        QStringLiteral("<profile version=\"458752\" name=\"Test\">") + streams + QStringLiteral("</profile>");
     CComPtr<IWMProfileManager> manager;
     EXPECT_EQ(WMCreateProfileManager(&manager), S_OK);
     CComPtr<IWMProfile> profile;
@@ -146,9 +146,9 @@ TEST(AsfWriter, ARunWritesEveryFrameWithTheHeaderAttributesAndCompletes)
     CComQIPtr<IServiceProvider> provider(built.writer.p);
     ASSERT_TRUE(provider);
     CComPtr<IWMHeaderInfo> header;
-    ASSERT_EQ(provider->QueryService(__uuidof(IWMHeaderInfo), __uuidof(IWMHeaderInfo),
-                                     reinterpret_cast<void**>(&header)),
-              S_OK);
+    ASSERT_EQ(
+        provider->QueryService(__uuidof(IWMHeaderInfo), __uuidof(IWMHeaderInfo), reinterpret_cast<void**>(&header)),
+        S_OK);
     const std::u16string title = u"Checkout";
     ASSERT_EQ(header->SetAttribute(0, u"Title", WMT_TYPE_STRING, reinterpret_cast<const BYTE*>(title.c_str()),
                                    WORD(2 * title.size() + 2)),
@@ -215,7 +215,8 @@ TEST(WMRuntimeModule, TheRuntimeIsFoundByNameWithItsEntry)
     for (const char16_t* name : {u"wmvcore.dll", u"WMVCore.DLL", u"C:\\Windows\\System32\\wmvcore.dll"}) {
         HMODULE module = LoadLibraryW(name);
         ASSERT_TRUE(module) << QString::fromUtf16(name).toStdString();
-        auto create = reinterpret_cast<HRESULT (*)(IWMProfileManager**)>(GetProcAddress(module, "WMCreateProfileManager"));
+        auto create =
+            reinterpret_cast<HRESULT (*)(IWMProfileManager**)>(GetProcAddress(module, "WMCreateProfileManager"));
         ASSERT_TRUE(create);
         CComPtr<IWMProfileManager> manager;
         EXPECT_EQ(create(&manager), S_OK);
