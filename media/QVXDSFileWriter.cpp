@@ -51,6 +51,8 @@ QVXDSFileWriter::QVXDSFileWriter() = default;
 QVXDSFileWriter::~QVXDSFileWriter()
 {
     StopWriting();
+    if (m_bLoadedWMRuntime)
+        UnloadWMRuntime();
     if (!m_pTimeline)
         return;
     {
@@ -208,11 +210,18 @@ HRESULT QVXDSFileWriter::BuildOutputGraph(const CString& path, BOOL withAudio)
     if (!m_pTimeline)
         return E_FAIL;
     const int format = m_pSettings ? m_pSettings->m_nProductionFormat : 0;
-    // The Windows Media and SWF chains are not built here.
-    if (format == 4 || format == 8)
-        return E_NOTIMPL;
-    const bool compress = !m_pSettings || !m_pSettings->m_strVideoCompressor.IsEmpty();
+    const bool windowsMedia = format == 4, swf = format == 8;
+    const bool compress = !windowsMedia && !swf && (!m_pSettings || !m_pSettings->m_strVideoCompressor.IsEmpty());
     m_pTimeline->m_bNoVideoRenderer = TRUE;
+    if (windowsMedia && !m_pTimeline->HasAudioGroup()) {
+        // The profiles expect sound.
+        WAVEFORMATEX silent{WAVE_FORMAT_PCM, 2, 8000, 32000, 4, 16, 0};
+        HRESULT hr = m_pTimeline->CreateAudioGroup(&silent);
+        if (SUCCEEDED(hr))
+            hr = m_pTimeline->AddSilenceTrack();
+        if (FAILED(hr))
+            return hr;
+    }
     CComPtr<IAMTimelineGroup> audioGroup;
     if (FAILED(m_pTimeline->GetAudioGroup(&audioGroup)) || !audioGroup)
         withAudio = FALSE;
@@ -254,10 +263,16 @@ HRESULT QVXDSFileWriter::BuildOutputGraph(const CString& path, BOOL withAudio)
     }
 
     CComPtr<IBaseFilter> mux;
-    CComPtr<IPin> videoIn, muxOut, writerIn;
-    hr = AddAviMux(graph, &mux, &videoIn, &muxOut);
-    if (SUCCEEDED(hr))
-        hr = AddFileWriter(graph, path, &writerIn);
+    CComPtr<IPin> videoIn, audioIn, muxOut, writerIn;
+    if (windowsMedia) {
+        hr = BuildWriterChain(graph, &mux, path, &videoIn, &audioIn, withAudio);
+    } else if (swf) {
+        hr = BuildSwfWriterChain(graph, &mux, path, &videoIn, &audioIn, withAudio);
+    } else {
+        hr = AddAviMux(graph, &mux, &videoIn, &muxOut);
+        if (SUCCEEDED(hr))
+            hr = AddFileWriter(graph, path, &writerIn);
+    }
     if (FAILED(hr))
         return hr;
 
@@ -267,42 +282,56 @@ HRESULT QVXDSFileWriter::BuildOutputGraph(const CString& path, BOOL withAudio)
             return E_FAIL;
         }
         hr = m_pTimeline->AddMovieVidComp(graph, videoOut, videoIn);
-    } else if (videoOut) {
+    } else if (videoOut && videoIn) {
         hr = graph->Connect(videoOut, videoIn);
     }
     if (FAILED(hr))
         return hr;
 
-    if (audioPin && withAudio) {
+    if (audioPin && windowsMedia) {
+        if (audioIn)
+            hr = graph->Connect(audioPin, audioIn);
+        if (FAILED(hr))
+            return hr;
+    } else if (audioPin && withAudio) {
         if (format == 6) {
             hr = m_pTimeline->AddWaveOutput(SideWavPath(path), graph, audioPin);
         } else {
-            CComPtr<IPin> muxAudio;
-            QVXDSTimeline::GetUnconnectedPin(mux, PINDIR_INPUT, &muxAudio);
+            CComPtr<IPin> muxAudio = audioIn;
+            if (!muxAudio)
+                QVXDSTimeline::GetUnconnectedPin(mux, PINDIR_INPUT, &muxAudio);
             hr = muxAudio ? m_pTimeline->AddMovieAudio(graph, audioPin, muxAudio) : E_FAIL;
         }
         if (FAILED(hr))
             return hr;
     }
-    hr = graph->Connect(muxOut, writerIn);
-    if (FAILED(hr)) {
-        ReportFailure(__LINE__, u"pGraph->Connect( pMuxOutPin, pFileWriterInPin)");
-        return hr;
+    if (muxOut) {
+        hr = graph->Connect(muxOut, writerIn);
+        if (FAILED(hr)) {
+            ReportFailure(__LINE__, u"pGraph->Connect( pMuxOutPin, pFileWriterInPin)");
+            return hr;
+        }
     }
     CComQIPtr<IMediaFilter> mediaFilter(graph.p);
     if (mediaFilter)
         mediaFilter->SetSyncSource(nullptr);
     if (m_pSettings && (!m_pSettings->m_strTitle.IsEmpty() || !m_pSettings->m_strAuthor.IsEmpty() ||
-                        !m_pSettings->m_strCopyright.IsEmpty()))
+                        !m_pSettings->m_strCopyright.IsEmpty() ||
+                        (windowsMedia && (!m_pSettings->m_strDescription.IsEmpty() || WantsWindowsMediaMetadata()))))
         WriteMetadata(graph);
     return S_OK;
 }
 
 HRESULT QVXDSFileWriter::WriteMetadata(IGraphBuilder* graph)
 {
+    const int format = m_pSettings ? m_pSettings->m_nProductionFormat : 0;
+    if (format == 8)
+        return S_FALSE;
     CComPtr<IBaseFilter> mux;
     if (FAILED(graph->FindFilterByName(u"Plindorex Avi Mux", &mux)) || !mux)
         return S_FALSE;
+    if (format == 4)
+        return WriteWindowsMediaMetadata(mux);
     CComQIPtr<IPersistMediaPropertyBag> persist(mux.p);
     if (!persist)
         return S_FALSE;

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <media/QVXDSMovieConfig.h>
+#include <media/SWFWriter.h>
+#include <media/WMProfileSettings.h>
 
 #include <platform/dshow/GraphInterfaces.h>
 
@@ -15,6 +17,7 @@
 #include <atomic>
 
 class QVXDSTimeline;
+struct IIndexMarker;
 
 // The graph events' message to the progress window.
 constexpr UINT WM_GRAPHNOTIFY = 0x530;
@@ -55,6 +58,34 @@ protected:
     HRESULT AddFileWriter(IGraphBuilder* graph, const CString& path, IPin** writerIn);
     HRESULT WriteAudioGraph(const CString& path, REFERENCE_TIME start, REFERENCE_TIME stop);
     static void ReportFailure(int line, LPCWSTR message);
+
+    // ---- the Windows Media and SWF writer chains (QVXDSFileWriterWmv.cpp,
+    // QVXDSFileWriterSwf.cpp) ----
+public:
+    void SetProductionSettings(QVXDSMovieConfig* settings, WMProfileSettings* wmSettings, const CString& name,
+                               CSWFSettings* swfSettings, FrameRateInfo* frameRate);
+    // The writer and its video and audio inputs, added to the graph under
+    // "Plindorex Avi Mux" (Windows Media) or "Plindorex SWF Writer".
+    virtual HRESULT BuildWriterChain(IGraphBuilder* graph, IBaseFilter** writer, const CString& path, IPin** videoIn,
+                                     IPin** audioIn, BOOL withAudio);
+    virtual HRESULT BuildSwfWriterChain(IGraphBuilder* graph, IBaseFilter** writer, const CString& path, IPin** videoIn,
+                                        IPin** audioIn, BOOL withAudio);
+    virtual HRESULT SetSwfVideoFormat(ISWFWriter* swf, int width, int height, double fps, int bits, LONGLONG duration);
+    virtual void WriteExtraHeaderInfo(IWMHeaderInfo*) {}
+    // A non-zero answer asks for metadata in Windows Media output too.
+    virtual int WantsWindowsMediaMetadata() { return 0; }
+
+    CString m_strProfileFolder; // searched for ".prx" files
+    CString m_strSwfText1, m_strSwfText2;
+
+protected:
+    HRESULT WriteWindowsMediaMetadata(IBaseFilter* writer);
+    WMProfileSettings* m_pWMSettings = nullptr;
+    CSWFSettings* m_pSwfSettings = nullptr;
+    BOOL m_bLoadedWMRuntime = FALSE;
+    // The markers and quiz groups the SWF writer was given; kept while it may read them.
+    CArray<IIndexMarker*> m_arrSwfMarkers;
+    // ---- end of the writer chains' block ----
 
     QVXDSTimeline* m_pTimeline = nullptr; // owned copy
     QVXDSMovieConfig* m_pSettings = nullptr;

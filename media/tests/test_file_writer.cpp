@@ -2,6 +2,7 @@
 // path, an AVI with its INFO tags read back by ffprobe, a failed run that
 // fails the write, and a sound write whose start equals its stop.
 #include <media/QVXDSFileWriter.h>
+#include <media/tests/ClipTimeline.h>
 
 #include <timeline/QVXDSTimeline.h>
 #include <timeline/tests/GraphDoubles.h>
@@ -31,34 +32,8 @@ protected:
     {
         tavex::dshow::RegisterSystemFilters();
         tavex::timeline::testing::RegisterLibraryFilters();
-        const QString home = tavex::testing::Home();
-        m_clip = CString(home + QStringLiteral("/clip.avi"));
-        tavex::mediagen::AviSpec spec;
-        spec.width = 160;
-        spec.height = 120;
-        spec.frames = 60;
-        ASSERT_TRUE(tavex::mediagen::WriteFrameNumberedAvi(m_clip.qt(), spec));
-        m_tone = CString(home + QStringLiteral("/tone.wav"));
-        ASSERT_TRUE(tavex::mediagen::WriteToneWav(m_tone.qt(), 8000, 1, 2.0, 440.0, 8000));
-        m_timeline = std::make_unique<QVXDSTimeline>(nullptr, TRUE, TRUE);
-        QVXDSTimeline& t = *m_timeline;
-        ASSERT_EQ(t.SetVideoGroupFormat(160, 120, 30), S_OK);
-        CComPtr<IAMTimelineComp> video;
-        t.GetVideoComp(&video, t.GetVideoCompNum());
-        CComPtr<IAMTimelineTrack> track;
-        t.AddTrackToComp(video, &track, -1);
-        CComBSTR clip(m_clip);
-        ASSERT_EQ(t.AddSourceToTrack(track, clip, 0, 2 * kSecond, 0, 2 * kSecond, FALSE, 0), S_OK);
-        WAVEFORMATEX wfx{WAVE_FORMAT_PCM, 1, 8000, 16000, 2, 16, 0};
-        ASSERT_EQ(t.CreateAudioGroup(&wfx), S_OK);
-        CComPtr<IAMTimelineGroup> group;
-        t.GetAudioGroup(&group);
-        CComPtr<IAMTimelineComp> comp;
-        t.AddCompToGroup(group, &comp, -1);
-        CComPtr<IAMTimelineTrack> sound;
-        t.AddTrackToComp(comp, &sound, -1);
-        CComBSTR tone(m_tone);
-        ASSERT_EQ(t.AddSourceToTrack(sound, tone, 0, 2 * kSecond, 0, 2 * kSecond, FALSE, 0), S_OK);
+        m_timeline = tavex::media::testing::MakeClipTimeline(true);
+        ASSERT_TRUE(m_timeline);
         m_settings.m_nProductionFormat = 0;
         m_settings.m_strVideoCompressor = u"";
         // The production's sound format, as its dialog sets it.
@@ -74,7 +49,6 @@ protected:
         return code;
     }
 
-    CString m_clip, m_tone;
     std::unique_ptr<QVXDSTimeline> m_timeline;
     QVXDSMovieConfig m_settings;
     QVXDSFileWriter m_writer;

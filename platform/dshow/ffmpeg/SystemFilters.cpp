@@ -16,6 +16,7 @@
 #include <platform/dshow/renderers/AudioRenderer.h>
 #include <platform/dshow/renderers/QtVideoRenderer.h>
 #include <platform/dshow/editing/EditingInterfaces.h>
+#include <platform/wmf/AsfWriter.h>
 
 #include <platform/com/Guid.h>
 #include <platform/win/Registry.h>
@@ -50,6 +51,9 @@ void RegisterSystemFilters()
             {CLSID_TavexAudioConverter, u"Audio Converter", CreateAudioConverterInstance, AudioConverterSetup()});
         RegisterBuiltInClass({CLSID_AviDest, u"AVI Mux", CreateAviMuxInstance, AviMuxSetup()});
         RegisterBuiltInClass({CLSID_FileWriter, u"File writer", CreateFileWriterInstance, FileWriterSetup()});
+        RegisterBuiltInClass(
+            {CLSID_WMAsfWriter, u"WM ASF Writer", tavex::wmf::CreateAsfWriterInstance, tavex::wmf::AsfWriterSetup()});
+        tavex::wmf::RegisterWMRuntimeModule();
         RegisterBuiltInClass(
             {CLSID_MediaPropertyBag, u"Media Property Bag", CMediaPropertyBag::CreateInstance, nullptr});
         RegisterBuiltInClass(

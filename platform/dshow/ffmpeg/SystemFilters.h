@@ -1,7 +1,8 @@
 // The FFmpeg-backed system filters and the media detector as classes of this
 // process: the file source (CLSID_AsyncReader), the splitter, the video and
 // audio decoders, the colour and audio converters, the sample grabber, the
-// AVI mux, the file writer and the media detector, registered with
+// AVI mux, the file writer, the Windows Media ASF writer (with the Windows
+// Media runtime's module name) and the media detector, registered with
 // merits so that RenderFile and Connect insert them. Idempotent; programs
 // call it once at start-up, before the first graph is built.
 // Tests: tests/test_ffmpeg_graph.cpp.
