@@ -172,7 +172,8 @@ TEST(CMainFrame, StatusPanesShowStateAndTime)
 TEST(CPlayerView, SoundOnlyShowsTheBackgroundPictureAndEnablingFollowsTheState)
 {
     WriteAvi(PathIn("sound.avi"), {PcmSound(8000, 1, 2000, 800)});
-    Player p;
+    // Opened, not played: the enabling of a stopped movie comes first.
+    Player p({QStringLiteral("/open")});
     CPlayerView& view = p.frame->View();
     ASSERT_TRUE(view.OpenMovie(CString(PathIn("sound.avi"))));
     Pump(20);
