@@ -83,6 +83,9 @@ HRESULT QVXDShow::GetKindComp(int kind, IAMTimelineComp** comp)
 
 int QVXDShow::GetClipCount(int kind)
 {
+    // A transition's two tracks count as one clip: the list's entry.
+    if (kind == kTransitionTrack)
+        return IsTrackMissing(kind) == 0 ? GetTransitionCount() : 0;
     CComPtr<IAMTimelineComp> comp;
     long count = 0;
     if (FAILED(GetKindComp(kind, &comp)) || !comp || FAILED(m_pTimeline->GetTrackCount(&count, comp)))
