@@ -323,8 +323,14 @@ HRESULT QVXDShow::GetVideoFrameRate(double* fps)
     if (!m_pTimeline || FAILED(m_pTimeline->UpdateVideoGroupFormat(TRUE)))
         return E_FAIL;
     CComPtr<IAMTimelineGroup> group;
-    if (FAILED(m_pTimeline->GetVideoGroup(&group)))
+    if (FAILED(m_pTimeline->GetVideoGroup(&group)) || !group)
         return E_FAIL;
+    // The group's output rate; its media type carries no frame duration.
+    double rate = 0;
+    if (SUCCEEDED(group->GetOutputFPS(&rate)) && rate > 0) {
+        *fps = rate;
+        return S_OK;
+    }
     const HRESULT hr = GroupRate(group, fps);
     if (FAILED(hr))
         *fps = 0;
