@@ -174,4 +174,25 @@ private:
     CallLog* m_log;
 };
 
+// The timeline's classes are served before an engine makes its timeline.
+inline HWND RegisteredClasses()
+{
+    tavex::dshow::RegisterSystemFilters();
+    return nullptr;
+}
+
+// An engine over a real timeline whose refreshes are counted instead of
+// queued, so that no action thread runs.
+class CountingEngine : public QVXDShow
+{
+public:
+    CountingEngine() : QVXDShow(RegisteredClasses(), TRUE) {}
+    HRESULT Refresh(int, BOOL) override
+    {
+        ++refreshes;
+        return S_OK;
+    }
+    int refreshes = 0;
+};
+
 } // namespace tavex::media::testing

@@ -3,7 +3,7 @@
 // refused within a frame of a clip's ends or inside a transition, a deleted
 // clip renumbering the transitions after it, and volume points written into
 // any envelope with the write's own result.
-#include <media/QVXDShow.h>
+#include "EngineDoubles.h"
 
 #include <resources/manager/media_ids.h>
 #include <timeline/QVXDSTimeline.h>
@@ -24,18 +24,7 @@ namespace {
 constexpr LONGLONG kSecond = 10000000;
 constexpr LONGLONG kFrame = kSecond / 30; // truncated, as the engine's grid
 
-// Refreshes are counted instead of queued, so no action thread runs.
-class Engine : public QVXDShow
-{
-public:
-    Engine() : QVXDShow(nullptr, TRUE) {}
-    HRESULT Refresh(int, BOOL) override
-    {
-        ++refreshes;
-        return S_OK;
-    }
-    int refreshes = 0;
-};
+using Engine = tavex::media::testing::CountingEngine;
 
 class EngineClips : public ::testing::Test
 {
