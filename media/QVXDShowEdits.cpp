@@ -74,10 +74,12 @@ HRESULT QVXDShow::MoveClip(int kind, int fromNumber, int toNumber)
     if (!m_pTimeline)
         return E_FAIL;
     int comp = -1;
-    int timelineKind = 0; // the timeline's move: 0 the current audio, other both
+    int timelineKind = 0; // the timeline's move: 0 the current audio, 1 video, other both
     if (kind == kVideoTrack) {
+        // Without a plain audio composition the video moves alone: the
+        // timeline's move of both would fail on the missing audio.
         comp = m_pTimeline->GetAudioCompNum();
-        timelineKind = 3;
+        timelineKind = comp >= 0 ? 3 : 1;
     } else if (kind == kAudioTrack || kind == kAudioMixTrack || kind == kThreeWayAudioTrack) {
         comp = AudioCompOfKind(kind);
     } else {

@@ -65,40 +65,29 @@ HRESULT QVXDShow::StartRecord(LONGLONG start, LONGLONG stop, BOOL a, ISampleGrab
         return hr;
     };
 
-    if (!graph) {
+    // A paused narration goes on where it stopped; otherwise a new one is built.
+    const bool hadGraph = graph != nullptr;
+    bool resume = false;
+    if (hadGraph) {
+        CComQIPtr<IMediaControl> control(graph.p);
+        OAFilterState state = State_Stopped;
+        if (control)
+            control->GetState(0, &state);
+        resume = state == State_Paused;
+    }
+    if (!resume) {
         const HRESULT hr = build();
         if (FAILED(hr))
             return hr;
-        if (playAlong && m_pPreview) {
-            m_pPreview->Stop();
-            m_pPreview->SeekTo(start, 1);
-            if (start != -1 && stop != -1)
-                m_pPreview->PlayTo(stop);
-            else
-                m_pPreview->Play();
-        }
-        return run();
     }
-
-    CComQIPtr<IMediaControl> control(graph.p);
-    OAFilterState state = State_Stopped;
-    if (control)
-        control->GetState(0, &state);
-    if (state == State_Paused) {
-        // A paused narration goes on where it stopped.
-        if (playAlong && m_pPreview) {
-            m_pPreview->Stop();
-            m_pPreview->Play();
-        }
-        return run();
-    }
-    const HRESULT hr = build();
-    if (FAILED(hr))
-        return hr;
     if (playAlong && m_pPreview) {
         m_pPreview->Stop();
-        m_pPreview->SeekTo(start, 1);
-        m_pPreview->Play();
+        if (!resume)
+            m_pPreview->SeekTo(start, 1);
+        if (!hadGraph && start != -1 && stop != -1)
+            m_pPreview->PlayTo(stop);
+        else
+            m_pPreview->Play();
     }
     return run();
 }

@@ -10,6 +10,8 @@
 
 #include <platform/dshow/ffmpeg/SystemFilters.h>
 #include <platform/win/ui/GdiPlus.h>
+#include <platform/testing/TestEnvironment.h>
+#include <tools/mediagen/MediaFixtures.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -173,6 +175,17 @@ protected:
 private:
     CallLog* m_log;
 };
+
+// A small frame-numbered AVI at 30 fps in the test's home.
+inline CString WriteTestAvi(const QString& name, int frames)
+{
+    tavex::mediagen::AviSpec recipe;
+    recipe.width = 32;
+    recipe.height = 24;
+    recipe.frames = frames;
+    const CString path(tavex::testing::Home() + QLatin1Char('/') + name);
+    return tavex::mediagen::WriteFrameNumberedAvi(path.qt(), recipe) ? path : CString();
+}
 
 // The timeline's classes are served before an engine makes its timeline.
 inline HWND RegisteredClasses()

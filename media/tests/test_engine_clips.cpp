@@ -32,12 +32,8 @@ protected:
     void SetUp() override
     {
         tavex::dshow::RegisterSystemFilters();
-        tavex::mediagen::AviSpec recipe;
-        recipe.width = 32;
-        recipe.height = 24;
-        recipe.frames = 30; // 1 s at 30 fps
-        m_clip = CString(tavex::testing::Home() + QStringLiteral("/second.avi"));
-        ASSERT_TRUE(tavex::mediagen::WriteFrameNumberedAvi(m_clip.qt(), recipe));
+        m_clip = tavex::media::testing::WriteTestAvi(QStringLiteral("second.avi"), 30);
+        ASSERT_FALSE(m_clip.IsEmpty());
         m_previous = tavex::SetMessageBoxHandler([this](const tavex::MessageBoxCall& call) {
             m_boxes.push_back(call.text);
             return IDOK;
@@ -209,6 +205,33 @@ TEST_F(EngineClips, DeletingClipTwoOfFourRenumbersTheTransitionBetweenThreeAndFo
     EXPECT_EQ(t->GetTransInfo(1)->uIndexStart, 1u);
     EXPECT_EQ(t->GetTransInfo(1)->uIndexStop, 2u);
     EXPECT_EQ(t->GetTransInfo(1)->rtStart, 2 * kSecond);
+}
+
+TEST_F(EngineClips, AMovedClipLandsAtItsNewNumberAndItsNeighboursCloseUp)
+{
+    struct Case {
+        int from, to;
+        std::vector<std::pair<LONGLONG, LONGLONG>> tracks; // by track index, the first laid first
+    };
+    const Case cases[] = {
+        {0, 3, {{2 * kSecond, 3 * kSecond}, {0, kSecond}, {kSecond, 2 * kSecond}}},
+        {2, 0, {{kSecond, 2 * kSecond}, {2 * kSecond, 3 * kSecond}, {0, kSecond}}},
+        {0, 2, {{kSecond, 2 * kSecond}, {0, kSecond}, {2 * kSecond, 3 * kSecond}}},
+    };
+    for (const Case& c : cases) {
+        Engine engine;
+        Lay(engine, 3);
+        ASSERT_EQ(engine.MoveClip(kVideoTrack, c.from, c.to), S_OK) << c.from << ">" << c.to;
+        for (int i = 0; i < 3; ++i) {
+            LONGLONG a = 0, b = 0;
+            ASSERT_EQ(engine.GetClipStartStop(kVideoTrack, i, &a, &b), S_OK);
+            EXPECT_EQ(std::make_pair(a, b), c.tracks[static_cast<size_t>(i)]) << c.from << ">" << c.to << " " << i;
+        }
+    }
+    Engine engine;
+    Lay(engine, 1);
+    EXPECT_EQ(engine.MoveClip(kVideoTrack, 1, 0), E_FAIL);
+    EXPECT_EQ(engine.MoveClip(kCameraTrack, 0, 0), E_FAIL);
 }
 
 // A setter that holds values but refuses to take new ones.

@@ -114,12 +114,8 @@ protected:
     void SetUp() override
     {
         tavex::dshow::RegisterSystemFilters();
-        tavex::mediagen::AviSpec recipe;
-        recipe.width = 32;
-        recipe.height = 24;
-        recipe.frames = 300; // 10 s
-        m_video = CString(tavex::testing::Home() + QStringLiteral("/video.avi"));
-        ASSERT_TRUE(tavex::mediagen::WriteFrameNumberedAvi(m_video.qt(), recipe));
+        m_video = tavex::media::testing::WriteTestAvi(QStringLiteral("video.avi"), 300);
+        ASSERT_FALSE(m_video.IsEmpty());
         m_recorded = CString(tavex::testing::Home() + QStringLiteral("/recorded.wav"));
         ASSERT_TRUE(tavex::mediagen::WriteToneWav(m_recorded.qt(), 22050, 1, 5.0, 440, 8000));
         ASSERT_EQ(m_engine.AddClip(kVideoTrack, m_video, 0, 10 * kSecond, 0, 10 * kSecond, FALSE, FALSE, TRUE), S_OK);
