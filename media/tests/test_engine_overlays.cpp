@@ -16,7 +16,13 @@
 #include <platform/testing/TestEnvironment.h>
 #include <platform/win/MessageBox.h>
 
+#include <timeline/tests/GraphDoubles.h>
+
 #include <QFile>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -98,6 +104,61 @@ TEST(EngineOverlays, IdsByTimeAndRemovalById)
     ASSERT_EQ(engine.RemoveOverlay(static_cast<DWORD>(late->OverlayID), TRUE), S_OK);
     engine.GetOverlayCount(&count, 0xFFFF);
     EXPECT_EQ(count, 0);
+}
+
+TEST(EngineOverlays, RemovalHoldsTheOverlayFiltersLockAndMovesReorder)
+{
+    tavex::timeline::testing::RegisterLibraryFilters();
+    Engine engine;
+    QVXDSTimeline* t = engine.GetTimeline();
+    ASSERT_EQ(tavex::dshow::CreateInstance(CLSID_Overlay, nullptr, IID_OF(IBaseFilter),
+                                           reinterpret_cast<void**>(&t->m_pOverlayFilter)),
+              S_OK);
+    CSyncObject* lock = nullptr;
+    ASSERT_EQ(engine.GetOverlayLock(&lock), S_OK);
+    ASSERT_TRUE(lock);
+
+    auto* a = new Callout(0, Seconds(1), 0, 0);
+    auto* b = new Callout(0, Seconds(1), 0, 0);
+    auto* c = new Callout(0, Seconds(1), 0, 0);
+    for (COverlay* o : {a, b, c})
+        engine.InsertOverlay(o); // each goes first: c, b, a
+    EXPECT_EQ(engine.MoveOverlay(c, 2), 0);
+    EXPECT_EQ(engine.MoveOverlayToTop(c), S_OK); // three layers: to index 2, where it is
+    COverlay* at = nullptr;
+    engine.GetOverlayAt(0, &at);
+    EXPECT_EQ(at, b);
+    engine.GetOverlayAt(2, &at);
+    EXPECT_EQ(at, c);
+    EXPECT_EQ(engine.MoveOverlay(c, 99), 2); // past the end it goes last, not beyond
+    EXPECT_EQ(engine.GetOverlayAt(3, &at), E_FAIL);
+
+    // Held by another thread, the lock keeps the array as it is until freed.
+    std::atomic<bool> held{false}, release{false};
+    std::thread streaming([&] {
+        CSingleLock hold(lock, TRUE);
+        held = true;
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    while (!held)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::atomic<bool> removed{false};
+    std::thread remover([&] {
+        EXPECT_EQ(engine.RemoveOverlay(static_cast<DWORD>(b->OverlayID), TRUE), S_OK);
+        removed = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(removed);
+    release = true;
+    streaming.join();
+    remover.join();
+    EXPECT_TRUE(removed);
+    int count = 0;
+    engine.GetOverlayCount(&count, 0xFFFF);
+    EXPECT_EQ(count, 2);
+    for (COverlay* o : {a, c})
+        EXPECT_EQ(engine.RemoveOverlay(static_cast<DWORD>(o->OverlayID), TRUE), S_OK);
 }
 
 TEST(EngineTitles, NewTitleNumbersCountFromOneAcrossEngines)
