@@ -111,9 +111,11 @@ TEST(EngineOverlays, RemovalHoldsTheOverlayFiltersLockAndMovesReorder)
     tavex::timeline::testing::RegisterLibraryFilters();
     Engine engine;
     QVXDSTimeline* t = engine.GetTimeline();
-    ASSERT_EQ(tavex::dshow::CreateInstance(CLSID_Overlay, nullptr, IID_OF(IBaseFilter),
-                                           reinterpret_cast<void**>(&t->m_pOverlayFilter)),
-              S_OK);
+    // The timeline makes its Overlay filter with its other filters.
+    if (!t->m_pOverlayFilter)
+        ASSERT_EQ(tavex::dshow::CreateInstance(CLSID_Overlay, nullptr, IID_OF(IBaseFilter),
+                                               reinterpret_cast<void**>(&t->m_pOverlayFilter)),
+                  S_OK);
     CSyncObject* lock = nullptr;
     ASSERT_EQ(engine.GetOverlayLock(&lock), S_OK);
     ASSERT_TRUE(lock);
