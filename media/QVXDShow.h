@@ -4,7 +4,8 @@
 // its own. The static media facts (library "media") tell what a media file
 // holds, with a process-wide cache; the object side is library
 // "media_engine". Tests: tests/test_media_facts.cpp,
-// tests/test_action_queue.cpp, tests/test_engine.cpp.
+// tests/test_action_queue.cpp, tests/test_engine.cpp,
+// tests/test_engine_clips.cpp, tests/test_engine_overlays.cpp.
 #pragma once
 
 #include <media/PlayerInterfaces.h>
