@@ -234,6 +234,27 @@ TEST_F(EngineClips, AMovedClipLandsAtItsNewNumberAndItsNeighboursCloseUp)
     EXPECT_EQ(engine.MoveClip(kCameraTrack, 0, 0), E_FAIL);
 }
 
+TEST_F(EngineClips, ATransitionAtAClipsStartGoesBetweenItAndTheClipBeforeAndIsFoundByTime)
+{
+    Engine engine;
+    Lay(engine, 3);
+    tagTRANSITION record;
+    record.rtStart = 2 * kSecond;
+    record.rtStop = 2 * kSecond + kSecond / 2;
+    ASSERT_EQ(engine.AddTransition(&record, TRUE), S_OK);
+    EXPECT_EQ(engine.refreshes, 1);
+    ASSERT_EQ(engine.GetTransitionCount(), 1);
+    const tagTRANSITION* kept = engine.GetTimeline()->GetTransInfo(0);
+    EXPECT_EQ(kept->uIndexStart, 1u);
+    EXPECT_EQ(kept->uIndexStop, 2u);
+    EXPECT_EQ(kept->rtDuration, kSecond / 2);
+    EXPECT_EQ(engine.GetTransitionIndex(2 * kSecond + kSecond / 2), 0);
+    EXPECT_EQ(engine.GetTransitionIndex(2 * kSecond - 1), -1);
+    EXPECT_EQ(engine.RemoveTransitionAtTime(0, 2 * kSecond + 1), S_OK);
+    EXPECT_EQ(engine.GetTransitionCount(), 0);
+    EXPECT_EQ(engine.RemoveTransitionAtTime(0, 2 * kSecond + 1), E_FAIL);
+}
+
 // A setter that holds values but refuses to take new ones.
 class RefusingSetter : public IPropertySetter
 {
