@@ -83,6 +83,9 @@ HRESULT QVXDShow::GetKindComp(int kind, IAMTimelineComp** comp)
 
 int QVXDShow::GetClipCount(int kind)
 {
+    // A transition's two tracks count as one clip: the list's entry.
+    if (kind == kTransitionTrack)
+        return IsTrackMissing(kind) == 0 ? GetTransitionCount() : 0;
     CComPtr<IAMTimelineComp> comp;
     long count = 0;
     if (FAILED(GetKindComp(kind, &comp)) || !comp || FAILED(m_pTimeline->GetTrackCount(&count, comp)))
@@ -320,8 +323,14 @@ HRESULT QVXDShow::GetVideoFrameRate(double* fps)
     if (!m_pTimeline || FAILED(m_pTimeline->UpdateVideoGroupFormat(TRUE)))
         return E_FAIL;
     CComPtr<IAMTimelineGroup> group;
-    if (FAILED(m_pTimeline->GetVideoGroup(&group)))
+    if (FAILED(m_pTimeline->GetVideoGroup(&group)) || !group)
         return E_FAIL;
+    // The group's output rate; its media type carries no frame duration.
+    double rate = 0;
+    if (SUCCEEDED(group->GetOutputFPS(&rate)) && rate > 0) {
+        *fps = rate;
+        return S_OK;
+    }
     const HRESULT hr = GroupRate(group, fps);
     if (FAILED(hr))
         *fps = 0;

@@ -10,6 +10,8 @@
 
 #include <platform/dshow/ffmpeg/SystemFilters.h>
 #include <platform/win/ui/GdiPlus.h>
+#include <platform/testing/TestEnvironment.h>
+#include <tools/mediagen/MediaFixtures.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -172,6 +174,38 @@ protected:
 
 private:
     CallLog* m_log;
+};
+
+// A small frame-numbered AVI at 30 fps in the test's home.
+inline CString WriteTestAvi(const QString& name, int frames)
+{
+    tavex::mediagen::AviSpec recipe;
+    recipe.width = 32;
+    recipe.height = 24;
+    recipe.frames = frames;
+    const CString path(tavex::testing::Home() + QLatin1Char('/') + name);
+    return tavex::mediagen::WriteFrameNumberedAvi(path.qt(), recipe) ? path : CString();
+}
+
+// The timeline's classes are served before an engine makes its timeline.
+inline HWND RegisteredClasses()
+{
+    tavex::dshow::RegisterSystemFilters();
+    return nullptr;
+}
+
+// An engine over a real timeline whose refreshes are counted instead of
+// queued, so that no action thread runs.
+class CountingEngine : public QVXDShow
+{
+public:
+    CountingEngine() : QVXDShow(RegisteredClasses(), TRUE) {}
+    HRESULT Refresh(int, BOOL) override
+    {
+        ++refreshes;
+        return S_OK;
+    }
+    int refreshes = 0;
 };
 
 } // namespace tavex::media::testing
