@@ -35,6 +35,18 @@ void Trace(int line, LPCWSTR expression)
 }
 #define PREVIEW_TRACE(expr) Trace(__LINE__, u"" expr)
 
+bool HasAudio(IMediaDet* det)
+{
+    LONG count = 0;
+    det->get_OutputStreams(&count);
+    for (LONG i = 0; i < count; ++i) {
+        GUID type{};
+        if (SUCCEEDED(det->put_CurrentStream(i)) && SUCCEEDED(det->get_StreamType(&type)) && type == MEDIATYPE_Audio)
+            return true;
+    }
+    return false;
+}
+
 // Whether the first video stream is DV: its format is DV, or a 720 x 480
 // picture.
 bool IsDv(IMediaDet* det)
@@ -179,10 +191,18 @@ HRESULT CMoviePreviewWnd::OpenFile(CString path)
                                             reinterpret_cast<void**>(&det))) ||
         !det)
         return E_FAIL;
-    const bool dv = SUCCEEDED(PutMediaDetFilename(det, SysAllocString(path))) && IsDv(det);
+    const bool named = SUCCEEDED(PutMediaDetFilename(det, SysAllocString(path)));
+    const bool dv = named && IsDv(det);
+    const bool sound = named && HasAudio(det);
     det = nullptr;
     m_pFilterGraph = graph;
 
+    // Our graph renders sound only into a renderer already in it.
+    auto addSound = [&] {
+        CComPtr<IBaseFilter> audio;
+        if (sound)
+            QVXDSTimeline::AddFilter(graph, CLSID_DSoundRender, u"Default DirectSound Device", &audio);
+    };
     CComPtr<IBaseFilter> renderer;
     bool rendered = false;
     HRESULT hr = QVXDSTimeline::AddFilter(graph, CLSID_VideoMixingRenderer, kRendererName, &renderer);
@@ -191,6 +211,7 @@ HRESULT CMoviePreviewWnd::OpenFile(CString path)
         renderer = nullptr;
         if (SUCCEEDED(QVXDSTimeline::AddFilter(graph, CLSID_VideoMixingRenderer9, kRendererName, &renderer))) {
             plainToo = false;
+            addSound();
             hr = graph->RenderFile(path, nullptr);
             rendered = true;
         }
@@ -204,8 +225,10 @@ HRESULT CMoviePreviewWnd::OpenFile(CString path)
             return added;
         }
     }
-    if (!rendered)
+    if (!rendered) {
+        addSound();
         hr = graph->RenderFile(path, nullptr);
+    }
 
     if (CComQIPtr<IBasicVideo> video(graph.p); video) {
         video->SetDefaultSourcePosition();
@@ -642,6 +665,7 @@ void CMoviePreviewWnd::QueueLoop(bool worker)
             if (!m_queue.empty()) {
                 action = m_queue.front();
                 m_queue.erase(m_queue.begin());
+                ++m_nRunningActions;
             }
         }
         if (!action) {
@@ -654,6 +678,7 @@ void CMoviePreviewWnd::QueueLoop(bool worker)
             else if (action->kind == PreviewAction::Play)
                 PlayRange(action->start, action->stop);
             delete action;
+            --m_nRunningActions;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -668,6 +693,12 @@ void CMoviePreviewWnd::ClearPendingSeeks()
             m_queue.erase(m_queue.begin() + static_cast<std::ptrdiff_t>(i));
         }
     }
+}
+
+bool CMoviePreviewWnd::IsQueueIdle()
+{
+    std::lock_guard<std::mutex> lock(m_queueLock);
+    return m_queue.empty() && m_nRunningActions == 0;
 }
 
 void CMoviePreviewWnd::ClearQueue()

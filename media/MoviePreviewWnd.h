@@ -101,6 +101,8 @@ public:
     // Sets the stop flag and waits up to 2000 ms for the queue thread.
     void StopQueueThread();
     void ClearQueue();
+    // Nothing queued and nothing running from the queue.
+    bool IsQueueIdle();
 
     // The client area: the window less its visible scroll bars.
     void GetClientRect(LPRECT rect) const;
@@ -173,6 +175,7 @@ private:
     mutable std::mutex m_timeLock;
     std::atomic<int> m_bQueueStop{0};
     std::atomic<int> m_bQueueRunning{0};
+    std::atomic<int> m_nRunningActions{0};
     std::mutex m_doneLock;
     std::condition_variable m_doneChanged;
     bool m_bDone = true; // the done event, signalled
