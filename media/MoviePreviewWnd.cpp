@@ -181,7 +181,9 @@ void CMoviePreviewWnd::ShowOpenError(const CString& text)
 
 HRESULT CMoviePreviewWnd::OpenFile(CString path)
 {
-    Close();
+    // The window's own file only: the movie window's Close would bring its
+    // timeline back.
+    CMoviePreviewWnd::Close();
     m_strPath = path;
     CComPtr<IGraphBuilder> graph;
     if (FAILED(tavex::dshow::CreateFilterGraph(__uuidof(IGraphBuilder), reinterpret_cast<void**>(&graph))) || !graph)
@@ -249,7 +251,7 @@ HRESULT CMoviePreviewWnd::OpenFile(CString path)
         else
             text.Format(u"Error opening the file for preview. (%s)", path.GetString());
         ShowOpenError(text);
-        Close();
+        CMoviePreviewWnd::Close();
     }
     return hr;
 }

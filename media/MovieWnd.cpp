@@ -184,7 +184,9 @@ HRESULT CMovieWnd::GetFrameRate(double* fps, bool lowerOfVideoAndAudio)
     int width = 0, height = 0;
     m_pEngine->GetVideoFrameRate(&video);
     m_pEngine->GetAudioFrameRate(&audio);
-    m_pEngine->GetMaxProperties(&width, &height, nullptr, nullptr);
+    double maxFps = 0;
+    int bits = 0;
+    m_pEngine->GetMaxProperties(&width, &height, &maxFps, &bits);
     if (video == 0 || width == 0 || height == 0)
         *fps = audio;
     else if (lowerOfVideoAndAudio && audio != 0 && audio < video)

@@ -320,12 +320,14 @@ HRESULT QVXDShow::GetVideoFrameRate(double* fps)
     if (!m_pTimeline || FAILED(m_pTimeline->UpdateVideoGroupFormat(TRUE)))
         return E_FAIL;
     CComPtr<IAMTimelineGroup> group;
-    if (FAILED(m_pTimeline->GetVideoGroup(&group)))
+    if (FAILED(m_pTimeline->GetVideoGroup(&group)) || !group)
         return E_FAIL;
-    const HRESULT hr = GroupRate(group, fps);
-    if (FAILED(hr))
-        *fps = 0;
-    return hr;
+    // The group's output rate; its media type may carry no frame time.
+    double rate = 0;
+    if (FAILED(group->GetOutputFPS(&rate)) || rate <= 0)
+        return GroupRate(group, fps);
+    *fps = rate;
+    return S_OK;
 }
 
 HRESULT QVXDShow::GetAudioFrameRate(double* fps)

@@ -214,10 +214,10 @@ TEST_F(MoviePreview, TheWheelScrollsLinesAndADeltaOf40ScrollsAWholePage)
         int expected;
     };
     const WheelCase cases[] = {
-        {150, 40, 0, SB_VERT, 50},    // a third of a notch: one page up
-        {150, -40, 0, SB_VERT, 160},  // the other way: one line
-        {0, -120, 0, SB_VERT, 30},    // a notch: three lines
-        {0, 120, 0, SB_VERT, 0},      // nothing above the top
+        {150, 40, 0, SB_VERT, 50},     // a third of a notch: one page up
+        {150, -40, 0, SB_VERT, 160},   // the other way: one line
+        {0, -120, 0, SB_VERT, 30},     // a notch: three lines
+        {0, 120, 0, SB_VERT, 0},       // nothing above the top
         {0, -120, 0x0008, SB_HORZ, 30} // Ctrl: sideways
     };
     for (const WheelCase& c : cases) {
@@ -253,8 +253,8 @@ TEST_F(MoviePreview, OpenFailuresShowTheirMessageAndAPartialRenderStaysOpen)
     tavex::dshow::RegisterBuiltInClass(sound);
     EXPECT_EQ(partial, VFW_S_PARTIAL_RENDER);
     ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_EQ(m_boxes[0], QStringLiteral("Error: Some of the streams in the file %1 are in an unsupported format.")
-                              .arg(withSound));
+    EXPECT_EQ(m_boxes[0],
+              QStringLiteral("Error: Some of the streams in the file %1 are in an unsupported format.").arg(withSound));
     EXPECT_TRUE(window.IsLoaded());
 
     // With the sound renderer the same file opens without a word.
