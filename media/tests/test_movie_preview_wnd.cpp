@@ -3,6 +3,7 @@
 // messages (a partial render shows 10933 and stays open), seeks that show
 // the frame of their time, a step of one frame, a seek while playing that
 // pauses there, and play near the end that starts over.
+#include <media/tests/WindowTestHelpers.h>
 #include <media/GraphNotify.h>
 #include <media/MoviePreviewWnd.h>
 
@@ -30,6 +31,8 @@
 
 namespace {
 
+using namespace tavex::media::testing;
+
 constexpr LONGLONG kSecond = 10000000;
 constexpr LONGLONG kFrame = kSecond / 30;
 
@@ -38,21 +41,6 @@ class ExposedPreview : public CMoviePreviewWnd
 public:
     using CMoviePreviewWnd::ComputePictureRect;
 };
-
-QString ShotPath(const QString& name)
-{
-    const QString folder = tavex::testing::BuildDir() + QStringLiteral("/screenshots/media");
-    QDir().mkpath(folder);
-    return folder + QStringLiteral("/") + name + QStringLiteral(".png");
-}
-
-int FrameNumber(const QImage& picture)
-{
-    if (picture.isNull())
-        return -1;
-    const QRgb p = picture.pixel(picture.width() / 2, picture.height() / 4);
-    return tavex::mediagen::FrameNumberOf(qBlue(p), qGreen(p), qRed(p));
-}
 
 // The renderer that took the video in a graph.
 CComQIPtr<IQtVideoRenderer> ConnectedRenderer(IGraphBuilder* graph)
@@ -78,16 +66,6 @@ CComQIPtr<IQtVideoRenderer> ConnectedRenderer(IGraphBuilder* graph)
         f->Release();
     }
     return found;
-}
-
-void Pump(int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    }
 }
 
 class MoviePreview : public ::testing::Test

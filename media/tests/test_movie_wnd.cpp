@@ -3,6 +3,7 @@
 // group's rate, play near the end from 0, a file opened over the timeline
 // and closed back to it at 0, seeks into a transition that go through the
 // frame before it, and the lock a cancelled wait refuses.
+#include <media/tests/WindowTestHelpers.h>
 #include <media/GraphNotify.h>
 #include <media/MovieWnd.h>
 #include <media/QVXDShow.h>
@@ -30,33 +31,10 @@
 
 namespace {
 
+using namespace tavex::media::testing;
+
 constexpr LONGLONG kSecond = 10000000;
 constexpr LONGLONG kFrame = kSecond / 30;
-
-QString ShotPath(const QString& name)
-{
-    const QString folder = tavex::testing::BuildDir() + QStringLiteral("/screenshots/media");
-    QDir().mkpath(folder);
-    return folder + QStringLiteral("/") + name + QStringLiteral(".png");
-}
-
-int FrameNumber(const QImage& picture)
-{
-    if (picture.isNull())
-        return -1;
-    const QRgb p = picture.pixel(picture.width() / 2, picture.height() / 4);
-    return tavex::mediagen::FrameNumberOf(qBlue(p), qGreen(p), qRed(p));
-}
-
-void Pump(int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    }
-}
 
 // The engine with its filter-time and overlay calls logged.
 class LoggingEngine : public QVXDShow

@@ -3,6 +3,7 @@
 // Each state's screen goes to <folder>/movie-xvfb-<state>.png and one line
 // "<state> <expected frame> <seen frame>" to the standard output; the exit
 // code counts the states whose frame was not the expected one.
+#include <media/tests/WindowTestHelpers.h>
 #include <media/GraphNotify.h>
 #include <media/MovieWnd.h>
 #include <media/QVXDShow.h>
@@ -27,18 +28,10 @@
 
 namespace {
 
+using namespace tavex::media::testing;
+
 constexpr LONGLONG kSecond = 10000000;
 constexpr LONGLONG kFrame = kSecond / 30;
-
-void Pump(int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    }
-}
 
 CComQIPtr<IQtVideoRenderer> FileRenderer(IGraphBuilder* graph)
 {
