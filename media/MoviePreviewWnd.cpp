@@ -86,7 +86,10 @@ CMoviePreviewWnd::~CMoviePreviewWnd()
         m_bQueueStop = 1;
         m_queueThread.join();
     }
-    m_pFilterGraph = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_graphLock);
+        m_pFilterGraph = nullptr;
+    }
     DestroyWindow();
 }
 
@@ -96,6 +99,7 @@ HRESULT CMoviePreviewWnd::GetFilterGraph(IGraphBuilder** out, bool)
 {
     if (!out)
         return E_POINTER;
+    std::lock_guard<std::mutex> lock(m_graphLock);
     *out = m_pFilterGraph.p;
     if (!*out)
         return E_FAIL;
@@ -184,7 +188,10 @@ HRESULT CMoviePreviewWnd::OpenFile(CString path)
     // The window's own file only: the movie window's Close would bring its
     // timeline back.
     CMoviePreviewWnd::Close();
-    m_strPath = path;
+    {
+        std::lock_guard<std::mutex> lock(m_graphLock);
+        m_strPath = path;
+    }
     CComPtr<IGraphBuilder> graph;
     if (FAILED(tavex::dshow::CreateFilterGraph(__uuidof(IGraphBuilder), reinterpret_cast<void**>(&graph))) || !graph)
         return E_FAIL;
@@ -197,7 +204,10 @@ HRESULT CMoviePreviewWnd::OpenFile(CString path)
     const bool dv = named && IsDv(det);
     const bool sound = named && HasAudio(det);
     det = nullptr;
-    m_pFilterGraph = graph;
+    {
+        std::lock_guard<std::mutex> lock(m_graphLock);
+        m_pFilterGraph = graph;
+    }
 
     // Our graph renders sound only into a renderer already in it.
     auto addSound = [&] {
@@ -259,14 +269,19 @@ HRESULT CMoviePreviewWnd::OpenFile(CString path)
 int CMoviePreviewWnd::Close()
 {
     m_hDrain = nullptr;
-    if (m_pFilterGraph) {
-        if (CComQIPtr<IMediaControl> control(m_pFilterGraph.p); control)
+    CComPtr<IGraphBuilder> graph;
+    {
+        std::lock_guard<std::mutex> lock(m_graphLock);
+        graph.Attach(m_pFilterGraph.Detach());
+        m_strPath.Empty();
+    }
+    if (graph) {
+        if (CComQIPtr<IMediaControl> control(graph.p); control)
             control->Stop();
-        if (CComQIPtr<IVideoWindow> window(m_pFilterGraph.p); window)
+        if (CComQIPtr<IVideoWindow> window(graph.p); window)
             window->put_AutoShow(OAFALSE);
     }
-    m_strPath.Empty();
-    m_pFilterGraph = nullptr;
+    graph = nullptr;
     m_nPlayState = kStopped;
     m_nLeft = m_nTop = m_nWidth = m_nHeight = 0;
     EnableScrollBarCtrl(SB_HORZ, false);
@@ -287,6 +302,7 @@ LONGLONG CMoviePreviewWnd::GetDuration()
 
 int CMoviePreviewWnd::IsLoaded()
 {
+    std::lock_guard<std::mutex> lock(m_graphLock);
     return m_pFilterGraph ? 1 : 0;
 }
 int CMoviePreviewWnd::IsPlaying()
@@ -334,7 +350,7 @@ HRESULT CMoviePreviewWnd::GetFrameRate(double* fps, bool lowerOfVideoAndAudio)
     CComPtr<IMediaDet> det;
     if (FAILED(tavex::dshow::CreateInstance(CLSID_MediaDet, nullptr, __uuidof(IMediaDet),
                                             reinterpret_cast<void**>(&det))) ||
-        FAILED(PutMediaDetFilename(det, SysAllocString(m_strPath))))
+        FAILED(PutMediaDetFilename(det, SysAllocString(GetPath()))))
         return E_FAIL;
     LONG count = 0;
     det->get_OutputStreams(&count);

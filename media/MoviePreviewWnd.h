@@ -108,7 +108,11 @@ public:
     void GetClientRect(LPRECT rect) const;
     RECT GetPictureRect() const;
     int GetPlayState() const { return m_nPlayState.load(); }
-    const CString& GetPath() const { return m_strPath; }
+    CString GetPath() const
+    {
+        std::lock_guard<std::mutex> lock(m_graphLock);
+        return m_strPath;
+    }
     bool IsShrinkToFit() const { return m_bShrinkToFit != 0; }
     bool IsScrollBarEnabled(int bar) const;
     bool IsScrollBarVisible(int bar) const;
@@ -146,8 +150,9 @@ protected:
     int m_nLineX = 10, m_nLineY = 10;
     int m_nPageX = 100, m_nPageY = 100;
     int m_nVScrollWidth = 0, m_nHScrollHeight = 0;
-    CString m_strPath;
-    CComPtr<IGraphBuilder> m_pFilterGraph;
+    CString m_strPath;                     // under m_graphLock
+    CComPtr<IGraphBuilder> m_pFilterGraph; // under m_graphLock
+    mutable std::mutex m_graphLock;        // the queue thread reads both
     int m_bLayoutGuard = 0;
     HWND m_hDrain = nullptr;
     std::atomic<int> m_nPlayState{kStopped};
