@@ -124,8 +124,8 @@ public:
 
 protected:
     bool OnEvent(QEvent* event) override;
-    // The OK box with the path in place of %s; a seam for tests.
-    virtual void ShowOpenError(const CString& text);
+    // The OK box of a failed or partial open.
+    void ShowOpenError(const CString& text);
 
     // Picture rectangle and scroll bars.
     void ComputePictureRect(int videoWidth, int videoHeight);
