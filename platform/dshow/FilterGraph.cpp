@@ -197,6 +197,9 @@ void CFilterGraph::ReleaseAll()
         });
     }
     for (const FilterEntry& entry : m_filters) {
+        // A renderer that is the graph's clock holds that clock, which holds
+        // the renderer: without this neither would go.
+        entry.filter->SetSyncSource(nullptr);
         entry.filter->JoinFilterGraph(nullptr, nullptr);
         entry.filter->Release();
     }

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QThread>
 #include <QWheelEvent>
 #include <QWidget>
@@ -318,6 +319,9 @@ void CQtVideoRenderer::ApplyWindow()
     if (fullScreen) {
         if (widget->parentWidget())
             widget->setParent(nullptr);
+        // Without a window manager the full-screen state alone moves nothing.
+        if (QScreen* screen = owner ? owner->screen() : widget->screen())
+            widget->setGeometry(screen->geometry());
         widget->showFullScreen();
         return;
     }

@@ -1,0 +1,279 @@
+// The movie window offscreen over a real engine timeline: the timeline's
+// frames through the engine's queued seeks, a step of one frame at the
+// group's rate, play near the end from 0, a file opened over the timeline
+// and closed back to it at 0, seeks into a transition that go through the
+// frame before it, and the lock a cancelled wait refuses.
+#include <media/tests/WindowTestHelpers.h>
+#include <media/GraphNotify.h>
+#include <media/MovieWnd.h>
+#include <media/QVXDShow.h>
+
+#include <timeline/QVXDSTimeline.h>
+#include <timeline/tests/GraphDoubles.h>
+#include <tools/mediagen/MediaFixtures.h>
+
+#include <platform/dshow/ffmpeg/SystemFilters.h>
+#include <platform/dshow/renderers/QtVideoRenderer.h>
+#include <platform/testing/TestEnvironment.h>
+
+#include <platform/win/MessageBox.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
+
+namespace {
+
+using namespace tavex::media::testing;
+
+constexpr LONGLONG kSecond = 10000000;
+constexpr LONGLONG kFrame = kSecond / 30;
+
+// The engine with its filter-time and overlay calls logged.
+class LoggingEngine : public QVXDShow
+{
+public:
+    LoggingEngine() : QVXDShow(nullptr, TRUE) {}
+    HRESULT SetFiltersStartTime(LONGLONG t) override
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_starts.push_back(t);
+        return QVXDShow::SetFiltersStartTime(t);
+    }
+    HRESULT SetOverlayValues(INT_PTR a, INT_PTR b) override
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_overlay.emplace_back(static_cast<int>(a), b != 0);
+        }
+        return QVXDShow::SetOverlayValues(a, b);
+    }
+    void Clear()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_starts.clear();
+        m_overlay.clear();
+    }
+    std::mutex m_lock;
+    std::vector<LONGLONG> m_starts;
+    std::vector<std::pair<int, bool>> m_overlay;
+};
+
+class MovieWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        tavex::dshow::RegisterSystemFilters();
+        tavex::timeline::testing::RegisterLibraryFilters();
+        InstallGraphNotifyPoster();
+        m_previous = tavex::SetMessageBoxHandler([](const tavex::MessageBoxCall&) { return IDOK; });
+        m_engine = std::make_unique<LoggingEngine>();
+        const QString clip = tavex::testing::Home() + QStringLiteral("/timeline.avi");
+        tavex::mediagen::AviSpec recipe;
+        recipe.width = 160;
+        recipe.height = 120;
+        recipe.frames = 90;
+        ASSERT_TRUE(tavex::mediagen::WriteFrameNumberedAvi(clip, recipe));
+        QVXDSTimeline* t = m_engine->GetTimeline();
+        ASSERT_EQ(t->SetVideoGroupFormat(160, 120, 30), S_OK);
+        CComPtr<IAMTimelineComp> video;
+        ASSERT_EQ(t->GetVideoComp(&video, t->GetVideoCompNum()), S_OK);
+        CComPtr<IAMTimelineTrack> track;
+        ASSERT_EQ(t->AddTrackToComp(video, &track, -1), S_OK);
+        CComBSTR name{CString(clip)};
+        ASSERT_EQ(t->AddSourceToTrack(track, name, 0, 3 * kSecond, 0, 3 * kSecond, FALSE, 0), S_OK);
+        ASSERT_GE(m_engine->InitializeRenderEngine(), 0);
+
+        m_parent = std::make_unique<QWidget>();
+        m_parent->resize(320, 240);
+        m_parent->show();
+        m_window = std::make_unique<CMovieWnd>();
+        ASSERT_TRUE(m_window->Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, RECT{0, 0, 320, 240}, m_parent.get(), 1003));
+        m_window->SetPlayerEngine(m_engine.get());
+        m_engine->SetPreviewWindow(m_window.get(), m_window->GetSafeHwnd());
+        ASSERT_GE(m_window->UpdateVideoWindow(true, false), 0);
+    }
+    void TearDown() override
+    {
+        if (m_engine)
+            m_engine->KillActionThread(TRUE);
+        m_window.reset();
+        m_engine.reset();
+        m_parent.reset();
+        tavex::SetMessageBoxHandler(m_previous);
+    }
+    CComQIPtr<IQtVideoRenderer> TimelineRenderer()
+    {
+        QVXDSTimeline* t = m_engine->GetTimeline();
+        IBaseFilter* r = t->m_nRendererInUse == 1   ? t->m_pVMR7.p
+                         : t->m_nRendererInUse == 0 ? t->m_pVMR9.p
+                                                    : t->m_pVideoRenderer.p;
+        return CComQIPtr<IQtVideoRenderer>(r);
+    }
+    // The timeline's picture once the engine's queue has run.
+    int Shown()
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while ((m_engine->QueuedActionCount() != 0) && timer.elapsed() < 5000)
+            Pump(10);
+        CComPtr<IMediaControl> control;
+        m_engine->GetMediaControl(&control);
+        OAFilterState state = 0;
+        if (control)
+            control->GetState(5000, &state);
+        QImage picture;
+        TimelineRenderer()->GetLastPicture(&picture);
+        return FrameNumber(picture);
+    }
+    LONG RendererVisible()
+    {
+        CComPtr<IVideoWindow> window;
+        LONG visible = -2;
+        if (SUCCEEDED(m_engine->GetVideoWindow(&window)) && window)
+            window->get_Visible(&visible);
+        return visible;
+    }
+
+    std::unique_ptr<LoggingEngine> m_engine;
+    std::unique_ptr<QWidget> m_parent;
+    std::unique_ptr<CMovieWnd> m_window;
+    tavex::MessageBoxHandler m_previous;
+};
+
+TEST_F(MovieWindow, TheTimelineShowsTheFrameOfEachQueuedSeekAndStepsOneFrame)
+{
+    CMovieWnd& window = *m_window;
+    EXPECT_TRUE(window.IsLoaded());
+    EXPECT_FALSE(window.IsFileMode());
+    EXPECT_EQ(window.GetDuration(), 3 * kSecond);
+    double fps = 0;
+    window.GetFrameRate(&fps);
+    EXPECT_DOUBLE_EQ(fps, 30.0);
+    for (int frame : {45, 12, 70}) {
+        window.Seek(frame * kFrame, -1, false); // through the engine's action thread
+        EXPECT_EQ(Shown(), frame) << frame;
+    }
+    for (int from : {0, 45}) {
+        window.SeekTo(from * kFrame, 1);
+        window.StepForward();
+        EXPECT_EQ(Shown(), from + 1) << "one frame on from " << from;
+    }
+    Pump(100);
+    m_parent->grab().save(ShotPath(QStringLiteral("movie-timeline")));
+}
+
+TEST_F(MovieWindow, PlayWithinThreeFramesOfTheEndRestartsAtZero)
+{
+    CMovieWnd& window = *m_window;
+    window.SeekTo(89 * kFrame, 1); // lands at most two frames before the end
+    EXPECT_GE(Shown(), 88);
+    window.Play();
+    EXPECT_TRUE(window.IsPlaying());
+    EXPECT_LT(window.GetPosition(true), 10 * kFrame);
+    EXPECT_EQ(window.Pause(), 0);
+    window.SeekTo(30 * kFrame, 1);
+    window.Play();
+    EXPECT_GE(window.GetPosition(true), 30 * kFrame) << "elsewhere play goes on from where it is";
+    window.Pause();
+}
+
+TEST_F(MovieWindow, AFileOpensOverTheTimelineAndClosingShowsTheTimelineAtZero)
+{
+    CMovieWnd& window = *m_window;
+    window.SeekTo(40 * kFrame, 1);
+    ASSERT_EQ(Shown(), 40);
+    const QString file = tavex::testing::Home() + QStringLiteral("/file.avi");
+    tavex::mediagen::AviSpec recipe;
+    recipe.frames = 15; // half a second, 64 x 48
+    ASSERT_TRUE(tavex::mediagen::WriteFrameNumberedAvi(file, recipe));
+    ASSERT_EQ(window.OpenFile(CString(file)), S_OK);
+    EXPECT_TRUE(window.IsFileMode());
+    EXPECT_EQ(window.GetDuration(), 5000000);
+    EXPECT_EQ(RendererVisible(), OAFALSE) << "the timeline's picture is hidden";
+    Pump(100);
+    m_parent->grab().save(ShotPath(QStringLiteral("movie-file")));
+    window.Close();
+    EXPECT_FALSE(window.IsFileMode());
+    EXPECT_EQ(window.GetDuration(), 3 * kSecond);
+    EXPECT_EQ(RendererVisible(), OATRUE);
+    EXPECT_EQ(window.GetPosition(false), 0);
+    EXPECT_EQ(Shown(), 0);
+    Pump(100);
+    m_parent->grab().save(ShotPath(QStringLiteral("movie-closed-at-zero")));
+}
+
+TEST_F(MovieWindow, ASeekIntoATransitionGoesThroughTheFrameBeforeIt)
+{
+    tagTRANSITION transition;
+    transition.rtStart = kSecond;
+    transition.rtStop = 2 * kSecond;
+    m_engine->GetTimeline()->InsertTransInfo(&transition, -1);
+    const LONGLONG before = kSecond - kFrame;
+    struct Case {
+        bool prime;
+        LONGLONG at;
+        std::vector<LONGLONG> starts;
+    };
+    const Case cases[] = {
+        {true, 45 * kFrame, {45 * kFrame, before, 45 * kFrame}},
+        {true, kSecond, {kSecond, before, kSecond}}, // a start equal to the seek counts
+        {true, 2 * kSecond, {2 * kSecond}},          // a stop equal to it does not
+        {true, 10 * kFrame, {10 * kFrame}},
+        {false, 45 * kFrame, {45 * kFrame}},
+    };
+    for (const Case& c : cases) {
+        m_window->SetPrimeTransitions(c.prime);
+        m_engine->Clear();
+        QElapsedTimer timer;
+        timer.start();
+        m_window->SeekTo(c.at, 1);
+        const qint64 took = timer.elapsed();
+        std::lock_guard<std::mutex> lock(m_engine->m_lock);
+        EXPECT_EQ(m_engine->m_starts, c.starts) << c.at;
+        if (c.starts.size() == 3) {
+            const std::vector<std::pair<int, bool>> overlay = {{1, true}, {0, true}, {0, false}};
+            EXPECT_EQ(m_engine->m_overlay, overlay);
+            EXPECT_LT(took, 2 * 500 + 1500) << "two sample waits of at most 500 ms";
+        } else {
+            EXPECT_TRUE(m_engine->m_overlay.empty());
+        }
+    }
+    EXPECT_EQ(Shown(), 45) << "the last seek's frame";
+}
+
+TEST_F(MovieWindow, PauseAndStopRefuseWhileTheLockWaitIsCancelled)
+{
+    std::atomic<bool> held{false}, release{false};
+    std::thread holder([&] {
+        m_engine->LockTimeline(TRUE);
+        held = true;
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        m_engine->UnlockTimeline();
+    });
+    while (!held)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    m_engine->GetTimeline()->SetCancelLock();
+    LONG before = -1, after = -1;
+    m_window->GetGraphState(&before);
+    EXPECT_EQ(m_window->Pause(), E_FAIL);
+    EXPECT_EQ(m_window->Stop(), E_FAIL);
+    EXPECT_EQ(m_window->PlayRange(-1, -1), E_FAIL);
+    m_window->GetGraphState(&after);
+    EXPECT_EQ(after, before);
+    release = true;
+    holder.join();
+    m_engine->GetTimeline()->ResetCancelLock();
+    EXPECT_EQ(m_window->Pause(), 0);
+}
+
+} // namespace
