@@ -15,6 +15,8 @@
 #include <platform/dshow/TransInPlace.h>
 #include <platform/dshow/VideoWindowInterfaces.h>
 
+#include <tools/mediagen/MediaFixtures.h>
+
 #include <atomic>
 #include <mutex>
 
@@ -383,6 +385,70 @@ CLibraryDoublesScope::~CLibraryDoublesScope()
         else
             dshow::UnregisterBuiltInClass(b.clsid);
     }
+}
+
+STDMETHODIMP CFrameNumbers::QueryInterface(REFIID riid, void** ppv)
+{
+    if (riid == IID_IUnknown || riid == IID_OF(ISampleGrabberCB)) {
+        *ppv = static_cast<ISampleGrabberCB*>(this);
+        return S_OK;
+    }
+    *ppv = nullptr;
+    return E_NOINTERFACE;
+}
+
+STDMETHODIMP CFrameNumbers::SampleCB(double, IMediaSample* sample)
+{
+    BYTE* data = nullptr;
+    sample->GetPointer(&data);
+    const auto length = static_cast<std::size_t>(std::max<LONG>(0, sample->GetActualDataLength()));
+    std::vector<int> numbers;
+    for (auto [x, y] : m_points) {
+        const std::size_t at = (std::size_t(m_height - 1 - y) * std::size_t(m_width) + std::size_t(x)) * 4;
+        numbers.push_back(
+            data && at + 3 <= length ? tavex::mediagen::FrameNumberOf(data[at], data[at + 1], data[at + 2]) : -1);
+    }
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_frames.push_back(std::move(numbers));
+    return S_OK;
+}
+
+std::vector<std::vector<int>> CFrameNumbers::Frames()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_frames;
+}
+
+namespace {
+
+class CSoundSink final : public CBaseRenderer
+{
+public:
+    explicit CSoundSink(HRESULT* phr) : CBaseRenderer(CLSID_DSoundRender, u"Sound sink", nullptr, phr) {}
+    HRESULT CheckMediaType(const CMediaType* mt) override
+    {
+        return mt->majortype == MEDIATYPE_Audio ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
+    }
+    HRESULT DoRenderSample(IMediaSample* sample) override
+    {
+        m_bytes += sample->GetActualDataLength();
+        return S_OK;
+    }
+    std::atomic<long> m_bytes{0};
+};
+
+} // namespace
+
+CComPtr<IBaseFilter> NewSoundSink(std::atomic<long>** bytes)
+{
+    HRESULT hr = S_OK;
+    auto* sink = new CSoundSink(&hr);
+    CComPtr<IBaseFilter> filter;
+    sink->NonDelegatingAddRef();
+    sink->NonDelegatingQueryInterface(IID_OF(IBaseFilter), reinterpret_cast<void**>(&filter));
+    sink->NonDelegatingRelease();
+    *bytes = &sink->m_bytes;
+    return filter;
 }
 
 } // namespace tavex::timeline::testing

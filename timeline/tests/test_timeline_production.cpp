@@ -1,5 +1,5 @@
 // The production chains: a timeline produced to an AVI through the writer's
-// steps, the ZoomPIP and Overlay switches with and without settings, the
+// steps after the first build or a full rebuild, the ZoomPIP and Overlay switches with and without settings, the
 // video compressor's settings and refusals, the intermediate PCM format, the
 // audio chain's failures, and the compressor lookup by name.
 #include "GraphDoubles.h"
@@ -263,6 +263,8 @@ protected:
         return path;
     }
 
+    void ProduceNineSeconds(bool rebuild);
+
     std::vector<QString> m_boxes;
     tavex::MessageBoxHandler m_previous;
 };
@@ -296,10 +298,11 @@ void VideoEnd(QVXDSTimeline& t, CComPtr<IGraphBuilder>& graph, CComPtr<IBaseFilt
 
 } // namespace
 
-TEST_F(ProductionTest, ANineSecondTimelineIsProducedToAnAvi)
+// The 9-s timeline of two 640 x 480 clips and a tone, built for production
+// by the first build or by a full rebuild, produced through the writer's
+// steps and read back.
+void ProductionTest::ProduceNineSeconds(bool rebuild)
 {
-    if (!tavex::dshow::testing::HaveFFmpeg() || !tavex::dshow::testing::HaveEncoder(QStringLiteral("mpeg4")))
-        GTEST_SKIP() << "no ffmpeg with mpeg4";
     const CString a = Clip("a.avi", 150), b = Clip("b.avi", 150);
     const CString tone(tavex::testing::Home() + QStringLiteral("/tone.wav"));
     ASSERT_TRUE(tavex::mediagen::WriteToneWav(tone.qt(), 22050, 1, 9.0, 440.0, 8000));
@@ -327,8 +330,12 @@ TEST_F(ProductionTest, ANineSecondTimelineIsProducedToAnAvi)
     // The writer's steps: no renderer, a production build, the preview's
     // audio and final converter out, mux and writer, compressor, audio.
     t.m_bNoVideoRenderer = TRUE;
-    ASSERT_EQ(t.PrepareSourcesForRender(), S_OK);
-    ASSERT_EQ(t.InitializeRenderEngine(TRUE), S_OK);
+    if (rebuild) {
+        ASSERT_EQ(t.UpdateFilterGraph(TRUE, FALSE), S_OK);
+    } else {
+        ASSERT_EQ(t.PrepareSourcesForRender(), S_OK);
+        ASSERT_EQ(t.InitializeRenderEngine(TRUE), S_OK);
+    }
     t.SetShowZoomRects(FALSE);
     CComPtr<IGraphBuilder> graph;
     ASSERT_EQ(t.GetFilterGraph(&graph), S_OK);
@@ -376,6 +383,20 @@ TEST_F(ProductionTest, ANineSecondTimelineIsProducedToAnAvi)
     EXPECT_EQ(probed.streams[1].sampleRate, 44100);
     EXPECT_EQ(probed.streams[1].channels, 2);
     EXPECT_NEAR(probed.streams[1].seconds, 9.0, 0.1);
+}
+
+TEST_F(ProductionTest, ANineSecondTimelineIsProducedToAnAvi)
+{
+    if (!tavex::dshow::testing::HaveFFmpeg() || !tavex::dshow::testing::HaveEncoder(QStringLiteral("mpeg4")))
+        GTEST_SKIP() << "no ffmpeg with mpeg4";
+    ProduceNineSeconds(false);
+}
+
+TEST_F(ProductionTest, AFullRebuildProducesEveryFrameAndTheSound)
+{
+    if (!tavex::dshow::testing::HaveFFmpeg() || !tavex::dshow::testing::HaveEncoder(QStringLiteral("mpeg4")))
+        GTEST_SKIP() << "no ffmpeg with mpeg4";
+    ProduceNineSeconds(true);
 }
 
 TEST_F(ProductionTest, ZoomSwitchesFollowTheFlagWithoutSettingsAndTheSettingsWithThem)
