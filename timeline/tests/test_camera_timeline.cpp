@@ -1,11 +1,16 @@
 // The camera timeline: its camera group and compositions from construction
 // and after clearing, the camera group's format, camera clips, blanks and
-// placement records, transitions handed to the Overlay filter, and
-// transitions that insert time with held frames in both groups.
+// placement records, transitions handed to the Overlay filter,
+// transitions that insert time with held frames in both groups, a PIP
+// clip's frames composed by the library's ZoomPIP filter, and record edits
+// while frames compose.
 #include "GraphDoubles.h"
 #include "TimelineFixture.h"
 
 #include <timeline/CTimeline.h>
+
+#include <filters/FilterFactories.h>
+#include <filters/FilterIds.h>
 
 #include <tools/mediagen/MediaFixtures.h>
 
@@ -15,6 +20,10 @@
 #include <platform/win/ui/GdiPlus.h>
 #include <platform/dshow/MediaType.h>
 #include <platform/dshow/testing/MediaFixtures.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 using namespace tavex::timeline::testing;
 
@@ -446,4 +455,108 @@ TEST_F(CameraTest, ACameraGrabEqualsTheDecodedCameraFrame)
     EXPECT_EQ(grabbed->format(), QImage::Format_ARGB32_Premultiplied);
     control->Stop();
     EXPECT_EQ(t.GrabCameraFrame(kSecond, nullptr), E_FAIL);
+}
+
+TEST_F(CameraTest, APipClipsFramesReachTheZoomFiltersSecondInput)
+{
+    const tavex::timeline::testing::CLibraryDoublesScope doubles;
+    // The library's own ZoomPIP filter in the double's place.
+    tavex::dshow::RegisterBuiltInClass(
+        {CLSID_ZoomFilter, u"Plindorex ZoomPIP Filter", tavex::filters::CreateZoomPIPFilter, nullptr});
+    tavex::mediagen::AviSpec spec; // 30 frames a second
+    spec.width = 160;
+    spec.height = 120;
+    spec.frames = 45;
+    const CString clip(tavex::testing::Home() + QStringLiteral("/screen.avi"));
+    ASSERT_TRUE(tavex::mediagen::WriteFrameNumberedAvi(clip.qt(), spec));
+    for (bool rebuild : {false, true}) {
+        CTimeline t(nullptr, FALSE, TRUE, FALSE);
+        ASSERT_EQ(t.SetVideoGroupFormat(160, 120, 30), S_OK);
+        AddSource(t, AddVideoTrack(t), clip, 0, kSecond, 0, kSecond);
+        // The camera shows the clip half a second on, in the top right quarter.
+        RECT where{80, 0, 160, 60};
+        ASSERT_EQ(t.AddCameraPIPClip(clip, &where, 0, kSecond, kSecond / 2, 3 * kSecond / 2, FALSE, 1.0f, TRUE), S_OK);
+        ASSERT_EQ(t.InitializeRenderEngine(FALSE), S_OK);
+        if (rebuild)
+            ASSERT_GE(t.UpdateFilterGraph(FALSE, FALSE), 0);
+        EXPECT_FALSE(Named(t, u"Camera Video Renderer"));
+        EXPECT_FALSE(InputConnected(t.m_pCameraRenderer));
+        CComPtr<IBaseFilter> zoom = Named(t, u"Plindorex ZoomPIP Filter");
+        ASSERT_TRUE(zoom);
+        CComPtr<IPin> pipIn, upstream;
+        ASSERT_EQ(zoom->FindPin(u"PIP In", &pipIn), S_OK);
+        EXPECT_EQ(pipIn->ConnectedTo(&upstream), S_OK) << rebuild;
+
+        tavex::timeline::testing::CFrameNumbers numbers(160, 120, {{40, 30}, {120, 15}});
+        CComQIPtr<ISampleGrabber>(t.m_pPostZoomSG)->SetCallback(&numbers, 0);
+        CComPtr<IGraphBuilder> graph;
+        t.GetFilterGraph(&graph);
+        CComQIPtr<IMediaFilter>(graph)->SetSyncSource(nullptr);
+        CComQIPtr<IMediaControl> control(graph);
+        ASSERT_GE(control->Run(), 0);
+        LONG code = 0;
+        EXPECT_EQ(CComQIPtr<IMediaEvent>(graph)->WaitForCompletion(20000, &code), S_OK) << rebuild;
+        control->Stop();
+        CComQIPtr<ISampleGrabber>(t.m_pPostZoomSG)->SetCallback(nullptr, 0);
+        const auto frames = numbers.Frames();
+        ASSERT_EQ(frames.size(), 30u) << rebuild;
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            EXPECT_EQ(frames[i][0], int(i)) << rebuild << " frame " << i;
+            EXPECT_EQ(frames[i][1], int(i) + 15) << rebuild << " frame " << i;
+        }
+    }
+}
+
+TEST_F(CameraTest, RecordEditsWhileFramesComposeGoUnderTheRecordLock)
+{
+    const tavex::timeline::testing::CLibraryDoublesScope doubles;
+    tavex::dshow::RegisterBuiltInClass(
+        {CLSID_ZoomFilter, u"Plindorex ZoomPIP Filter", tavex::filters::CreateZoomPIPFilter, nullptr});
+    tavex::mediagen::AviSpec spec; // 3 s at 30 frames a second
+    spec.width = 160;
+    spec.height = 120;
+    spec.frames = 90;
+    const CString clip(tavex::testing::Home() + QStringLiteral("/screen.avi"));
+    ASSERT_TRUE(tavex::mediagen::WriteFrameNumberedAvi(clip.qt(), spec));
+    CTimeline t(nullptr, FALSE, TRUE, FALSE);
+    ASSERT_EQ(t.SetVideoGroupFormat(160, 120, 30), S_OK);
+    AddSource(t, AddVideoTrack(t), clip, 0, 3 * kSecond, 0, 3 * kSecond);
+    RECT where{80, 0, 160, 60};
+    ASSERT_EQ(t.AddCameraPIPClip(clip, &where, 0, 3 * kSecond, 0, 3 * kSecond, FALSE, 1.0f, TRUE), S_OK);
+    // Hidden throughout: each frame still copies the record, but draws no
+    // inset, whose painting starts worker threads the sanitizer cannot follow.
+    ASSERT_EQ(t.m_arrPIPInfos.GetSize(), 1);
+    t.m_arrPIPInfos[0]->AddTimePair(0, 3 * kSecond, 0);
+    ASSERT_EQ(t.InitializeRenderEngine(FALSE), S_OK);
+    tavex::timeline::testing::CFrameNumbers numbers(160, 120, {{40, 30}});
+    CComQIPtr<ISampleGrabber>(t.m_pPostZoomSG)->SetCallback(&numbers, 0);
+    CComPtr<IGraphBuilder> graph;
+    t.GetFilterGraph(&graph);
+    CComQIPtr<IMediaFilter>(graph)->SetSyncSource(nullptr);
+    CComQIPtr<IMediaControl> control(graph);
+
+    // The host's edits: placements changed, keyframes added until the array
+    // grows, then emptied, while the filter composes on its thread.
+    std::atomic<bool> done{false};
+    std::thread editor([&] {
+        for (int i = 0; !done; ++i) {
+            const RECT placement = i % 2 ? RECT{80, 0, 160, 60} : RECT{0, 60, 80, 120};
+            t.SetPIPPlacement(placement, i % 3 ? 1.0f : 0.5f);
+            CZoomInfo key;
+            key.m_rtKeyTime = (i % 90) * kSecond / 30;
+            key.m_fRight = key.m_fBottom = 1;
+            t.AddZoomInfo(key);
+            if (i % 16 == 15)
+                t.RemoveAllZoomInfo();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+    ASSERT_GE(control->Run(), 0);
+    LONG code = 0;
+    EXPECT_EQ(CComQIPtr<IMediaEvent>(graph)->WaitForCompletion(60000, &code), S_OK);
+    done = true;
+    editor.join();
+    control->Stop();
+    CComQIPtr<ISampleGrabber>(t.m_pPostZoomSG)->SetCallback(nullptr, 0);
+    EXPECT_EQ(numbers.Frames().size(), 90u);
 }
