@@ -309,6 +309,53 @@ void WithdrawAudioCodecs()
     dshow::SetDeviceCategoryProvider(CLSID_AudioCompressorCategory, nullptr);
 }
 
+namespace {
+
+QString g_withoutName;
+
+class CDevEnumWithout final : public CUnknown, public ICreateDevEnum
+{
+public:
+    CDevEnumWithout() : CUnknown(u"Device enumerator double", nullptr) {}
+    DECLARE_IUNKNOWN
+    STDMETHODIMP NonDelegatingQueryInterface(REFIID riid, void** ppv) override
+    {
+        if (riid == IID_OF(ICreateDevEnum))
+            return GetInterface(static_cast<ICreateDevEnum*>(this), ppv);
+        return CUnknown::NonDelegatingQueryInterface(riid, ppv);
+    }
+    STDMETHODIMP CreateClassEnumerator(REFCLSID category, IEnumMoniker** monikers, DWORD) override
+    {
+        *monikers = nullptr;
+        std::vector<dshow::DeviceEntry> entries = dshow::ListDeviceEntries(category);
+        if (category == CLSID_AudioCompressorCategory)
+            std::erase_if(entries, [](const dshow::DeviceEntry& e) {
+                for (const dshow::DeviceProperty& p : e.properties)
+                    if (p.name == QLatin1String("FriendlyName") &&
+                        p.text.compare(g_withoutName, Qt::CaseInsensitive) == 0)
+                        return true;
+                return false;
+            });
+        if (entries.empty())
+            return S_FALSE;
+        *monikers = dshow::CreateMonikerEnumerator(std::move(entries));
+        return *monikers ? S_OK : E_OUTOFMEMORY;
+    }
+};
+
+CUnknown* CreateDevEnumWithout(LPUNKNOWN, HRESULT*)
+{
+    return new CDevEnumWithout();
+}
+
+} // namespace
+
+dshow::BuiltInClass AudioCompressorsWithout(const char16_t* friendlyName)
+{
+    g_withoutName = QString::fromUtf16(friendlyName);
+    return {CLSID_SystemDeviceEnum, u"Device enumerator double", CreateDevEnumWithout, nullptr};
+}
+
 ZoomSetup LastZoomSetup()
 {
     std::lock_guard<std::mutex> lock(g_lock);

@@ -62,6 +62,11 @@ private:
 void ProvideRefusingAudioCodec(bool takesPcm);
 void WithdrawAudioCodecs();
 
+// A system device enumerator that lists the audio compressors without the
+// one of that name; registered under CLSID_SystemDeviceEnum by the caller,
+// who withdraws and restores the real one.
+dshow::BuiltInClass AudioCompressorsWithout(const char16_t* friendlyName);
+
 // A grabber callback that reads, at each of its points of a bottom-up RGB32
 // frame of the given size, the number a frame-numbered clip shows there.
 class CFrameNumbers final : public ISampleGrabberCB

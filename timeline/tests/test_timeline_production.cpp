@@ -1,7 +1,9 @@
 // The production chains: a timeline produced to an AVI through the writer's
-// steps after the first build or a full rebuild, the ZoomPIP and Overlay switches with and without settings, the
-// video compressor's settings and refusals, the intermediate PCM format, the
-// audio chain's failures, and the compressor lookup by name.
+// steps after the first build or a full rebuild, the ZoomPIP and Overlay
+// switches with and without settings, the video compressor's settings and
+// refusals, the intermediate PCM format, the audio chain's failures (no
+// stream configuration, a refused format and no PCM converter), and the
+// compressor lookup by name.
 #include "GraphDoubles.h"
 #include "TimelineFixture.h"
 
@@ -249,6 +251,7 @@ protected:
     {
         tavex::SetMessageBoxHandler(m_previous);
         tavex::dshow::SetDeviceCategoryProvider(CLSID_VideoCompressorCategory, nullptr);
+        tavex::dshow::SetDeviceCategoryProvider(CLSID_AudioCompressorCategory, nullptr);
         TimelineTest::TearDown();
     }
 
@@ -666,6 +669,34 @@ TEST_F(ProductionTest, ARefusedTargetFormatPutsAPcmConverterInFront)
     EXPECT_EQ(pcm->nAvgBytesPerSec, 44100u);
     CComPtr<IBaseFilter> timeAdjust;
     EXPECT_EQ(graph->FindFilterByName(u"Plindorex Time Adjust", &timeAdjust), S_OK);
+}
+
+TEST_F(ProductionTest, ARefusedTargetFormatWithoutPcmFailsRatherThanLoseTheSound)
+{
+    ProvideRefusingAudioCodec(true);
+    Withdraw(CLSID_SystemDeviceEnum);
+    tavex::dshow::RegisterBuiltInClass(AudioCompressorsWithout(u"PCM"));
+    CComPtr<IBaseFilter> none;
+    ASSERT_EQ(QVXDSTimeline::FindCompressorByName(&none, u"PCM", 0), S_OK);
+    ASSERT_FALSE(none);
+    QVXDSTimeline t(nullptr, FALSE, TRUE);
+    WAVEFORMATEX wfx{WAVE_FORMAT_PCM, 2, 22050, 88200, 4, 16, 0};
+    ASSERT_EQ(t.CreateAudioGroup(&wfx), S_OK);
+    QVXDSMovieConfig config;
+    config.SetString(u"AudioCompressor", u"Refusing Codec");
+    config.m_pAudioFormat = static_cast<WAVEFORMATEX*>(std::malloc(sizeof(WAVEFORMATEX)));
+    *config.m_pAudioFormat = WAVEFORMATEX{0x55, 2, 22050, 5512, 1, 0, 0};
+    t.SetMovieConfig(&config);
+    CComPtr<IGraphBuilder> graph;
+    t.GetFilterGraph(&graph);
+    CComPtr<IBaseFilter> sink;
+    QVXDSTimeline::AddFilter(graph, CLSID_NullRenderer, u"Writer", &sink);
+    CComPtr<IPin> pin;
+    t.GetRenderEngine()->ConnectFrontEnd();
+    t.GetRenderEngine()->GetGroupOutputPin(t.GetAudioPin(), &pin);
+    EXPECT_EQ(t.AddMovieAudio(graph, pin, In(sink)), E_FAIL);
+    EXPECT_TRUE(Reported(u"FindCompressorByName(PCM) failed in AddMovieAudio()"));
+    WithdrawAudioCodecs();
 }
 
 TEST_F(ProductionTest, ASavedCodecStateComesFromTheRegistryAndQvxcHasADefault)
