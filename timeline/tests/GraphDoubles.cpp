@@ -9,6 +9,7 @@
 #include <platform/dshow/CompressionInterfaces.h>
 #include <platform/dshow/DevEnum.h>
 #include <platform/dshow/Errors.h>
+#include <platform/dshow/Events.h>
 #include <platform/dshow/Transform.h>
 #include <platform/dshow/MediaType.h>
 #include <platform/dshow/Renderer.h>
@@ -464,6 +465,23 @@ std::vector<std::vector<int>> CFrameNumbers::Frames()
 {
     std::lock_guard<std::mutex> lock(m_lock);
     return m_frames;
+}
+
+LONG PlayThrough(IGraphBuilder* graph, IBaseFilter* grabber, ISampleGrabberCB* callback, LONG ms)
+{
+    CComQIPtr<ISampleGrabber> tap(grabber);
+    CComQIPtr<IMediaControl> control(graph);
+    CComQIPtr<IMediaEvent> events(graph);
+    if (!tap || !control || !events)
+        return 0;
+    tap->SetCallback(callback, 0);
+    CComQIPtr<IMediaFilter>(graph)->SetSyncSource(nullptr);
+    LONG code = 0;
+    if (SUCCEEDED(control->Run()) && events->WaitForCompletion(ms, &code) != S_OK)
+        code = 0;
+    control->Stop();
+    tap->SetCallback(nullptr, 0);
+    return code;
 }
 
 namespace {

@@ -91,6 +91,11 @@ private:
     std::vector<std::vector<int>> m_frames;
 };
 
+// Runs the graph without a clock, with the callback on the grabber, until
+// it completes or ms pass, then stops it and takes the callback off; the
+// completion code, 0 when none came.
+LONG PlayThrough(IGraphBuilder* graph, IBaseFilter* grabber, ISampleGrabberCB* callback, LONG ms);
+
 // An audio renderer double that sums the bytes it is handed; it stands in
 // m_pAudioRenderer, so builds connect the audio group to it.
 CComPtr<IBaseFilter> NewSoundSink(std::atomic<long>** bytes);

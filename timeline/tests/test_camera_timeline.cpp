@@ -488,16 +488,10 @@ TEST_F(CameraTest, APipClipsFramesReachTheZoomFiltersSecondInput)
         EXPECT_EQ(pipIn->ConnectedTo(&upstream), S_OK) << rebuild;
 
         tavex::timeline::testing::CFrameNumbers numbers(160, 120, {{40, 30}, {120, 15}});
-        CComQIPtr<ISampleGrabber>(t.m_pPostZoomSG)->SetCallback(&numbers, 0);
         CComPtr<IGraphBuilder> graph;
         t.GetFilterGraph(&graph);
-        CComQIPtr<IMediaFilter>(graph)->SetSyncSource(nullptr);
-        CComQIPtr<IMediaControl> control(graph);
-        ASSERT_GE(control->Run(), 0);
-        LONG code = 0;
-        EXPECT_EQ(CComQIPtr<IMediaEvent>(graph)->WaitForCompletion(20000, &code), S_OK) << rebuild;
-        control->Stop();
-        CComQIPtr<ISampleGrabber>(t.m_pPostZoomSG)->SetCallback(nullptr, 0);
+        EXPECT_EQ(tavex::timeline::testing::PlayThrough(graph, t.m_pPostZoomSG, &numbers, 20000), EC_COMPLETE)
+            << rebuild;
         const auto frames = numbers.Frames();
         ASSERT_EQ(frames.size(), 30u) << rebuild;
         for (std::size_t i = 0; i < frames.size(); ++i) {
@@ -529,11 +523,8 @@ TEST_F(CameraTest, RecordEditsWhileFramesComposeGoUnderTheRecordLock)
     t.m_arrPIPInfos[0]->AddTimePair(0, 3 * kSecond, 0);
     ASSERT_EQ(t.InitializeRenderEngine(FALSE), S_OK);
     tavex::timeline::testing::CFrameNumbers numbers(160, 120, {{40, 30}});
-    CComQIPtr<ISampleGrabber>(t.m_pPostZoomSG)->SetCallback(&numbers, 0);
     CComPtr<IGraphBuilder> graph;
     t.GetFilterGraph(&graph);
-    CComQIPtr<IMediaFilter>(graph)->SetSyncSource(nullptr);
-    CComQIPtr<IMediaControl> control(graph);
 
     // The host's edits: placements changed, keyframes added until the array
     // grows, then emptied, while the filter composes on its thread.
@@ -551,12 +542,8 @@ TEST_F(CameraTest, RecordEditsWhileFramesComposeGoUnderTheRecordLock)
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
     });
-    ASSERT_GE(control->Run(), 0);
-    LONG code = 0;
-    EXPECT_EQ(CComQIPtr<IMediaEvent>(graph)->WaitForCompletion(60000, &code), S_OK);
+    EXPECT_EQ(tavex::timeline::testing::PlayThrough(graph, t.m_pPostZoomSG, &numbers, 60000), EC_COMPLETE);
     done = true;
     editor.join();
-    control->Stop();
-    CComQIPtr<ISampleGrabber>(t.m_pPostZoomSG)->SetCallback(nullptr, 0);
     EXPECT_EQ(numbers.Frames().size(), 90u);
 }

@@ -410,15 +410,7 @@ TEST_F(GraphTest, AFullRebuildKeepsBothChainsAndPlaysEveryFrameAndTheSound)
     EXPECT_TRUE(Connected(Named(graph, u"Plindorex Audio Renderer"), true));
 
     CFrameNumbers numbers(160, 120, {{80, 30}});
-    CComQIPtr<ISampleGrabber>(t->m_pPostZoomSG)->SetCallback(&numbers, 0);
-    CComQIPtr<IMediaFilter>(graph)->SetSyncSource(nullptr);
-    CComQIPtr<IMediaControl> control(graph);
-    ASSERT_GE(control->Run(), 0);
-    LONG code = 0;
-    EXPECT_EQ(CComQIPtr<IMediaEvent>(graph)->WaitForCompletion(20000, &code), S_OK);
-    EXPECT_EQ(code, EC_COMPLETE);
-    control->Stop();
-    CComQIPtr<ISampleGrabber>(t->m_pPostZoomSG)->SetCallback(nullptr, 0);
+    EXPECT_EQ(PlayThrough(graph, t->m_pPostZoomSG, &numbers, 20000), EC_COMPLETE);
     const auto frames = numbers.Frames();
     ASSERT_EQ(frames.size(), 60u);
     for (std::size_t i = 0; i < frames.size(); ++i)

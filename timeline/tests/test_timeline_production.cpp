@@ -299,6 +299,30 @@ void VideoEnd(QVXDSTimeline& t, CComPtr<IGraphBuilder>& graph, CComPtr<IBaseFilt
     ASSERT_EQ(graph->Connect(group, In(stage)), S_OK);
 }
 
+// The audio group's pin at 22050 Hz stereo 16-bit, the refusing codec chosen
+// for an MP3 target it cannot make, and a sink standing for the multiplexer.
+struct RefusedFormatChain {
+    QVXDSMovieConfig config;
+    QVXDSTimeline t{nullptr, FALSE, TRUE};
+    CComPtr<IGraphBuilder> graph;
+    CComPtr<IBaseFilter> sink;
+    CComPtr<IPin> pin;
+    RefusedFormatChain()
+    {
+        WAVEFORMATEX wfx{WAVE_FORMAT_PCM, 2, 22050, 88200, 4, 16, 0};
+        EXPECT_EQ(t.CreateAudioGroup(&wfx), S_OK);
+        config.SetString(u"AudioCompressor", u"Refusing Codec");
+        config.m_pAudioFormat = static_cast<WAVEFORMATEX*>(std::malloc(sizeof(WAVEFORMATEX)));
+        *config.m_pAudioFormat = WAVEFORMATEX{0x55, 2, 22050, 5512, 1, 0, 0};
+        t.SetMovieConfig(&config);
+        t.GetFilterGraph(&graph);
+        QVXDSTimeline::AddFilter(graph, CLSID_NullRenderer, u"Writer", &sink);
+        t.GetRenderEngine()->ConnectFrontEnd();
+        t.GetRenderEngine()->GetGroupOutputPin(t.GetAudioPin(), &pin);
+    }
+    HRESULT Add() { return t.AddMovieAudio(graph, pin, In(sink)); }
+};
+
 } // namespace
 
 // The 9-s timeline of two 640 x 480 clips and a tone, built for production
@@ -633,22 +657,10 @@ TEST_F(ProductionTest, TheAudioChainFailsRatherThanLoseTheSound)
 TEST_F(ProductionTest, ARefusedTargetFormatPutsAPcmConverterInFront)
 {
     ProvideRefusingAudioCodec(true);
-    QVXDSTimeline t(nullptr, FALSE, TRUE);
-    WAVEFORMATEX wfx{WAVE_FORMAT_PCM, 2, 22050, 88200, 4, 16, 0};
-    ASSERT_EQ(t.CreateAudioGroup(&wfx), S_OK);
-    QVXDSMovieConfig config;
-    config.SetString(u"AudioCompressor", u"Refusing Codec");
-    config.m_pAudioFormat = static_cast<WAVEFORMATEX*>(std::malloc(sizeof(WAVEFORMATEX)));
-    *config.m_pAudioFormat = WAVEFORMATEX{0x55, 2, 22050, 5512, 1, 0, 0};
-    t.SetMovieConfig(&config);
-    CComPtr<IGraphBuilder> graph;
-    t.GetFilterGraph(&graph);
-    CComPtr<IBaseFilter> sink;
-    QVXDSTimeline::AddFilter(graph, CLSID_NullRenderer, u"Writer", &sink);
-    CComPtr<IPin> pin;
-    t.GetRenderEngine()->ConnectFrontEnd();
-    t.GetRenderEngine()->GetGroupOutputPin(t.GetAudioPin(), &pin);
-    EXPECT_EQ(t.AddMovieAudio(graph, pin, In(sink)), S_OK);
+    RefusedFormatChain chain;
+    CComPtr<IPin> pin = chain.pin;
+    CComPtr<IGraphBuilder> graph = chain.graph;
+    EXPECT_EQ(chain.Add(), S_OK);
     WithdrawAudioCodecs();
     // The group pin now feeds the PCM converter, whose output is the
     // intermediate format.
@@ -679,22 +691,8 @@ TEST_F(ProductionTest, ARefusedTargetFormatWithoutPcmFailsRatherThanLoseTheSound
     CComPtr<IBaseFilter> none;
     ASSERT_EQ(QVXDSTimeline::FindCompressorByName(&none, u"PCM", 0), S_OK);
     ASSERT_FALSE(none);
-    QVXDSTimeline t(nullptr, FALSE, TRUE);
-    WAVEFORMATEX wfx{WAVE_FORMAT_PCM, 2, 22050, 88200, 4, 16, 0};
-    ASSERT_EQ(t.CreateAudioGroup(&wfx), S_OK);
-    QVXDSMovieConfig config;
-    config.SetString(u"AudioCompressor", u"Refusing Codec");
-    config.m_pAudioFormat = static_cast<WAVEFORMATEX*>(std::malloc(sizeof(WAVEFORMATEX)));
-    *config.m_pAudioFormat = WAVEFORMATEX{0x55, 2, 22050, 5512, 1, 0, 0};
-    t.SetMovieConfig(&config);
-    CComPtr<IGraphBuilder> graph;
-    t.GetFilterGraph(&graph);
-    CComPtr<IBaseFilter> sink;
-    QVXDSTimeline::AddFilter(graph, CLSID_NullRenderer, u"Writer", &sink);
-    CComPtr<IPin> pin;
-    t.GetRenderEngine()->ConnectFrontEnd();
-    t.GetRenderEngine()->GetGroupOutputPin(t.GetAudioPin(), &pin);
-    EXPECT_EQ(t.AddMovieAudio(graph, pin, In(sink)), E_FAIL);
+    RefusedFormatChain chain;
+    EXPECT_EQ(chain.Add(), E_FAIL);
     EXPECT_TRUE(Reported(u"FindCompressorByName(PCM) failed in AddMovieAudio()"));
     WithdrawAudioCodecs();
 }
