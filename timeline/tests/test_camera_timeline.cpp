@@ -45,6 +45,21 @@ protected:
         m_camera = CString(tavex::testing::Home() + QStringLiteral("/camera.avi"));
         ASSERT_TRUE(tavex::mediagen::WriteFrameNumberedAvi(m_camera.qt(), spec));
     }
+    // The library's own ZoomPIP filter in the double's place (until the
+    // caller's doubles scope ends), and a frame-numbered 160 x 120 clip of
+    // that many frames at 30 a second.
+    CString UseLibraryZoomPip(int frames)
+    {
+        tavex::dshow::RegisterBuiltInClass(
+            {CLSID_ZoomFilter, u"Plindorex ZoomPIP Filter", tavex::filters::CreateZoomPIPFilter, nullptr});
+        tavex::mediagen::AviSpec spec;
+        spec.width = 160;
+        spec.height = 120;
+        spec.frames = frames;
+        const CString clip(tavex::testing::Home() + QStringLiteral("/screen.avi"));
+        EXPECT_TRUE(tavex::mediagen::WriteFrameNumberedAvi(clip.qt(), spec));
+        return clip;
+    }
     CString m_camera;
 };
 
@@ -460,15 +475,7 @@ TEST_F(CameraTest, ACameraGrabEqualsTheDecodedCameraFrame)
 TEST_F(CameraTest, APipClipsFramesReachTheZoomFiltersSecondInput)
 {
     const tavex::timeline::testing::CLibraryDoublesScope doubles;
-    // The library's own ZoomPIP filter in the double's place.
-    tavex::dshow::RegisterBuiltInClass(
-        {CLSID_ZoomFilter, u"Plindorex ZoomPIP Filter", tavex::filters::CreateZoomPIPFilter, nullptr});
-    tavex::mediagen::AviSpec spec; // 30 frames a second
-    spec.width = 160;
-    spec.height = 120;
-    spec.frames = 45;
-    const CString clip(tavex::testing::Home() + QStringLiteral("/screen.avi"));
-    ASSERT_TRUE(tavex::mediagen::WriteFrameNumberedAvi(clip.qt(), spec));
+    const CString clip = UseLibraryZoomPip(45);
     for (bool rebuild : {false, true}) {
         CTimeline t(nullptr, FALSE, TRUE, FALSE);
         ASSERT_EQ(t.SetVideoGroupFormat(160, 120, 30), S_OK);
@@ -504,14 +511,7 @@ TEST_F(CameraTest, APipClipsFramesReachTheZoomFiltersSecondInput)
 TEST_F(CameraTest, RecordEditsWhileFramesComposeGoUnderTheRecordLock)
 {
     const tavex::timeline::testing::CLibraryDoublesScope doubles;
-    tavex::dshow::RegisterBuiltInClass(
-        {CLSID_ZoomFilter, u"Plindorex ZoomPIP Filter", tavex::filters::CreateZoomPIPFilter, nullptr});
-    tavex::mediagen::AviSpec spec; // 3 s at 30 frames a second
-    spec.width = 160;
-    spec.height = 120;
-    spec.frames = 90;
-    const CString clip(tavex::testing::Home() + QStringLiteral("/screen.avi"));
-    ASSERT_TRUE(tavex::mediagen::WriteFrameNumberedAvi(clip.qt(), spec));
+    const CString clip = UseLibraryZoomPip(90); // 3 s
     CTimeline t(nullptr, FALSE, TRUE, FALSE);
     ASSERT_EQ(t.SetVideoGroupFormat(160, 120, 30), S_OK);
     AddSource(t, AddVideoTrack(t), clip, 0, 3 * kSecond, 0, 3 * kSecond);
