@@ -42,6 +42,7 @@ CTimeline::CTimeline(const CTimeline& src, BOOL bInitializeEngine) : QVXDSTimeli
     m_hCameraWnd = src.m_hCameraWnd;
     m_nCameraCompNum = src.m_nCameraCompNum;
     m_nCameraTransCompNum = src.m_nCameraTransCompNum;
+    CSingleLock lock(const_cast<CTimeline&>(src).GetRecordLock(), TRUE);
     for (INT_PTR i = 0; i < src.m_arrPIPInfos.GetSize(); ++i)
         if (src.m_arrPIPInfos[i])
             m_arrPIPInfos.Add(new CPIPInfo(*src.m_arrPIPInfos[i]));
@@ -540,6 +541,8 @@ HRESULT CTimeline::ResetZoomBackground(int width, int height, int mode, BOOL zoo
     const HRESULT hr = SetTrackSizes(zoom);
     if (FAILED(hr))
         return hr;
+    // Frames read the camera records under the lock their edits take.
+    zoom->SetRecordLock(GetRecordLock());
     zoom->SetPIPInfoArray(&m_arrPIPInfos);
     zoom->SetOutputSize(width, height, 0, mode);
     zoom->SetZoomEnabled(zoomEnabled);
@@ -571,6 +574,9 @@ HRESULT CTimeline::AddMovieZoomFilter(IGraphBuilder* graph, int width, int heigh
     const HRESULT hr = SetTrackSizes(zoom);
     if (FAILED(hr))
         return hr;
+    // Frames read the keyframes and camera records under the lock their
+    // edits take.
+    zoom->SetRecordLock(GetRecordLock());
     zoom->SetPIPInfoArray(&m_arrPIPInfos);
     zoom->SetOutputSize(width, height, reserved, sizeMode);
     zoom->SetZoomInfoArray(&m_arrZoomInfo);

@@ -284,6 +284,11 @@ HRESULT QVXDSTimeline::CopyGroup(IAMTimelineGroup* source, IAMTimelineObj* targe
     CComQIPtr<IAMTimelineComp> targetComp(target);
     if (!sourceComp || !targetComp)
         return E_NOINTERFACE;
+    // The nodes come from the target's timeline: a full rebuild copies into
+    // a fresh timeline, which takes no node of the edited one.
+    CComPtr<IAMTimeline> dest;
+    if (FAILED(hr = group->GetTimeline(&dest)) || !dest)
+        return FAILED(hr) ? hr : E_FAIL;
     long comps = 0;
     sourceComp->VTrackGetCount(&comps);
     HRESULT combined = S_OK;
@@ -293,26 +298,23 @@ HRESULT QVXDSTimeline::CopyGroup(IAMTimelineGroup* source, IAMTimelineObj* targe
         if (FAILED(hr))
             return hr;
         CComQIPtr<IAMTimelineComp> comp(compObj);
-        CComPtr<IAMTimelineComp> newComp;
-        hr = AddCompToGroup(targetComp, &newComp, static_cast<int>(c));
-        if (FAILED(hr))
+        CComPtr<IAMTimelineObj> newComp;
+        if (FAILED(hr = dest->CreateEmptyNode(&newComp, TIMELINE_MAJOR_TYPE_COMPOSITE)) ||
+            FAILED(hr = targetComp->VTrackInsBefore(newComp, static_cast<int>(c))))
             return hr;
+        CComQIPtr<IAMTimelineComp> newCompComp(newComp);
         long tracks = 0;
         if (comp)
             comp->VTrackGetCount(&tracks);
         for (long t = 0; t < tracks; ++t) {
-            CComPtr<IAMTimelineTrack> newTrack;
-            hr = AddTrackToComp(newComp, &newTrack, static_cast<int>(t));
-            if (FAILED(hr))
+            CComPtr<IAMTimelineObj> newTrack;
+            if (FAILED(hr = dest->CreateEmptyNode(&newTrack, TIMELINE_MAJOR_TYPE_TRACK)) ||
+                FAILED(hr = newCompComp->VTrackInsBefore(newTrack, static_cast<int>(t))))
                 return hr;
             CComPtr<IAMTimelineObj> trackObj;
             if (FAILED(hr = comp->GetVTrack(&trackObj, t)))
                 return hr;
-            CComQIPtr<IAMTimelineObj> newTrackObj(newTrack);
-            CComPtr<IAMTimeline> dest;
-            if (FAILED(hr = group->GetTimeline(&dest)))
-                return hr;
-            combined |= CopyTrack(dest, trackObj, newTrackObj);
+            combined |= CopyTrack(dest, trackObj, newTrack);
         }
     }
     return combined;

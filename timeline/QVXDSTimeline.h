@@ -342,6 +342,8 @@ protected:
     HRESULT CreateRenderEngine();
     // A new m_pGraph with the graph-builder callback as its site.
     HRESULT CreateGraphWithSite();
+    // Stops the graph and takes every filter out of it.
+    static void EmptyGraph(IGraphBuilder* graph);
     HRESULT CreateTimelineObject(CComPtr<IAMTimeline>& out);
     HRESULT CopyGroups(IAMTimeline* source, IAMTimeline* target);
     HRESULT CopyGroup(IAMTimelineGroup* source, IAMTimelineObj* target, const AM_MEDIA_TYPE* type);

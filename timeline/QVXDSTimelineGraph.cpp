@@ -18,6 +18,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #define TIMELINE_REPORT(text) Report(__LINE__, u"" text)
 
@@ -62,6 +63,16 @@ HRESULT GroupType(IAMTimelineGroup* group, IPin* pin, CMediaType& mt)
         return S_OK;
     }
     return group->GetMediaType(&mt);
+}
+
+// The settings' frame rate; 0, the default, means automatic: the sources'
+// largest rate stays (a stored 0 / 1 would otherwise make 10 frames a second).
+double SettingsFrameRate(const QVXDSMovieConfig* config)
+{
+    if (!config)
+        return 0;
+    const int scale = config->GetInt(u"AviFRScale");
+    return scale != 0 ? double(config->GetInt(u"AviFRRate")) / scale : 0;
 }
 
 HRESULT ConnectionType(IPin* pin, CMediaType& mt)
@@ -174,8 +185,8 @@ HRESULT QVXDSTimeline::AddFiltersToGraph(BOOL production)
             if (FAILED(video->GetMediaType(&mt))) {
                 TIMELINE_REPORT("GetMediaType() failed in AddFiltersToGraph()");
             } else if (mt.majortype != GUID_NULL) {
-                if (m_pMovieConfig && m_pMovieConfig->GetInt(u"AviFRScale") != 0)
-                    fps = double(m_pMovieConfig->GetInt(u"AviFRRate")) / m_pMovieConfig->GetInt(u"AviFRScale");
+                if (const double rate = SettingsFrameRate(m_pMovieConfig); rate != 0)
+                    fps = rate;
                 mode = m_pMovieConfig && m_pMovieConfig->GetInt(u"StretchToFit") ? 1 : 5;
                 SetOutputFormat(mode, width, height, fps, largestWidth, largestHeight, TRUE);
                 const int setting = m_pMovieConfig ? m_pMovieConfig->GetInt(u"BitsPixel") : 0;
@@ -514,8 +525,8 @@ HRESULT QVXDSTimeline::UpdateFilterGraph(BOOL production, BOOL reconnectOnly)
             if (production) {
                 const int largestWidth = width, largestHeight = height;
                 GetOutputSize(&width, &height);
-                if (m_pMovieConfig && m_pMovieConfig->GetInt(u"AviFRScale") != 0)
-                    fps = double(m_pMovieConfig->GetInt(u"AviFRRate")) / m_pMovieConfig->GetInt(u"AviFRScale");
+                if (const double rate = SettingsFrameRate(m_pMovieConfig); rate != 0)
+                    fps = rate;
                 SetOutputFormat(mode, width, height, fps, largestWidth, largestHeight, useLargest);
             }
         }
@@ -545,6 +556,9 @@ HRESULT QVXDSTimeline::UpdateFilterGraph(BOOL production, BOOL reconnectOnly)
     CopyGroups(m_pTimeline, fresh);
     if (!m_pRenderEngine || FAILED(m_pRenderEngine->SetTimelineObject(fresh)))
         TIMELINE_REPORT("SetTimelineObject() failed in UpdateFilterGraph()");
+    EmptyGraph(m_pGraph);
+    m_pVideoOutputPin = nullptr;
+    m_pMediaEventEx = nullptr;
     hr = CreateGraphWithSite();
     if (SUCCEEDED(hr) && m_pRenderEngine)
         hr = m_pRenderEngine->SetFilterGraph(m_pGraph);
@@ -553,6 +567,27 @@ HRESULT QVXDSTimeline::UpdateFilterGraph(BOOL production, BOOL reconnectOnly)
     if (!production && m_pZoomFilter && video)
         ResetZoomBackground(width, height, mode, useLargest, disableSlowZooms);
     return created;
+}
+
+// The kept filters leave the old graph before they join the next one: a
+// graph that someone still holds would keep their pins connected there.
+void QVXDSTimeline::EmptyGraph(IGraphBuilder* graph)
+{
+    if (!graph)
+        return;
+    if (CComQIPtr<IMediaControl> control = graph)
+        control->Stop();
+    std::vector<CComPtr<IBaseFilter>> filters;
+    CComPtr<IEnumFilters> walk;
+    if (SUCCEEDED(graph->EnumFilters(&walk))) {
+        CComPtr<IBaseFilter> filter;
+        while (walk->Next(1, &filter, nullptr) == S_OK) {
+            filters.push_back(filter);
+            filter = nullptr;
+        }
+    }
+    for (IBaseFilter* filter : filters)
+        graph->RemoveFilter(filter);
 }
 
 HRESULT QVXDSTimeline::ToggleAudioRendering()

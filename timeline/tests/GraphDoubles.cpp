@@ -9,11 +9,14 @@
 #include <platform/dshow/CompressionInterfaces.h>
 #include <platform/dshow/DevEnum.h>
 #include <platform/dshow/Errors.h>
+#include <platform/dshow/Events.h>
 #include <platform/dshow/Transform.h>
 #include <platform/dshow/MediaType.h>
 #include <platform/dshow/Renderer.h>
 #include <platform/dshow/TransInPlace.h>
 #include <platform/dshow/VideoWindowInterfaces.h>
+
+#include <tools/mediagen/MediaFixtures.h>
 
 #include <atomic>
 #include <mutex>
@@ -307,6 +310,53 @@ void WithdrawAudioCodecs()
     dshow::SetDeviceCategoryProvider(CLSID_AudioCompressorCategory, nullptr);
 }
 
+namespace {
+
+QString g_withoutName;
+
+class CDevEnumWithout final : public CUnknown, public ICreateDevEnum
+{
+public:
+    CDevEnumWithout() : CUnknown(u"Device enumerator double", nullptr) {}
+    DECLARE_IUNKNOWN
+    STDMETHODIMP NonDelegatingQueryInterface(REFIID riid, void** ppv) override
+    {
+        if (riid == IID_OF(ICreateDevEnum))
+            return GetInterface(static_cast<ICreateDevEnum*>(this), ppv);
+        return CUnknown::NonDelegatingQueryInterface(riid, ppv);
+    }
+    STDMETHODIMP CreateClassEnumerator(REFCLSID category, IEnumMoniker** monikers, DWORD) override
+    {
+        *monikers = nullptr;
+        std::vector<dshow::DeviceEntry> entries = dshow::ListDeviceEntries(category);
+        if (category == CLSID_AudioCompressorCategory)
+            std::erase_if(entries, [](const dshow::DeviceEntry& e) {
+                for (const dshow::DeviceProperty& p : e.properties)
+                    if (p.name == QLatin1String("FriendlyName") &&
+                        p.text.compare(g_withoutName, Qt::CaseInsensitive) == 0)
+                        return true;
+                return false;
+            });
+        if (entries.empty())
+            return S_FALSE;
+        *monikers = dshow::CreateMonikerEnumerator(std::move(entries));
+        return *monikers ? S_OK : E_OUTOFMEMORY;
+    }
+};
+
+CUnknown* CreateDevEnumWithout(LPUNKNOWN, HRESULT*)
+{
+    return new CDevEnumWithout();
+}
+
+} // namespace
+
+dshow::BuiltInClass AudioCompressorsWithout(const char16_t* friendlyName)
+{
+    g_withoutName = QString::fromUtf16(friendlyName);
+    return {CLSID_SystemDeviceEnum, u"Device enumerator double", CreateDevEnumWithout, nullptr};
+}
+
 ZoomSetup LastZoomSetup()
 {
     std::lock_guard<std::mutex> lock(g_lock);
@@ -383,6 +433,87 @@ CLibraryDoublesScope::~CLibraryDoublesScope()
         else
             dshow::UnregisterBuiltInClass(b.clsid);
     }
+}
+
+STDMETHODIMP CFrameNumbers::QueryInterface(REFIID riid, void** ppv)
+{
+    if (riid == IID_IUnknown || riid == IID_OF(ISampleGrabberCB)) {
+        *ppv = static_cast<ISampleGrabberCB*>(this);
+        return S_OK;
+    }
+    *ppv = nullptr;
+    return E_NOINTERFACE;
+}
+
+STDMETHODIMP CFrameNumbers::SampleCB(double, IMediaSample* sample)
+{
+    BYTE* data = nullptr;
+    sample->GetPointer(&data);
+    const auto length = static_cast<std::size_t>(std::max<LONG>(0, sample->GetActualDataLength()));
+    std::vector<int> numbers;
+    for (auto [x, y] : m_points) {
+        const std::size_t at = (std::size_t(m_height - 1 - y) * std::size_t(m_width) + std::size_t(x)) * 4;
+        numbers.push_back(
+            data && at + 3 <= length ? tavex::mediagen::FrameNumberOf(data[at], data[at + 1], data[at + 2]) : -1);
+    }
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_frames.push_back(std::move(numbers));
+    return S_OK;
+}
+
+std::vector<std::vector<int>> CFrameNumbers::Frames()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_frames;
+}
+
+LONG PlayThrough(IGraphBuilder* graph, IBaseFilter* grabber, ISampleGrabberCB* callback, LONG ms)
+{
+    CComQIPtr<ISampleGrabber> tap(grabber);
+    CComQIPtr<IMediaControl> control(graph);
+    CComQIPtr<IMediaEvent> events(graph);
+    if (!tap || !control || !events)
+        return 0;
+    tap->SetCallback(callback, 0);
+    CComQIPtr<IMediaFilter>(graph)->SetSyncSource(nullptr);
+    LONG code = 0;
+    if (SUCCEEDED(control->Run()) && events->WaitForCompletion(ms, &code) != S_OK)
+        code = 0;
+    control->Stop();
+    tap->SetCallback(nullptr, 0);
+    return code;
+}
+
+namespace {
+
+class CSoundSink final : public CBaseRenderer
+{
+public:
+    explicit CSoundSink(HRESULT* phr) : CBaseRenderer(CLSID_DSoundRender, u"Sound sink", nullptr, phr) {}
+    HRESULT CheckMediaType(const CMediaType* mt) override
+    {
+        return mt->majortype == MEDIATYPE_Audio ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
+    }
+    HRESULT DoRenderSample(IMediaSample* sample) override
+    {
+        m_bytes += sample->GetActualDataLength();
+        return S_OK;
+    }
+    std::atomic<long> m_bytes{0};
+};
+
+} // namespace
+
+CComPtr<IBaseFilter> NewSoundSink(std::atomic<long>** bytes)
+{
+    HRESULT hr = S_OK;
+    auto* sink = new CSoundSink(&hr);
+    CComPtr<IBaseFilter> filter;
+    sink->NonDelegatingAddRef();
+    sink->NonDelegatingQueryInterface(IID_OF(IBaseFilter), reinterpret_cast<void**>(&filter));
+    sink->NonDelegatingRelease();
+    *bytes = &sink->m_bytes;
+    return filter;
 }
 
 } // namespace tavex::timeline::testing

@@ -6,10 +6,15 @@
 #pragma once
 
 #include <platform/dshow/GraphInterfaces.h>
+#include <platform/com/ComPtr.h>
 #include <platform/win/CString.h>
 
 #include <platform/dshow/BuiltInClasses.h>
+#include <platform/dshow/ffmpeg/SampleGrabber.h>
 
+#include <atomic>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 namespace tavex::timeline::testing {
@@ -56,5 +61,43 @@ private:
 // IAMStreamConfig and refuses every format; its input takes PCM when told.
 void ProvideRefusingAudioCodec(bool takesPcm);
 void WithdrawAudioCodecs();
+
+// A system device enumerator that lists the audio compressors without the
+// one of that name; registered under CLSID_SystemDeviceEnum by the caller,
+// who withdraws and restores the real one.
+dshow::BuiltInClass AudioCompressorsWithout(const char16_t* friendlyName);
+
+// A grabber callback that reads, at each of its points of a bottom-up RGB32
+// frame of the given size, the number a frame-numbered clip shows there.
+class CFrameNumbers final : public ISampleGrabberCB
+{
+public:
+    CFrameNumbers(int width, int height, std::vector<std::pair<int, int>> points)
+        : m_width(width), m_height(height), m_points(std::move(points))
+    {
+    }
+    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override;
+    STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+    STDMETHODIMP_(ULONG) Release() override { return 1; }
+    STDMETHODIMP SampleCB(double, IMediaSample* sample) override;
+    STDMETHODIMP BufferCB(double, BYTE*, LONG) override { return S_OK; }
+    // One row per frame, a number per point (-1 where none shows).
+    std::vector<std::vector<int>> Frames();
+
+private:
+    int m_width, m_height;
+    std::vector<std::pair<int, int>> m_points;
+    std::mutex m_lock;
+    std::vector<std::vector<int>> m_frames;
+};
+
+// Runs the graph without a clock, with the callback on the grabber, until
+// it completes or ms pass, then stops it and takes the callback off; the
+// completion code, 0 when none came.
+LONG PlayThrough(IGraphBuilder* graph, IBaseFilter* grabber, ISampleGrabberCB* callback, LONG ms);
+
+// An audio renderer double that sums the bytes it is handed; it stands in
+// m_pAudioRenderer, so builds connect the audio group to it.
+CComPtr<IBaseFilter> NewSoundSink(std::atomic<long>** bytes);
 
 } // namespace tavex::timeline::testing

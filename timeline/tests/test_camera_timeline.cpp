@@ -1,11 +1,16 @@
 // The camera timeline: its camera group and compositions from construction
 // and after clearing, the camera group's format, camera clips, blanks and
-// placement records, transitions handed to the Overlay filter, and
-// transitions that insert time with held frames in both groups.
+// placement records, transitions handed to the Overlay filter,
+// transitions that insert time with held frames in both groups, a PIP
+// clip's frames composed by the library's ZoomPIP filter, and record edits
+// while frames compose.
 #include "GraphDoubles.h"
 #include "TimelineFixture.h"
 
 #include <timeline/CTimeline.h>
+
+#include <filters/FilterFactories.h>
+#include <filters/FilterIds.h>
 
 #include <tools/mediagen/MediaFixtures.h>
 
@@ -15,6 +20,10 @@
 #include <platform/win/ui/GdiPlus.h>
 #include <platform/dshow/MediaType.h>
 #include <platform/dshow/testing/MediaFixtures.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 using namespace tavex::timeline::testing;
 
@@ -35,6 +44,21 @@ protected:
         spec.frames = 10; // 2 s
         m_camera = CString(tavex::testing::Home() + QStringLiteral("/camera.avi"));
         ASSERT_TRUE(tavex::mediagen::WriteFrameNumberedAvi(m_camera.qt(), spec));
+    }
+    // The library's own ZoomPIP filter in the double's place (until the
+    // caller's doubles scope ends), and a frame-numbered 160 x 120 clip of
+    // that many frames at 30 a second.
+    CString UseLibraryZoomPip(int frames)
+    {
+        tavex::dshow::RegisterBuiltInClass(
+            {CLSID_ZoomFilter, u"Plindorex ZoomPIP Filter", tavex::filters::CreateZoomPIPFilter, nullptr});
+        tavex::mediagen::AviSpec spec;
+        spec.width = 160;
+        spec.height = 120;
+        spec.frames = frames;
+        const CString clip(tavex::testing::Home() + QStringLiteral("/screen.avi"));
+        EXPECT_TRUE(tavex::mediagen::WriteFrameNumberedAvi(clip.qt(), spec));
+        return clip;
     }
     CString m_camera;
 };
@@ -446,4 +470,80 @@ TEST_F(CameraTest, ACameraGrabEqualsTheDecodedCameraFrame)
     EXPECT_EQ(grabbed->format(), QImage::Format_ARGB32_Premultiplied);
     control->Stop();
     EXPECT_EQ(t.GrabCameraFrame(kSecond, nullptr), E_FAIL);
+}
+
+TEST_F(CameraTest, APipClipsFramesReachTheZoomFiltersSecondInput)
+{
+    const tavex::timeline::testing::CLibraryDoublesScope doubles;
+    const CString clip = UseLibraryZoomPip(45);
+    for (bool rebuild : {false, true}) {
+        CTimeline t(nullptr, FALSE, TRUE, FALSE);
+        ASSERT_EQ(t.SetVideoGroupFormat(160, 120, 30), S_OK);
+        AddSource(t, AddVideoTrack(t), clip, 0, kSecond, 0, kSecond);
+        // The camera shows the clip half a second on, in the top right quarter.
+        RECT where{80, 0, 160, 60};
+        ASSERT_EQ(t.AddCameraPIPClip(clip, &where, 0, kSecond, kSecond / 2, 3 * kSecond / 2, FALSE, 1.0f, TRUE), S_OK);
+        ASSERT_EQ(t.InitializeRenderEngine(FALSE), S_OK);
+        if (rebuild)
+            ASSERT_GE(t.UpdateFilterGraph(FALSE, FALSE), 0);
+        EXPECT_FALSE(Named(t, u"Camera Video Renderer"));
+        EXPECT_FALSE(InputConnected(t.m_pCameraRenderer));
+        CComPtr<IBaseFilter> zoom = Named(t, u"Plindorex ZoomPIP Filter");
+        ASSERT_TRUE(zoom);
+        CComPtr<IPin> pipIn, upstream;
+        ASSERT_EQ(zoom->FindPin(u"PIP In", &pipIn), S_OK);
+        EXPECT_EQ(pipIn->ConnectedTo(&upstream), S_OK) << rebuild;
+
+        tavex::timeline::testing::CFrameNumbers numbers(160, 120, {{40, 30}, {120, 15}});
+        CComPtr<IGraphBuilder> graph;
+        t.GetFilterGraph(&graph);
+        EXPECT_EQ(tavex::timeline::testing::PlayThrough(graph, t.m_pPostZoomSG, &numbers, 20000), EC_COMPLETE)
+            << rebuild;
+        const auto frames = numbers.Frames();
+        ASSERT_EQ(frames.size(), 30u) << rebuild;
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            EXPECT_EQ(frames[i][0], int(i)) << rebuild << " frame " << i;
+            EXPECT_EQ(frames[i][1], int(i) + 15) << rebuild << " frame " << i;
+        }
+    }
+}
+
+TEST_F(CameraTest, RecordEditsWhileFramesComposeGoUnderTheRecordLock)
+{
+    const tavex::timeline::testing::CLibraryDoublesScope doubles;
+    const CString clip = UseLibraryZoomPip(90); // 3 s
+    CTimeline t(nullptr, FALSE, TRUE, FALSE);
+    ASSERT_EQ(t.SetVideoGroupFormat(160, 120, 30), S_OK);
+    AddSource(t, AddVideoTrack(t), clip, 0, 3 * kSecond, 0, 3 * kSecond);
+    RECT where{80, 0, 160, 60};
+    ASSERT_EQ(t.AddCameraPIPClip(clip, &where, 0, 3 * kSecond, 0, 3 * kSecond, FALSE, 1.0f, TRUE), S_OK);
+    // Hidden throughout: each frame still copies the record, but draws no
+    // inset, whose painting starts worker threads the sanitizer cannot follow.
+    ASSERT_EQ(t.m_arrPIPInfos.GetSize(), 1);
+    t.m_arrPIPInfos[0]->AddTimePair(0, 3 * kSecond, 0);
+    ASSERT_EQ(t.InitializeRenderEngine(FALSE), S_OK);
+    tavex::timeline::testing::CFrameNumbers numbers(160, 120, {{40, 30}});
+    CComPtr<IGraphBuilder> graph;
+    t.GetFilterGraph(&graph);
+
+    // The host's edits: placements changed, keyframes added until the array
+    // grows, then emptied, while the filter composes on its thread.
+    std::atomic<bool> done{false};
+    std::thread editor([&] {
+        for (int i = 0; !done; ++i) {
+            const RECT placement = i % 2 ? RECT{80, 0, 160, 60} : RECT{0, 60, 80, 120};
+            t.SetPIPPlacement(placement, i % 3 ? 1.0f : 0.5f);
+            CZoomInfo key;
+            key.m_rtKeyTime = (i % 90) * kSecond / 30;
+            key.m_fRight = key.m_fBottom = 1;
+            t.AddZoomInfo(key);
+            if (i % 16 == 15)
+                t.RemoveAllZoomInfo();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+    EXPECT_EQ(tavex::timeline::testing::PlayThrough(graph, t.m_pPostZoomSG, &numbers, 60000), EC_COMPLETE);
+    done = true;
+    editor.join();
+    EXPECT_EQ(numbers.Frames().size(), 90u);
 }

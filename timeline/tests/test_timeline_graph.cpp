@@ -1,7 +1,8 @@
 // The graph behind the group pins: which stages a preview and a production
 // hold, the colour stages and their reuse, the renderer fallback, the audio
 // switch, reconnects that find the graph gone, rebuilds with the same
-// filters, and the grabbers' callback.
+// filters, a full rebuild that keeps both chains and plays every frame and
+// the sound, the production rate of a rebuild, and the grabbers' callback.
 #include "GraphDoubles.h"
 #include "TimelineFixture.h"
 
@@ -384,4 +385,65 @@ TEST_F(GraphTest, TheStartTimeReachesTheZoomFilterOnTheFrameGrid)
     EXPECT_EQ(LastZoomSetup().disableSlowZooms, 1);
     t->m_pZoomFilter = nullptr;
     EXPECT_EQ(t->SetDisableSlowZooms(TRUE), E_FAIL);
+}
+
+TEST_F(GraphTest, AFullRebuildKeepsBothChainsAndPlaysEveryFrameAndTheSound)
+{
+    auto t = Build();
+    std::atomic<long>* soundBytes = nullptr;
+    t->m_pAudioRenderer = NewSoundSink(&soundBytes);
+    ASSERT_EQ(t->InitializeRenderEngine(FALSE), S_OK);
+    // An edit after the first build, then the player's full rebuild.
+    CComPtr<IAMTimelineComp> video;
+    t->GetVideoComp(&video, t->GetVideoCompNum());
+    CComPtr<IAMTimelineTrack> track = TrackOf(video, 0);
+    ASSERT_TRUE(track);
+    AddSource(*t, track, m_clip, kSecond, 2 * kSecond, 0, kSecond);
+    ASSERT_GE(t->UpdateFilterGraph(FALSE, FALSE), 0);
+    CComPtr<IGraphBuilder> graph = GraphOf(*t);
+    for (const char16_t* name : {u"SampleGrabber-Pre Zoom", u"Plindorex Zoom Filter", u"SampleGrabber-Post Zoom",
+                                 u"Plindorex Overlay", u"Color Space Converter"}) {
+        CComPtr<IBaseFilter> stage = Named(graph, name);
+        EXPECT_TRUE(Connected(stage, true) && Connected(stage, false)) << CString(name).qt().toStdString();
+    }
+    EXPECT_TRUE(Connected(Named(graph, u"VMR7"), true));
+    EXPECT_TRUE(Connected(Named(graph, u"Plindorex Audio Renderer"), true));
+
+    CFrameNumbers numbers(160, 120, {{80, 30}});
+    EXPECT_EQ(PlayThrough(graph, t->m_pPostZoomSG, &numbers, 20000), EC_COMPLETE);
+    const auto frames = numbers.Frames();
+    ASSERT_EQ(frames.size(), 60u);
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        EXPECT_EQ(frames[i][0], int(i % 30)) << i;
+    EXPECT_EQ(soundBytes->load(), 16000); // 1 s of 8000 Hz mono 16-bit
+}
+
+TEST_F(GraphTest, AProductionRebuildKeepsTheSourcesRateUnlessTheSettingsGiveOne)
+{
+    struct Case {
+        const char* name;
+        bool settings;
+        int rate, scale;
+        double expected;
+    } cases[] = {{"no settings", false, 0, 1, 30.0},
+                 {"automatic, the stored 0 / 1", true, 0, 1, 30.0},
+                 {"15 a second", true, 15, 1, 15.0},
+                 {"scale 0", true, 15, 0, 30.0}};
+    for (const Case& c : cases) {
+        auto t = Build();
+        QVXDSMovieConfig config;
+        config.SetInt(u"AviFRRate", c.rate);
+        config.SetInt(u"AviFRScale", c.scale);
+        if (c.settings)
+            t->SetMovieConfig(&config);
+        t->m_bNoVideoRenderer = TRUE;
+        ASSERT_GE(t->UpdateFilterGraph(TRUE, FALSE), 0) << c.name;
+        CComPtr<IAMTimeline> rendered;
+        ASSERT_EQ(t->GetRenderEngine()->GetTimelineObject(&rendered), S_OK) << c.name;
+        CComPtr<IAMTimelineObj> group;
+        ASSERT_EQ(rendered->GetGroup(&group, t->GetVideoPin()), S_OK) << c.name;
+        double fps = 0;
+        CComQIPtr<IAMTimelineGroup>(group)->GetOutputFPS(&fps);
+        EXPECT_EQ(fps, c.expected) << c.name;
+    }
 }

@@ -1,7 +1,9 @@
 // The production chains: a timeline produced to an AVI through the writer's
-// steps, the ZoomPIP and Overlay switches with and without settings, the
-// video compressor's settings and refusals, the intermediate PCM format, the
-// audio chain's failures, and the compressor lookup by name.
+// steps after the first build or a full rebuild, the ZoomPIP and Overlay
+// switches with and without settings, the video compressor's settings and
+// refusals, the intermediate PCM format, the audio chain's failures (no
+// stream configuration, a refused format and no PCM converter), and the
+// compressor lookup by name.
 #include "GraphDoubles.h"
 #include "TimelineFixture.h"
 
@@ -249,6 +251,7 @@ protected:
     {
         tavex::SetMessageBoxHandler(m_previous);
         tavex::dshow::SetDeviceCategoryProvider(CLSID_VideoCompressorCategory, nullptr);
+        tavex::dshow::SetDeviceCategoryProvider(CLSID_AudioCompressorCategory, nullptr);
         TimelineTest::TearDown();
     }
 
@@ -262,6 +265,8 @@ protected:
         EXPECT_TRUE(tavex::mediagen::WriteFrameNumberedAvi(path.qt(), spec));
         return path;
     }
+
+    void ProduceNineSeconds(bool rebuild);
 
     std::vector<QString> m_boxes;
     tavex::MessageBoxHandler m_previous;
@@ -294,12 +299,37 @@ void VideoEnd(QVXDSTimeline& t, CComPtr<IGraphBuilder>& graph, CComPtr<IBaseFilt
     ASSERT_EQ(graph->Connect(group, In(stage)), S_OK);
 }
 
+// The audio group's pin at 22050 Hz stereo 16-bit, the refusing codec chosen
+// for an MP3 target it cannot make, and a sink standing for the multiplexer.
+struct RefusedFormatChain {
+    QVXDSMovieConfig config;
+    QVXDSTimeline t{nullptr, FALSE, TRUE};
+    CComPtr<IGraphBuilder> graph;
+    CComPtr<IBaseFilter> sink;
+    CComPtr<IPin> pin;
+    RefusedFormatChain()
+    {
+        WAVEFORMATEX wfx{WAVE_FORMAT_PCM, 2, 22050, 88200, 4, 16, 0};
+        EXPECT_EQ(t.CreateAudioGroup(&wfx), S_OK);
+        config.SetString(u"AudioCompressor", u"Refusing Codec");
+        config.m_pAudioFormat = static_cast<WAVEFORMATEX*>(std::malloc(sizeof(WAVEFORMATEX)));
+        *config.m_pAudioFormat = WAVEFORMATEX{0x55, 2, 22050, 5512, 1, 0, 0};
+        t.SetMovieConfig(&config);
+        t.GetFilterGraph(&graph);
+        QVXDSTimeline::AddFilter(graph, CLSID_NullRenderer, u"Writer", &sink);
+        t.GetRenderEngine()->ConnectFrontEnd();
+        t.GetRenderEngine()->GetGroupOutputPin(t.GetAudioPin(), &pin);
+    }
+    HRESULT Add() { return t.AddMovieAudio(graph, pin, In(sink)); }
+};
+
 } // namespace
 
-TEST_F(ProductionTest, ANineSecondTimelineIsProducedToAnAvi)
+// The 9-s timeline of two 640 x 480 clips and a tone, built for production
+// by the first build or by a full rebuild, produced through the writer's
+// steps and read back.
+void ProductionTest::ProduceNineSeconds(bool rebuild)
 {
-    if (!tavex::dshow::testing::HaveFFmpeg() || !tavex::dshow::testing::HaveEncoder(QStringLiteral("mpeg4")))
-        GTEST_SKIP() << "no ffmpeg with mpeg4";
     const CString a = Clip("a.avi", 150), b = Clip("b.avi", 150);
     const CString tone(tavex::testing::Home() + QStringLiteral("/tone.wav"));
     ASSERT_TRUE(tavex::mediagen::WriteToneWav(tone.qt(), 22050, 1, 9.0, 440.0, 8000));
@@ -327,8 +357,12 @@ TEST_F(ProductionTest, ANineSecondTimelineIsProducedToAnAvi)
     // The writer's steps: no renderer, a production build, the preview's
     // audio and final converter out, mux and writer, compressor, audio.
     t.m_bNoVideoRenderer = TRUE;
-    ASSERT_EQ(t.PrepareSourcesForRender(), S_OK);
-    ASSERT_EQ(t.InitializeRenderEngine(TRUE), S_OK);
+    if (rebuild) {
+        ASSERT_EQ(t.UpdateFilterGraph(TRUE, FALSE), S_OK);
+    } else {
+        ASSERT_EQ(t.PrepareSourcesForRender(), S_OK);
+        ASSERT_EQ(t.InitializeRenderEngine(TRUE), S_OK);
+    }
     t.SetShowZoomRects(FALSE);
     CComPtr<IGraphBuilder> graph;
     ASSERT_EQ(t.GetFilterGraph(&graph), S_OK);
@@ -376,6 +410,20 @@ TEST_F(ProductionTest, ANineSecondTimelineIsProducedToAnAvi)
     EXPECT_EQ(probed.streams[1].sampleRate, 44100);
     EXPECT_EQ(probed.streams[1].channels, 2);
     EXPECT_NEAR(probed.streams[1].seconds, 9.0, 0.1);
+}
+
+TEST_F(ProductionTest, ANineSecondTimelineIsProducedToAnAvi)
+{
+    if (!tavex::dshow::testing::HaveFFmpeg() || !tavex::dshow::testing::HaveEncoder(QStringLiteral("mpeg4")))
+        GTEST_SKIP() << "no ffmpeg with mpeg4";
+    ProduceNineSeconds(false);
+}
+
+TEST_F(ProductionTest, AFullRebuildProducesEveryFrameAndTheSound)
+{
+    if (!tavex::dshow::testing::HaveFFmpeg() || !tavex::dshow::testing::HaveEncoder(QStringLiteral("mpeg4")))
+        GTEST_SKIP() << "no ffmpeg with mpeg4";
+    ProduceNineSeconds(true);
 }
 
 TEST_F(ProductionTest, ZoomSwitchesFollowTheFlagWithoutSettingsAndTheSettingsWithThem)
@@ -609,22 +657,10 @@ TEST_F(ProductionTest, TheAudioChainFailsRatherThanLoseTheSound)
 TEST_F(ProductionTest, ARefusedTargetFormatPutsAPcmConverterInFront)
 {
     ProvideRefusingAudioCodec(true);
-    QVXDSTimeline t(nullptr, FALSE, TRUE);
-    WAVEFORMATEX wfx{WAVE_FORMAT_PCM, 2, 22050, 88200, 4, 16, 0};
-    ASSERT_EQ(t.CreateAudioGroup(&wfx), S_OK);
-    QVXDSMovieConfig config;
-    config.SetString(u"AudioCompressor", u"Refusing Codec");
-    config.m_pAudioFormat = static_cast<WAVEFORMATEX*>(std::malloc(sizeof(WAVEFORMATEX)));
-    *config.m_pAudioFormat = WAVEFORMATEX{0x55, 2, 22050, 5512, 1, 0, 0};
-    t.SetMovieConfig(&config);
-    CComPtr<IGraphBuilder> graph;
-    t.GetFilterGraph(&graph);
-    CComPtr<IBaseFilter> sink;
-    QVXDSTimeline::AddFilter(graph, CLSID_NullRenderer, u"Writer", &sink);
-    CComPtr<IPin> pin;
-    t.GetRenderEngine()->ConnectFrontEnd();
-    t.GetRenderEngine()->GetGroupOutputPin(t.GetAudioPin(), &pin);
-    EXPECT_EQ(t.AddMovieAudio(graph, pin, In(sink)), S_OK);
+    RefusedFormatChain chain;
+    CComPtr<IPin> pin = chain.pin;
+    CComPtr<IGraphBuilder> graph = chain.graph;
+    EXPECT_EQ(chain.Add(), S_OK);
     WithdrawAudioCodecs();
     // The group pin now feeds the PCM converter, whose output is the
     // intermediate format.
@@ -645,6 +681,20 @@ TEST_F(ProductionTest, ARefusedTargetFormatPutsAPcmConverterInFront)
     EXPECT_EQ(pcm->nAvgBytesPerSec, 44100u);
     CComPtr<IBaseFilter> timeAdjust;
     EXPECT_EQ(graph->FindFilterByName(u"Plindorex Time Adjust", &timeAdjust), S_OK);
+}
+
+TEST_F(ProductionTest, ARefusedTargetFormatWithoutPcmFailsRatherThanLoseTheSound)
+{
+    ProvideRefusingAudioCodec(true);
+    Withdraw(CLSID_SystemDeviceEnum);
+    tavex::dshow::RegisterBuiltInClass(AudioCompressorsWithout(u"PCM"));
+    CComPtr<IBaseFilter> none;
+    ASSERT_EQ(QVXDSTimeline::FindCompressorByName(&none, u"PCM", 0), S_OK);
+    ASSERT_FALSE(none);
+    RefusedFormatChain chain;
+    EXPECT_EQ(chain.Add(), E_FAIL);
+    EXPECT_TRUE(Reported(u"FindCompressorByName(PCM) failed in AddMovieAudio()"));
+    WithdrawAudioCodecs();
 }
 
 TEST_F(ProductionTest, ASavedCodecStateComesFromTheRegistryAndQvxcHasADefault)
