@@ -226,13 +226,12 @@ HRESULT QVXDSFileWriter::BuildOutputGraph(const CString& path, BOOL withAudio)
     if (FAILED(m_pTimeline->GetAudioGroup(&audioGroup)) || !audioGroup)
         withAudio = FALSE;
 
-    // The copy's first production build; a full rebuild through
-    // UpdateFilterGraph does not yet keep the audio group's pin.
+    // The production graph, rebuilt whole; once more when that fails.
     HRESULT hr = m_pTimeline->PrepareSourcesForRender();
     if (SUCCEEDED(hr)) {
-        hr = m_pTimeline->InitializeRenderEngine(TRUE);
+        hr = m_pTimeline->UpdateFilterGraph(TRUE, FALSE);
         if (FAILED(hr))
-            hr = m_pTimeline->InitializeRenderEngine(TRUE);
+            hr = m_pTimeline->UpdateFilterGraph(TRUE, FALSE);
     }
     if (FAILED(hr))
         return hr;
