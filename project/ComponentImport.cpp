@@ -358,7 +358,7 @@ bool CManagerProject::ImportArchivedTitleClips(LPCWSTR archivePath, const CStrin
             }
             if (wanted > 0 && zipper.Unzip()) {
                 for (const auto& clip : clips) {
-                    const CString pictureName = GetFileNameOfPath(clip->GetPictureFileName());
+                    const CString pictureName = GetFileNameOfPath(clip->GetImageFileName());
                     if (pictureName.IsEmpty())
                         continue;
                     const CString local = JoinPath(scratch.Path(), pictureName);

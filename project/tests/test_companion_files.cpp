@@ -117,7 +117,7 @@ TEST_F(CompanionFilesTest, StoryboardsAndTitleClipsReadBackAsWritten)
 {
     auto title = std::make_shared<CTitleClip>();
     title->SetName(u"Welcome");
-    title->SetText(u"Study of checkout");
+    title->SetTextNote(u"Study of checkout");
     title->SetFolder(u"Intro\\Titles");
     auto graph = std::make_shared<CReportClip>();
     graph->SetName(u"Task times");
@@ -153,7 +153,7 @@ TEST_F(CompanionFilesTest, StoryboardsAndTitleClipsReadBackAsWritten)
     ASSERT_EQ(clips.size(), 3u);
     EXPECT_EQ(clips[0]->GetClipKind(), IProjectClip::TitleClip);
     EXPECT_EQ(clips[0]->GetFolder(), u"Intro\\Titles");
-    EXPECT_EQ(static_cast<CTitleClip&>(*clips[0]).GetText(), u"Study of checkout");
+    EXPECT_EQ(static_cast<CTitleClip&>(*clips[0]).GetTextNote(), u"Study of checkout");
     ASSERT_EQ(clips[1]->GetClipKind(), IProjectClip::VideoClip);
     EXPECT_TRUE(static_cast<CMovieClip&>(*clips[1]) == *video);
     EXPECT_EQ(clips[2]->GetName(), u"Task times");
@@ -228,7 +228,8 @@ TEST_F(CompanionFilesTest, DamagedStoryboardsKeepWhatReadTellTheUserAndLeaveTheF
 
     const gen::Bytes whole = gen::StoryboardsFile({first, second});
     gen::Bytes countBeyond = gen::StoryboardsFile({first});
-    countBeyond[0] = 0xFE; // 254 storyboards in a file of a few dozen bytes
+    countBeyond[0] = 0xFE; // 65534 storyboards in a file of some hundred bytes
+    countBeyond[1] = 0xFF;
     gen::Bytes secondCut = whole;
     secondCut.resize(whole.size() - 12);
 
