@@ -15,7 +15,7 @@
 // A graph is the stand-in the project keeps until the reporter defines its
 // own: u32 form schema, name, folder, text note, u32 kind, picture and audio
 // note. An audio note is sub-folder, file name, i64 duration and i32 value.
-// Tests: project/tests/test_companion_files.cpp, test_title_clip.cpp,
+// Tests: project/tests/test_companion_files.cpp, project/tests/test_title_clip.cpp,
 // project/tests/test_project_file.cpp, project/tests/test_study.cpp.
 #pragma once
 
