@@ -371,6 +371,42 @@ TEST_F(ComponentImportTest, ATitleClipFileOfTheOlderFormReadsEveryClip)
     }
 }
 
+TEST_F(ComponentImportTest, ADamagedTitleClipFileImportsNoneOfItsClipsAndGives567)
+{
+    namespace cg = tavex::capturegen;
+    const std::vector<cg::TitleClipSpec> three(3);
+    cg::Bytes olderCut = cg::TitleClipsFile(three, 0);
+    olderCut.resize(olderCut.size() - 7);
+    cg::Bytes currentCut = cg::TitleClipsFile(three);
+    currentCut.resize(currentCut.size() - 1);
+    const cg::Bytes newer = cg::TitleClipsFile(three, 0x10400);
+    struct Row {
+        const char* what;
+        cg::Bytes bytes;
+    };
+    const Row rows[] = {
+        {"the older form cut in its third clip", olderCut},
+        {"the current form cut in its third clip", currentCut},
+        {"a newer version", newer},
+    };
+    Project()->AddTitleClip(std::make_shared<CTitleClip>());
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        boxes.clear();
+        entries.clear();
+        entries.emplace_back("Bad.stc", QByteArray(reinterpret_cast<const char*>(row.bytes.data()),
+                                                   static_cast<int>(row.bytes.size())));
+        WriteArchive(tavex::project::kArchiveSummaryVersion, -1, {},
+                     [](QVXXmlString& summary) { summary.AddElement(u"TitleClipFile", 1, u"Bad.stc"); });
+        Import();
+        std::vector<std::shared_ptr<IProjectClip>> clips;
+        Project()->GetTitleClips(clips);
+        EXPECT_EQ(clips.size(), 1u) << "only the clip the project had";
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(Box(), Message(IDS_TITLE_CLIPS_NOT_EXTRACTED, archive));
+    }
+}
+
 TEST_F(ComponentImportTest, NamesThatReachOutsideTouchNothingAndAHugePictureCountReturnsAtOnce)
 {
     AddRecording(0xA1, u"A");

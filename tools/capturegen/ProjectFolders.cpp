@@ -18,17 +18,7 @@ void PutAudioNote(Bytes& out)
 
 void PutArchiveNarrowString(Bytes& out, const std::string& text)
 {
-    const std::size_t length = text.size();
-    if (length < 0xFF) {
-        out.push_back(static_cast<std::uint8_t>(length));
-    } else if (length < 0xFFFE) {
-        out.push_back(0xFF);
-        PutU16(out, static_cast<std::uint16_t>(length));
-    } else {
-        out.push_back(0xFF);
-        PutU16(out, 0xFFFF);
-        PutU32(out, static_cast<std::uint32_t>(length));
-    }
+    PutArchiveStringLength(out, text.size());
     out.insert(out.end(), text.begin(), text.end());
 }
 
