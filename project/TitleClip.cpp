@@ -77,8 +77,7 @@ bool FontsEqual(const LOGFONTW& a, const LOGFONTW& b)
 
 } // namespace
 
-CTitleClip::CTitleClip()
-    : m_titleFont(DefaultFont(48, 700)), m_descriptionFont(DefaultFont(24, 400))
+CTitleClip::CTitleClip() : m_titleFont(DefaultFont(48, 700)), m_descriptionFont(DefaultFont(24, 400))
 {
     m_name.LoadString(IDS_DEFAULT_TITLE_NAME);
     m_textNote.LoadString(IDS_DEFAULT_TITLE_DESCRIPTION);
@@ -206,12 +205,12 @@ bool CTitleClip::operator==(const CTitleClip& other) const
         return true;
     return m_name == other.m_name && m_folder.CompareNoCase(other.m_folder) == 0 && m_textNote == other.m_textNote &&
            m_recording == other.m_recording && m_audioNote == other.m_audioNote && m_width == other.m_width &&
-           m_height == other.m_height && m_duration == other.m_duration &&
-           m_matchAudioNote == other.m_matchAudioNote && m_backgroundColor == other.m_backgroundColor &&
-           m_imagePosition == other.m_imagePosition && m_imageFile == other.m_imageFile &&
-           FontsEqual(m_titleFont, other.m_titleFont) && FontsEqual(m_descriptionFont, other.m_descriptionFont) &&
-           m_titleColor == other.m_titleColor && m_descriptionColor == other.m_descriptionColor &&
-           m_titleAlignment == other.m_titleAlignment && m_descriptionAlignment == other.m_descriptionAlignment;
+           m_height == other.m_height && m_duration == other.m_duration && m_matchAudioNote == other.m_matchAudioNote &&
+           m_backgroundColor == other.m_backgroundColor && m_imagePosition == other.m_imagePosition &&
+           m_imageFile == other.m_imageFile && FontsEqual(m_titleFont, other.m_titleFont) &&
+           FontsEqual(m_descriptionFont, other.m_descriptionFont) && m_titleColor == other.m_titleColor &&
+           m_descriptionColor == other.m_descriptionColor && m_titleAlignment == other.m_titleAlignment &&
+           m_descriptionAlignment == other.m_descriptionAlignment;
 }
 
 int CTitleClip::EditProperties(CTitleClip& clip, bool newClip)

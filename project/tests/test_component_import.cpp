@@ -394,8 +394,8 @@ TEST_F(ComponentImportTest, ADamagedTitleClipFileImportsNoneOfItsClipsAndGives56
         SCOPED_TRACE(row.what);
         boxes.clear();
         entries.clear();
-        entries.emplace_back("Bad.stc", QByteArray(reinterpret_cast<const char*>(row.bytes.data()),
-                                                   static_cast<int>(row.bytes.size())));
+        entries.emplace_back(
+            "Bad.stc", QByteArray(reinterpret_cast<const char*>(row.bytes.data()), static_cast<int>(row.bytes.size())));
         WriteArchive(tavex::project::kArchiveSummaryVersion, -1, {},
                      [](QVXXmlString& summary) { summary.AddElement(u"TitleClipFile", 1, u"Bad.stc"); });
         Import();

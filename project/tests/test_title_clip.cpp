@@ -312,7 +312,12 @@ TEST(TitleClip, EqualityComparesEveryStoredFieldFoldersWithoutCase)
         {"the audio note's file", [](CTitleClip& c) { c.SetAudioNoteFileName(u"t2.wav"); }, false},
         {"the folder's case", [](CTitleClip& c) { c.SetFolder(u"INTRO\\titles"); }, true},
         {"the audio note's base folder", [](CTitleClip& c) { c.SetAudioNoteBaseFolder(u"/elsewhere"); }, true},
-        {"a size below 1", [](CTitleClip& c) { c.SetWidth(0); c.SetHeight(-5); }, true},
+        {"a size below 1",
+         [](CTitleClip& c) {
+             c.SetWidth(0);
+             c.SetHeight(-5);
+         },
+         true},
     };
     const CTitleClip original = FilledClip();
     for (const Row& row : rows) {
