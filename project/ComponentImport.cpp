@@ -320,7 +320,7 @@ bool CManagerProject::ImportArchivedTitleClips(LPCWSTR archivePath, const CStrin
         for (DWORD_PTR i = 0; i < count; ++i) {
             auto clip = std::make_shared<CTitleClip>();
             if (!clip->Serialize(ar, schema))
-                break;
+                return false;
             clips.push_back(clip);
         }
         read = true;
@@ -328,9 +328,10 @@ bool CManagerProject::ImportArchivedTitleClips(LPCWSTR archivePath, const CStrin
         e->Delete();
     } catch (const std::bad_alloc&) {
     }
-    if (clips.empty())
+    // A damaged file imports none of its clips: the user is told it failed.
+    if (!read || clips.empty())
         return false;
-    if (!olderForm && read) {
+    if (!olderForm) {
         cursor = 0;
         std::uint32_t pictures = 0;
         if (summary.document.ReadValue(u"TitleClipImageCount", pictures, cursor, 4) && pictures > 0) {
@@ -358,7 +359,7 @@ bool CManagerProject::ImportArchivedTitleClips(LPCWSTR archivePath, const CStrin
             }
             if (wanted > 0 && zipper.Unzip()) {
                 for (const auto& clip : clips) {
-                    const CString pictureName = GetFileNameOfPath(clip->GetPictureFileName());
+                    const CString pictureName = GetFileNameOfPath(clip->GetImageFileName());
                     if (pictureName.IsEmpty())
                         continue;
                     const CString local = JoinPath(scratch.Path(), pictureName);

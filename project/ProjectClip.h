@@ -33,7 +33,8 @@ public:
     // The tree folder the clip is filed under (backslash-separated).
     virtual const CString& GetFolder() const = 0;
     virtual void SetFolder(LPCWSTR folder) = 0;
-    // The recording a video clip is cut from; GUID_NULL for other clips.
+    // The recording a video clip is cut from; title clips answer the mark of
+    // no recording (kTitleClipSourceGuid), other clips GUID_NULL.
     virtual const GUID& GetRecordingGUID() const { return GUID_NULL; }
     // Where a video clip starts in its recording (100-ns units).
     virtual LONGLONG GetStartTime() const { return 0; }

@@ -117,7 +117,7 @@ TEST_F(CompanionFilesTest, StoryboardsAndTitleClipsReadBackAsWritten)
 {
     auto title = std::make_shared<CTitleClip>();
     title->SetName(u"Welcome");
-    title->SetText(u"Study of checkout");
+    title->SetTextNote(u"Study of checkout");
     title->SetFolder(u"Intro\\Titles");
     auto graph = std::make_shared<CReportClip>();
     graph->SetName(u"Task times");
@@ -153,7 +153,7 @@ TEST_F(CompanionFilesTest, StoryboardsAndTitleClipsReadBackAsWritten)
     ASSERT_EQ(clips.size(), 3u);
     EXPECT_EQ(clips[0]->GetClipKind(), IProjectClip::TitleClip);
     EXPECT_EQ(clips[0]->GetFolder(), u"Intro\\Titles");
-    EXPECT_EQ(static_cast<CTitleClip&>(*clips[0]).GetText(), u"Study of checkout");
+    EXPECT_EQ(static_cast<CTitleClip&>(*clips[0]).GetTextNote(), u"Study of checkout");
     ASSERT_EQ(clips[1]->GetClipKind(), IProjectClip::VideoClip);
     EXPECT_TRUE(static_cast<CMovieClip&>(*clips[1]) == *video);
     EXPECT_EQ(clips[2]->GetName(), u"Task times");
@@ -189,6 +189,7 @@ TEST_F(CompanionFilesTest, TitleClipFilesAreReadByTheirVersion)
     const Row rows[] = {
         {"current", 0x20001, 0x10300, 2, u"Intro"},
         {"older clips in a current file", 0x20001, 0x10100, 2, u""},
+        {"0x10200 clips, the match flag their last field", 0x20001, 0x10200, 2, u""},
         {"a newer file loads nothing", 0x20001, 0x10400, 0, nullptr},
         {"no version field before 0x10200", 0x10100, 0, 2, u""},
     };
@@ -228,7 +229,8 @@ TEST_F(CompanionFilesTest, DamagedStoryboardsKeepWhatReadTellTheUserAndLeaveTheF
 
     const gen::Bytes whole = gen::StoryboardsFile({first, second});
     gen::Bytes countBeyond = gen::StoryboardsFile({first});
-    countBeyond[0] = 0xFE; // 254 storyboards in a file of a few dozen bytes
+    countBeyond[0] = 0xFE; // 65534 storyboards in a file of some hundred bytes
+    countBeyond[1] = 0xFF;
     gen::Bytes secondCut = whole;
     secondCut.resize(whole.size() - 12);
 
@@ -283,6 +285,96 @@ TEST_F(CompanionFilesTest, ADamagedTitleClipFileKeepsTheClipsBeforeTheDamage)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(boxes[0].text.contains(Path("stc")));
     EXPECT_EQ(ReadAll(Path("stc")), Q8(bytes));
+}
+
+TEST_F(CompanionFilesTest, TheTitleClipFileIsWrittenByteForByteAndReadsBackEqual)
+{
+    auto first = std::make_shared<CTitleClip>();
+    first->SetName(u"Welcome");
+    first->SetTextNote(u"Checkout study");
+    first->SetFolder(u"Intro");
+    first->SetWidth(1280);
+    first->SetHeight(720);
+    first->SetBackgroundColor(0x102030);
+    first->SetPictureFromFile(u"welcome.png");
+    first->SetImagePosition(1);
+    first->SetTitleAlignment(CTitleClip::AlignCenter);
+    first->SetDescriptionColor(0x00FFFF);
+    first->SetAudioNoteSubFolder(u"AudioNotes");
+    first->SetAudioNoteFileName(u"w.wav");
+    auto second = std::make_shared<CTitleClip>();
+    Project()->AddTitleClip(first);
+    Project()->AddTitleClip(second);
+    ASSERT_TRUE(Project()->SaveTitleClips(CPath("stc")));
+
+    gen::TitleClipSpec welcome;
+    welcome.name = u"Welcome";
+    welcome.textNote = u"Checkout study";
+    welcome.folder = u"Intro";
+    welcome.width = 1280;
+    welcome.height = 720;
+    welcome.background = 0x102030;
+    welcome.picture = u"welcome.png";
+    welcome.imagePosition = 1;
+    welcome.titleAlignment = 1;
+    welcome.descriptionColor = 0x00FFFF;
+    welcome.audioSubFolder = u"AudioNotes";
+    welcome.audioFileName = u"w.wav";
+    const gen::Bytes expected = gen::TitleClipsFile({welcome, gen::TitleClipSpec()});
+    EXPECT_EQ(ReadAll(Path("stc")), Q8(expected));
+
+    Project()->LoadTitleClips(CPath("stc"));
+    std::vector<std::shared_ptr<IProjectClip>> titles;
+    Project()->GetTitleClips(titles);
+    ASSERT_EQ(titles.size(), 2u);
+    EXPECT_TRUE(static_cast<CTitleClip&>(*titles[0]) == *first);
+    EXPECT_TRUE(static_cast<CTitleClip&>(*titles[1]) == *second);
+    EXPECT_TRUE(boxes.empty());
+}
+
+// Every cut keeps exactly the clips wholly before it, tells the user once and
+// leaves the file as it was.
+TEST_F(CompanionFilesTest, EveryCutOfATitleClipFileKeepsTheWholeClipsBeforeIt)
+{
+    gen::TitleClipSpec first;
+    first.name = u"First";
+    first.folder = u"A";
+    first.picture = u"a.png";
+    gen::TitleClipSpec second;
+    second.name = u"Second";
+    second.audioSubFolder = u"AudioNotes";
+    second.audioFileName = u"s.wav";
+    const gen::Bytes whole = gen::TitleClipsFile({first, second});
+    gen::Bytes firstBytes;
+    gen::PutTitleClip(firstBytes, first, gen::kTitleClipSchema);
+    const std::size_t firstEnd = 4 + 2 + firstBytes.size();
+
+    WriteFile(Path("stc"), Q8(whole));
+    Project()->LoadTitleClips(CPath("stc"));
+    std::vector<std::shared_ptr<IProjectClip>> reference;
+    Project()->GetTitleClips(reference);
+    ASSERT_EQ(reference.size(), 2u);
+    ASSERT_TRUE(boxes.empty());
+
+    for (std::size_t length = 0; length < whole.size(); ++length) {
+        SCOPED_TRACE(length);
+        boxes.clear();
+        const QByteArray cut = Q8(gen::Bytes(whole.begin(), whole.begin() + length));
+        QFile::remove(Path("stc"));
+        WriteFile(Path("stc"), cut);
+        Project()->LoadTitleClips(CPath("stc"));
+        std::vector<std::shared_ptr<IProjectClip>> titles;
+        Project()->GetTitleClips(titles);
+        ASSERT_EQ(titles.size(), length >= firstEnd ? 1u : 0u);
+        if (!titles.empty()) {
+            EXPECT_TRUE(static_cast<CTitleClip&>(*titles[0]) == static_cast<CTitleClip&>(*reference[0]));
+        }
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_TRUE(boxes[0].text.contains(Path("stc")));
+        if (length % 64 == 0) {
+            EXPECT_EQ(ReadAll(Path("stc")), cut) << "the file is kept";
+        }
+    }
 }
 
 TEST_F(CompanionFilesTest, FolderListAndTreeStateFilesAreWrittenByteForByte)

@@ -12,6 +12,7 @@
 
 #include <config/StudyConfig.h>
 #include <resources/manager/archive_ids.h>
+#include <tools/capturegen/ProjectFolders.h>
 #include <tools/packagegen/ComponentArchives.h>
 #include <utility/FileDialogs.h>
 #include <utility/XmlDocumentFile.h>
@@ -332,21 +333,21 @@ TEST_F(ComponentImportTest, AnOlderRecordingsSegmentsBecomeConvertedClips)
 
 TEST_F(ComponentImportTest, ATitleClipFileOfTheOlderFormReadsEveryClip)
 {
-    // A count of three and the clips of schema 0x10100: 03 00 FF FE ...
-    CMemFile memory;
-    {
-        CArchive ar(&memory, CArchive::store);
-        ar.WriteCount(3);
-        for (const char16_t* name : {u"One", u"Two", u"Three"}) {
-            CTitleClip clip;
-            clip.SetName(name);
-            clip.Serialize(ar, CTitleClip::kSchemaOld);
-        }
+    // A count of three and the clips of schema 0x10100, whose picture fields
+    // follow the title part: 03 00 FF FE ...
+    std::vector<tavex::capturegen::TitleClipSpec> specs(3);
+    const char16_t* names[] = {u"One", u"Two", u"Three"};
+    for (int i = 0; i < 3; ++i) {
+        specs[i].name = names[i];
+        specs[i].width = 640;
+        specs[i].height = 480;
+        specs[i].duration = 70000000 + i;
+        specs[i].background = 0x123456;
+        specs[i].matchAudioNote = 1;
+        specs[i].identity = "00000000-0000-0000-0000-000000000000";
     }
-    const ULONGLONG length = memory.GetLength();
-    BYTE* bytes = memory.Detach();
-    const QByteArray file(reinterpret_cast<const char*>(bytes), static_cast<int>(length));
-    std::free(bytes);
+    const tavex::capturegen::Bytes bytes = tavex::capturegen::TitleClipsFile(specs, 0);
+    const QByteArray file(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()));
     ASSERT_EQ(file.left(4), QByteArray("\x03\x00\xFF\xFE", 4));
     entries.emplace_back("Old.stc", file);
     WriteArchive(tavex::project::kArchiveSummaryVersion, -1, {},
@@ -357,7 +358,53 @@ TEST_F(ComponentImportTest, ATitleClipFileOfTheOlderFormReadsEveryClip)
     std::vector<std::shared_ptr<IProjectClip>> clips;
     Project()->GetTitleClips(clips);
     ASSERT_EQ(clips.size(), 3u) << Box().toStdString();
-    EXPECT_EQ(clips[2]->GetName(), u"Three");
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const auto& clip = static_cast<const CTitleClip&>(*clips[i]);
+        EXPECT_EQ(clip.GetName(), CString(names[i]));
+        EXPECT_EQ(clip.GetWidth(), 640);
+        EXPECT_EQ(clip.GetHeight(), 480);
+        EXPECT_EQ(clip.GetPictureDuration(), 70000000 + i);
+        EXPECT_EQ(clip.GetBackgroundColor(), 0x123456u);
+        EXPECT_EQ(clip.GetMatchAudioNote(), 1);
+        EXPECT_EQ(clip.GetRecordingGUID(), kTitleClipSourceGuid);
+    }
+}
+
+TEST_F(ComponentImportTest, ADamagedTitleClipFileImportsNoneOfItsClipsAndGives567)
+{
+    namespace cg = tavex::capturegen;
+    const std::vector<cg::TitleClipSpec> three(3);
+    cg::Bytes olderCut = cg::TitleClipsFile(three, 0);
+    olderCut.resize(olderCut.size() - 7);
+    cg::Bytes currentCut = cg::TitleClipsFile(three);
+    currentCut.resize(currentCut.size() - 1);
+    const cg::Bytes newer = cg::TitleClipsFile(three, 0x10400);
+    struct Row {
+        const char* what;
+        cg::Bytes bytes;
+    };
+    const Row rows[] = {
+        {"the older form cut in its third clip", olderCut},
+        {"the current form cut in its third clip", currentCut},
+        {"a newer version", newer},
+    };
+    Project()->AddTitleClip(std::make_shared<CTitleClip>());
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        boxes.clear();
+        entries.clear();
+        entries.emplace_back(
+            "Bad.stc", QByteArray(reinterpret_cast<const char*>(row.bytes.data()), static_cast<int>(row.bytes.size())));
+        WriteArchive(tavex::project::kArchiveSummaryVersion, -1, {},
+                     [](QVXXmlString& summary) { summary.AddElement(u"TitleClipFile", 1, u"Bad.stc"); });
+        Import();
+        std::vector<std::shared_ptr<IProjectClip>> clips;
+        Project()->GetTitleClips(clips);
+        EXPECT_EQ(clips.size(), 1u) << "only the clip the project had";
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(Box(), Message(IDS_TITLE_CLIPS_NOT_EXTRACTED, archive));
+    }
 }
 
 TEST_F(ComponentImportTest, NamesThatReachOutsideTouchNothingAndAHugePictureCountReturnsAtOnce)

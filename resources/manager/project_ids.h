@@ -10,6 +10,12 @@ constexpr UINT IDS_DEFAULT_STUDY_FOLDER = 174;
 constexpr UINT IDS_DEFAULT_STUDY_NAME = 886;
 constexpr UINT IDS_CONVERTED_SEGMENTS_FOLDER = 458;
 
+// A new title clip: its name, text note, kind and the face of its fonts.
+constexpr UINT IDS_TITLE_FONT_FACE = 137;
+constexpr UINT IDS_DEFAULT_TITLE_NAME = 138;
+constexpr UINT IDS_DEFAULT_TITLE_DESCRIPTION = 139;
+constexpr UINT IDS_TITLE_CLIP_TYPE = 393;
+
 // Opening the recordings of a project file
 constexpr UINT IDD_OPEN_SESSION_ERROR = 593;
 constexpr UINT IDC_OPEN_SESSION_DELETE = 1290;

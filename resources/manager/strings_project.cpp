@@ -11,6 +11,10 @@ TAVEX_STRING_TABLE(
         {IDS_DEFAULT_STUDY_FOLDER, u"Recordings"},
         {IDS_DEFAULT_STUDY_NAME, u"Study"},
         {IDS_CONVERTED_SEGMENTS_FOLDER, u"Converted Segments"},
+        {IDS_TITLE_FONT_FACE, u"Verdana"},
+        {IDS_DEFAULT_TITLE_NAME, u"Title"},
+        {IDS_DEFAULT_TITLE_DESCRIPTION, u"Description"},
+        {IDS_TITLE_CLIP_TYPE, u"Title Clip"},
 
         {IDS_OPEN_SESSION_ERROR_TITLE, u"Error Opening Recording"},
         {IDS_CONFIRM_DELETE_RECORDING,

@@ -6,9 +6,6 @@
 
 #include <algorithm>
 
-// {324BA067-41A7-11DA-B172-005056C00008}
-const GUID kTitleClipSourceGuid = {0x324BA067, 0x41A7, 0x11DA, {0xB1, 0x72, 0x00, 0x50, 0x56, 0xC0, 0x00, 0x08}};
-
 CViewFrame::CViewFrame() : IProjectListener(TRUE) {}
 
 CViewFrame::~CViewFrame()

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <project/ProjectListener.h>
+#include <project/TitleClip.h>
 
 #include <platform/com/Guid.h>
 #include <platform/win/ui/FrameWnd.h>
@@ -23,9 +24,6 @@ public:
     virtual LONGLONG GetMediaLength() = 0;
     virtual void* GetSelectedTreeNode() = 0;
 };
-
-// Title clips carry this as their source: no source recording.
-extern const GUID kTitleClipSourceGuid;
 
 class CViewFrame : public CFrameWnd, public IProjectListener, public IDetailsView
 {

@@ -30,11 +30,8 @@ void PutI64(Bytes& out, std::int64_t v)
     PutU32(out, static_cast<std::uint32_t>(u >> 32));
 }
 
-void PutArchiveString(Bytes& out, const std::u16string& text)
+void PutArchiveStringLength(Bytes& out, std::size_t length)
 {
-    out.push_back(0xFF);
-    PutU16(out, 0xFFFE);
-    const std::size_t length = text.size();
     if (length < 0xFF) {
         out.push_back(static_cast<std::uint8_t>(length));
     } else if (length < 0xFFFE) {
@@ -45,6 +42,13 @@ void PutArchiveString(Bytes& out, const std::u16string& text)
         PutU16(out, 0xFFFF);
         PutU32(out, static_cast<std::uint32_t>(length));
     }
+}
+
+void PutArchiveString(Bytes& out, const std::u16string& text)
+{
+    out.push_back(0xFF);
+    PutU16(out, 0xFFFE);
+    PutArchiveStringLength(out, text.size());
     for (char16_t unit : text)
         PutU16(out, static_cast<std::uint16_t>(unit));
 }

@@ -21,6 +21,8 @@ constexpr std::uint32_t kEditsVersionScore = 0x10101;
 constexpr std::uint32_t kEditsVersionFolder = 0x10300;
 constexpr std::uint32_t kEditsVersion2 = 0x20000;
 
+// The length form strings of either width share.
+void PutArchiveStringLength(Bytes& out, std::size_t length);
 void PutArchiveString(Bytes& out, const std::u16string& text);
 void PutArchiveCount(Bytes& out, std::uint32_t count);
 void PutI64(Bytes& out, std::int64_t v);

@@ -16,17 +16,55 @@ void PutAudioNote(Bytes& out)
 
 } // namespace
 
+void PutArchiveNarrowString(Bytes& out, const std::string& text)
+{
+    PutArchiveStringLength(out, text.size());
+    out.insert(out.end(), text.begin(), text.end());
+}
+
+void PutLogFont(Bytes& out, const LogFontSpec& font)
+{
+    for (std::int32_t value : {font.height, font.width, font.escapement, font.orientation, font.weight})
+        PutI32(out, value);
+    out.insert(out.end(), font.bytes.begin(), font.bytes.end());
+    for (std::size_t i = 0; i < 32; ++i)
+        PutU16(out, i < font.face.size() ? static_cast<std::uint16_t>(font.face[i]) : 0);
+}
+
 void PutTitleClip(Bytes& out, const TitleClipSpec& clip, std::uint32_t schema)
 {
+    PutArchiveString(out, clip.audioSubFolder);
+    PutArchiveString(out, clip.audioFileName);
+    PutI64(out, clip.audioDuration);
+    PutI32(out, clip.audioValue);
     PutArchiveString(out, clip.name);
-    PutArchiveString(out, clip.text);
-    PutI64(out, clip.duration);
-    if (schema >= kTitleClipSchema) {
+    PutArchiveString(out, clip.textNote);
+    PutArchiveNarrowString(out, clip.identity);
+    const bool current = schema >= kTitleClipSchema;
+    if (current) {
         PutArchiveString(out, clip.folder);
+        PutI32(out, clip.width);
+        PutI32(out, clip.height);
+        PutI64(out, clip.duration);
+        PutU32(out, clip.background);
+        PutI32(out, clip.matchAudioNote);
         PutArchiveString(out, clip.picture);
-        PutArchiveString(out, clip.textNote);
-        PutAudioNote(out);
+        PutI32(out, clip.imagePosition);
     }
+    PutLogFont(out, clip.titleFont);
+    PutLogFont(out, clip.descriptionFont);
+    PutI32(out, clip.titleAlignment);
+    PutI32(out, clip.descriptionAlignment);
+    PutU32(out, clip.titleColor);
+    PutU32(out, clip.descriptionColor);
+    if (current)
+        return;
+    PutI32(out, clip.width);
+    PutI32(out, clip.height);
+    PutI64(out, clip.duration);
+    PutU32(out, clip.background);
+    if (schema >= kTitleClipSchemaOld)
+        PutI32(out, clip.matchAudioNote);
 }
 
 void PutGraph(Bytes& out, const GraphSpec& graph)

@@ -3,12 +3,19 @@
 // studies, 1.x with numbered folders) in its UTF-16 file form, the
 // storyboards (.ssc, with and without the storyboard list), title clips
 // (.stc), string-array files (.stcf, .arvf), the trees' state (.stv) and the
-// graph file (.arv). Clips are the stand-in forms the project keeps until
-// the production side and the reporter define theirs: a title clip is name,
-// text, i64 duration and, from schema 0x10300, folder, picture, text note
-// and audio note; a graph is u32 form schema, name, folder, text note, u32
-// kind, picture and audio note. An audio note is sub-folder, file name, i64
-// duration and i32 value. Tests: project/tests/test_companion_files.cpp,
+// graph file (.arv).
+// A title clip is the clip head (audio note; name and text note strings; the
+// source identity as a narrow string; from schema 0x10300 the folder), from
+// 0x10300 the picture part (u32 width, height, i64 duration, u32 background,
+// match flag, image file string, u32 image position), then the title part
+// (two 92-byte LOGFONTW records, u32 title and description alignments, title
+// and description colours) and, below 0x10300, width, height, duration,
+// background and, from 0x10100, the match flag. A narrow string is its
+// length (as a wide one's, without FF FE FF) and the bytes.
+// A graph is the stand-in the project keeps until the reporter defines its
+// own: u32 form schema, name, folder, text note, u32 kind, picture and audio
+// note. An audio note is sub-folder, file name, i64 duration and i32 value.
+// Tests: project/tests/test_companion_files.cpp, project/tests/test_title_clip.cpp,
 // project/tests/test_project_file.cpp, project/tests/test_study.cpp.
 #pragma once
 
@@ -24,13 +31,40 @@ constexpr std::uint32_t kTitleClipSchemaOld = 0x10100;
 constexpr std::uint32_t kTitleClipSchema = 0x10300;
 constexpr std::uint32_t kGraphSchema = 0x20000;
 
+// A LOGFONTW: five i32, eight bytes, then the face in 32 UTF-16 units.
+struct LogFontSpec {
+    std::int32_t height = -64;
+    std::int32_t width = 0;
+    std::int32_t escapement = 0;
+    std::int32_t orientation = 0;
+    std::int32_t weight = 700;
+    std::array<std::uint8_t, 8> bytes{}; // italic ... pitch and family
+    std::u16string face = u"Verdana";
+};
+
+// The defaults are a new title clip's.
 struct TitleClipSpec {
+    std::u16string audioSubFolder;
+    std::u16string audioFileName;
+    std::int64_t audioDuration = 0;
+    std::int32_t audioValue = -10000;
     std::u16string name = u"Title";
-    std::u16string text = u"Welcome";
-    std::int64_t duration = 50000000;
+    std::u16string textNote = u"Description";
+    std::string identity = "324ba067-41a7-11da-b172-005056c00008";
     std::u16string folder;
+    std::int32_t width = 800;
+    std::int32_t height = 600;
+    std::int64_t duration = 40000000;
+    std::uint32_t background = 0;
+    std::int32_t matchAudioNote = 0;
     std::u16string picture;
-    std::u16string textNote;
+    std::int32_t imagePosition = 0;
+    LogFontSpec titleFont;
+    LogFontSpec descriptionFont{-32, 0, 0, 0, 400, {}, u"Verdana"};
+    std::int32_t titleAlignment = 0;
+    std::int32_t descriptionAlignment = 0;
+    std::uint32_t titleColor = 0xFFFFFF;
+    std::uint32_t descriptionColor = 0xFFFFFF;
 };
 
 struct GraphSpec {
@@ -58,13 +92,17 @@ struct StoryboardSpec {
     std::vector<bool> transitions;
 };
 
+void PutArchiveNarrowString(Bytes& out, const std::string& text);
+void PutLogFont(Bytes& out, const LogFontSpec& font);
+// The form of that schema, as files of each schema hold it.
 void PutTitleClip(Bytes& out, const TitleClipSpec& clip, std::uint32_t schema);
 void PutGraph(Bytes& out, const GraphSpec& graph);
 
 // Project version 0x10200 and later: the storyboard count, then each with
 // name, fades and transitions. Older: exactly the first storyboard's clips.
 Bytes StoryboardsFile(const std::vector<StoryboardSpec>& boards, bool storyboardList = true);
-// version 0: the form of projects before 0x10200 (no version, schema 0x10100).
+// version 0: the form of projects before 0x10200 and of older component
+// archives (no version, clips of schema 0x10100: 03 00 FF FE for three).
 Bytes TitleClipsFile(const std::vector<TitleClipSpec>& clips, std::uint32_t version = kTitleClipSchema);
 Bytes StringArrayFile(const std::vector<std::u16string>& strings);
 Bytes TreeStateFile(const std::array<std::vector<std::uint32_t>, 3>& trees, std::uint32_t magic = 15,
