@@ -235,6 +235,9 @@ STDMETHODIMP CAudioRenderer::Pause()
     {
         std::lock_guard<std::mutex> lock(m_lock);
         m_running = false;
+        // A write waiting for room on the paused device goes through, so
+        // the streaming thread leaves Render and the pause can complete.
+        m_done.notify_all();
     }
     return CBaseRenderer::Pause();
 }
@@ -281,7 +284,7 @@ HRESULT CAudioRenderer::Write(const BYTE* data, DWORD bytes, REFERENCE_TIME stre
     {
         std::unique_lock<std::mutex> lock(m_lock);
         const LONGLONG limit = std::max<LONGLONG>(m_format.nAvgBytesPerSec * kAhead / 10000000LL, bytes);
-        m_done.wait(lock, [&] { return m_flushing || m_queuedBytes + bytes <= limit; });
+        m_done.wait(lock, [&] { return m_flushing || !m_running || m_queuedBytes + bytes <= limit; });
         if (m_flushing)
             return S_FALSE;
         callback = m_callback;
