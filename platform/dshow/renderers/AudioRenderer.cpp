@@ -124,6 +124,27 @@ void CAudioRenderer::SetBufferCallback(BufferCallback callback)
     m_callback = std::move(callback);
 }
 
+void CAudioRenderer::SetPlayCallback(BufferCallback callback)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_playCallback = std::move(callback);
+}
+
+void CAudioRenderer::OnNullPlay(const WAVEHDR* header, std::uint64_t position)
+{
+    BufferCallback callback;
+    REFERENCE_TIME runStart = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        callback = m_playCallback;
+        runStart = m_runStart;
+    }
+    if (!callback)
+        return;
+    const REFERENCE_TIME stream = ClockAt(static_cast<LONGLONG>(position)) - runStart;
+    callback(stream, reinterpret_cast<const BYTE*>(header->lpData), header->dwBufferLength);
+}
+
 // ---- the device ----
 
 void CAudioRenderer::CALLBACK_Done(HWAVEOUT, UINT message, DWORD_PTR instance, DWORD_PTR param1, DWORD_PTR)
@@ -190,6 +211,14 @@ HRESULT CAudioRenderer::Active()
         m_device = nullptr;
     if (m_device)
         waveOutPause(m_device);
+    bool observed = false;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        observed = bool(m_playCallback);
+    }
+    if (m_device && observed)
+        tavex::winmm::SetNullPlayHook(
+            m_device, [this](const WAVEHDR* header, std::uint64_t position) { OnNullPlay(header, position); });
     return S_OK;
 }
 
@@ -378,6 +407,11 @@ REFERENCE_TIME CAudioRenderer::ClockTime()
                 played = position.u.cb;
         }
     }
+    return ClockAt(played);
+}
+
+REFERENCE_TIME CAudioRenderer::ClockAt(LONGLONG played)
+{
     std::lock_guard<std::mutex> lock(m_lock);
     const REFERENCE_TIME steady = SteadyNow();
     REFERENCE_TIME t = m_lastClock + (steady - m_lastSteady);
