@@ -42,6 +42,7 @@ extern "C" {
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -137,6 +138,12 @@ int FrameNumber(const std::vector<uint8_t>& image, int stride, int height)
     return n;
 }
 
+[[noreturn]] void Fail(const char* what, HRESULT hr = E_FAIL)
+{
+    std::fprintf(stderr, "seek and show: %s (0x%08X)\n", what, static_cast<unsigned>(hr));
+    std::abort();
+}
+
 REFERENCE_TIME FrameTime(int n)
 {
     return static_cast<REFERENCE_TIME>(std::llround(n * double(kSecond) / kFps));
@@ -228,9 +235,10 @@ public:
             FAILED(t->AddSourceToTrack(picture, name, 0, length, 0, length, FALSE, 0)) ||
             FAILED(t->CreateAudioGroup(&wfx)) || FAILED(t->GetAudioGroup(&audioGroup)) ||
             FAILED(t->AddCompToGroup(audioGroup, &audio, -1)) || FAILED(t->AddTrackToComp(audio, &sound, -1)) ||
-            FAILED(t->AddSourceToTrack(sound, name, 0, length, 0, length, FALSE, 0)) ||
-            FAILED(m_engine->InitializeRenderEngine()))
-            std::abort();
+            FAILED(t->AddSourceToTrack(sound, name, 0, length, 0, length, FALSE, 0)))
+            Fail("the timeline could not be built");
+        if (const HRESULT hr = m_engine->InitializeRenderEngine(); FAILED(hr))
+            Fail("InitializeRenderEngine failed", hr);
         m_preview = std::make_unique<CSeekingPreview>(m_engine.get());
         m_engine->SetPreviewWindow(m_preview.get(), nullptr);
         CComQIPtr<IQtVideoRenderer> renderer(t->m_nRendererInUse == 1   ? t->m_pVMR7.p
@@ -255,6 +263,11 @@ public:
     {
         m_engine->KillActionThread(TRUE);
         m_engine->SetPreviewWindow(nullptr, nullptr);
+        CComPtr<IMediaControl> control;
+        if (SUCCEEDED(m_engine->GetMediaControl(&control)))
+            control->Stop();
+        // The renderer's calls queued for the GUI thread hold it; run them.
+        QCoreApplication::processEvents();
     }
 
     struct Timing {
@@ -410,6 +423,7 @@ void BM_SeekAndShow60Minutes(benchmark::State& state)
                 "ms; decode from the key frame median %.1f ms, p95 %.1f ms; engine / libav %.2f; wrong frames %d\n",
                 engineMedian, Percentile(total, 0.95), Percentile(own, 0.5), Percentile(own, 0.95), libavMedian,
                 Percentile(decode, 0.95), libavMedian > 0 ? engineMedian / libavMedian : 0, wrong);
+    std::fflush(stdout);
 }
 BENCHMARK(BM_SeekAndShow60Minutes)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -437,7 +451,12 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    try {
+        benchmark::RunSpecifiedBenchmarks();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "seek and show: %s\n", e.what());
+        return 1;
+    }
     benchmark::Shutdown();
     return 0;
 }
