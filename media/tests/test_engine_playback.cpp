@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -93,6 +94,20 @@ TEST_F(EnginePlayback, ThePausedGraphShowsTheFrameOfEachSeeksTime)
     ASSERT_EQ(m_engine->GetMediaControl(&control), S_OK);
     for (int frame : {45, 10, 80, 0})
         EXPECT_EQ(ShownAfterSeek(seeking, control, frame * kSecond / 30), frame);
+    control->Stop();
+}
+
+TEST_F(EnginePlayback, ASeekToAFramesOwnStampShowsThatFrame)
+{
+    CComPtr<IMediaSeeking> seeking;
+    CComPtr<IMediaControl> control;
+    ASSERT_EQ(m_engine->GetMediaSeeking(&seeking), S_OK);
+    ASSERT_EQ(m_engine->GetMediaControl(&control), S_OK);
+    // Stamps rounded up (n = 2 mod 3), rounded down and exact.
+    for (int frame : {2, 80, 1, 10, 45, 0, 89}) {
+        const LONGLONG stamp = std::llround(frame * double(kSecond) / 30);
+        EXPECT_EQ(ShownAfterSeek(seeking, control, stamp), frame) << stamp;
+    }
     control->Stop();
 }
 

@@ -68,6 +68,8 @@ struct WaveOutDevice {
     bool running = false;
     Clock::time_point anchor;
     std::uint64_t anchorBytes = 0;
+    tavex::winmm::NullPlayHook playHook;
+    const WAVEHDR* started = nullptr; // the front buffer the hook was told of
 
     // Between the null device's steps, the position follows the clock,
     // never past what is queued.
@@ -98,6 +100,7 @@ struct WaveOutDevice {
         WAVEHDR* h = queue.front();
         queue.pop_front();
         currentDone = 0;
+        started = nullptr;
         h->dwFlags = (h->dwFlags & ~WHDR_INQUEUE) | WHDR_DONE;
         held.unlock();
         Notify(WOM_DONE, reinterpret_cast<DWORD_PTR>(h));
@@ -109,6 +112,15 @@ struct WaveOutDevice {
     {
         while (!queue.empty() && position < due) {
             WAVEHDR* h = queue.front();
+            if (playHook && h != started) {
+                started = h;
+                const tavex::winmm::NullPlayHook hook = playHook;
+                const std::uint64_t at = position;
+                held.unlock();
+                hook(h, at);
+                held.lock();
+                continue; // the queue may have changed meanwhile
+            }
             const std::size_t left = h->dwBufferLength - currentDone;
             const std::size_t take = std::size_t(std::min<std::uint64_t>(left, due - position));
             currentDone += take;
@@ -388,6 +400,15 @@ BOOL PlaySoundW(LPCWSTR, HMODULE, DWORD)
 }
 
 namespace tavex::winmm {
+
+MMRESULT SetNullPlayHook(HWAVEOUT d, NullPlayHook hook)
+{
+    if (!d)
+        return MMSYSERR_INVALHANDLE;
+    std::lock_guard held(d->lock);
+    d->playHook = std::move(hook);
+    return MMSYSERR_NOERROR;
+}
 
 int WaveOutOpenAttempts()
 {

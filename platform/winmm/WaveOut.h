@@ -13,6 +13,7 @@
 #include <platform/win/WinTypes.h>
 
 #include <cstdint>
+#include <functional>
 
 using HWAVEOUT = struct WaveOutDevice*;
 
@@ -99,6 +100,12 @@ MMRESULT timeKillEvent(UINT timerId);
 DWORD timeGetTime();
 
 namespace tavex::winmm {
+
+// Tests: called as the null device starts playing each buffer, with the
+// bytes of the opened format played before it (its position), on the
+// device's thread or on one pausing it, with no lock of the device held.
+using NullPlayHook = std::function<void(const WAVEHDR* header, std::uint64_t position)>;
+MMRESULT SetNullPlayHook(HWAVEOUT device, NullPlayHook hook);
 
 // Opening attempts since the last reset, for tests of retries.
 int WaveOutOpenAttempts();

@@ -75,7 +75,14 @@ public:
             rate = m_dRateSeeking;
             m_startTime = start;
             if (m_video) {
-                m_frame = static_cast<LONGLONG>(std::ceil(static_cast<double>(start) * m_fps / 1e7 - 1e-9));
+                // The first frame of the grid at or after the start, by the
+                // grid's own rounded times: a seek to a frame's stamp shows it.
+                LONGLONG n = static_cast<LONGLONG>(std::floor(static_cast<double>(start) * m_fps / 1e7));
+                while (n > 0 && FrameTime(n - 1, m_fps) >= start)
+                    --n;
+                while (FrameTime(n, m_fps) < start)
+                    ++n;
+                m_frame = n;
             } else {
                 const auto* wfx = reinterpret_cast<const WAVEFORMATEX*>(m_type.pbFormat);
                 m_sample = static_cast<LONGLONG>(static_cast<double>(start) * wfx->nSamplesPerSec / 1e7);

@@ -124,6 +124,27 @@ void CAudioRenderer::SetBufferCallback(BufferCallback callback)
     m_callback = std::move(callback);
 }
 
+void CAudioRenderer::SetPlayCallback(BufferCallback callback)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_playCallback = std::move(callback);
+}
+
+void CAudioRenderer::OnNullPlay(const WAVEHDR* header, std::uint64_t position)
+{
+    BufferCallback callback;
+    REFERENCE_TIME runStart = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        callback = m_playCallback;
+        runStart = m_runStart;
+    }
+    if (!callback)
+        return;
+    const REFERENCE_TIME stream = ClockAt(static_cast<LONGLONG>(position)) - runStart;
+    callback(stream, reinterpret_cast<const BYTE*>(header->lpData), header->dwBufferLength);
+}
+
 // ---- the device ----
 
 void CAudioRenderer::CALLBACK_Done(HWAVEOUT, UINT message, DWORD_PTR instance, DWORD_PTR param1, DWORD_PTR)
@@ -190,6 +211,14 @@ HRESULT CAudioRenderer::Active()
         m_device = nullptr;
     if (m_device)
         waveOutPause(m_device);
+    bool observed = false;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        observed = bool(m_playCallback);
+    }
+    if (m_device && observed)
+        tavex::winmm::SetNullPlayHook(
+            m_device, [this](const WAVEHDR* header, std::uint64_t position) { OnNullPlay(header, position); });
     return S_OK;
 }
 
@@ -235,6 +264,9 @@ STDMETHODIMP CAudioRenderer::Pause()
     {
         std::lock_guard<std::mutex> lock(m_lock);
         m_running = false;
+        // A write waiting for room on the paused device goes through, so
+        // the streaming thread leaves Render and the pause can complete.
+        m_done.notify_all();
     }
     return CBaseRenderer::Pause();
 }
@@ -281,7 +313,7 @@ HRESULT CAudioRenderer::Write(const BYTE* data, DWORD bytes, REFERENCE_TIME stre
     {
         std::unique_lock<std::mutex> lock(m_lock);
         const LONGLONG limit = std::max<LONGLONG>(m_format.nAvgBytesPerSec * kAhead / 10000000LL, bytes);
-        m_done.wait(lock, [&] { return m_flushing || m_queuedBytes + bytes <= limit; });
+        m_done.wait(lock, [&] { return m_flushing || !m_running || m_queuedBytes + bytes <= limit; });
         if (m_flushing)
             return S_FALSE;
         callback = m_callback;
@@ -375,6 +407,11 @@ REFERENCE_TIME CAudioRenderer::ClockTime()
                 played = position.u.cb;
         }
     }
+    return ClockAt(played);
+}
+
+REFERENCE_TIME CAudioRenderer::ClockAt(LONGLONG played)
+{
     std::lock_guard<std::mutex> lock(m_lock);
     const REFERENCE_TIME steady = SteadyNow();
     REFERENCE_TIME t = m_lastClock + (steady - m_lastSteady);

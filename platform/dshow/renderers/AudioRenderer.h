@@ -60,6 +60,10 @@ public:
     // time of its first byte.
     using BufferCallback = std::function<void(REFERENCE_TIME streamTime, const BYTE* data, DWORD bytes)>;
     void SetBufferCallback(BufferCallback callback);
+    // Tests: each buffer as the null device starts playing it, with the
+    // graph's stream time then (the clock at the device's position). Set
+    // before the graph pauses.
+    void SetPlayCallback(BufferCallback callback);
 
     // The clock's time (see the header).
     REFERENCE_TIME ClockTime();
@@ -73,6 +77,10 @@ private:
     static REFERENCE_TIME SteadyNow();
 
     void FreeDoneHeaders(); // under m_deviceLock
+    // The clock's time with the device at `played` bytes (-1: unknown).
+    REFERENCE_TIME ClockAt(LONGLONG played);
+    // On the device's thread (or one pausing it): must not take m_deviceLock.
+    void OnNullPlay(const WAVEHDR* header, std::uint64_t position);
 
     CAudioRendererClock* m_pClockObject = nullptr; // owned, aggregated
     // Device calls happen under m_deviceLock, never under m_lock, which the
@@ -94,4 +102,5 @@ private:
     REFERENCE_TIME m_lastClock = 0;
     REFERENCE_TIME m_lastSteady = 0;
     BufferCallback m_callback;
+    BufferCallback m_playCallback;
 };

@@ -221,17 +221,17 @@ void CQtVideoRenderer::ShowPicture(IMediaSample* sample, bool drawn)
     if (bits != 32)
         picture = picture.convertToFormat(QImage::Format_RGB32);
     m_picture = picture;
-    FrameCallback callback = m_callback;
+    FrameCallback callback = drawn ? m_callback : m_pausedCallback;
     QPointer<CVideoPictureWidget> widget = m_widget;
     const QRect source = m_source, destination = m_destination;
     const bool defaultDestination = m_defaultDestination;
     lock.unlock();
 
-    if (callback && drawn) {
+    if (callback) {
         REFERENCE_TIME start = 0, end = 0, stream = -1;
         sample->GetTime(&start, &end);
         REFERENCE_TIME now = 0;
-        if (m_pClock && SUCCEEDED(m_pClock->GetTime(&now)))
+        if (drawn && m_pClock && SUCCEEDED(m_pClock->GetTime(&now)))
             stream = now - m_tStart.m_time;
         callback(start, stream, picture);
     }
@@ -343,6 +343,13 @@ STDMETHODIMP CQtVideoRenderer::SetFrameCallback(FrameCallback callback)
 {
     std::lock_guard<std::mutex> lock(m_lock);
     m_callback = std::move(callback);
+    return S_OK;
+}
+
+STDMETHODIMP CQtVideoRenderer::SetPausedFrameCallback(FrameCallback callback)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_pausedCallback = std::move(callback);
     return S_OK;
 }
 

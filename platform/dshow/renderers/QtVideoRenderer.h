@@ -26,6 +26,9 @@ struct IQtVideoRenderer : IUnknown {
     // time and the graph's stream time when it was drawn.
     using FrameCallback = std::function<void(REFERENCE_TIME start, REFERENCE_TIME streamTime, const QImage& picture)>;
     STDMETHOD(SetFrameCallback)(FrameCallback callback) PURE;
+    // Called on the streaming thread for the picture a pause shows (the
+    // sample that completes it), with its start time and -1.
+    STDMETHOD(SetPausedFrameCallback)(FrameCallback callback) PURE;
     // A copy of the newest picture (null before the first).
     STDMETHOD(GetLastPicture)(QImage* picture) PURE;
     // The widget that shows the picture, once an owner was given.
@@ -157,6 +160,7 @@ public:
 
     // IQtVideoRenderer
     STDMETHODIMP SetFrameCallback(FrameCallback callback) override;
+    STDMETHODIMP SetPausedFrameCallback(FrameCallback callback) override;
     STDMETHODIMP GetLastPicture(QImage* picture) override;
     STDMETHODIMP_(QWidget*) GetVideoWidget() override;
 
@@ -174,6 +178,7 @@ private:
     REFERENCE_TIME m_avgTimePerFrame = 0;
     QImage m_picture;
     FrameCallback m_callback;
+    FrameCallback m_pausedCallback;
     QPointer<QWidget> m_owner;
     QPointer<QWidget> m_drain;
     QPointer<CVideoPictureWidget> m_widget;

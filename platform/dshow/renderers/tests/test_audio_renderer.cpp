@@ -1,6 +1,8 @@
 // The audio renderer on the null sound device: it is the graph's clock, a
 // file's sound plays in real time to the end, the buffers carry the stream
-// times of their bytes without gaps; only PCM it can play is accepted.
+// times of their bytes without gaps, a pause while the sound waits for room
+// on the device completes and the sound plays on after it; only PCM it can
+// play is accepted.
 #include <platform/dshow/renderers/AudioRenderer.h>
 
 #include <platform/dshow/ffmpeg/SystemFilters.h>
@@ -13,7 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <future>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 using namespace tavex::dshow;
@@ -39,6 +44,15 @@ protected:
             std::lock_guard<std::mutex> lock(m_lock);
             m_buffers.push_back({start, bytes});
         });
+    }
+    // The renderer alone in a graph with the file's sound, itself the clock.
+    CComPtr<IGraphBuilder> GraphOf(const QString& wav)
+    {
+        CComPtr<IGraphBuilder> graph;
+        EXPECT_EQ(CreateFilterGraph(__uuidof(IGraphBuilder), reinterpret_cast<void**>(&graph)), S_OK);
+        EXPECT_EQ(graph->AddFilter(m_filter, u"Plindorex Audio Renderer"), S_OK);
+        EXPECT_GE(graph->RenderFile(reinterpret_cast<LPCWSTR>(wav.utf16()), nullptr), 0);
+        return graph;
     }
     std::vector<Buffer> Buffers()
     {
@@ -86,6 +100,39 @@ TEST_F(AudioRendererGraph, AFilesSoundPlaysInRealTimeOnItsOwnClockToTheEnd)
         total += b.bytes;
     }
     EXPECT_EQ(total, 1.5 * 16000);
+}
+
+TEST_F(AudioRendererGraph, APauseWhileTheSoundWaitsForTheDeviceCompletesAndTheSoundPlaysOn)
+{
+    const QString wav = tavex::testing::Home() + QStringLiteral("/tone.wav");
+    ASSERT_TRUE(tavex::mediagen::WriteToneWav(wav, 8000, 1, 2.0, 440.0, 8000));
+    CComPtr<IGraphBuilder> graph = GraphOf(wav);
+    ASSERT_TRUE(graph);
+    CComQIPtr<IMediaControl> control(graph.p);
+    ASSERT_GE(control->Run(), 0);
+    // Written 300 ms ahead, the stream now waits for the device to play.
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    auto paused = std::async(std::launch::async, [&] {
+        control->Pause();
+        OAFilterState state = 0;
+        return control->GetState(5000, &state) == S_OK && state == State_Paused;
+    });
+    if (paused.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        ADD_FAILURE() << "deadlock: the pause did not end";
+        std::abort();
+    }
+    EXPECT_TRUE(paused.get());
+    ASSERT_GE(control->Run(), 0);
+    LONG code = 0;
+    ASSERT_EQ(CComQIPtr<IMediaEvent>(graph.p)->WaitForCompletion(10000, &code), S_OK);
+    EXPECT_EQ(code, EC_COMPLETE);
+    control->Stop();
+    LONGLONG total = 0;
+    for (const Buffer& b : Buffers()) {
+        EXPECT_EQ(b.start, total * 10000000LL / 16000) << total;
+        total += b.bytes;
+    }
+    EXPECT_EQ(total, 2 * 16000);
 }
 
 TEST_F(AudioRendererGraph, OnlyPcmWithWholeSampleBlocksIsAccepted)
