@@ -236,8 +236,9 @@ TEST(SeekingAfterTheEnd, ASeekToZeroPlaysTheStreamAgain)
             EXPECT_EQ(EC_COMPLETE, NextEvent(graph, 20000).code) << run;
             ASSERT_EQ(S_OK, control->Stop());
             LONGLONG start = 0, stop = 5 * kFrame;
-            ASSERT_EQ(S_OK, seeking->SetPositions(&start, AM_SEEKING_AbsolutePositioning, withStop ? &stop : nullptr,
-                                                  withStop ? AM_SEEKING_AbsolutePositioning : AM_SEEKING_NoPositioning));
+            ASSERT_EQ(S_OK,
+                      seeking->SetPositions(&start, AM_SEEKING_AbsolutePositioning, withStop ? &stop : nullptr,
+                                            withStop ? AM_SEEKING_AbsolutePositioning : AM_SEEKING_NoPositioning));
         }
         const auto samples = renderer->Samples();
         ASSERT_EQ(10u, samples.size());
