@@ -135,7 +135,11 @@ public:
     STDMETHODIMP SetPositions(LONGLONG* pCurrent, DWORD currentFlags, LONGLONG* pStop, DWORD stopFlags) override
     {
         CheckPointer(pCurrent, E_POINTER);
-        CheckPointer(pStop, E_POINTER);
+        // A seek that moves only the start (the graph's own after a stop)
+        // names no stop: each peer keeps its stop.
+        const bool newStop = (stopFlags & AM_SEEKING_PositioningBitsMask) != AM_SEEKING_NoPositioning;
+        if (newStop)
+            CheckPointer(pStop, E_POINTER);
         if (m_filter)
             m_filter->BeginSeek(*pCurrent);
         CComPtr<IMediaSeeking> a, b;
@@ -143,25 +147,33 @@ public:
         if (FAILED(hr))
             return hr; // the filter stays marked, as the system left it
         const LONGLONG current = *pCurrent;
-        LONGLONG duration = 0;
-        a->GetDuration(&duration);
-        LONGLONG firstStop = std::min(*pStop, duration);
+        // The peer's stop: the requested one within its duration, or its own.
+        auto peerStop = [&](IMediaSeeking* peer) {
+            LONGLONG value = 0;
+            if (!newStop) {
+                peer->GetStopPosition(&value);
+                return value;
+            }
+            peer->GetDuration(&value);
+            return std::min(*pStop, value);
+        };
+        auto seek = [&](IMediaSeeking* peer, LONGLONG stop) {
+            LONGLONG c = current;
+            return newStop ? peer->SetPositions(&c, currentFlags, &stop, stopFlags)
+                           : peer->SetPositions(&c, currentFlags, nullptr, AM_SEEKING_NoPositioning);
+        };
+        const LONGLONG firstStop = peerStop(a);
         LONGLONG secondStop = 0;
         HRESULT kept = S_OK;
         if (b) {
-            LONGLONG second = 0;
-            b->GetDuration(&second);
-            secondStop = std::min(*pStop, second);
-            if (secondStop >= current) {
-                LONGLONG c = current;
-                kept = b->SetPositions(&c, currentFlags, &secondStop, stopFlags);
-            }
+            secondStop = peerStop(b);
+            if (secondStop >= current)
+                kept = seek(b, secondStop);
         }
-        if (firstStop >= current) {
-            LONGLONG c = current;
-            kept = a->SetPositions(&c, currentFlags, &firstStop, stopFlags);
-        }
-        *pStop = b ? std::max(firstStop, secondStop) : firstStop;
+        if (firstStop >= current)
+            kept = seek(a, firstStop);
+        if (pStop)
+            *pStop = b ? std::max(firstStop, secondStop) : firstStop;
         if (m_filter)
             m_filter->EndSeek();
         return kept;

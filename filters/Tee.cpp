@@ -189,12 +189,13 @@ STDMETHODIMP CTeeOutputPin::NonDelegatingQueryInterface(REFIID riid, void** ppv)
 // and holds the filter for each, so a pin never outlives its filter.
 STDMETHODIMP_(ULONG) CTeeOutputPin::NonDelegatingAddRef()
 {
+    LONG count;
     {
         CAutoLock lock(m_pTee);
-        ++m_nPinRefs;
+        count = ++m_nPinRefs;
     }
     m_pTee->AddRef();
-    return static_cast<ULONG>(m_nPinRefs);
+    return static_cast<ULONG>(count);
 }
 
 STDMETHODIMP_(ULONG) CTeeOutputPin::NonDelegatingRelease()

@@ -111,6 +111,50 @@ TEST(SeekingPassThru, ASeekPastTheShorterStreamGoesToTheLongerOneOnly)
     EXPECT_EQ(position->get_Duration(&length), E_NOTIMPL);
 }
 
+// A seek that names no stop (as the graph's after a stop) moves the start
+// of each peer whose own stop still lies ahead, and keeps every stop.
+TEST(SeekingPassThru, ASeekWithoutAStopKeepsEachPeersStop)
+{
+    TwoInputs inputs;
+    FakeFilter filter;
+    CComPtr<IUnknown> inner;
+    CComPtr<IMediaSeeking> seeking = MakePassThru(inputs, &filter, &inner);
+    ASSERT_TRUE(seeking);
+    LONGLONG stop = 50 * kSecond;
+    LONGLONG current = 0;
+    ASSERT_EQ(seeking->SetPositions(&current, AM_SEEKING_AbsolutePositioning, &stop, AM_SEEKING_AbsolutePositioning),
+              S_OK);
+    const struct {
+        LONGLONG current;
+        bool stopPointer; // a stop pointer with no positioning, or none
+        std::pair<LONGLONG, LONGLONG> main, pip;
+    } cases[] = {
+        {10 * kSecond, false, {10 * kSecond, 50 * kSecond}, {10 * kSecond, 20 * kSecond}},
+        {30 * kSecond, true, {30 * kSecond, 50 * kSecond}, {10 * kSecond, 20 * kSecond}}, // past the PIP's stop
+        {0, false, {0, 50 * kSecond}, {0, 20 * kSecond}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.current);
+        filter.calls.clear();
+        LONGLONG at = c.current;
+        LONGLONG written = -1;
+        EXPECT_EQ(seeking->SetPositions(&at, AM_SEEKING_AbsolutePositioning, c.stopPointer ? &written : nullptr,
+                                        AM_SEEKING_NoPositioning),
+                  S_OK);
+        EXPECT_EQ(inputs.Positions(inputs.mainSource), c.main);
+        EXPECT_EQ(inputs.Positions(inputs.pipSource), c.pip);
+        if (c.stopPointer)
+            EXPECT_EQ(written, 50 * kSecond); // the larger of the peers' stops
+        ASSERT_EQ(filter.calls.size(), 2u);
+        EXPECT_EQ(filter.calls[0], std::make_pair('B', c.current));
+        EXPECT_EQ(filter.calls[1].first, 'E');
+    }
+    // A stop that is asked for still needs its value.
+    current = 0;
+    EXPECT_EQ(seeking->SetPositions(&current, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_AbsolutePositioning),
+              E_POINTER);
+}
+
 TEST(SeekingPassThru, WithoutAConnectedFirstInputItAnswersNothing)
 {
     TwoInputs inputs(false);

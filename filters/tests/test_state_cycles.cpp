@@ -2,23 +2,31 @@
 // source or the sink itself), taken stopped, paused, running, paused,
 // stopped twice and then run to the end: each state change succeeds, the
 // stream completes and, where it is recorded, every frame arrives once, in
-// order. The File Source and the Title and Image sources cycle in their
-// own tests (they need a file or a title first).
+// order. The sources that need a file or a title, and the storage writer,
+// get the least of each.
 #include "FilterTestSupport.h"
 
 #include <filters/FilterIds.h>
+#include <filters/ImageSource.h>
 #include <filters/PushSources.h>
+#include <filters/SSFileWriter.h>
+#include <filters/TitleSource.h>
 
 #include <platform/dshow/ffmpeg/SystemFilters.h>
 #include <platform/testing/TestEnvironment.h>
 
+#include <platform/com/Storage.h>
 #include <platform/dshow/testing/TestFilters.h>
+#include <tools/mediagen/MediaFixtures.h>
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QString>
 
 #include <chrono>
+#include <cstring>
+#include <functional>
 #include <thread>
 
 using namespace tavex::filters;
@@ -196,6 +204,162 @@ TEST(StateCycles, EveryPushSourceCyclesAndEndsWhenTheHostSaysSo)
         control->Stop();
         EXPECT_EQ(sinkFilter->received.load(), 3);
     }
+}
+
+// The storage writer as the sink: the counter source's frames, timed by
+// their byte offsets, land in a stream of a fresh compound file, each at
+// its place, in order.
+TEST(StateCycles, TheStorageWriterCyclesAndWritesEveryFrameAtItsOffset)
+{
+    constexpr int kFrames = 5;
+    constexpr LONG kFrameBytes = 8 * 4 * 4; // the counter source's RGB32 frame
+    const std::u16string file = (tavex::testing::Home() + QStringLiteral("/cycle.velrec")).toStdU16String();
+    CComPtr<IStorage> storage;
+    ASSERT_EQ(StgCreateDocfile(file.c_str(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, &storage), S_OK);
+    HRESULT hr = S_OK;
+    CComPtr<IGraphBuilder> graph = dt::NewGraph();
+    dt::SourceOptions options;
+    options.frames = kFrames;
+    options.frameTime = kFrameBytes;
+    CComPtr<IBaseFilter> source = new dt::CCounterSource(nullptr, &hr, options);
+    CComPtr<IBaseFilter> writer = NewFilter(CLSID_SSFileWriter);
+    ASSERT_TRUE(writer);
+    CComQIPtr<ISSFileWriter> ss(writer.p);
+    CComQIPtr<IFileSinkFilter2> sink(writer.p); // it answers only the second version
+    ASSERT_TRUE(ss);
+    ASSERT_TRUE(sink);
+    ASSERT_EQ(ss->SetStorage(storage), S_OK);
+    ASSERT_EQ(ss->SetStreamName(u"Screen.avi"), S_OK);
+    ASSERT_EQ(sink->SetFileName(file.c_str(), nullptr), S_OK);
+    graph->AddFilter(source, u"Source");
+    graph->AddFilter(writer, u"Writer");
+    ASSERT_EQ(graph->ConnectDirect(dt::Out(source), dt::In(writer), nullptr), S_OK);
+    // Byte offsets are no stream times: the graph runs on no clock.
+    CComQIPtr<IMediaFilter> media(graph.p);
+    ASSERT_EQ(media->SetSyncSource(nullptr), S_OK);
+    Cycle(graph);
+    EXPECT_TRUE(RunToEnd(graph));
+
+    CComPtr<IStream> stream;
+    ASSERT_EQ(storage->OpenStream(u"Screen.avi", nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &stream), S_OK);
+    std::vector<BYTE> bytes(kFrames * kFrameBytes + 1);
+    ULONG read = 0;
+    ASSERT_TRUE(SUCCEEDED(stream->Read(bytes.data(), ULONG(bytes.size()), &read)));
+    ASSERT_EQ(read, ULONG(kFrames * kFrameBytes)); // nothing past the last frame
+    for (int i = 0; i < kFrames; ++i) {
+        DWORD counter = 0;
+        std::memcpy(&counter, bytes.data() + i * kFrameBytes, sizeof counter);
+        EXPECT_EQ(counter, DWORD(i)) << i;
+    }
+}
+
+// The File Source on a small AVI, through the system splitter and decoder.
+TEST(StateCycles, TheFileSourceCyclesAndRendersEveryFrameOfTheLastRun)
+{
+    tavex::dshow::RegisterSystemFilters();
+    constexpr int kFrames = 6;
+    const QString path = tavex::testing::Home() + QStringLiteral("/cycle.avi");
+    tavex::mediagen::AviSpec recipe;
+    recipe.frames = kFrames;
+    ASSERT_TRUE(tavex::mediagen::WriteFrameNumberedAvi(path, recipe));
+    HRESULT hr = S_OK;
+    CComPtr<IGraphBuilder> graph = dt::NewGraph();
+    CComPtr<IBaseFilter> filter = NewFilter(CLSID_QVXFileSource);
+    ASSERT_TRUE(filter);
+    CComQIPtr<IFileSourceFilter> file(filter.p);
+    const std::u16string name = path.toStdU16String();
+    ASSERT_EQ(file->Load(name.c_str(), nullptr), S_OK);
+    auto* renderer = new dt::CRecordingRenderer(nullptr, &hr, {MEDIASUBTYPE_RGB24});
+    CComPtr<IBaseFilter> sink = renderer;
+    graph->AddFilter(filter, u"File Source");
+    graph->AddFilter(sink, u"Sink");
+    ASSERT_EQ(graph->Connect(dt::Out(filter), dt::In(sink)), S_OK);
+    Cycle(graph);
+    const size_t before = renderer->Samples().size();
+    EXPECT_TRUE(RunToEnd(graph));
+    const auto samples = renderer->Samples();
+    // The last run begins where the cycles left the graph, near 0, and
+    // renders every frame from there to the last, in order. A frame shows
+    // its number in red and green.
+    ASSERT_GE(samples.size() - before, size_t(kFrames - 1));
+    const auto number = [](const dt::RenderedSample& r) {
+        return int(((r.counter >> 16) & 0xFF) | (r.counter & 0xFF00));
+    };
+    EXPECT_EQ(number(samples.back()), kFrames - 1);
+    for (size_t i = before + 1; i < samples.size(); ++i) {
+        EXPECT_EQ(number(samples[i]), number(samples[i - 1]) + 1) << i;
+        EXPECT_GT(samples[i].start, samples[i - 1].start) << i;
+    }
+}
+
+// The still sources never end by themselves: their host stops them. Each
+// cycles, then runs until three frames came, stamped from 0 at 15 a second.
+struct StillCase {
+    const char* name;
+    std::function<CComPtr<IBaseFilter>()> make;
+};
+
+TEST(StateCycles, TheStillSourcesCycleAndStreamFromTheFirstFrameAgain)
+{
+    CTitleSource::ResetSharedState();
+    CTitleMap map;
+    CCriticalSection lock;
+    CTitleInfo title;
+    title.m_nTitleId = 1;
+    title.m_nWidth = 64;
+    title.m_nHeight = 48;
+    title.m_clrBackground = RGB(10, 20, 30);
+    map.SetAt(1, &title);
+    const QString picture = tavex::testing::Home() + QStringLiteral("/cycle.png");
+    {
+        QImage image(16, 8, QImage::Format_RGB32);
+        image.fill(QColor(10, 200, 30));
+        ASSERT_TRUE(image.save(picture));
+    }
+    const StillCase cases[] = {
+        {"Title Source",
+         [&] {
+             HRESULT hr = S_OK;
+             auto* source = new CTitleSource(nullptr, &hr);
+             CComPtr<IBaseFilter> filter = source;
+             source->SetTitleMap(&map);
+             source->SetSyncObject(&lock);
+             EXPECT_EQ(source->Load(u"1.QVXTitle4", nullptr), S_OK);
+             return filter;
+         }},
+        {"Image Source",
+         [&] {
+             HRESULT hr = S_OK;
+             auto* source = new CImageSource(nullptr, &hr);
+             CComPtr<IBaseFilter> filter = source;
+             EXPECT_EQ(source->Load(reinterpret_cast<LPCOLESTR>(picture.utf16()), nullptr), S_OK);
+             return filter;
+         }},
+    };
+    for (const StillCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        HRESULT hr = S_OK;
+        CComPtr<IGraphBuilder> graph = dt::NewGraph();
+        CComPtr<IBaseFilter> source = c.make();
+        auto* renderer = new dt::CRecordingRenderer(nullptr, &hr, {}); // the picture's own type
+        CComPtr<IBaseFilter> sink = renderer;
+        graph->AddFilter(source, u"Still");
+        graph->AddFilter(sink, u"Sink");
+        ASSERT_EQ(graph->ConnectDirect(dt::Out(source), dt::In(sink), nullptr), S_OK);
+        Cycle(graph);
+        CComQIPtr<IMediaControl> control(graph.p);
+        const size_t before = renderer->Samples().size();
+        ASSERT_TRUE(SUCCEEDED(control->Run()));
+        EXPECT_TRUE(renderer->WaitForCount(before + 3));
+        EXPECT_EQ(control->Stop(), S_OK);
+        const auto samples = renderer->Samples();
+        ASSERT_GE(samples.size(), before + 3);
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(samples[before + i].start, REFERENCE_TIME(i) * 666667) << i;
+    }
+    delete static_cast<Gdiplus::Bitmap*>(title.m_pRendered);
+    title.m_pRendered = nullptr;
+    CTitleSource::ResetSharedState();
 }
 
 } // namespace

@@ -12,6 +12,13 @@
 
 #include <QString>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
 using namespace tavex::filters;
 using namespace tavex::filters::testing;
 namespace dt = tavex::dshow::testing;
@@ -206,6 +213,118 @@ TEST(Tee, WithoutAnInputPausingEndsEveryOutputsStream)
         EXPECT_TRUE(SUCCEEDED(g.Control()->Stop()));
     }
     EXPECT_EQ(PinCount(g.tee), 2);
+}
+
+// The splitter's outputs connect under its lock and ask the source to
+// accept a type; the source's output connects under the source's lock into
+// the splitter: the two lock orders. The graph connects, disconnects and
+// changes state under its own lock, one call at a time, so they never meet
+// on two threads. A second thread that connects, disconnects, enumerates
+// the pins and stops while another builds waits its turn; and an output
+// let go on one thread while another enumerates the pins is never used
+// after it is deleted.
+CComPtr<IPin> FreeOutput(IBaseFilter* tee)
+{
+    CComPtr<IEnumPins> pins;
+    tee->EnumPins(&pins);
+    CComPtr<IPin> last;
+    IPin* pin = nullptr;
+    HRESULT hr;
+    while ((hr = pins->Next(1, &pin, nullptr)) != S_FALSE) {
+        if (hr == VFW_E_ENUM_OUT_OF_SYNC) {
+            // Another thread added or removed a pin: from the start.
+            pins->Reset();
+            last.Release();
+            continue;
+        }
+        PIN_DIRECTION direction = PINDIR_INPUT;
+        pin->QueryDirection(&direction);
+        if (direction == PINDIR_OUTPUT)
+            last = pin;
+        pin->Release();
+    }
+    return last;
+}
+
+void DisconnectFrom(IGraphBuilder* graph, IPin* input)
+{
+    CComPtr<IPin> peer;
+    if (SUCCEEDED(input->ConnectedTo(&peer)) && peer) {
+        graph->Disconnect(peer);
+        graph->Disconnect(input);
+    }
+}
+
+TEST(Tee, ASecondThreadConnectingAndStoppingWhileAnotherBuildsNeitherStallsNorCrashes)
+{
+    TeeGraph g;
+    HRESULT hr = S_OK;
+    CComPtr<IBaseFilter> first = new dt::CSinkFilter(nullptr, &hr);
+    CComPtr<IBaseFilter> second = new dt::CSinkFilter(nullptr, &hr);
+    g.graph->AddFilter(first, u"First");
+    g.graph->AddFilter(second, u"Second");
+    CComPtr<IMediaControl> control = g.Control();
+    // Pins that never come and go, taken before the threads start.
+    CComPtr<IPin> sourceOut = dt::Out(g.source), teeIn = dt::In(g.tee);
+    CComPtr<IPin> firstIn = dt::In(first), secondIn = dt::In(second);
+    constexpr int kRounds = 100;
+    std::atomic<bool> building{true};
+    std::atomic<int> builtConnections{0}, otherConnections{0};
+    std::mutex doneLock;
+    std::condition_variable doneChanged;
+    int done = 0;
+    auto finish = [&] {
+        std::lock_guard<std::mutex> hold(doneLock);
+        ++done;
+        doneChanged.notify_all();
+    };
+    std::thread builder([&] {
+        for (int round = 0; round < kRounds; ++round) {
+            g.graph->ConnectDirect(sourceOut, teeIn, nullptr);
+            // The other thread may take the free output first: try the next.
+            for (int attempt = 0; attempt < 10; ++attempt) {
+                CComPtr<IPin> free = FreeOutput(g.tee);
+                if (free && SUCCEEDED(g.graph->ConnectDirect(free, firstIn, nullptr))) {
+                    ++builtConnections;
+                    break;
+                }
+            }
+            control->Pause();
+            control->Stop();
+            DisconnectFrom(g.graph, firstIn);
+            DisconnectFrom(g.graph, teeIn);
+        }
+        building = false;
+        finish();
+    });
+    std::thread other([&] {
+        while (building) {
+            CComPtr<IPin> free = FreeOutput(g.tee);
+            if (free && SUCCEEDED(g.graph->ConnectDirect(free, secondIn, nullptr)))
+                ++otherConnections;
+            control->Stop();
+            DisconnectFrom(g.graph, secondIn);
+        }
+        finish();
+    });
+    bool returned = false;
+    {
+        std::unique_lock<std::mutex> hold(doneLock);
+        returned = doneChanged.wait_for(hold, std::chrono::seconds(120), [&] { return done == 2; });
+    }
+    if (!returned) {
+        // Threads that wait on each other's locks never return: end here
+        // rather than hang the suite.
+        ADD_FAILURE() << "the two threads stalled";
+        std::abort();
+    }
+    builder.join();
+    other.join();
+    // Both threads got connections made (the other may win a free output).
+    EXPECT_GT(builtConnections.load(), 0);
+    EXPECT_GT(otherConnections.load(), 0);
+    control->Stop();
+    EXPECT_EQ(PinCount(g.tee), 2); // the input and one free output
 }
 
 } // namespace

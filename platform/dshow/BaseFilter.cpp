@@ -319,6 +319,10 @@ STDMETHODIMP CEnumPins::Next(ULONG cPins, IPin** ppPins, ULONG* pcFetched)
         *pcFetched = 0;
     else if (cPins > 1)
         return E_INVALIDARG;
+    // A filter may delete a pin when its last user lets it go (the
+    // splitter does): each pin is taken and referenced under the filter's
+    // lock, so that no other thread deletes it in between.
+    CAutoLock lock(m_pFilter->m_pLock);
     if (AreWeOutOfSync())
         return VFW_E_ENUM_OUT_OF_SYNC;
     ULONG fetched = 0;

@@ -82,6 +82,7 @@ public:
 
 protected:
     friend class CBasePin;
+    friend class CEnumPins;
 
     std::atomic<FILTER_STATE> m_State{State_Stopped};
     IReferenceClock* m_pClock = nullptr; // AddRef'd

@@ -134,8 +134,11 @@ STDMETHODIMP CBaseRenderer::Pause()
     if (m_pInputPin->Allocator())
         m_pInputPin->Allocator()->Commit();
     if (oldState == State_Stopped) {
+        // A stop ends the stream: after one run to its end, the next run
+        // (sought back or not) is a new stream.
         m_bAbort = FALSE;
         ClearPendingSample();
+        ResetEndOfStream();
     }
     return CompleteStateChange(oldState);
 }

@@ -211,3 +211,40 @@ TEST(SourceSeeking, StopPositioningModes)
 }
 
 } // namespace
+
+// Played to its end, stopped and sought back to 0, a graph plays the whole
+// stream again, whether the seek names a stop or not.
+TEST(SeekingAfterTheEnd, ASeekToZeroPlaysTheStreamAgain)
+{
+    for (const bool withStop : {false, true}) {
+        SCOPED_TRACE(withStop ? "with a stop" : "without a stop");
+        HRESULT hr = S_OK;
+        SourceOptions options;
+        options.frames = 5;
+        CComPtr<IBaseFilter> source = new CCounterSource(nullptr, &hr, options);
+        auto* renderer = new CRecordingRenderer(nullptr, &hr);
+        CComPtr<IBaseFilter> rendererFilter = renderer;
+        CComPtr<IGraphBuilder> graph = NewGraph();
+        graph->AddFilter(source, u"Source");
+        graph->AddFilter(rendererFilter, u"Renderer");
+        ASSERT_EQ(S_OK, graph->ConnectDirect(Out(source), In(rendererFilter), nullptr));
+        CComQIPtr<IMediaControl> control(graph);
+        CComQIPtr<IMediaSeeking> seeking(graph);
+        for (int run = 0; run < 2; ++run) {
+            ASSERT_TRUE(SUCCEEDED(control->Run())) << run;
+            // The first notice is the completion, not an abort.
+            EXPECT_EQ(EC_COMPLETE, NextEvent(graph, 20000).code) << run;
+            ASSERT_EQ(S_OK, control->Stop());
+            LONGLONG start = 0, stop = 5 * kFrame;
+            ASSERT_EQ(S_OK,
+                      seeking->SetPositions(&start, AM_SEEKING_AbsolutePositioning, withStop ? &stop : nullptr,
+                                            withStop ? AM_SEEKING_AbsolutePositioning : AM_SEEKING_NoPositioning));
+        }
+        const auto samples = renderer->Samples();
+        ASSERT_EQ(10u, samples.size());
+        for (size_t i = 0; i < samples.size(); ++i) {
+            EXPECT_EQ(DWORD(i % 5), samples[i].counter) << i;
+            EXPECT_EQ(REFERENCE_TIME(i % 5) * kFrame, samples[i].start) << i;
+        }
+    }
+}
