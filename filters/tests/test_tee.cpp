@@ -279,7 +279,11 @@ TEST(Tee, ASecondThreadConnectingAndStoppingWhileAnotherBuildsNeitherStallsNorCr
         doneChanged.notify_all();
     };
     std::thread builder([&] {
-        for (int round = 0; round < kRounds; ++round) {
+        // The rounds go on past kRounds until the other thread has had its
+        // turn at least once (the scheduler may keep it out of the first).
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        for (int round = 0;
+             round < kRounds || (otherConnections == 0 && std::chrono::steady_clock::now() < deadline); ++round) {
             g.graph->ConnectDirect(sourceOut, teeIn, nullptr);
             // The other thread may take the free output first: try the next.
             for (int attempt = 0; attempt < 10; ++attempt) {
