@@ -17,11 +17,11 @@ inline std::unique_ptr<QVXDSTimeline> MakeClipTimeline(bool withSound)
     constexpr REFERENCE_TIME kTwoSeconds = 20000000;
     const QString home = tavex::testing::Home();
     const QString clip = home + QStringLiteral("/clip.avi");
-    tavex::mediagen::AviSpec spec;
-    spec.width = 160;
-    spec.height = 120;
-    spec.frames = 60;
-    if (!tavex::mediagen::WriteFrameNumberedAvi(clip, spec))
+    tavex::mediagen::AviSpec recipe;
+    recipe.width = 160;
+    recipe.height = 120;
+    recipe.frames = 60;
+    if (!tavex::mediagen::WriteFrameNumberedAvi(clip, recipe))
         return nullptr;
     auto timeline = std::make_unique<QVXDSTimeline>(nullptr, TRUE, withSound ? TRUE : FALSE);
     QVXDSTimeline& t = *timeline;

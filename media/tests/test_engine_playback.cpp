@@ -39,11 +39,11 @@ protected:
         tavex::timeline::testing::RegisterLibraryFilters();
         m_engine = std::make_unique<QVXDShow>(nullptr, TRUE);
         m_clip = CString(tavex::testing::Home() + QStringLiteral("/clip.avi"));
-        tavex::mediagen::AviSpec spec;
-        spec.width = 160;
-        spec.height = 120;
-        spec.frames = 90; // 3 s at 30 frames a second
-        ASSERT_TRUE(tavex::mediagen::WriteFrameNumberedAvi(m_clip.qt(), spec));
+        tavex::mediagen::AviSpec recipe;
+        recipe.width = 160;
+        recipe.height = 120;
+        recipe.frames = 90; // 3 s at 30 frames a second
+        ASSERT_TRUE(tavex::mediagen::WriteFrameNumberedAvi(m_clip.qt(), recipe));
         QVXDSTimeline* t = m_engine->GetTimeline();
         ASSERT_TRUE(t);
         ASSERT_EQ(t->SetVideoGroupFormat(160, 120, 30), S_OK);

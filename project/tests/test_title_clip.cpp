@@ -51,10 +51,10 @@ Loaded LoadClip(CTitleClip& clip, gen::Bytes bytes, DWORD schema)
     return result;
 }
 
-gen::Bytes ClipBytes(const gen::TitleClipSpec& spec, DWORD schema)
+gen::Bytes ClipBytes(const gen::TitleClipSpec& recipe, DWORD schema)
 {
     gen::Bytes bytes;
-    gen::PutTitleClip(bytes, spec, schema);
+    gen::PutTitleClip(bytes, recipe, schema);
     return bytes;
 }
 
@@ -96,27 +96,27 @@ CTitleClip FilledClip()
 
 gen::TitleClipSpec FilledSpec()
 {
-    gen::TitleClipSpec spec;
-    spec.audioSubFolder = u"AudioNotes";
-    spec.audioFileName = u"t1.wav";
-    spec.name = u"Welcome\r\nto the study";
-    spec.textNote = u"Checkout, second round";
-    spec.identity = "3c3c3c3c-3c3c-3c3c-3c3c-3c3c3c3c3c3c";
-    spec.folder = u"Intro\\Titles";
-    spec.width = 1024;
-    spec.height = 768;
-    spec.duration = 0x123456789ALL;
-    spec.background = 0x00336699;
-    spec.matchAudioNote = 1;
-    spec.picture = u"logo.png";
-    spec.imagePosition = 9;
-    spec.titleFont = {-40, 0, 0, 0, 600, {1, 0, 0, 0, 0, 0, 0, 0}, u"Arial"};
-    spec.descriptionFont = {-18, 0, 0, 0, 300, {}, u"Tahoma"};
-    spec.titleAlignment = 1;
-    spec.descriptionAlignment = 2;
-    spec.titleColor = 0x0000FF;
-    spec.descriptionColor = 0x00FF00;
-    return spec;
+    gen::TitleClipSpec recipe;
+    recipe.audioSubFolder = u"AudioNotes";
+    recipe.audioFileName = u"t1.wav";
+    recipe.name = u"Welcome\r\nto the study";
+    recipe.textNote = u"Checkout, second round";
+    recipe.identity = "3c3c3c3c-3c3c-3c3c-3c3c-3c3c3c3c3c3c";
+    recipe.folder = u"Intro\\Titles";
+    recipe.width = 1024;
+    recipe.height = 768;
+    recipe.duration = 0x123456789ALL;
+    recipe.background = 0x00336699;
+    recipe.matchAudioNote = 1;
+    recipe.picture = u"logo.png";
+    recipe.imagePosition = 9;
+    recipe.titleFont = {-40, 0, 0, 0, 600, {1, 0, 0, 0, 0, 0, 0, 0}, u"Arial"};
+    recipe.descriptionFont = {-18, 0, 0, 0, 300, {}, u"Tahoma"};
+    recipe.titleAlignment = 1;
+    recipe.descriptionAlignment = 2;
+    recipe.titleColor = 0x0000FF;
+    recipe.descriptionColor = 0x00FF00;
+    return recipe;
 }
 
 } // namespace
@@ -126,7 +126,7 @@ TEST(TitleClipArchive, TheCurrentFormIsWrittenByteForByteAndReadsBackEqual)
     struct Row {
         const char* what;
         CTitleClip clip;
-        gen::TitleClipSpec spec;
+        gen::TitleClipSpec recipe;
     };
     const Row rows[] = {
         {"a new clip", CTitleClip(), gen::TitleClipSpec()},
@@ -135,7 +135,7 @@ TEST(TitleClipArchive, TheCurrentFormIsWrittenByteForByteAndReadsBackEqual)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         CTitleClip clip = row.clip;
-        const gen::Bytes expected = ClipBytes(row.spec, CTitleClip::kSchema);
+        const gen::Bytes expected = ClipBytes(row.recipe, CTitleClip::kSchema);
         EXPECT_EQ(StoreClip(clip), expected);
         // An older schema asked for still writes the current form.
         EXPECT_EQ(StoreClip(clip, CTitleClip::kSchemaOld), expected);
@@ -180,15 +180,15 @@ TEST(TitleClipArchive, OlderSchemasReadThePictureFieldsAfterTheTitlePart)
         BOOL match;
     };
     const Row rows[] = {{0x10000, 0}, {0x10100, 1}, {0x10200, 1}};
-    gen::TitleClipSpec spec = FilledSpec();
-    spec.matchAudioNote = 1;
+    gen::TitleClipSpec recipe = FilledSpec();
+    recipe.matchAudioNote = 1;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.schema);
         CTitleClip loaded;
         loaded.SetFolder(u"Before");
         loaded.SetPictureFromFile(u"kept.png");
         loaded.SetImagePosition(4);
-        const Loaded result = LoadClip(loaded, ClipBytes(spec, row.schema), row.schema);
+        const Loaded result = LoadClip(loaded, ClipBytes(recipe, row.schema), row.schema);
         EXPECT_TRUE(result.answer);
         EXPECT_TRUE(result.atEnd) << "every field of the older form is read";
         EXPECT_EQ(loaded.GetFolder(), u"");
@@ -229,11 +229,11 @@ TEST(TitleClipArchive, AnIdentityOfNoneBecomesTheTitleSource)
     for (DWORD schema : {CTitleClip::kSchemaOld, CTitleClip::kSchema}) {
         for (const Row& row : rows) {
             SCOPED_TRACE(row.text);
-            gen::TitleClipSpec spec;
-            spec.identity = row.text;
+            gen::TitleClipSpec recipe;
+            recipe.identity = row.text;
             CTitleClip loaded;
             loaded.SetRecordingGUID(GuidOf(0x55));
-            const Loaded result = LoadClip(loaded, ClipBytes(spec, schema), schema);
+            const Loaded result = LoadClip(loaded, ClipBytes(recipe, schema), schema);
             EXPECT_TRUE(result.answer && result.atEnd);
             EXPECT_EQ(loaded.GetRecordingGUID(), row.expected);
         }
@@ -256,10 +256,10 @@ TEST(TitleClipArchive, ANewerSchemaIsRefusedBeforeAnythingIsRead)
 // A face name that fills all 32 units has no terminator; it is cut to 31.
 TEST(TitleClipArchive, AFaceNameWithoutItsTerminatorIsCut)
 {
-    gen::TitleClipSpec spec;
-    spec.titleFont.face = std::u16string(32, u'W');
+    gen::TitleClipSpec recipe;
+    recipe.titleFont.face = std::u16string(32, u'W');
     CTitleClip loaded;
-    ASSERT_TRUE(LoadClip(loaded, ClipBytes(spec, CTitleClip::kSchema), CTitleClip::kSchema).answer);
+    ASSERT_TRUE(LoadClip(loaded, ClipBytes(recipe, CTitleClip::kSchema), CTitleClip::kSchema).answer);
     LOGFONTW font{};
     loaded.GetTitleFont(font);
     EXPECT_EQ(font.lfFaceName[31], 0);
@@ -268,10 +268,10 @@ TEST(TitleClipArchive, AFaceNameWithoutItsTerminatorIsCut)
 
 TEST(TitleClipArchive, TheAudioNotesLengthRulesTheDuration)
 {
-    gen::TitleClipSpec spec;
-    spec.audioDuration = 60000000;
+    gen::TitleClipSpec recipe;
+    recipe.audioDuration = 60000000;
     CTitleClip clip;
-    ASSERT_TRUE(LoadClip(clip, ClipBytes(spec, CTitleClip::kSchema), CTitleClip::kSchema).answer);
+    ASSERT_TRUE(LoadClip(clip, ClipBytes(recipe, CTitleClip::kSchema), CTitleClip::kSchema).answer);
     EXPECT_EQ(clip.GetDuration(), 60000000);
     EXPECT_EQ(clip.SetDuration(30000000), 60000000);
     EXPECT_EQ(clip.GetPictureDuration(), 60000000);

@@ -37,13 +37,13 @@ protected:
     void SetUp() override
     {
         TimelineTest::SetUp();
-        tavex::mediagen::AviSpec spec;
-        spec.width = 40;
-        spec.height = 30;
-        spec.rate = 5;
-        spec.frames = 10; // 2 s
+        tavex::mediagen::AviSpec recipe;
+        recipe.width = 40;
+        recipe.height = 30;
+        recipe.rate = 5;
+        recipe.frames = 10; // 2 s
         m_camera = CString(tavex::testing::Home() + QStringLiteral("/camera.avi"));
-        ASSERT_TRUE(tavex::mediagen::WriteFrameNumberedAvi(m_camera.qt(), spec));
+        ASSERT_TRUE(tavex::mediagen::WriteFrameNumberedAvi(m_camera.qt(), recipe));
     }
     // The library's own ZoomPIP filter in the double's place (until the
     // caller's doubles scope ends), and a frame-numbered 160 x 120 clip of
@@ -52,12 +52,12 @@ protected:
     {
         tavex::dshow::RegisterBuiltInClass(
             {CLSID_ZoomFilter, u"Plindorex ZoomPIP Filter", tavex::filters::CreateZoomPIPFilter, nullptr});
-        tavex::mediagen::AviSpec spec;
-        spec.width = 160;
-        spec.height = 120;
-        spec.frames = frames;
+        tavex::mediagen::AviSpec recipe;
+        recipe.width = 160;
+        recipe.height = 120;
+        recipe.frames = frames;
         const CString clip(tavex::testing::Home() + QStringLiteral("/screen.avi"));
-        EXPECT_TRUE(tavex::mediagen::WriteFrameNumberedAvi(clip.qt(), spec));
+        EXPECT_TRUE(tavex::mediagen::WriteFrameNumberedAvi(clip.qt(), recipe));
         return clip;
     }
     CString m_camera;
@@ -437,10 +437,10 @@ TEST_F(CameraTest, ACameraGrabEqualsTheDecodedCameraFrame)
     if (!tavex::dshow::testing::HaveFFmpeg())
         GTEST_SKIP() << "no ffmpeg";
     const tavex::timeline::testing::CLibraryDoublesScope doubles;
-    tavex::mediagen::AviSpec spec; // 64 x 48 at 30 frames a second
-    spec.frames = 150;
+    tavex::mediagen::AviSpec recipe; // 64 x 48 at 30 frames a second
+    recipe.frames = 150;
     const CString camera(tavex::testing::Home() + QStringLiteral("/numbered.avi"));
-    ASSERT_TRUE(tavex::mediagen::WriteFrameNumberedAvi(camera.qt(), spec));
+    ASSERT_TRUE(tavex::mediagen::WriteFrameNumberedAvi(camera.qt(), recipe));
     CTimeline t(nullptr, FALSE, TRUE, FALSE);
     ASSERT_EQ(t.SetVideoGroupFormat(64, 48, 30), S_OK);
     AddSource(t, AddVideoTrack(t), m_camera, 0, 5 * kSecond, 0, 2 * kSecond);

@@ -19,12 +19,12 @@ protected:
     void SetUp() override
     {
         TimelineTest::SetUp();
-        tavex::mediagen::AviSpec spec;
-        spec.width = 32;
-        spec.height = 24;
-        spec.frames = 300; // 10 s
+        tavex::mediagen::AviSpec recipe;
+        recipe.width = 32;
+        recipe.height = 24;
+        recipe.frames = 300; // 10 s
         m_file = CString(tavex::testing::Home() + QStringLiteral("/ten.avi"));
-        ASSERT_TRUE(tavex::mediagen::WriteFrameNumberedAvi(m_file.qt(), spec));
+        ASSERT_TRUE(tavex::mediagen::WriteFrameNumberedAvi(m_file.qt(), recipe));
     }
     CString m_file;
 };

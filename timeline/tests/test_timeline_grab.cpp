@@ -36,12 +36,12 @@ protected:
     {
         TimelineTest::SetUp();
         m_doubles.emplace();
-        tavex::mediagen::AviSpec spec;
-        spec.width = kW;
-        spec.height = kH;
-        spec.frames = 150;
+        tavex::mediagen::AviSpec recipe;
+        recipe.width = kW;
+        recipe.height = kH;
+        recipe.frames = 150;
         m_clip = CString(tavex::testing::Home() + QStringLiteral("/numbered.avi"));
-        ASSERT_TRUE(tavex::mediagen::WriteFrameNumberedAvi(m_clip.qt(), spec));
+        ASSERT_TRUE(tavex::mediagen::WriteFrameNumberedAvi(m_clip.qt(), recipe));
     }
 
     std::unique_ptr<QVXDSTimeline> Build(int width = kW, int height = kH)
@@ -179,12 +179,12 @@ TEST_F(GrabTest, ASmallerSourceIsCutFromTheMiddleOfTheFrame)
 {
     // An 800 x 600 clip playing in a 1024 x 768 production frame.
     auto clip = [](const char* name, int w, int h) {
-        tavex::mediagen::AviSpec spec;
-        spec.width = w;
-        spec.height = h;
-        spec.frames = 5;
+        tavex::mediagen::AviSpec recipe;
+        recipe.width = w;
+        recipe.height = h;
+        recipe.frames = 5;
         const CString path(tavex::testing::Home() + QLatin1Char('/') + QLatin1String(name));
-        EXPECT_TRUE(tavex::mediagen::WriteFrameNumberedAvi(path.qt(), spec));
+        EXPECT_TRUE(tavex::mediagen::WriteFrameNumberedAvi(path.qt(), recipe));
         return path;
     };
     const CString small = clip("small.avi", 800, 600), large = clip("large.avi", 1024, 768);

@@ -115,12 +115,12 @@ protected:
     {
         TimelineTest::SetUp();
         m_doubles.emplace();
-        tavex::mediagen::AviSpec spec;
-        spec.width = 160;
-        spec.height = 120;
-        spec.frames = 30;
+        tavex::mediagen::AviSpec recipe;
+        recipe.width = 160;
+        recipe.height = 120;
+        recipe.frames = 30;
         m_clip = CString(tavex::testing::Home() + QStringLiteral("/clip.avi"));
-        ASSERT_TRUE(tavex::mediagen::WriteFrameNumberedAvi(m_clip.qt(), spec));
+        ASSERT_TRUE(tavex::mediagen::WriteFrameNumberedAvi(m_clip.qt(), recipe));
         m_tone = CString(tavex::testing::Home() + QStringLiteral("/tone.wav"));
         ASSERT_TRUE(tavex::mediagen::WriteToneWav(m_tone.qt(), 8000, 1, 1.0, 500.0, 8000));
     }

@@ -55,16 +55,16 @@ protected:
     }
     CString Avi(const char* name, int width, int height, int rate, int scale, bool topDown = false)
     {
-        tavex::mediagen::AviSpec spec;
-        spec.width = width;
-        spec.height = height;
-        spec.rate = rate;
-        spec.scale = scale;
-        spec.frames = 10;
-        spec.topDown = topDown;
-        spec.bits = topDown ? 32 : 24;
+        tavex::mediagen::AviSpec recipe;
+        recipe.width = width;
+        recipe.height = height;
+        recipe.rate = rate;
+        recipe.scale = scale;
+        recipe.frames = 10;
+        recipe.topDown = topDown;
+        recipe.bits = topDown ? 32 : 24;
         const CString path = Path(name);
-        EXPECT_TRUE(tavex::mediagen::WriteFrameNumberedAvi(path.qt(), spec));
+        EXPECT_TRUE(tavex::mediagen::WriteFrameNumberedAvi(path.qt(), recipe));
         return path;
     }
     // An 8-bit mono PCM WAV of a second.

@@ -257,12 +257,12 @@ protected:
 
     CString Clip(const char* name, int frames)
     {
-        tavex::mediagen::AviSpec spec;
-        spec.width = 640;
-        spec.height = 480;
-        spec.frames = frames;
+        tavex::mediagen::AviSpec recipe;
+        recipe.width = 640;
+        recipe.height = 480;
+        recipe.frames = frames;
         const CString path(tavex::testing::Home() + QLatin1Char('/') + QString::fromUtf8(name));
-        EXPECT_TRUE(tavex::mediagen::WriteFrameNumberedAvi(path.qt(), spec));
+        EXPECT_TRUE(tavex::mediagen::WriteFrameNumberedAvi(path.qt(), recipe));
         return path;
     }
 

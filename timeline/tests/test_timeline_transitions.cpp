@@ -229,11 +229,11 @@ TEST_F(TransitionsTest, AnInsertedSecondAddsThirtyFramesToTheRender)
 {
     if (!tavex::dshow::testing::HaveFFmpeg())
         GTEST_SKIP() << "ffprobe is not installed";
-    tavex::mediagen::AviSpec spec; // 30 frames a second
-    spec.frames = 120;
+    tavex::mediagen::AviSpec recipe; // 30 frames a second
+    recipe.frames = 120;
     const QString home = tavex::testing::Home();
     const CString clip(home + QStringLiteral("/numbered.avi"));
-    ASSERT_TRUE(tavex::mediagen::WriteFrameNumberedAvi(clip.qt(), spec));
+    ASSERT_TRUE(tavex::mediagen::WriteFrameNumberedAvi(clip.qt(), recipe));
     size_t frames[2] = {0, 0};
     for (int withTransition : {0, 1}) {
         QVXDSTimeline t(nullptr, TRUE, TRUE);
