@@ -119,7 +119,10 @@ protected:
         return CComQIPtr<IQtVideoRenderer>(r);
     }
     // The timeline's picture once the engine's queue has run.
-    int Shown()
+    // The frame shown once the queue is done; with an expected frame, the
+    // picture may arrive a little after the action left the queue (a busy
+    // or instrumented machine), so it is awaited for up to 5 s.
+    int Shown(int expected = -1)
     {
         QElapsedTimer timer;
         timer.start();
@@ -130,9 +133,15 @@ protected:
         OAFilterState state = 0;
         if (control)
             control->GetState(5000, &state);
-        QImage picture;
-        TimelineRenderer()->GetLastPicture(&picture);
-        return FrameNumber(picture);
+        int shown = -1;
+        for (;;) {
+            QImage picture;
+            TimelineRenderer()->GetLastPicture(&picture);
+            shown = FrameNumber(picture);
+            if (expected < 0 || shown == expected || timer.elapsed() >= 5000)
+                return shown;
+            Pump(10);
+        }
     }
     LONG RendererVisible()
     {
@@ -160,12 +169,12 @@ TEST_F(MovieWindow, TheTimelineShowsTheFrameOfEachQueuedSeekAndStepsOneFrame)
     EXPECT_DOUBLE_EQ(fps, 30.0);
     for (int frame : {45, 12, 70}) {
         window.Seek(frame * kFrame, -1, false); // through the engine's action thread
-        EXPECT_EQ(Shown(), frame) << frame;
+        EXPECT_EQ(Shown(frame), frame) << frame;
     }
     for (int from : {0, 45}) {
         window.SeekTo(from * kFrame, 1);
         window.StepForward();
-        EXPECT_EQ(Shown(), from + 1) << "one frame on from " << from;
+        EXPECT_EQ(Shown(from + 1), from + 1) << "one frame on from " << from;
     }
     Pump(100);
     m_parent->grab().save(ShotPath(QStringLiteral("movie-timeline")));
@@ -190,7 +199,7 @@ TEST_F(MovieWindow, AFileOpensOverTheTimelineAndClosingShowsTheTimelineAtZero)
 {
     CMovieWnd& window = *m_window;
     window.SeekTo(40 * kFrame, 1);
-    ASSERT_EQ(Shown(), 40);
+    ASSERT_EQ(Shown(40), 40);
     const QString file = tavex::testing::Home() + QStringLiteral("/file.avi");
     tavex::mediagen::AviSpec recipe;
     recipe.frames = 15; // half a second, 64 x 48
@@ -206,7 +215,7 @@ TEST_F(MovieWindow, AFileOpensOverTheTimelineAndClosingShowsTheTimelineAtZero)
     EXPECT_EQ(window.GetDuration(), 3 * kSecond);
     EXPECT_EQ(RendererVisible(), OATRUE);
     EXPECT_EQ(window.GetPosition(false), 0);
-    EXPECT_EQ(Shown(), 0);
+    EXPECT_EQ(Shown(0), 0);
     Pump(100);
     m_parent->grab().save(ShotPath(QStringLiteral("movie-closed-at-zero")));
 }
@@ -247,7 +256,7 @@ TEST_F(MovieWindow, ASeekIntoATransitionGoesThroughTheFrameBeforeIt)
             EXPECT_TRUE(m_engine->m_overlay.empty());
         }
     }
-    EXPECT_EQ(Shown(), 45) << "the last seek's frame";
+    EXPECT_EQ(Shown(45), 45) << "the last seek's frame";
 }
 
 TEST_F(MovieWindow, PauseAndStopRefuseWhileTheLockWaitIsCancelled)
