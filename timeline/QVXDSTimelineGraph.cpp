@@ -630,11 +630,12 @@ STDMETHODIMP QVXDSTimeline::SampleCB(double, IMediaSample* sample)
     BYTE* data = nullptr;
     sample->GetPointer(&data);
     const LONG length = sample->GetActualDataLength();
-    CComPtr<IPin> in = FirstPin(m_pCaptureGrabber, true);
-    if (!in)
-        return E_FAIL;
+    // The grabber's own connected type: enumerating its pins here, on the
+    // streaming thread, would take the filter's lock under the receive
+    // lock, the reverse of the order a pause takes them in.
+    CComQIPtr<ISampleGrabber> grabber(m_pCaptureGrabber);
     CMediaType mt;
-    if (FAILED(in->ConnectionMediaType(&mt)))
+    if (!grabber || FAILED(grabber->GetConnectedMediaType(&mt)))
         return E_FAIL;
     std::free(m_pCaptureBits);
     std::free(m_pCaptureFormat);
