@@ -50,33 +50,6 @@ public:
 std::shared_ptr<BenchRecording> g_recording;
 QString g_dataFolder;
 
-gen::Bytes MouseEvents()
-{
-    const std::u16string titles[] = {u"Untitled - Notepad", u"Document 1 - Editor", u"Save As", u""};
-    std::vector<gen::MouseRecord> records(kEventsPerKind);
-    for (int i = 0; i < kEventsPerKind; ++i) {
-        gen::MouseRecord& r = records[static_cast<std::size_t>(i)];
-        r.head = {100000u + 10u * static_cast<std::uint32_t>(i), 0, 1u + i % 4, 3, 0x2000};
-        r.eventCode = i % 2 ? 0x1u : 0x100u;
-        r.x = static_cast<std::uint16_t>(i % 1920);
-        r.y = static_cast<std::uint16_t>(i % 1080);
-        r.windowTitle = titles[i % 4];
-    }
-    return gen::MouseFile(records);
-}
-
-gen::Bytes KeystrokeEvents()
-{
-    std::vector<gen::KeystrokeRecord> records(kEventsPerKind);
-    for (int i = 0; i < kEventsPerKind; ++i) {
-        gen::KeystrokeRecord& r = records[static_cast<std::size_t>(i)];
-        r.head = {100000u + 10u * static_cast<std::uint32_t>(i), 0, 1u + i % 4, 7, 0x1000};
-        r.virtualKey = static_cast<std::uint16_t>(0x20 + i % 0x60);
-        r.modifiers = i % 7 == 0 ? 4u : 0u;
-    }
-    return gen::KeystrokeFile(records);
-}
-
 SAFEARRAY* Blob(const RecordCriteria& criteria)
 {
     const std::vector<BYTE> bytes = EncodeRecordCriteria(criteria);
@@ -230,8 +203,8 @@ int main(int argc, char** argv)
         if (!media.open(QIODevice::WriteOnly))
             return 1;
     }
-    if (!gen::WriteBytes((g_dataFolder + QStringLiteral("Rec1.mse")).toStdString(), MouseEvents()) ||
-        !gen::WriteBytes((g_dataFolder + QStringLiteral("Rec1.kbd")).toStdString(), KeystrokeEvents()))
+    if (!gen::WriteBytes((g_dataFolder + QStringLiteral("Rec1.mse")).toStdString(), bench_readers::ManyMouseEvents(kEventsPerKind)) ||
+        !gen::WriteBytes((g_dataFolder + QStringLiteral("Rec1.kbd")).toStdString(), bench_readers::ManyKeystrokes(kEventsPerKind)))
         return 1;
     g_recording = std::make_shared<BenchRecording>(project);
     g_recording->SetGUID(kRecording);

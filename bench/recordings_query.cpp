@@ -50,33 +50,6 @@ std::u16string RecordingId(int n)
     return QStringLiteral("0b5e7a11-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0')).toStdU16String();
 }
 
-gen::Bytes BulkMouse()
-{
-    const std::u16string titles[] = {u"Untitled - Notepad", u"Document 1 - Editor", u"Save As", u""};
-    std::vector<gen::MouseRecord> records(kBulkEvents);
-    for (int i = 0; i < kBulkEvents; ++i) {
-        gen::MouseRecord& r = records[static_cast<std::size_t>(i)];
-        r.head = {100000u + 10u * static_cast<std::uint32_t>(i), 0, 1u + i % 4, 3, 0x2000};
-        r.eventCode = i % 2 ? 0x1u : 0x100u;
-        r.x = static_cast<std::uint16_t>(i % 1920);
-        r.y = static_cast<std::uint16_t>(i % 1080);
-        r.windowTitle = titles[i % 4];
-    }
-    return gen::MouseFile(records);
-}
-
-gen::Bytes BulkKeystrokes()
-{
-    std::vector<gen::KeystrokeRecord> records(kBulkEvents);
-    for (int i = 0; i < kBulkEvents; ++i) {
-        gen::KeystrokeRecord& r = records[static_cast<std::size_t>(i)];
-        r.head = {100000u + 10u * static_cast<std::uint32_t>(i), 0, 1u + i % 4, 7, 0x1000};
-        r.virtualKey = static_cast<std::uint16_t>(0x20 + i % 0x60);
-        r.modifiers = i % 7 == 0 ? 4u : 0u;
-    }
-    return gen::KeystrokeFile(records);
-}
-
 // Every reader's default criteria, keystrokes narrowed to A, B and Enter.
 std::unique_ptr<CQueryArray> EverythingQuery()
 {
@@ -167,8 +140,8 @@ bool WriteCaptures(const QString& dataFolder)
             return false;
     }
     return gen::WriteBytes(dataFolder + QStringLiteral("chat"), gen::ChatFile(gen::SampleChat())) &&
-           gen::WriteBytes(dataFolder + QStringLiteral("Bulk.mse"), BulkMouse()) &&
-           gen::WriteBytes(dataFolder + QStringLiteral("Bulk.kbd"), BulkKeystrokes());
+           gen::WriteBytes(dataFolder + QStringLiteral("Bulk.mse"), bench_readers::ManyMouseEvents(kBulkEvents)) &&
+           gen::WriteBytes(dataFolder + QStringLiteral("Bulk.kbd"), bench_readers::ManyKeystrokes(kBulkEvents));
 }
 
 } // namespace
