@@ -19,6 +19,14 @@ void CTitleRegistry::Add(CTitleInfo* info)
     if (!info)
         return;
     CSingleLock lock(&m_lock, TRUE);
+    // The map owns its records: one replaced under the same number goes.
+    CTitleInfo* held = nullptr;
+    if (m_map.Lookup(info->m_nTitleId, held) && held && held != info) {
+        if (held->m_pRendered && m_release)
+            m_release(held->m_pRendered);
+        held->m_pRendered = nullptr;
+        delete held;
+    }
     m_map.SetAt(info->m_nTitleId, info);
 }
 

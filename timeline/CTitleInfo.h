@@ -57,7 +57,8 @@ class CTitleRegistry
 public:
     static CTitleRegistry& Instance();
 
-    // A null record is ignored; the record under that number is replaced.
+    // A null record is ignored; the record under that number is replaced
+    // and freed (adding the same record again keeps it).
     void Add(CTitleInfo* info);
     // Frees the record when it is in the map; an absent one changes nothing.
     void Remove(CTitleInfo* info);

@@ -241,6 +241,38 @@ TEST_F(RecordsTest, TitleRegistryAddsLooksUpAndRemoves)
     EXPECT_EQ(found, nullptr);
 }
 
+std::vector<Gdiplus::Bitmap*> g_releasedPictures;
+
+TEST_F(RecordsTest, TitleRegistryFreesARecordReplacedUnderItsNumber)
+{
+    CTitleRegistry& titles = CTitleRegistry::Instance();
+    g_releasedPictures.clear();
+    titles.SetBitmapRelease([](Gdiplus::Bitmap* picture) { g_releasedPictures.push_back(picture); });
+    const int before = titles.GetCount();
+    int pictureA = 0, pictureB = 0;
+    auto* first = new CTitleInfo();
+    first->m_nTitleId = GetNextTitleId();
+    first->m_pRendered = reinterpret_cast<Gdiplus::Bitmap*>(&pictureA);
+    titles.Add(first);
+    // The same record again stays as it is.
+    titles.Add(first);
+    EXPECT_TRUE(g_releasedPictures.empty());
+    // A new record under its number frees the old one (the leak check sees it) and its picture.
+    auto* second = new CTitleInfo();
+    second->m_nTitleId = first->m_nTitleId;
+    second->m_pRendered = reinterpret_cast<Gdiplus::Bitmap*>(&pictureB);
+    titles.Add(second);
+    EXPECT_EQ(g_releasedPictures, std::vector<Gdiplus::Bitmap*>{reinterpret_cast<Gdiplus::Bitmap*>(&pictureA)});
+    EXPECT_EQ(titles.GetCount(), before + 1);
+    CTitleInfo* found = nullptr;
+    ASSERT_TRUE(titles.Lookup(second->m_nTitleId, &found));
+    EXPECT_EQ(found, second);
+    titles.Remove(second);
+    EXPECT_EQ(titles.GetCount(), before);
+    EXPECT_EQ(g_releasedPictures.size(), 2u);
+    titles.SetBitmapRelease(nullptr);
+}
+
 TEST_F(RecordsTest, KeyframesChangeOnlyUnderTheRecordLock)
 {
     QVXDSTimeline t(nullptr, FALSE, FALSE);
