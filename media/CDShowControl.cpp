@@ -1,4 +1,5 @@
 #include <media/CDShowControl.h>
+#include <media/GrabbedFrame.h>
 
 #include <timeline/CTimeline.h>
 
@@ -128,8 +129,6 @@ HRESULT CDShowControl::GrabCameraFrame(REFERENCE_TIME t, CWnd* target)
     const HRESULT hr = timeline->GrabCameraFrame(t, &bitmap);
     if (FAILED(hr) || !bitmap)
         return FAILED(hr) ? hr : E_FAIL;
-    if (target && target->GetSafeHwnd() && target->PostMessage(WM_GRABBED_FRAME, reinterpret_cast<WPARAM>(bitmap), 0))
-        return S_OK;
-    delete bitmap;
+    PostGrabbedFrame(target, bitmap);
     return S_OK;
 }

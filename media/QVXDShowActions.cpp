@@ -1,6 +1,7 @@
 // The engine's action queue and the action thread that runs it. A posted
 // action wakes the thread, so a queued seek starts at once; actions queued
 // while the thread is busy merge as before (one seek, one rebuild, one grab).
+#include <media/GrabbedFrame.h>
 #include <media/MoviePreview.h>
 #include <media/QVXDShow.h>
 
@@ -245,12 +246,10 @@ void QVXDShow::RunGrab(tagACTION* action)
         SetOverlayValues(grab->overlay, 0);
     Gdiplus::Bitmap* bitmap = nullptr;
     const HRESULT hr = GrabFrame(grab->time, &bitmap, grab->valueA, grab->valueB);
-    if (SUCCEEDED(hr) && bitmap) {
-        if (grab->target && grab->target->GetSafeHwnd() &&
-            grab->target->PostMessage(WM_GRABBED_FRAME, reinterpret_cast<WPARAM>(bitmap), 0))
-            bitmap = nullptr;
+    if (SUCCEEDED(hr) && bitmap)
+        PostGrabbedFrame(grab->target, bitmap);
+    else
         delete bitmap;
-    }
     if (grab->overlay)
         SetOverlayValues(0, 0);
     DeleteAction(action);
