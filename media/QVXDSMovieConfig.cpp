@@ -6,6 +6,7 @@
 
 #include <QFile>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -572,7 +573,7 @@ BOOL QVXDSMovieConfig::GetCodecState(DWORD fourcc, BYTE** buffer, int* size) con
         }
         reader.Detach();
     }
-    const bool major2 = (GetScreenCodecVersion() >> 16) == 2;
+    const bool major2 = fourcc == kQvxc && (GetScreenCodecVersion() >> 16) == 2;
     if (fourcc == kQvxc && (stored.empty() || (stored.size() == 16 && major2))) {
         DWORD fourth = 9;
         if (stored.size() == 16)
@@ -640,11 +641,22 @@ void QVXDSMovieConfig::SetString(LPCWSTR key, const CString& value)
         *f->textRef(*this) = value;
 }
 
+namespace {
+std::atomic<tavex::media::ScreenCodecVersionQuery> g_codecVersionQuery{nullptr};
+} // namespace
+
+void tavex::media::SetScreenCodecVersionForTesting(ScreenCodecVersionQuery query)
+{
+    g_codecVersionQuery = query;
+}
+
 DWORD GetScreenCodecVersion()
 {
+    if (const auto query = g_codecVersionQuery.load())
+        return query();
     HIC codec = ICOpen(ICTYPE_VIDEO, kQvxc, ICMODE_QUERY);
     if (!codec)
-        return 0;
+        return 1;
     ICINFO info{};
     info.dwSize = sizeof(info);
     const DWORD version = ICGetInfo(codec, &info, sizeof(info)) ? info.dwVersion : 0;

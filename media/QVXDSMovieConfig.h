@@ -64,8 +64,14 @@ public:
 };
 
 // The installed screen codec's version (its major version in the high 16
-// bits); 0 when it is not installed.
+// bits); 1 when it cannot be opened.
 DWORD GetScreenCodecVersion();
+
+namespace tavex::media {
+// Tests give the codec a version of their choosing; null asks the codec again.
+using ScreenCodecVersionQuery = DWORD (*)();
+void SetScreenCodecVersionForTesting(ScreenCodecVersionQuery query);
+} // namespace tavex::media
 
 // The registry key under the current user that holds the program's profile
 // sections.

@@ -276,4 +276,56 @@ TEST(MovieConfigCodecState, TheScreenCodecHasADefaultStateOfItsVersionsSize)
     EXPECT_EQ(state[2], 3);
 }
 
+TEST(MovieConfigCodecState, TheScreenCodecsMajorVersionDecidesTheSizeOfItsState)
+{
+    struct Case {
+        DWORD version;
+        int size;
+    };
+    // Only major version 2 (the high 16 bits) takes the 32-byte form.
+    const Case cases[] = {{0x20000, 32}, {0x2FFFF, 32}, {0x10000, 16}, {0x30000, 16}, {1, 16}, {0, 16}};
+    static DWORD version = 0;
+    tavex::media::SetScreenCodecVersionForTesting([] { return version; });
+    const DWORD stored16[4] = {2827, kQvxc, 0x20000, 5};
+    const DWORD stored32[8] = {2827, kQvxc, 0x20000, 7, 1, 2, 3, 4};
+    for (const Case& c : cases) {
+        version = c.version;
+        // A key of its own for each case, so nothing stored earlier is read.
+        const CString path(QStringLiteral("Software\\Plindorex\\Tavex\\Codec Version %1").arg(c.version, 0, 16));
+        QVXDSMovieConfig config;
+        config.m_strRegistryKey = path;
+        BYTE* state = nullptr;
+        int size = 0;
+        // Nothing stored: the default head, zeros after it.
+        ASSERT_TRUE(config.GetCodecState(kQvxc, &state, &size)) << std::hex << c.version;
+        std::unique_ptr<BYTE, decltype(&std::free)> owned(state, &std::free);
+        ASSERT_EQ(size, c.size) << std::hex << c.version;
+        std::vector<DWORD> words(size / 4);
+        std::memcpy(words.data(), state, size);
+        std::vector<DWORD> expected(size / 4, 0);
+        expected[0] = 2827, expected[1] = kQvxc, expected[2] = 0x20000, expected[3] = 9;
+        EXPECT_EQ(words, expected) << std::hex << c.version;
+
+        // A stored 16-byte state keeps its fourth value, widened for version 2.
+        CRegKey key;
+        ASSERT_EQ(key.Create(HKEY_CURRENT_USER, path), ERROR_SUCCESS);
+        key.SetBinaryValue(u"qvxc", stored16, sizeof(stored16));
+        ASSERT_TRUE(config.GetCodecState(kQvxc, &state, &size));
+        owned.reset(state);
+        ASSERT_EQ(size, c.size) << std::hex << c.version;
+        words.assign(size / 4, 0);
+        std::memcpy(words.data(), state, size);
+        expected[3] = 5;
+        EXPECT_EQ(words, expected) << std::hex << c.version;
+
+        // A stored 32-byte state is taken as it stands.
+        key.SetBinaryValue(u"qvxc", stored32, sizeof(stored32));
+        ASSERT_TRUE(config.GetCodecState(kQvxc, &state, &size));
+        owned.reset(state);
+        ASSERT_EQ(size, 32);
+        EXPECT_EQ(std::memcmp(state, stored32, sizeof(stored32)), 0) << std::hex << c.version;
+    }
+    tavex::media::SetScreenCodecVersionForTesting(nullptr);
+}
+
 } // namespace
