@@ -24,8 +24,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -378,6 +381,65 @@ TEST_F(WindowsMediaProduction, ATimelineWithoutSoundGivesAWmvWithASilentTrackAnd
     // ffprobe names the header's Author "artist" and its Description "comment".
     EXPECT_EQ(probed.tags[QStringLiteral("artist")].toString(), QStringLiteral("Lab"));
     EXPECT_EQ(probed.tags[QStringLiteral("comment")].toString(), QStringLiteral("Task 3"));
+}
+
+// The production's progress window as it polls: the position and the
+// duration at each tick, the graph's events drained without waiting, and
+// StopWriting once the graph reports its end.
+struct PolledWrite {
+    std::vector<REFERENCE_TIME> positions;
+    LONGLONG duration = -1;
+    LONG endCode = 0;
+};
+
+PolledWrite PollUntilTheEnd(QVXDSFileWriter& writer, int tickMs)
+{
+    PolledWrite polled;
+    CComPtr<IGraphBuilder> graph;
+    writer.GetFilterGraph(&graph);
+    CComQIPtr<IMediaEvent> events(graph.p);
+    for (int tick = 0; events && tick < 60000 / tickMs && !polled.endCode; ++tick) {
+        REFERENCE_TIME position = -1;
+        if (writer.GetWritePosition(&position) == S_OK)
+            polled.positions.push_back(position);
+        polled.duration = writer.GetDuration();
+        LONG code = 0;
+        LONG_PTR a = 0, b = 0;
+        while (events->GetEvent(&code, &a, &b, 0) == S_OK) {
+            events->FreeEventParams(code, a, b);
+            if (code == EC_COMPLETE || code == EC_USERABORT || code == EC_ERRORABORT)
+                polled.endCode = code;
+        }
+        if (!polled.endCode)
+            std::this_thread::sleep_for(std::chrono::milliseconds(tickMs));
+    }
+    // The last tick before the window closes.
+    REFERENCE_TIME last = -1;
+    if (writer.GetWritePosition(&last) == S_OK)
+        polled.positions.push_back(last);
+    writer.StopWriting();
+    return polled;
+}
+
+TEST_F(WindowsMediaProduction, TheWritePositionGrowsWhileWritingAndEndsNearTheDuration)
+{
+    REFERENCE_TIME position = -1;
+    EXPECT_EQ(m_writer.GetWritePosition(&position), S_FALSE);
+    EXPECT_EQ(position, 0);
+    const CString path(tavex::testing::Home() + QStringLiteral("/polled.wmv"));
+    ASSERT_EQ(m_writer.WriteAviToFile(path, TRUE, nullptr), S_OK);
+    // Ticks of 5 ms rather than the window's 100, so a 2-s write is seen growing.
+    const PolledWrite polled = PollUntilTheEnd(m_writer, 5);
+    EXPECT_EQ(polled.endCode, EC_COMPLETE);
+    EXPECT_EQ(polled.duration, 2 * 10000000LL);
+    ASSERT_GE(polled.positions.size(), 2u);
+    EXPECT_TRUE(std::is_sorted(polled.positions.begin(), polled.positions.end()));
+    EXPECT_LT(polled.positions.front(), polled.duration / 2);
+    // The end is within a frame of the duration.
+    EXPECT_NEAR(double(polled.positions.back()), double(polled.duration), 333334.0);
+    position = -1;
+    EXPECT_EQ(m_writer.GetWritePosition(&position), S_FALSE);
+    EXPECT_EQ(position, 0);
 }
 
 } // namespace

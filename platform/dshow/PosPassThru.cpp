@@ -75,7 +75,7 @@ HRESULT CPosPassThru::GetPeer(IMediaPosition** ppMP)
 {
     *ppMP = nullptr;
     IPin* connected = nullptr;
-    if (FAILED(m_pPin->ConnectedTo(&connected)) || !connected)
+    if (!m_pPin || FAILED(m_pPin->ConnectedTo(&connected)) || !connected)
         return E_NOTIMPL;
     const HRESULT hr = connected->QueryInterface(__uuidof(IMediaPosition), reinterpret_cast<void**>(ppMP));
     connected->Release();
@@ -90,7 +90,7 @@ HRESULT CPosPassThru::GetPeerSeeking(IMediaSeeking** ppMS)
 {
     *ppMS = nullptr;
     IPin* connected = nullptr;
-    if (FAILED(m_pPin->ConnectedTo(&connected)) || !connected)
+    if (!m_pPin || FAILED(m_pPin->ConnectedTo(&connected)) || !connected)
         return E_NOTIMPL;
     const HRESULT hr = connected->QueryInterface(__uuidof(IMediaSeeking), reinterpret_cast<void**>(ppMS));
     connected->Release();

@@ -71,6 +71,9 @@ public:
     STDMETHODIMP CanSeekBackward(LONG* pCanSeekBackward) override;
 
     HRESULT ForceRefresh() { return S_OK; }
+    // A filter whose inputs are made anew points its pass-through at the
+    // new one (null: nothing upstream to ask).
+    void SetPin(IPin* pPin) { m_pPin = pPin; }
     virtual HRESULT GetMediaTime(LONGLONG* pStartTime, LONGLONG* pEndTime);
 
 protected:

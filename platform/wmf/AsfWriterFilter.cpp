@@ -1,11 +1,13 @@
 // The ASF writer filter: pins by the profile's streams, samples handed to
 // the layer's writer by their start times, the file finished at the end of
-// every connected stream (or at a stop).
+// every connected stream (or at a stop). As a renderer does, it answers the
+// graph's position: the time up to which every stream has been written.
 #include <platform/wmf/AsfWriter.h>
 
 #include <platform/dshow/Errors.h>
 #include <platform/dshow/InputPin.h>
 #include <platform/dshow/MuxInterfaces.h>
+#include <platform/dshow/PosPassThru.h>
 #include <platform/wmf/WmfEncoder_p.h>
 
 #include <platform/com/ServiceProvider.h>
@@ -14,6 +16,8 @@
 
 #include <QString>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -93,6 +97,7 @@ public:
     int input = -1; // the writer's input while writing
     bool ended = false;
     QWORD lastTime = 0;
+    QWORD writtenTo = 0; // the end of the last sample written
 
 private:
     CAsfWriterFilter* m_owner;
@@ -117,8 +122,12 @@ public:
     }
     ~CAsfWriterFilter() override
     {
-        std::lock_guard hold(m_writeLock);
-        FinishLocked();
+        {
+            std::lock_guard hold(m_writeLock);
+            FinishLocked();
+        }
+        if (m_position)
+            m_position.load()->NonDelegatingRelease();
     }
 
     STDMETHODIMP NonDelegatingQueryInterface(REFIID riid, void** ppv) override
@@ -131,6 +140,20 @@ public:
             return GetInterface(static_cast<IFileSinkFilter*>(this), ppv);
         if (riid == __uuidof(IServiceProvider))
             return GetInterface(static_cast<IServiceProvider*>(this), ppv);
+        if (riid == __uuidof(IMediaSeeking) || riid == __uuidof(IMediaPosition)) {
+            CAutoLock lock(&m_filterLock);
+            if (!m_position) {
+                HRESULT hr = S_OK;
+                auto* position = new CRendererPosPassThru(u"ASF Writer Position", GetOwner(), &hr, FirstPinLocked());
+                position->NonDelegatingAddRef();
+                if (FAILED(hr)) {
+                    position->NonDelegatingRelease();
+                    return hr;
+                }
+                m_position = position;
+            }
+            return m_position.load()->NonDelegatingQueryInterface(riid, ppv);
+        }
         return CBaseFilter::NonDelegatingQueryInterface(riid, ppv);
     }
 
@@ -180,6 +203,8 @@ public:
         }
         m_pins = std::move(pins);
         m_profile = copy;
+        if (CRendererPosPassThru* position = m_position)
+            position->SetPin(FirstPinLocked());
         IncrementPinVersion();
         return S_OK;
     }
@@ -340,8 +365,12 @@ public:
         std::memcpy(target, data, static_cast<size_t>(length));
         const DWORD flags = sample->IsSyncPoint() == S_OK ? WM_SF_CLEANPOINT : 0;
         hr = m_writer->WriteSample(static_cast<DWORD>(pin->input), time, flags, buffer);
-        if (FAILED(hr))
+        if (FAILED(hr)) {
             NotifyEvent(EC_ERRORABORT, hr, 0);
+            return hr;
+        }
+        pin->writtenTo = std::max<QWORD>(pin->writtenTo, stop > start ? static_cast<QWORD>(stop) : time);
+        RegisterWrittenLocked();
         return hr;
     }
 
@@ -352,6 +381,7 @@ public:
             pin->ended = true;
             if (!m_writing || m_finished)
                 return;
+            RegisterWrittenLocked();
             for (const auto& other : m_pins)
                 if (other->input >= 0 && !other->ended)
                     return;
@@ -363,6 +393,31 @@ public:
     }
 
 private:
+    // Under the filter lock.
+    IPin* FirstPinLocked() const { return m_pins.empty() ? nullptr : m_pins.front().get(); }
+
+    // Under the write lock: the position is the least time the streams
+    // still running have reached; once all have ended, the furthest.
+    void RegisterWrittenLocked()
+    {
+        CRendererPosPassThru* position = m_position;
+        if (!position)
+            return;
+        bool running = false;
+        QWORD least = 0, furthest = 0;
+        for (const auto& pin : m_pins) {
+            if (pin->input < 0)
+                continue;
+            furthest = std::max(furthest, pin->writtenTo);
+            if (pin->ended)
+                continue;
+            least = running ? std::min(least, pin->writtenTo) : pin->writtenTo;
+            running = true;
+        }
+        const auto at = static_cast<LONGLONG>(running ? least : furthest);
+        position->RegisterMediaTime(at, at);
+    }
+
     // Under the filter lock, stopped: the writer gets the profile of the
     // connected streams and their connection types.
     HRESULT BeginWriting()
@@ -381,6 +436,7 @@ private:
         for (const auto& pin : m_pins) {
             pin->ended = false;
             pin->lastTime = 0;
+            pin->writtenTo = 0;
             pin->input = pin->IsConnected() ? inputs++ : -1;
             if (pin->input >= 0)
                 used->Append(pin->Stream());
@@ -407,6 +463,8 @@ private:
         }
         if (SUCCEEDED(hr))
             hr = m_writer->BeginWriting();
+        if (CRendererPosPassThru* position = m_position)
+            position->ResetMediaTime();
         m_writing = SUCCEEDED(hr);
         m_finished = false;
         m_completePending = false;
@@ -455,6 +513,8 @@ private:
     bool m_finished = false;
     bool m_completePending = false;
     HRESULT m_endResult = S_OK;
+    // Made on first request; aggregated, so its references are the filter's.
+    std::atomic<CRendererPosPassThru*> m_position{nullptr};
 };
 
 CAsfInputPin::CAsfInputPin(CAsfWriterFilter* filter, CCritSec* lock, HRESULT* phr, const QString& name,
