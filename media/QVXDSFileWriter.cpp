@@ -11,6 +11,7 @@
 #include <platform/com/ComVariant.h>
 #include <platform/win/MessageBox.h>
 #include <utility/Diagnostics.h>
+#include <utility/PathUtils.h>
 
 #include <QFileInfo>
 
@@ -46,7 +47,14 @@ void QVXDSFileWriter::ReportFailure(int line, LPCWSTR message)
     VerifyImplBase::Trace(record, message);
 }
 
-QVXDSFileWriter::QVXDSFileWriter() = default;
+QVXDSFileWriter::QVXDSFileWriter()
+{
+    // The profiles that ship with the program, so the default Windows
+    // Media settings find theirs by name.
+    CString program;
+    if (GetModuleFolder(nullptr, program))
+        m_strProfileFolder = program + CString(u"/Profiles");
+}
 
 QVXDSFileWriter::~QVXDSFileWriter()
 {

@@ -75,7 +75,7 @@ public:
     // A non-zero answer asks for metadata in Windows Media output too.
     virtual int WantsWindowsMediaMetadata() { return 0; }
 
-    CString m_strProfileFolder; // searched for ".prx" files
+    CString m_strProfileFolder; // searched for ".prx" files; the program's "Profiles" folder at first
     CString m_strSwfText1, m_strSwfText2;
 
 protected:

@@ -442,4 +442,46 @@ TEST_F(WindowsMediaProduction, TheWritePositionGrowsWhileWritingAndEndsNearTheDu
     EXPECT_EQ(position, 0);
 }
 
+TEST(WindowsMediaDefaults, TheDefaultProfileShipsWithTheProgramAndADefaultProductionWritesAWmv)
+{
+    if (!tavex::dshow::testing::HaveFFmpeg())
+        GTEST_SKIP() << "ffprobe is not installed";
+    tavex::dshow::RegisterSystemFilters();
+    tavex::timeline::testing::RegisterLibraryFilters();
+    std::unique_ptr<QVXDSTimeline> timeline = tavex::media::testing::MakeClipTimeline(true);
+    ASSERT_TRUE(timeline);
+    // Nothing but the output kind and an uncompressed source differs from the defaults.
+    QVXDSMovieConfig settings;
+    settings.m_nProductionFormat = 4;
+    settings.m_strVideoCompressor = u"";
+    const WMProfileSettings defaults;
+    WMProfileSettings wm;
+    QVXDSFileWriter writer;
+    CComPtr<IWMProfile> found;
+    ASSERT_EQ(
+        FindProfileFile(defaults.m_strProfileName, defaults.m_bSearchGivenFolder, &found, writer.m_strProfileFolder),
+        S_OK)
+        << writer.m_strProfileFolder.toQString().toStdString();
+    writer.SetProductionSettings(&settings, &wm, u"Highlights", nullptr, nullptr);
+    writer.SetSource(timeline.get());
+    const CString path(tavex::testing::Home() + QStringLiteral("/default.wmv"));
+    ASSERT_EQ(writer.WriteAviToFile(path, TRUE, nullptr), S_OK);
+    CComPtr<IGraphBuilder> graph;
+    ASSERT_EQ(writer.GetFilterGraph(&graph), S_OK);
+    LONG code = 0;
+    CComQIPtr<IMediaEvent>(graph.p)->WaitForCompletion(60000, &code);
+    EXPECT_EQ(code, EC_COMPLETE);
+    EXPECT_EQ(writer.StopWriting(), S_OK);
+
+    const auto probed = tavex::dshow::testing::Probe(path.qt());
+    ASSERT_EQ(probed.streams.size(), 2u);
+    const auto& video = probed.streams[0].type == QLatin1String("video") ? probed.streams[0] : probed.streams[1];
+    const auto& audio = probed.streams[0].type == QLatin1String("audio") ? probed.streams[0] : probed.streams[1];
+    EXPECT_EQ(video.codec, QLatin1String("wmv2"));
+    EXPECT_EQ(audio.codec, QLatin1String("wmav2"));
+    // The profile leaves the size open: the source's 160 x 120 is taken.
+    EXPECT_EQ(QSize(video.width, video.height), QSize(160, 120));
+    EXPECT_NEAR(probed.seconds, 2.0, 0.2);
+}
+
 } // namespace
