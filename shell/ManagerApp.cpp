@@ -6,6 +6,8 @@
 #include <controls/QVXGDI.h>
 #include <controls/ThemeLibrary.h>
 #include <eventreaders/TavexEventReaderLib.h>
+#include <media/GraphNotify.h>
+#include <media/ProjectMedia.h>
 #include <project/ManagerProject.h>
 #include <resources/manager/frame_ids.h>
 #include <resources/manager/shell_ids.h>
@@ -164,6 +166,10 @@ BOOL CManagerApp::InitInstance()
     // 7.
     // Our component runtime needs no per-thread start.
     tavex::dshow::RegisterSystemFilters();
+    // The media layer's services: stream lengths for the recording model
+    // (and the player views through it), graph events as window messages.
+    PlugProjectMedia();
+    InstallGraphNotifyPoster();
     // 8.
     CImageLoader::FindJpegEncoder();
     // 9. The search asks the application's cache for the readers.

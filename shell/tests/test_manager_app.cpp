@@ -5,11 +5,16 @@
 #include <shell/frame/CMainFrame.h>
 #include <shell/tests/ShellFixture.h>
 
+#include <media/QVXDSFileWriter.h>
+#include <project/HostServices.h>
+#include <tools/mediagen/MediaFixtures.h>
+
 #include <platform/com/ComRuntime.h>
 #include <platform/dshow/DShow.h>
 #include <platform/dshow/MediaGuids.h>
 #include <platform/dshow/RuntimeVersion.h>
 #include <platform/win/Process.h>
+#include <platform/win/ui/Wnd.h>
 #include <platform/wmf/RuntimeVersion.h>
 #include <platform/zip/ZipStartup.h>
 
@@ -228,6 +233,64 @@ TEST_F(ManagerApp, TheCommandLineProjectOpensAtStartUp)
     ASSERT_TRUE(app.InitInstance());
     EXPECT_EQ(opened, QStringList{QStringLiteral("/projects/Study.tpr")});
     app.ExitInstance();
+}
+
+// Receives graph notices as the preview and progress windows do.
+class GraphNoticeWindow : public CWnd
+{
+public:
+    GraphNoticeWindow() { Attach(&m_widget); }
+    ~GraphNoticeWindow() override { Detach(); }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_GRAPHNOTIFY) {
+            ++m_notices;
+            return 0;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+    QWidget m_widget;
+    int m_notices = 0;
+};
+
+TEST_F(ManagerApp, StartUpPlugsInTheMediaLayersLengthsAndItsGraphNotices)
+{
+    InstallPlugins();
+    ProjectHostServices& host = GetProjectHost();
+    IProjectMedia* before = host.media;
+    host.media = nullptr;
+    CManagerApp app;
+    app.SetArguments({});
+    ASSERT_TRUE(app.InitInstance());
+
+    // The recording model asks the media facts for a file's length.
+    ASSERT_NE(host.media, nullptr);
+    const QString wav = tavex::testing::Home() + QStringLiteral("/note.wav");
+    ASSERT_TRUE(tavex::mediagen::WriteToneWav(wav, 8000, 1, 1.5, 440.0, 8000));
+    EXPECT_EQ(host.media->GetStreamLength(reinterpret_cast<LPCWSTR>(wav.utf16())), 15000000);
+
+    // A graph told to notify a window posts the message to it.
+    GraphNoticeWindow window;
+    CComPtr<IGraphBuilder> graph;
+    ASSERT_EQ(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, __uuidof(IGraphBuilder),
+                               reinterpret_cast<void**>(&graph)),
+              S_OK);
+    CComQIPtr<IMediaEventEx> events(graph.p);
+    ASSERT_TRUE(events);
+    ASSERT_EQ(events->SetNotifyWindow(reinterpret_cast<OAHWND>(window.GetSafeHwnd()), WM_GRAPHNOTIFY, 0), S_OK);
+    CComQIPtr<IMediaEventSink>(graph.p)->Notify(EC_USERABORT, 0, 0);
+    for (int i = 0; i < 100 && window.m_notices == 0; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(window.m_notices, 1);
+    LONG code = 0;
+    LONG_PTR a = 0, b = 0;
+    ASSERT_EQ(events->GetEvent(&code, &a, &b, 0), S_OK);
+    events->FreeEventParams(code, a, b);
+    EXPECT_EQ(code, EC_USERABORT);
+
+    app.ExitInstance();
+    if (before)
+        host.media = before;
 }
 
 } // namespace
