@@ -2,6 +2,9 @@
 
 #include <timeline/QVXDSTimeline.h>
 
+#include <filters/StreamInterfaces.h>
+#include <filters/WaveDest.h>
+
 #include <platform/dshow/MediaGuids.h>
 #include <platform/dshow/MediaType.h>
 #include <platform/dshow/MuxInterfaces.h>
@@ -426,7 +429,27 @@ HRESULT QVXDSFileWriter::GetWritePosition(REFERENCE_TIME* position)
     CComPtr<IGraphBuilder> graph;
     GetFilterGraph(&graph);
     CComQIPtr<IMediaSeeking> seeking(graph.p);
-    return seeking ? seeking->GetCurrentPosition(position) : E_FAIL;
+    if (!seeking)
+        return E_FAIL;
+    HRESULT hr = seeking->GetCurrentPosition(position);
+    if (FAILED(hr)) {
+        CComPtr<IBaseFilter> filter;
+        CComQIPtr<ITimeAdjust> adjust;
+        if (SUCCEEDED(graph->FindFilterByName(u"Plindorex Time Adjust", &filter)))
+            adjust = filter.p;
+        REFERENCE_TIME offset = -1;
+        if (adjust && SUCCEEDED(hr = adjust->GetOffset(&offset)) && offset >= 0)
+            *position = offset;
+    }
+    // A sound write knows best how far its WAV writer has come.
+    CComPtr<IBaseFilter> filter;
+    CComQIPtr<IWaveDestPosition> wave;
+    if (SUCCEEDED(graph->FindFilterByName(u"Plindorex Wave Dest", &filter)))
+        wave = filter.p;
+    REFERENCE_TIME written = -1;
+    if (wave && SUCCEEDED(hr = wave->GetPosition(&written)) && written >= 0)
+        *position = written;
+    return hr;
 }
 
 HRESULT QVXDSFileWriter::WriteAudioGraph(const CString& path, REFERENCE_TIME start, REFERENCE_TIME stop)

@@ -3,6 +3,7 @@
 // fails the write, and a sound write whose start equals its stop.
 #include <media/QVXDSFileWriter.h>
 #include <media/tests/ClipTimeline.h>
+#include <media/tests/WriterPolling.h>
 
 #include <timeline/QVXDSTimeline.h>
 #include <timeline/tests/GraphDoubles.h>
@@ -16,9 +17,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -139,6 +142,25 @@ TEST_F(FileWriter, ASoundWriteWithStartEqualToStopWritesTheWholeTimeline)
     const auto probed = tavex::dshow::testing::Probe(path.qt());
     ASSERT_EQ(probed.streams.size(), 1u);
     EXPECT_NEAR(probed.streams[0].seconds, 2.0, 0.05);
+}
+
+TEST_F(FileWriter, TheWritePositionOfASoundWriteGrowsToItsEnd)
+{
+    // The progress window the graph's events go to.
+    QWidget window;
+    REFERENCE_TIME position = -1;
+    EXPECT_EQ(m_writer.GetWritePosition(&position), S_FALSE);
+    EXPECT_EQ(position, 0);
+    const CString path(tavex::testing::Home() + QStringLiteral("/polled.wav"));
+    ASSERT_EQ(m_writer.WriteAudioToFile(path, reinterpret_cast<HWND>(&window), 0, 0), S_OK);
+    EXPECT_TRUE(m_writer.IsWriting());
+    const tavex::media::testing::PolledWrite polled = tavex::media::testing::PollUntilTheEnd(m_writer, 2);
+    EXPECT_EQ(polled.endCode, EC_COMPLETE);
+    ASSERT_FALSE(polled.positions.empty());
+    EXPECT_TRUE(std::is_sorted(polled.positions.begin(), polled.positions.end()));
+    EXPECT_NEAR(double(polled.positions.back()), double(2 * kSecond), double(kSecond / 10));
+    EXPECT_EQ(m_writer.GetWritePosition(&position), S_FALSE);
+    EXPECT_EQ(position, 0);
 }
 
 } // namespace

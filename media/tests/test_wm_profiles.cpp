@@ -4,6 +4,7 @@
 // production of a timeline without sound read back by ffprobe.
 #include <media/QVXDSFileWriter.h>
 #include <media/tests/ClipTimeline.h>
+#include <media/tests/WriterPolling.h>
 
 #include <timeline/QVXDSTimeline.h>
 #include <timeline/tests/GraphDoubles.h>
@@ -31,6 +32,9 @@
 #include <thread>
 
 namespace {
+
+using tavex::media::testing::PolledWrite;
+using tavex::media::testing::PollUntilTheEnd;
 
 // A profile text of the layer's form: WMA2 sound and WMV2 video of a size.
 QString ProfileText(const QString& name, int width, int height, const QString& description = QString())
@@ -381,44 +385,6 @@ TEST_F(WindowsMediaProduction, ATimelineWithoutSoundGivesAWmvWithASilentTrackAnd
     // ffprobe names the header's Author "artist" and its Description "comment".
     EXPECT_EQ(probed.tags[QStringLiteral("artist")].toString(), QStringLiteral("Lab"));
     EXPECT_EQ(probed.tags[QStringLiteral("comment")].toString(), QStringLiteral("Task 3"));
-}
-
-// The production's progress window as it polls: the position and the
-// duration at each tick, the graph's events drained without waiting, and
-// StopWriting once the graph reports its end.
-struct PolledWrite {
-    std::vector<REFERENCE_TIME> positions;
-    LONGLONG duration = -1;
-    LONG endCode = 0;
-};
-
-PolledWrite PollUntilTheEnd(QVXDSFileWriter& writer, int tickMs)
-{
-    PolledWrite polled;
-    CComPtr<IGraphBuilder> graph;
-    writer.GetFilterGraph(&graph);
-    CComQIPtr<IMediaEvent> events(graph.p);
-    for (int tick = 0; events && tick < 60000 / tickMs && !polled.endCode; ++tick) {
-        REFERENCE_TIME position = -1;
-        if (writer.GetWritePosition(&position) == S_OK)
-            polled.positions.push_back(position);
-        polled.duration = writer.GetDuration();
-        LONG code = 0;
-        LONG_PTR a = 0, b = 0;
-        while (events->GetEvent(&code, &a, &b, 0) == S_OK) {
-            events->FreeEventParams(code, a, b);
-            if (code == EC_COMPLETE || code == EC_USERABORT || code == EC_ERRORABORT)
-                polled.endCode = code;
-        }
-        if (!polled.endCode)
-            std::this_thread::sleep_for(std::chrono::milliseconds(tickMs));
-    }
-    // The last tick before the window closes.
-    REFERENCE_TIME last = -1;
-    if (writer.GetWritePosition(&last) == S_OK)
-        polled.positions.push_back(last);
-    writer.StopWriting();
-    return polled;
 }
 
 TEST_F(WindowsMediaProduction, TheWritePositionGrowsWhileWritingAndEndsNearTheDuration)
