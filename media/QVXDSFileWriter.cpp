@@ -42,6 +42,15 @@ CComPtr<IPin> FirstPin(IBaseFilter* filter, PIN_DIRECTION direction)
     return pin;
 }
 
+// The interface of the graph's filter of that name; null without one.
+template <class I> CComQIPtr<I> NamedFilter(IGraphBuilder* graph, LPCWSTR name)
+{
+    CComPtr<IBaseFilter> filter;
+    if (FAILED(graph->FindFilterByName(name, &filter)))
+        return {};
+    return CComQIPtr<I>(filter.p);
+}
+
 } // namespace
 
 void QVXDSFileWriter::ReportFailure(int line, LPCWSTR message)
@@ -433,19 +442,13 @@ HRESULT QVXDSFileWriter::GetWritePosition(REFERENCE_TIME* position)
         return E_FAIL;
     HRESULT hr = seeking->GetCurrentPosition(position);
     if (FAILED(hr)) {
-        CComPtr<IBaseFilter> filter;
-        CComQIPtr<ITimeAdjust> adjust;
-        if (SUCCEEDED(graph->FindFilterByName(u"Plindorex Time Adjust", &filter)))
-            adjust = filter.p;
+        const CComQIPtr<ITimeAdjust> adjust = NamedFilter<ITimeAdjust>(graph, u"Plindorex Time Adjust");
         REFERENCE_TIME offset = -1;
         if (adjust && SUCCEEDED(hr = adjust->GetOffset(&offset)) && offset >= 0)
             *position = offset;
     }
     // A sound write knows best how far its WAV writer has come.
-    CComPtr<IBaseFilter> filter;
-    CComQIPtr<IWaveDestPosition> wave;
-    if (SUCCEEDED(graph->FindFilterByName(u"Plindorex Wave Dest", &filter)))
-        wave = filter.p;
+    const CComQIPtr<IWaveDestPosition> wave = NamedFilter<IWaveDestPosition>(graph, u"Plindorex Wave Dest");
     REFERENCE_TIME written = -1;
     if (wave && SUCCEEDED(hr = wave->GetPosition(&written)) && written >= 0)
         *position = written;

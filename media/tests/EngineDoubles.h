@@ -1,6 +1,7 @@
 // Doubles for the engine tests: a timeline whose graph update is counted
 // and can be held, a preview window that logs its seeks and plays under the
-// timeline lock, and an engine whose grabs and rebuilds are logged.
+// timeline lock, an engine whose grabs and rebuilds are logged, and a
+// window that takes grabbed frames.
 #pragma once
 
 #include <media/MoviePreview.h>
@@ -10,8 +11,11 @@
 
 #include <platform/dshow/ffmpeg/SystemFilters.h>
 #include <platform/win/ui/GdiPlus.h>
+#include <platform/win/ui/Wnd.h>
 #include <platform/testing/TestEnvironment.h>
 #include <tools/mediagen/MediaFixtures.h>
+
+#include <QWidget>
 
 #include <atomic>
 #include <condition_variable>
@@ -206,6 +210,32 @@ public:
         return S_OK;
     }
     int refreshes = 0;
+};
+
+// Receives the grabbed frame as the player views do.
+class FrameTarget : public CWnd
+{
+public:
+    FrameTarget() : m_widget(new QWidget) { Attach(m_widget); }
+    ~FrameTarget() override { DestroyWidget(); }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_GRABBED_FRAME) {
+            delete reinterpret_cast<Gdiplus::Bitmap*>(wParam);
+            ++m_frames;
+            return 0;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+    // The widget goes while this window object stays.
+    void DestroyWidget()
+    {
+        Detach();
+        delete m_widget;
+        m_widget = nullptr;
+    }
+    QWidget* m_widget;
+    int m_frames = 0;
 };
 
 } // namespace tavex::media::testing

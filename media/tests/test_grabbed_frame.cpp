@@ -35,35 +35,6 @@ Gdiplus::Bitmap* TrackedFrame()
         pixels);
 }
 
-class FrameWindow : public CWnd
-{
-public:
-    FrameWindow() : m_widget(new QWidget) { Attach(m_widget); }
-    ~FrameWindow() override
-    {
-        Detach();
-        delete m_widget;
-    }
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message == WM_GRABBED_FRAME) {
-            delete reinterpret_cast<Gdiplus::Bitmap*>(wParam);
-            ++m_received;
-            return 0;
-        }
-        return CWnd::WindowProc(message, wParam, lParam);
-    }
-    // The widget goes while this window object stays.
-    void DestroyWidget()
-    {
-        Detach();
-        delete m_widget;
-        m_widget = nullptr;
-    }
-    QWidget* m_widget;
-    int m_received = 0;
-};
-
 TEST(GrabbedFrame, AFrameThatCannotReachItsWindowIsFreed)
 {
     struct Case {
@@ -80,14 +51,14 @@ TEST(GrabbedFrame, AFrameThatCannotReachItsWindowIsFreed)
     };
     for (const Case& c : cases) {
         g_freedFrames = 0;
-        FrameWindow window;
+        FrameTarget window;
         if (!c.widget)
             window.DestroyWidget();
         EXPECT_EQ(PostGrabbedFrame(c.window ? &window : nullptr, TrackedFrame()), c.posted) << c.label;
         if (c.widgetGoesBeforeDelivery)
             window.DestroyWidget();
         QCoreApplication::processEvents();
-        EXPECT_EQ(window.m_received, c.received) << c.label;
+        EXPECT_EQ(window.m_frames, c.received) << c.label;
         EXPECT_EQ(g_freedFrames, 1) << c.label;
     }
 }
@@ -114,7 +85,7 @@ TEST(GrabbedFrame, AGrabForAWindowThatGoesBeforeItsMessageIsFreed)
     g_freedFrames = 0;
     CallLog log;
     TrackingEngine engine(&log);
-    auto window = std::make_unique<FrameWindow>();
+    auto window = std::make_unique<FrameTarget>();
     engine.PostAction(NewGrabAction(40, window.get(), 0, 0, 0), FALSE);
     ASSERT_TRUE(log.WaitFor(1));
     // The thread has posted the frame once it has stopped.

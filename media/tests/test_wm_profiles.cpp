@@ -270,6 +270,24 @@ TEST_F(WMProfiles, ARuntimeWithoutItsEntryIsFreedAgain)
     EXPECT_EQ(tavex::win::BuiltInModuleLoadCount(u"wmvcore.dll"), 0);
 }
 
+// A production written whole: the graph runs to its end and is stopped.
+void WriteToTheEnd(QVXDSFileWriter& writer, const CString& path)
+{
+    ASSERT_EQ(writer.WriteAviToFile(path, TRUE, nullptr), S_OK);
+    CComPtr<IGraphBuilder> graph;
+    ASSERT_EQ(writer.GetFilterGraph(&graph), S_OK);
+    LONG code = 0;
+    CComQIPtr<IMediaEvent>(graph.p)->WaitForCompletion(60000, &code);
+    EXPECT_EQ(code, EC_COMPLETE);
+    EXPECT_EQ(writer.StopWriting(), S_OK);
+}
+
+// Of a file with one audio and one video stream, the one of that type.
+const auto& StreamOf(const tavex::dshow::testing::ProbedFile& probed, const char* type)
+{
+    return probed.streams[0].type == QLatin1String(type) ? probed.streams[0] : probed.streams[1];
+}
+
 class WindowsMediaProduction : public ::testing::Test
 {
 protected:
@@ -363,18 +381,11 @@ TEST_F(WindowsMediaProduction, ATimelineWithoutSoundGivesAWmvWithASilentTrackAnd
     m_settings.m_strAuthor = u"Lab";
     m_settings.m_strDescription = u"Task 3";
     const CString path(tavex::testing::Home() + QStringLiteral("/movie.wmv"));
-    ASSERT_EQ(m_writer.WriteAviToFile(path, TRUE, nullptr), S_OK);
-    CComPtr<IGraphBuilder> graph;
-    ASSERT_EQ(m_writer.GetFilterGraph(&graph), S_OK);
-    LONG code = 0;
-    CComQIPtr<IMediaEvent>(graph.p)->WaitForCompletion(60000, &code);
-    EXPECT_EQ(code, EC_COMPLETE);
-    EXPECT_EQ(m_writer.StopWriting(), S_OK);
-
+    ASSERT_NO_FATAL_FAILURE(WriteToTheEnd(m_writer, path));
     const auto probed = tavex::dshow::testing::Probe(path.qt());
     ASSERT_EQ(probed.streams.size(), 2u);
-    const auto& audio = probed.streams[0].type == QLatin1String("audio") ? probed.streams[0] : probed.streams[1];
-    const auto& video = probed.streams[0].type == QLatin1String("video") ? probed.streams[0] : probed.streams[1];
+    const auto& audio = StreamOf(probed, "audio");
+    const auto& video = StreamOf(probed, "video");
     EXPECT_EQ(audio.type, QLatin1String("audio"));
     EXPECT_EQ(audio.codec, QLatin1String("wmav2"));
     EXPECT_EQ(video.codec, QLatin1String("wmv2"));
@@ -431,18 +442,11 @@ TEST(WindowsMediaDefaults, TheDefaultProfileShipsWithTheProgramAndADefaultProduc
     writer.SetProductionSettings(&settings, &wm, u"Highlights", nullptr, nullptr);
     writer.SetSource(timeline.get());
     const CString path(tavex::testing::Home() + QStringLiteral("/default.wmv"));
-    ASSERT_EQ(writer.WriteAviToFile(path, TRUE, nullptr), S_OK);
-    CComPtr<IGraphBuilder> graph;
-    ASSERT_EQ(writer.GetFilterGraph(&graph), S_OK);
-    LONG code = 0;
-    CComQIPtr<IMediaEvent>(graph.p)->WaitForCompletion(60000, &code);
-    EXPECT_EQ(code, EC_COMPLETE);
-    EXPECT_EQ(writer.StopWriting(), S_OK);
-
+    ASSERT_NO_FATAL_FAILURE(WriteToTheEnd(writer, path));
     const auto probed = tavex::dshow::testing::Probe(path.qt());
     ASSERT_EQ(probed.streams.size(), 2u);
-    const auto& video = probed.streams[0].type == QLatin1String("video") ? probed.streams[0] : probed.streams[1];
-    const auto& audio = probed.streams[0].type == QLatin1String("audio") ? probed.streams[0] : probed.streams[1];
+    const auto& video = StreamOf(probed, "video");
+    const auto& audio = StreamOf(probed, "audio");
     EXPECT_EQ(video.codec, QLatin1String("wmv2"));
     EXPECT_EQ(audio.codec, QLatin1String("wmav2"));
     // The profile leaves the size open: the source's 160 x 120 is taken.
