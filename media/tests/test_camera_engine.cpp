@@ -9,10 +9,12 @@
 #include <media/CDShowControl.h>
 
 #include <timeline/CTimeline.h>
+#include <timeline/tests/GraphDoubles.h>
 #include <timeline/tests/TimelineFixture.h>
 
 #include <platform/dshow/VideoWindowInterfaces.h>
 #include <platform/dshow/ffmpeg/SystemFilters.h>
+#include <platform/win/MessageBox.h>
 
 #include <gtest/gtest.h>
 
@@ -116,6 +118,67 @@ TEST_F(CameraEngine, ABlankOfNoLengthIsRefusedAndARefreshingBlankQueuesOneRefres
             EXPECT_EQ(engine.m_refreshes[0], std::make_pair(0, BOOL(FALSE)));
         }
     }
+}
+
+// Counts the graph rebuilds, which run at once here.
+class RebuildCountingCamera : public CDShowControl
+{
+public:
+    RebuildCountingCamera() : CDShowControl(nullptr) {}
+    HRESULT RebuildGraph(int keepState) override
+    {
+        ++m_rebuilds;
+        return CDShowControl::RebuildGraph(keepState);
+    }
+    int m_rebuilds = 0;
+};
+
+// 1 shown, 0 hidden, -1 without a picture window.
+int PictureShown(QVXDShow& engine)
+{
+    CComPtr<IVideoWindow> window;
+    if (FAILED(engine.GetVideoWindow(&window)) || !window)
+        return -1;
+    LONG visible = 0;
+    window->get_Visible(&visible);
+    return visible ? 1 : 0;
+}
+
+TEST_F(CameraEngine, ARefreshAtOnceRebuildsAndLeavesThePictureShown)
+{
+    // The filter library's filters with our real renderer; a message box
+    // would wait for a click.
+    tavex::timeline::testing::CLibraryDoublesScope library(false);
+    std::vector<QString> boxes;
+    const tavex::MessageBoxHandler previous = tavex::SetMessageBoxHandler([&](const tavex::MessageBoxCall& call) {
+        boxes.push_back(call.text);
+        return IDOK;
+    });
+    struct Restore {
+        tavex::MessageBoxHandler handler;
+        ~Restore() { tavex::SetMessageBoxHandler(handler); }
+    } restore{previous};
+    RebuildCountingCamera engine;
+    ASSERT_EQ(engine.AddClip(kVideoTrack, m_screen, 0, 2 * kSecond, 0, 2 * kSecond, FALSE, FALSE, TRUE), S_OK);
+    ASSERT_EQ(engine.AddCameraClip(m_camera, 0, 2 * kSecond, 0, 2 * kSecond, FALSE, TRUE), S_OK);
+    ASSERT_EQ(engine.RebuildGraph(FALSE), S_OK);
+    CComPtr<IVideoWindow> window;
+    ASSERT_EQ(engine.GetVideoWindow(&window), S_OK);
+    ASSERT_EQ(window->put_Visible(OATRUE), S_OK);
+    window = nullptr;
+
+    engine.m_rebuilds = 0;
+    EXPECT_EQ(engine.Refresh(FALSE, TRUE), S_OK);
+    EXPECT_EQ(engine.m_rebuilds, 1);
+    EXPECT_EQ(PictureShown(engine), 1);
+    // Keeping the state rebuilds at once too, and the picture stays.
+    engine.Refresh(TRUE, TRUE);
+    EXPECT_EQ(engine.m_rebuilds, 2);
+    EXPECT_EQ(PictureShown(engine), 1);
+    // The plain engine's refresh hides it first.
+    EXPECT_TRUE(SUCCEEDED(engine.QVXDShow::Refresh(FALSE, TRUE)));
+    EXPECT_EQ(PictureShown(engine), 0);
+    EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(CameraEngine, CameraClipsAnswerTheClipQueriesByIndexAndByTime)
