@@ -120,6 +120,22 @@ TEST_F(CameraEngine, ABlankOfNoLengthIsRefusedAndARefreshingBlankQueuesOneRefres
     }
 }
 
+// The filter library's filters with our real renderer for the length of a
+// test; a message box would wait for a click, so each is counted instead.
+struct Quiet {
+    Quiet()
+    {
+        m_previous = tavex::SetMessageBoxHandler([this](const tavex::MessageBoxCall& call) {
+            m_boxes.push_back(call.text);
+            return IDOK;
+        });
+    }
+    ~Quiet() { tavex::SetMessageBoxHandler(m_previous); }
+    tavex::timeline::testing::CLibraryDoublesScope m_library{false};
+    tavex::MessageBoxHandler m_previous;
+    std::vector<QString> m_boxes;
+};
+
 // Counts the graph rebuilds, which run at once here.
 class RebuildCountingCamera : public CDShowControl
 {
@@ -146,18 +162,7 @@ int PictureShown(QVXDShow& engine)
 
 TEST_F(CameraEngine, ARefreshAtOnceRebuildsAndLeavesThePictureShown)
 {
-    // The filter library's filters with our real renderer; a message box
-    // would wait for a click.
-    tavex::timeline::testing::CLibraryDoublesScope library(false);
-    std::vector<QString> boxes;
-    const tavex::MessageBoxHandler previous = tavex::SetMessageBoxHandler([&](const tavex::MessageBoxCall& call) {
-        boxes.push_back(call.text);
-        return IDOK;
-    });
-    struct Restore {
-        tavex::MessageBoxHandler handler;
-        ~Restore() { tavex::SetMessageBoxHandler(handler); }
-    } restore{previous};
+    const Quiet quiet;
     RebuildCountingCamera engine;
     ASSERT_EQ(engine.AddClip(kVideoTrack, m_screen, 0, 2 * kSecond, 0, 2 * kSecond, FALSE, FALSE, TRUE), S_OK);
     ASSERT_EQ(engine.AddCameraClip(m_camera, 0, 2 * kSecond, 0, 2 * kSecond, FALSE, TRUE), S_OK);
@@ -178,7 +183,7 @@ TEST_F(CameraEngine, ARefreshAtOnceRebuildsAndLeavesThePictureShown)
     // The plain engine's refresh hides it first.
     EXPECT_TRUE(SUCCEEDED(engine.QVXDShow::Refresh(FALSE, TRUE)));
     EXPECT_EQ(PictureShown(engine), 0);
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(quiet.m_boxes.empty());
 }
 
 TEST_F(CameraEngine, CameraClipsAnswerTheClipQueriesByIndexAndByTime)
