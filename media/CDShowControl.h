@@ -1,6 +1,7 @@
 // The camera player engine the player views create: the engine over a
-// timeline with a camera group (track kind 10), its camera clips, blanks,
-// frame rate and preview window, and a refresh that keeps the picture.
+// timeline with a camera group (track kind 10), its camera clips (in their
+// own window or placed in the picture), blanks, transitions, frame rate and
+// preview window, and a refresh that keeps the picture.
 // Tests: tests/test_camera_engine.cpp.
 #pragma once
 
