@@ -1,6 +1,7 @@
 // Doubles for the engine tests: a timeline whose graph update is counted
 // and can be held, a preview window that logs its seeks and plays under the
-// timeline lock, and an engine whose grabs and rebuilds are logged.
+// timeline lock, an engine whose grabs and rebuilds are logged, and a
+// window that receives grabbed frames.
 #pragma once
 
 #include <media/MoviePreview.h>
@@ -10,11 +11,15 @@
 
 #include <platform/dshow/ffmpeg/SystemFilters.h>
 #include <platform/win/ui/GdiPlus.h>
+#include <platform/win/ui/Wnd.h>
 #include <platform/testing/TestEnvironment.h>
 #include <tools/mediagen/MediaFixtures.h>
 
+#include <QWidget>
+
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -174,6 +179,27 @@ protected:
 
 private:
     CallLog* m_log;
+};
+
+// Receives the grabbed frame as the player views do, keeping the last one.
+class FrameTarget : public CWnd
+{
+public:
+    FrameTarget() { Attach(&m_widget); }
+    ~FrameTarget() override { Detach(); }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_GRABBED_FRAME) {
+            std::unique_ptr<Gdiplus::Bitmap> frame(reinterpret_cast<Gdiplus::Bitmap*>(wParam));
+            m_last = frame ? QImage(*frame) : QImage();
+            ++m_frames;
+            return 0;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+    QWidget m_widget;
+    int m_frames = 0;
+    QImage m_last;
 };
 
 // A small frame-numbered AVI at 30 fps in the test's home.

@@ -96,25 +96,6 @@ TEST_F(ActionQueue, SeekThenPlayPlaysToTheStopOrToTheEnd)
     }
 }
 
-// Receives the grabbed frame as the player views do.
-class FrameTarget : public CWnd
-{
-public:
-    FrameTarget() { Attach(&m_widget); }
-    ~FrameTarget() override { Detach(); }
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message == WM_GRABBED_FRAME) {
-            delete reinterpret_cast<Gdiplus::Bitmap*>(wParam);
-            ++m_frames;
-            return 0;
-        }
-        return CWnd::WindowProc(message, wParam, lParam);
-    }
-    QWidget m_widget;
-    int m_frames = 0;
-};
-
 TEST_F(ActionQueue, AGrabAfterASeekRunsAfterItWithTheNewestTimeAndWindow)
 {
     FrameTarget older, newer;

@@ -1,7 +1,8 @@
 // The camera engine: track kind 10 is the camera composition, counted and
 // missing as such and answering the clip queries; a blank of no length is
 // refused before the timeline is touched, and a blank with refresh queues
-// exactly one refresh; a refresh at once keeps the picture shown; a PIP
+// exactly one refresh; a refresh at once keeps the picture shown; a grabbed
+// camera frame reaches its window; a PIP
 // clip gets its placement record; a camera transition finds its screen and
 // camera clips by index and is built into both groups at once.
 #include "EngineDoubles.h"
@@ -16,7 +17,12 @@
 #include <platform/dshow/ffmpeg/SystemFilters.h>
 #include <platform/win/MessageBox.h>
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -183,6 +189,40 @@ TEST_F(CameraEngine, ARefreshAtOnceRebuildsAndLeavesThePictureShown)
     // The plain engine's refresh hides it first.
     EXPECT_TRUE(SUCCEEDED(engine.QVXDShow::Refresh(FALSE, TRUE)));
     EXPECT_EQ(PictureShown(engine), 0);
+    EXPECT_TRUE(quiet.m_boxes.empty());
+}
+
+TEST_F(CameraEngine, AGrabbedCameraFrameIsPostedToTheTargetAsTheFrameAtItsTime)
+{
+    const Quiet quiet;
+    CDShowControl engine(nullptr);
+    // A recording's screen, camera and sound.
+    const CString tone(tavex::testing::Home() + QStringLiteral("/tone.wav"));
+    ASSERT_TRUE(tavex::mediagen::WriteToneWav(tone.qt(), 8000, 1, 2.0, 440.0, 8000));
+    ASSERT_EQ(engine.AddClip(kVideoTrack, m_screen, 0, 2 * kSecond, 0, 2 * kSecond, FALSE, FALSE, TRUE), S_OK);
+    ASSERT_EQ(engine.AddCameraClip(m_camera, 0, 2 * kSecond, 0, 2 * kSecond, FALSE, TRUE), S_OK);
+    ASSERT_EQ(engine.AddAudioClip(kAudioTrack, tone, 0, -1, 0, -1, 0, FALSE, FALSE, TRUE), S_OK);
+    ASSERT_EQ(engine.RebuildGraph(FALSE), S_OK);
+    CComPtr<IMediaControl> control;
+    ASSERT_EQ(engine.GetMediaControl(&control), S_OK);
+    ASSERT_GE(control->Pause(), 0);
+    OAFilterState state = 0;
+    control->GetState(2000, &state);
+
+    tavex::media::testing::FrameTarget target;
+    // Frame 5 of the 10-fps camera shows from 0.5 s.
+    ASSERT_EQ(engine.GrabCameraFrame(kSecond / 2, &target), S_OK);
+    for (int i = 0; i < 200 && target.m_frames == 0; ++i) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(target.m_frames, 1);
+    ASSERT_EQ(target.m_last.size(), QSize(40, 30));
+    const QRgb upper = target.m_last.pixel(20, 2);
+    EXPECT_EQ(tavex::mediagen::FrameNumberOf(qBlue(upper), qGreen(upper), qRed(upper)), 5);
+    // Without a window to take it the frame is freed (leak-checked).
+    EXPECT_EQ(engine.GrabCameraFrame(kSecond, nullptr), S_OK);
+    control->Stop();
     EXPECT_TRUE(quiet.m_boxes.empty());
 }
 
