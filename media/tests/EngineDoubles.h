@@ -223,7 +223,7 @@ public:
     {
         if (message == WM_GRABBED_FRAME) {
             std::unique_ptr<Gdiplus::Bitmap> frame(reinterpret_cast<Gdiplus::Bitmap*>(wParam));
-            m_last = frame ? QImage(*frame) : QImage();
+            m_last = frame ? QImage(*frame).copy() : QImage(); // a deep copy, so the frame itself goes now
             ++m_frames;
             return 0;
         }
