@@ -457,7 +457,11 @@ HRESULT CMovieWnd::SeekThread(LONGLONG rtStart, LONGLONG rtStop, bool wait)
         return CMoviePreviewWnd::SeekThread(rtStart, rtStop, wait);
     if (!Lock(wait ? TRUE : FALSE))
         return E_FAIL;
-    m_pEngine->SetFiltersStartTime(rtStart);
+    // -1 seeks to the cached position; the filters must start there too.
+    LONGLONG filtersStart = rtStart;
+    if (filtersStart == -1)
+        GetCached(&filtersStart, nullptr);
+    m_pEngine->SetFiltersStartTime(filtersStart);
     if (!CMoviePreviewWnd::IsLoaded()) {
         double fps = 0;
         if (SUCCEEDED(m_pEngine->GetVideoFrameRate(&fps)) && fps > 0)

@@ -286,9 +286,11 @@ HRESULT QVXDShow::SetPreviewWindow(IMoviePreview* preview, HWND notifyWindow)
     return S_OK;
 }
 
-HRESULT QVXDShow::SetFiltersStartTime(LONGLONG)
+HRESULT QVXDShow::SetFiltersStartTime(LONGLONG t)
 {
-    return m_pTimeline ? S_OK : E_FAIL;
+    // After a seek the graph's samples start again at 0; the filters add
+    // this to find zooms and overlays at timeline time.
+    return m_pTimeline ? m_pTimeline->SetStartTime(t) : E_FAIL;
 }
 
 HRESULT QVXDShow::SetOverlayValues(INT_PTR a, INT_PTR b)

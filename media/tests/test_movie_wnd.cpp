@@ -8,6 +8,7 @@
 #include <media/MovieWnd.h>
 #include <media/QVXDShow.h>
 
+#include <overlays/Overlay.h>
 #include <timeline/QVXDSTimeline.h>
 #include <timeline/tests/GraphDoubles.h>
 #include <tools/mediagen/MediaFixtures.h>
@@ -21,6 +22,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QPainter>
 #include <QThread>
 #include <QWidget>
 
@@ -77,19 +79,17 @@ protected:
         m_previous = tavex::SetMessageBoxHandler([](const tavex::MessageBoxCall&) { return IDOK; });
         m_engine = std::make_unique<LoggingEngine>();
         const QString clip = tavex::testing::Home() + QStringLiteral("/timeline.avi");
-        tavex::mediagen::AviSpec recipe;
-        recipe.width = 160;
-        recipe.height = 120;
-        recipe.frames = 90;
+        const tavex::mediagen::AviSpec recipe = Recipe();
         ASSERT_TRUE(tavex::mediagen::WriteFrameNumberedAvi(clip, recipe));
         QVXDSTimeline* t = m_engine->GetTimeline();
-        ASSERT_EQ(t->SetVideoGroupFormat(160, 120, 30), S_OK);
+        ASSERT_EQ(t->SetVideoGroupFormat(recipe.width, recipe.height, recipe.rate), S_OK);
         CComPtr<IAMTimelineComp> video;
         ASSERT_EQ(t->GetVideoComp(&video, t->GetVideoCompNum()), S_OK);
         CComPtr<IAMTimelineTrack> track;
         ASSERT_EQ(t->AddTrackToComp(video, &track, -1), S_OK);
         CComBSTR name{CString(clip)};
-        ASSERT_EQ(t->AddSourceToTrack(track, name, 0, 3 * kSecond, 0, 3 * kSecond, FALSE, 0), S_OK);
+        const LONGLONG length = recipe.frames * kSecond / recipe.rate;
+        ASSERT_EQ(t->AddSourceToTrack(track, name, 0, length, 0, length, FALSE, 0), S_OK);
         ASSERT_GE(m_engine->InitializeRenderEngine(), 0);
 
         m_parent = std::make_unique<QWidget>();
@@ -109,6 +109,15 @@ protected:
         m_engine.reset();
         m_parent.reset();
         tavex::SetMessageBoxHandler(m_previous);
+    }
+    // A 3-s clip of 160 x 120 at 30 frames a second.
+    virtual tavex::mediagen::AviSpec Recipe() const
+    {
+        tavex::mediagen::AviSpec recipe;
+        recipe.width = 160;
+        recipe.height = 120;
+        recipe.frames = 90;
+        return recipe;
     }
     CComQIPtr<IQtVideoRenderer> TimelineRenderer()
     {
@@ -283,6 +292,134 @@ TEST_F(MovieWindow, PauseAndStopRefuseWhileTheLockWaitIsCancelled)
     holder.join();
     m_engine->GetTimeline()->ResetCancelLock();
     EXPECT_EQ(m_window->Pause(), 0);
+}
+
+// A callout that paints the left quarter of the frames it is drawn on.
+class LeftBand : public COverlay
+{
+public:
+    LeftBand(LONGLONG start, LONGLONG end)
+    {
+        Start = start;
+        End = end;
+        OverlayFlags = FlagLayer;
+    }
+    void Render(QImage* frame, BITMAPINFOHEADER*, REFERENCE_TIME, REFERENCE_TIME) override
+    {
+        if (frame)
+            QPainter(frame).fillRect(0, 0, frame->width() / 4, frame->height(), QColor(255, 0, 255));
+    }
+};
+
+bool Banded(const QImage& picture)
+{
+    if (picture.isNull())
+        return false;
+    const QRgb p = picture.pixel(picture.width() / 8, picture.height() / 4);
+    return qRed(p) == 255 && qGreen(p) == 0 && qBlue(p) == 255;
+}
+
+// 21 s of a small picture, with a callout from 10 to 20 s.
+class MovieWindowOverlays : public MovieWindow
+{
+protected:
+    void SetUp() override
+    {
+        MovieWindow::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_EQ(m_engine->AddOverlay(new LeftBand(10 * kSecond, 20 * kSecond), nullptr), S_OK);
+    }
+    tavex::mediagen::AviSpec Recipe() const override
+    {
+        tavex::mediagen::AviSpec recipe;
+        recipe.width = 64;
+        recipe.height = 48;
+        recipe.bits = 32;
+        recipe.frames = 21 * 30;
+        return recipe;
+    }
+};
+
+TEST_F(MovieWindowOverlays, ASeekShowsTheCalloutsOfItsTimelineTime)
+{
+    struct Case {
+        int frame;
+        bool banded;
+    };
+    // Each seek restarts the graph's samples at 0.
+    const Case cases[] = {{12 * 30, true}, {9 * 30, false}, {15 * 30 + 7, true}, {20 * 30 + 15, false}, {10 * 30 + 1, true}};
+    for (const Case& c : cases) {
+        // On the frame grid: the window moves a seek a few units short of a
+        // frame's end on by a frame.
+        const LONGLONG at = (c.frame * kSecond + 15) / 30;
+        m_window->Seek(at, -1, false);
+        ASSERT_EQ(Shown(c.frame), c.frame);
+        QImage picture;
+        TimelineRenderer()->GetLastPicture(&picture);
+        EXPECT_EQ(Banded(picture), c.banded) << "frame " << c.frame;
+        EXPECT_EQ(tavex::timeline::testing::LastZoomSetup().start, at) << "the zoom stage looks up the same time";
+    }
+    // A seek to -1 goes to the cached position, and so do the filters.
+    m_window->SeekTo(12 * kSecond, 1);
+    ASSERT_EQ(Shown(12 * 30), 12 * 30);
+    std::mutex lock;
+    std::vector<std::pair<int, bool>> paused;
+    TimelineRenderer()->SetPausedFrameCallback([&](REFERENCE_TIME, REFERENCE_TIME, const QImage& picture) {
+        std::lock_guard<std::mutex> guard(lock);
+        paused.emplace_back(FrameNumber(picture), Banded(picture));
+    });
+    m_window->Seek(-1, -1, true);
+    QElapsedTimer timer;
+    timer.start();
+    auto seen = [&] {
+        std::lock_guard<std::mutex> guard(lock);
+        return !paused.empty();
+    };
+    while (!seen() && timer.elapsed() < 5000)
+        Pump(10);
+    TimelineRenderer()->SetPausedFrameCallback(nullptr);
+    std::lock_guard<std::mutex> guard(lock);
+    ASSERT_FALSE(paused.empty());
+    EXPECT_EQ(paused.back(), std::make_pair(12 * 30, true));
+}
+
+TEST_F(MovieWindowOverlays, PlayFromBeforeACalloutShowsItFromItsStart)
+{
+    std::mutex lock;
+    std::vector<std::pair<int, bool>> drawn;
+    ASSERT_EQ(TimelineRenderer()->SetFrameCallback([&](REFERENCE_TIME, REFERENCE_TIME, const QImage& picture) {
+        std::lock_guard<std::mutex> guard(lock);
+        drawn.emplace_back(FrameNumber(picture), Banded(picture));
+    }),
+              S_OK);
+    m_window->SeekTo(8 * kSecond, 1);
+    ASSERT_EQ(Shown(8 * 30), 8 * 30);
+    m_window->Play();
+    QElapsedTimer timer;
+    timer.start();
+    auto last = [&] {
+        std::lock_guard<std::mutex> guard(lock);
+        return drawn.empty() ? -1 : drawn.back().first;
+    };
+    while (last() < 10 * 30 + 15 && timer.elapsed() < 10000)
+        Pump(20);
+    m_window->Pause();
+    TimelineRenderer()->SetFrameCallback(nullptr);
+    ASSERT_GE(last(), 10 * 30 + 15) << "play went past 10.5 s";
+    std::lock_guard<std::mutex> guard(lock);
+    int before = 0, after = 0;
+    for (const auto& [frame, banded] : drawn) {
+        if (frame < 10 * 30 - 1) {
+            EXPECT_FALSE(banded) << "frame " << frame;
+            ++before;
+        } else if (frame > 10 * 30) {
+            EXPECT_TRUE(banded) << "frame " << frame;
+            ++after;
+        }
+    }
+    EXPECT_GT(before, 0);
+    EXPECT_GT(after, 0);
 }
 
 } // namespace
