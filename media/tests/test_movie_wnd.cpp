@@ -2,7 +2,8 @@
 // frames through the engine's queued seeks, a step of one frame at the
 // group's rate, play near the end from 0, a file opened over the timeline
 // and closed back to it at 0, seeks into a transition that go through the
-// frame before it, and the lock a cancelled wait refuses.
+// frame before it, the lock a cancelled wait refuses, and callouts drawn at
+// their timeline time after seeks, a frame grab and a play across their start.
 #include <media/tests/WindowTestHelpers.h>
 #include <media/GraphNotify.h>
 #include <media/MovieWnd.h>
@@ -28,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -330,6 +332,29 @@ protected:
             return;
         ASSERT_EQ(m_engine->AddOverlay(new LeftBand(10 * kSecond, 20 * kSecond), nullptr), S_OK);
     }
+    // The picture a pause shows after act: its frame and whether the callout
+    // is on it; (-1, false) when none came within 5 s.
+    std::pair<int, bool> PausedAfter(const std::function<void()>& act)
+    {
+        std::mutex lock;
+        std::vector<std::pair<int, bool>> paused;
+        TimelineRenderer()->SetPausedFrameCallback([&](REFERENCE_TIME, REFERENCE_TIME, const QImage& picture) {
+            std::lock_guard<std::mutex> guard(lock);
+            paused.emplace_back(FrameNumber(picture), Banded(picture));
+        });
+        act();
+        QElapsedTimer timer;
+        timer.start();
+        auto seen = [&] {
+            std::lock_guard<std::mutex> guard(lock);
+            return !paused.empty();
+        };
+        while (!seen() && timer.elapsed() < 5000)
+            Pump(10);
+        TimelineRenderer()->SetPausedFrameCallback(nullptr);
+        std::lock_guard<std::mutex> guard(lock);
+        return paused.empty() ? std::make_pair(-1, false) : paused.back();
+    }
     tavex::mediagen::AviSpec Recipe() const override
     {
         tavex::mediagen::AviSpec recipe;
@@ -363,25 +388,20 @@ TEST_F(MovieWindowOverlays, ASeekShowsTheCalloutsOfItsTimelineTime)
     // A seek to -1 goes to the cached position, and so do the filters.
     m_window->SeekTo(12 * kSecond, 1);
     ASSERT_EQ(Shown(12 * 30), 12 * 30);
-    std::mutex lock;
-    std::vector<std::pair<int, bool>> paused;
-    TimelineRenderer()->SetPausedFrameCallback([&](REFERENCE_TIME, REFERENCE_TIME, const QImage& picture) {
-        std::lock_guard<std::mutex> guard(lock);
-        paused.emplace_back(FrameNumber(picture), Banded(picture));
-    });
-    m_window->Seek(-1, -1, true);
-    QElapsedTimer timer;
-    timer.start();
-    auto seen = [&] {
-        std::lock_guard<std::mutex> guard(lock);
-        return !paused.empty();
-    };
-    while (!seen() && timer.elapsed() < 5000)
-        Pump(10);
-    TimelineRenderer()->SetPausedFrameCallback(nullptr);
-    std::lock_guard<std::mutex> guard(lock);
-    ASSERT_FALSE(paused.empty());
-    EXPECT_EQ(paused.back(), std::make_pair(12 * 30, true));
+    EXPECT_EQ(PausedAfter([&] { m_window->Seek(-1, -1, true); }), std::make_pair(12 * 30, true));
+}
+
+TEST_F(MovieWindowOverlays, AFrameGrabLeavesThePreviewWithTheCalloutsOfItsTime)
+{
+    m_window->SeekTo(9 * kSecond, 1);
+    ASSERT_EQ(Shown(9 * 30), 9 * 30);
+    Gdiplus::Bitmap* bitmap = nullptr;
+    HRESULT grabbed = E_FAIL;
+    const auto shown =
+        PausedAfter([&] { grabbed = m_engine->GetTimeline()->GrabSampleBitmap(12 * kSecond, &bitmap, TRUE, FALSE); });
+    EXPECT_EQ(grabbed, S_OK);
+    EXPECT_EQ(shown, std::make_pair(12 * 30, true));
+    delete bitmap;
 }
 
 TEST_F(MovieWindowOverlays, PlayFromBeforeACalloutShowsItFromItsStart)
