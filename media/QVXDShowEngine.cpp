@@ -57,6 +57,11 @@ HRESULT QVXDShow::ReleaseTimeline()
     return S_OK;
 }
 
+int QVXDShow::ReleaseFileLocks()
+{
+    return m_pTimeline ? m_pTimeline->ReleaseFileLocks() : 0;
+}
+
 // ---- compositions by kind ----
 
 HRESULT QVXDShow::GetKindComp(int kind, IAMTimelineComp** comp)

@@ -1,8 +1,8 @@
 // The engine's overlays, titles and narration: visibility with the fades at
 // both ends, overlay ids by time, removal by id, the process-wide title
 // counter, and a stopped narration saved where the user chooses (asked
-// again for a file the timeline uses) and laid so that it ends with the
-// video.
+// again for a file the timeline uses or holds open for undo) and laid so
+// that it ends with the video.
 #include "EngineDoubles.h"
 
 #include <overlays/Overlay.h>
@@ -262,6 +262,37 @@ TEST_F(EngineNarration, AFileTheTimelineUsesIsRefusedAndTheUserAskedAgain)
     EXPECT_FALSE(QFile::exists(m_recorded.qt()));
     EXPECT_TRUE(QFile::exists(m_video.qt()));
     EXPECT_EQ(m_engine.GetTimeline()->GetRecordingFile(), kept);
+}
+
+TEST_F(EngineNarration, AFileHeldForUndoIsRefusedAndTheUserAskedAgain)
+{
+    // A clip that was on the validated timeline and has been deleted: its
+    // file stays open so that an undo can bring it back.
+    const CString held = tavex::media::testing::WriteTestAvi(QStringLiteral("held.avi"), 30);
+    ASSERT_EQ(m_engine.AddClip(kVideoTrack, held, 10 * kSecond, 11 * kSecond, 0, kSecond, FALSE, FALSE, TRUE), S_OK);
+    ASSERT_EQ(m_engine.GetTimeline()->ValidateTimelineSources(FALSE), S_OK);
+    ASSERT_EQ(m_engine.DeleteClip(kVideoTrack, 1), S_OK);
+    ASSERT_FALSE(m_engine.FileExistsOnTimeline(held));
+    const CString kept(tavex::testing::Home() + QStringLiteral("/kept.wav"));
+    std::vector<QStringList> answers{{held.qt().toUpper()}, {kept.qt()}};
+    size_t asked = 0;
+    tavex::SetFileDialogChooser([&](const tavex::FileDialogRequest&) -> std::optional<QStringList> {
+        return asked < answers.size() ? std::optional<QStringList>(answers[asked++]) : std::nullopt;
+    });
+    CString name;
+    int count = -1;
+    ASSERT_EQ(m_engine.StopRecord(FALSE, &name, &count, TRUE, FALSE), S_OK);
+    EXPECT_EQ(asked, 2u);
+    EXPECT_EQ(m_boxes, std::vector<QString>{Text(IDS_MEDIA_NARRATION_HELD_FOR_UNDO)});
+    EXPECT_EQ(name, kept);
+    EXPECT_TRUE(QFile::exists(held.qt())) << "the held file was not overwritten";
+    // Once the files are let go, the same name is taken.
+    EXPECT_EQ(m_engine.ReleaseFileLocks(), 1);
+    EXPECT_FALSE(m_engine.IsFileHeldForUndo(held));
+    Engine bare;
+    bare.ReleaseTimeline();
+    EXPECT_FALSE(bare.IsFileHeldForUndo(held));
+    EXPECT_EQ(bare.ReleaseFileLocks(), 0);
 }
 
 TEST_F(EngineNarration, CancelAskedTwiceDiscardsOnlyOnYes)
