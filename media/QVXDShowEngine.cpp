@@ -136,6 +136,8 @@ HRESULT QVXDShow::RebuildGraph(int keepState)
     if (m_bStopRequested)
         return 1;
     if (!keepState) {
+        // A new graph starts at the timeline's start, and so do its filters.
+        m_pTimeline->SetStartTime(0);
         if (m_pPreview)
             m_pPreview->OnGraphRebuilt();
         if (m_pTimeline->m_nRendererInUse == 1 && m_pTimeline->m_pVMR7) {

@@ -404,6 +404,26 @@ TEST_F(MovieWindowOverlays, AFrameGrabLeavesThePreviewWithTheCalloutsOfItsTime)
     delete bitmap;
 }
 
+TEST_F(MovieWindowOverlays, ARebuildWhilePausedShowsTheNewGraphsStartWithItsOwnCallouts)
+{
+    struct Case {
+        int keepState;
+        std::pair<int, bool> shown;
+    };
+    // A full rebuild starts over at 0; a reconnection stays where it was.
+    const Case cases[] = {{0, {0, false}}, {1, {12 * 30, true}}};
+    for (const Case& c : cases) {
+        m_window->SeekTo(12 * kSecond, 1);
+        ASSERT_EQ(Shown(12 * 30), 12 * 30);
+        EXPECT_EQ(m_engine->Refresh(c.keepState, TRUE), S_OK) << c.keepState;
+        m_window->UpdateVideoWindow(true, false);
+        EXPECT_EQ(Shown(c.shown.first), c.shown.first) << c.keepState;
+        QImage picture;
+        TimelineRenderer()->GetLastPicture(&picture);
+        EXPECT_EQ(Banded(picture), c.shown.second) << c.keepState;
+    }
+}
+
 TEST_F(MovieWindowOverlays, PlayFromBeforeACalloutShowsItFromItsStart)
 {
     std::mutex lock;
