@@ -385,6 +385,13 @@ TEST_F(MovieWindowOverlays, ASeekShowsTheCalloutsOfItsTimelineTime)
         EXPECT_EQ(Banded(picture), c.banded) << "frame " << c.frame;
         EXPECT_EQ(tavex::timeline::testing::LastZoomSetup().start, at) << "the zoom stage looks up the same time";
     }
+    // A seek that the window moves on to the next frame (one a few units
+    // short of frame 299's end lands on 300) looks its callouts up there.
+    m_window->Seek(298 * kFrame, -1, false);
+    ASSERT_EQ(Shown(300), 300);
+    QImage moved;
+    TimelineRenderer()->GetLastPicture(&moved);
+    EXPECT_TRUE(Banded(moved)) << "frame 300 is at 10 s";
     // A seek to -1 goes to the cached position, and so do the filters.
     m_window->SeekTo(12 * kSecond, 1);
     ASSERT_EQ(Shown(12 * 30), 12 * 30);
