@@ -206,6 +206,23 @@ protected:
         return text.qt();
     }
 
+    // Stops the recording and saves it where the save dialog is answered,
+    // with each of the names in turn; how many times the dialog asked.
+    size_t SaveAnswering(const std::vector<CString>& names, CString* saved)
+    {
+        size_t asked = 0;
+        tavex::SetFileDialogChooser([&](const tavex::FileDialogRequest& request) -> std::optional<QStringList> {
+            EXPECT_EQ(request.title, CString(Text(IDS_MEDIA_NARRATION_SAVE_TITLE)));
+            if (asked >= names.size())
+                return std::nullopt;
+            return QStringList{names[asked++].qt()};
+        });
+        int count = -1;
+        EXPECT_EQ(m_engine.StopRecord(FALSE, saved, &count, TRUE, FALSE), S_OK);
+        tavex::SetFileDialogChooser(nullptr);
+        return asked;
+    }
+
     Engine m_engine;
     CString m_video, m_recorded;
     std::vector<QString> m_boxes;
@@ -246,16 +263,8 @@ TEST_F(EngineNarration, ANarrationPastTheEndIsMovedToEndWithTheVideoOrKeepsItsSt
 TEST_F(EngineNarration, AFileTheTimelineUsesIsRefusedAndTheUserAskedAgain)
 {
     const CString kept(tavex::testing::Home() + QStringLiteral("/kept.wav"));
-    std::vector<QStringList> answers{{m_video.qt()}, {kept.qt()}};
-    size_t asked = 0;
-    tavex::SetFileDialogChooser([&](const tavex::FileDialogRequest& request) -> std::optional<QStringList> {
-        EXPECT_EQ(request.title, CString(Text(IDS_MEDIA_NARRATION_SAVE_TITLE)));
-        return asked < answers.size() ? std::optional<QStringList>(answers[asked++]) : std::nullopt;
-    });
     CString name;
-    int count = -1;
-    ASSERT_EQ(m_engine.StopRecord(FALSE, &name, &count, TRUE, FALSE), S_OK);
-    EXPECT_EQ(asked, 2u);
+    EXPECT_EQ(SaveAnswering({m_video, kept}, &name), 2u);
     EXPECT_EQ(m_boxes, std::vector<QString>{Text(IDS_MEDIA_NARRATION_ON_TIMELINE)});
     EXPECT_EQ(name, kept);
     EXPECT_TRUE(QFile::exists(kept.qt()));
@@ -274,19 +283,12 @@ TEST_F(EngineNarration, AFileHeldForUndoIsRefusedAndTheUserAskedAgain)
     ASSERT_EQ(m_engine.DeleteClip(kVideoTrack, 1), S_OK);
     ASSERT_FALSE(m_engine.FileExistsOnTimeline(held));
     const CString kept(tavex::testing::Home() + QStringLiteral("/kept.wav"));
-    std::vector<QStringList> answers{{held.qt().toUpper()}, {kept.qt()}};
-    size_t asked = 0;
-    tavex::SetFileDialogChooser([&](const tavex::FileDialogRequest&) -> std::optional<QStringList> {
-        return asked < answers.size() ? std::optional<QStringList>(answers[asked++]) : std::nullopt;
-    });
     CString name;
-    int count = -1;
-    ASSERT_EQ(m_engine.StopRecord(FALSE, &name, &count, TRUE, FALSE), S_OK);
-    EXPECT_EQ(asked, 2u);
+    EXPECT_EQ(SaveAnswering({CString(held.qt().toUpper()), kept}, &name), 2u);
     EXPECT_EQ(m_boxes, std::vector<QString>{Text(IDS_MEDIA_NARRATION_HELD_FOR_UNDO)});
     EXPECT_EQ(name, kept);
     EXPECT_TRUE(QFile::exists(held.qt())) << "the held file was not overwritten";
-    // Once the files are let go, the same name is taken.
+    // Once the files are let go, none is held.
     EXPECT_EQ(m_engine.ReleaseFileLocks(), 1);
     EXPECT_FALSE(m_engine.IsFileHeldForUndo(held));
     Engine bare;
