@@ -330,6 +330,10 @@ protected:
         MovieWindow::SetUp();
         if (HasFatalFailure())
             return;
+        // The graph is streaming: the array changes under the filter's lock.
+        CSyncObject* lock = nullptr;
+        ASSERT_EQ(m_engine->GetOverlayLock(&lock), S_OK);
+        CSingleLock guard(lock, TRUE);
         ASSERT_EQ(m_engine->AddOverlay(new LeftBand(10 * kSecond, 20 * kSecond), nullptr), S_OK);
     }
     // The picture a pause shows after act: its frame and whether the callout
