@@ -10,7 +10,11 @@
 #include <analysis/UrlScheme_p.h>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 using namespace tavex::analysis;
 
@@ -169,9 +173,31 @@ template <class Event, class Getter> DWORD ReadHandle(Event* event, Getter gette
     VARIANT handle;
     VariantInit(&handle);
     const DWORD value = SUCCEEDED((event->*getter)(&handle)) ? HandleOf(handle) : 0;
-    VariantClear(&handle);
+    // A handle holds nothing to free; anything else may.
+    if (handle.vt != VT_UI4 && handle.vt != VT_UINT)
+        VariantClear(&handle);
     return value;
 }
+
+// What the web page step makes of a URL: whether it is one of the chosen
+// pages, and whether it runs a script rather than naming a page.
+struct CPageFacts {
+    bool chosen = false;
+    bool script = false;
+};
+
+// Texts as keys, looked up by view.
+struct CTextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::u16string_view text) const { return std::hash<std::u16string_view>()(text); }
+};
+struct CTextEqual {
+    using is_transparent = void;
+    bool operator()(std::u16string_view a, std::u16string_view b) const
+    {
+        return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
+    }
+};
 
 struct StepFlags {
     bool start = false;
@@ -252,6 +278,8 @@ private:
     const CEventFacts* NextFocusEvent(CEventCursor& cursor, StepFlags& step);
     void FindFirstInput(const GUID& streamID, bool clicksOnly, LONGLONG& time, int& tag);
     bool IsRecordedHandle(DWORD handle) const;
+    bool IsChosenPage(ITavexEventWebPage* web) const;
+    CPageFacts PageFactsOf(ITavexEventWebPage* web);
 
     CTavexAnalysisTime& m_analysis;
     CComPtr<ITavexRecording> m_recording;
@@ -271,6 +299,9 @@ private:
     std::size_t m_firstLoud = kNone;
     // The patterns of the chosen pages, made once rather than per event.
     std::vector<CComBSTR> m_pagePatterns;
+    // The facts of each URL met, so a page is matched once rather than at
+    // every change to it.
+    std::unordered_map<std::u16string, CPageFacts, CTextHash, CTextEqual> m_pages;
 };
 
 class CTimeWalk
@@ -690,16 +721,9 @@ void CTimeSteps::StepWebPages(StepFlags& step)
     if (focus)
         m_second.PushBack();
     const DWORD handle = ReadHandle(web, &ITavexEventWebPage::GetHWND);
-    bool matched = false;
-    for (const CComBSTR& pattern : m_pagePatterns) {
-        int which = 0;
-        if (SUCCEEDED(web->MatchText(pattern, &which, kUrlEqualsFlags)) && (which & 0x10)) {
-            matched = true;
-            break;
-        }
-    }
+    const CPageFacts page = PageFactsOf(web);
     auto listed = std::find(m_browserWindows.begin(), m_browserWindows.end(), handle);
-    if (matched) {
+    if (page.chosen) {
         if (IsRecordedHandle(handle)) {
             step.start = true;
             step.startAtEvent = (pageFlags & kPageChangeFlags) != 0;
@@ -708,13 +732,37 @@ void CTimeSteps::StepWebPages(StepFlags& step)
             m_browserWindows.push_back(handle);
         return;
     }
-    CComBSTR url;
-    if (SUCCEEDED(web->GetURL(&url)) && IsScriptUrl(QStringView(url.m_str, static_cast<qsizetype>(url.Length()))))
+    if (page.script)
         return;
     if (IsRecordedHandle(handle))
         step.stop = true;
     if (listed != m_browserWindows.end())
         m_browserWindows.erase(listed);
+}
+
+bool CTimeSteps::IsChosenPage(ITavexEventWebPage* web) const
+{
+    for (const CComBSTR& pattern : m_pagePatterns) {
+        int which = 0;
+        if (SUCCEEDED(web->MatchText(pattern, &which, kUrlEqualsFlags)) && (which & 0x10))
+            return true;
+    }
+    return false;
+}
+
+CPageFacts CTimeSteps::PageFactsOf(ITavexEventWebPage* web)
+{
+    // The match compares the URL alone, so its answer is the URL's.
+    CComBSTR url;
+    if (FAILED(web->GetURL(&url)))
+        return {IsChosenPage(web), false};
+    const std::u16string_view text(url.m_str ? url.m_str : u"", url.Length());
+    const auto known = m_pages.find(text);
+    if (known != m_pages.end())
+        return known->second;
+    const CPageFacts facts{IsChosenPage(web), IsScriptUrl(QStringView(text.data(), static_cast<qsizetype>(text.size())))};
+    m_pages.emplace(std::u16string(text), facts);
+    return facts;
 }
 
 bool CTavexAnalysisTime::ComputeTask(ITavexTaskInfo* task, VARIANT* value)

@@ -89,7 +89,8 @@ bool GetEventTime(ITavexEvent* event, LONGLONG& time)
     const bool valid = SUCCEEDED(hr) && elapsed.vt == VT_I8;
     if (valid)
         time = elapsed.llVal;
-    VariantClear(&elapsed);
+    else
+        VariantClear(&elapsed);
     return valid;
 }
 
