@@ -173,20 +173,37 @@ bool ReadIntArray(SAFEARRAY* array, VARTYPE type, std::vector<LONGLONG>& values)
     return true;
 }
 
-bool ReadDoubleArray(SAFEARRAY* array, std::vector<double>& values)
+CDoubleArrayData::CDoubleArrayData(SAFEARRAY* array) : m_array(array)
 {
     LONG lower = 0;
     LONG upper = -1;
     if (!Bounds(array, VT_R8, lower, upper))
-        return false;
-    values.clear();
-    for (LONG i = lower; i <= upper; ++i) {
-        LONG index = i;
-        double element = 0.0;
-        if (FAILED(SafeArrayGetElement(array, &index, &element)))
-            return false;
-        values.push_back(element);
+        return;
+    if (upper < lower) {
+        m_valid = true;
+        return;
     }
+    void* data = nullptr;
+    if (FAILED(SafeArrayAccessData(array, &data)) || !data)
+        return;
+    m_accessed = true;
+    m_data = static_cast<const double*>(data);
+    m_size = static_cast<std::size_t>(static_cast<LONGLONG>(upper) - lower + 1);
+    m_valid = true;
+}
+
+CDoubleArrayData::~CDoubleArrayData()
+{
+    if (m_accessed)
+        SafeArrayUnaccessData(m_array);
+}
+
+bool ReadDoubleArray(SAFEARRAY* array, std::vector<double>& values)
+{
+    CDoubleArrayData data(array);
+    if (!data.Valid())
+        return false;
+    values.assign(data.begin(), data.end());
     return true;
 }
 
