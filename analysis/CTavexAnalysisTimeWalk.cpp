@@ -425,7 +425,10 @@ double CTimeWalk::Walk()
                 m_open = true;
                 m_s = step.startAtEvent || m_i >= n ? step.eventTime : Start(m_i);
             }
-            closeSegment = step.end;
+            // A read that failed has abandoned its segment already; the end
+            // it reports is no end of the next one, which would count the
+            // open interval from before the gap.
+            closeSegment = step.end && step.failures == 0;
         }
         if (!closeSegment && n > 0 && step.eventTime > End(n - 1))
             closeSegment = true;
