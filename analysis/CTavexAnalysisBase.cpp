@@ -357,26 +357,5 @@ void CTavexAnalysisBase::DropSpareArray()
 
 bool CTavexAnalysisBase::SetVectorValue(VARIANT* value, const std::vector<double>& numbers)
 {
-    if (!value)
-        return false;
-    SAFEARRAY* spare = m_spareArray;
-    LONG lower = 0;
-    LONG upper = -1;
-    VARTYPE type = VT_EMPTY;
-    const bool fits = spare && !numbers.empty() && SafeArrayGetDim(spare) == 1 && spare->cLocks == 0 &&
-                      !(spare->fFeatures & (FADF_STATIC | FADF_AUTO | FADF_EMBEDDED | FADF_FIXEDSIZE)) &&
-                      SUCCEEDED(SafeArrayGetVartype(spare, &type)) && type == VT_R8 &&
-                      SUCCEEDED(SafeArrayGetLBound(spare, 1, &lower)) && lower == 0 &&
-                      SUCCEEDED(SafeArrayGetUBound(spare, 1, &upper)) &&
-                      static_cast<std::size_t>(static_cast<LONGLONG>(upper) + 1) == numbers.size();
-    void* data = nullptr;
-    if (!fits || FAILED(SafeArrayAccessData(spare, &data)))
-        return SetVector(value, numbers);
-    m_spareArray = nullptr;
-    std::copy(numbers.begin(), numbers.end(), static_cast<double*>(data));
-    SafeArrayUnaccessData(spare);
-    VariantClear(value);
-    value->vt = VT_ARRAY | VT_R8;
-    value->parray = spare;
-    return true;
+    return SetVector(value, numbers, &m_spareArray);
 }

@@ -3,6 +3,7 @@
 #include <platform/com/SafeArray.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace tavex::analysis {
 
@@ -110,11 +111,34 @@ bool SetNumber(VARIANT* value, double number)
     return true;
 }
 
-bool SetVector(VARIANT* value, const std::vector<double>& numbers)
+namespace {
+
+// A one-dimensional VT_R8 array of `count` elements from index 0 whose data
+// is its own to overwrite.
+bool FitsVector(SAFEARRAY* array, std::size_t count)
+{
+    LONG lower = 0;
+    LONG upper = -1;
+    VARTYPE type = VT_EMPTY;
+    return count > 0 && SafeArrayGetDim(array) == 1 && array->cLocks == 0 &&
+           !(array->fFeatures & (FADF_STATIC | FADF_AUTO | FADF_EMBEDDED | FADF_FIXEDSIZE)) &&
+           SUCCEEDED(SafeArrayGetVartype(array, &type)) && type == VT_R8 &&
+           SUCCEEDED(SafeArrayGetLBound(array, 1, &lower)) && lower == 0 &&
+           SUCCEEDED(SafeArrayGetUBound(array, 1, &upper)) &&
+           static_cast<std::size_t>(static_cast<LONGLONG>(upper) + 1) == count;
+}
+
+} // namespace
+
+bool SetVector(VARIANT* value, const std::vector<double>& numbers, SAFEARRAY** spare)
 {
     if (!value)
         return false;
-    SAFEARRAY* array = SafeArrayCreateVector(VT_R8, 0, static_cast<ULONG>(numbers.size()));
+    SAFEARRAY* array = nullptr;
+    if (spare && *spare && FitsVector(*spare, numbers.size()))
+        std::swap(array, *spare);
+    else
+        array = SafeArrayCreateVector(VT_R8, 0, static_cast<ULONG>(numbers.size()));
     if (!array)
         return false;
     if (!numbers.empty()) {
