@@ -25,8 +25,24 @@ namespace bench_analysis {
 // What a tool reads of every event of a stream it walks: the time and what
 // decides whether and how the event counts (a task's id and score, a
 // question's style, answers and choice count, a click's buttons, a window
-// event's id, a page change's flags, a marker's type or score).
-enum class EEventRead { Time, TaskScore, Answers, Buttons, ButtonsAndPoint, WindowEvent, PageFlags, MarkerType, MarkerScore };
+// event's id, a page change's flags, a marker's type or score), and of the
+// events that count what the tool reads to weigh them: the web page time
+// reads a page change's URL and window and a focus change's three windows,
+// the application time a focus change's application.
+enum class EEventRead {
+    Time,
+    TaskScore,
+    Answers,
+    Buttons,
+    ButtonsAndPoint,
+    WindowEvent,
+    FocusWindows,
+    FocusApplication,
+    PageFlags,
+    PageAndWindow,
+    MarkerType,
+    MarkerScore
+};
 
 struct CStreamRead {
     GUID stream;
@@ -69,12 +85,27 @@ inline std::vector<CStreamRead> StreamsOf(int kind)
     case kToolAverageScores:
         return {survey};
     case kToolWebPageTime:
-        return {web, windows};
+        return {{web.stream, web.kind, EEventRead::PageAndWindow}, {windows.stream, windows.kind, EEventRead::FocusWindows}};
     case kToolWebPageChanges:
         return {web};
+    case kToolApplicationTime:
+        return {{windows.stream, windows.kind, EEventRead::FocusApplication}};
     default:
         return {windows};
     }
+}
+
+constexpr int kFocusEventID = 0x8005;
+constexpr int kPageChangeFlags = 0x01 | 0x80;
+
+template <class Event, class Getter> void ReadHandle(Event* event, Getter getter)
+{
+    VARIANT handle;
+    VariantInit(&handle);
+    (event->*getter)(&handle);
+    benchmark::DoNotOptimize(handle.ulVal);
+    if (handle.vt != VT_UI4 && handle.vt != VT_UINT)
+        VariantClear(&handle);
 }
 
 inline void ReadTime(ITavexEvent* event)
@@ -129,9 +160,37 @@ inline void ReadEvent(ITavexEvent* event, const CStreamRead& what)
     case EEventRead::WindowEvent:
         static_cast<ITavexEventAA*>(typed.p)->GetEventInfo(&first, &second, &third);
         break;
+    case EEventRead::FocusWindows: {
+        auto* window = static_cast<ITavexEventAA*>(typed.p);
+        window->GetEventInfo(&first, &second, &third);
+        if (first == kFocusEventID) {
+            ReadHandle(window, &ITavexEventAA::GetHWND);
+            ReadHandle(window, &ITavexEventAA::GetWindowHwnd);
+            ReadHandle(window, &ITavexEventAA::GetRelatedHwnd);
+        }
+        break;
+    }
+    case EEventRead::FocusApplication: {
+        auto* window = static_cast<ITavexEventAA*>(typed.p);
+        window->GetEventInfo(&first, &second, &third);
+        if (first == kFocusEventID)
+            window->GetAppTag(&second);
+        break;
+    }
     case EEventRead::PageFlags:
         static_cast<ITavexEventWebPage*>(typed.p)->GetPageEventFlags(&first);
         break;
+    case EEventRead::PageAndWindow: {
+        auto* page = static_cast<ITavexEventWebPage*>(typed.p);
+        page->GetPageEventFlags(&first);
+        if (first & kPageChangeFlags) {
+            ReadHandle(page, &ITavexEventWebPage::GetHWND);
+            CComBSTR url;
+            page->GetURL(&url);
+            benchmark::DoNotOptimize(url.m_str);
+        }
+        break;
+    }
     case EEventRead::MarkerType:
         static_cast<ITavexEventMarker*>(typed.p)->GetMarkerType(&first);
         break;

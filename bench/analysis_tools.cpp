@@ -3,7 +3,8 @@
 // must read: each recording from the project by its id, every event of its
 // streams once (fetch, ask for the kind, read what the tool reads of every
 // event: the time and the field that decides how it counts, or a task's id
-// and score, or a question's style, answers and choice count) and each
+// and score, or a question's style, answers and choice count, and of the
+// events that count what the tool weighs them by) and each
 // task's recording id and its segments, or for the survey tools the
 // question it stands for. Tool and pass are timed
 // alike; each figure is the median of five runs; the table at the end prints
