@@ -28,19 +28,40 @@ std::vector<std::size_t> RecordingOrder(const std::vector<ITavexTaskInfo*>& task
         if (FAILED(tasks[i]->GetRecordingUUID(&uuids[i])))
             uuids[i] = GUID_NULL;
     }
+    std::vector<std::size_t> order(tasks.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    // Tasks listed a recording at a time keep their order: each recording
+    // then begins one run of equal ids.
+    std::vector<GUID> runs;
+    for (std::size_t i = 0; i < uuids.size(); ++i) {
+        if (i == 0 || uuids[i] != uuids[i - 1])
+            runs.push_back(uuids[i]);
+    }
+    std::sort(runs.begin(), runs.end());
+    if (std::adjacent_find(runs.begin(), runs.end()) == runs.end())
+        return order;
     std::vector<std::size_t> firstOf(tasks.size());
     std::map<GUID, std::size_t> first;
     for (std::size_t i = 0; i < tasks.size(); ++i)
         firstOf[i] = first.emplace(uuids[i], i).first->second;
-    std::vector<std::size_t> order(tasks.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
     std::stable_sort(order.begin(), order.end(),
                      [&](std::size_t a, std::size_t b) { return firstOf[a] < firstOf[b]; });
     return order;
 }
 
 } // namespace
+
+// A task's value as the frame keeps it until the rows are added: a number,
+// or numbers in the run's list of vector values.
+struct CTavexAnalysisBase::CTaskValue {
+    bool computed = false;
+    bool valid = false;
+    bool vector = false;
+    double number = 0;
+    std::size_t first = 0;
+    std::size_t count = 0;
+};
 
 CTavexAnalysisBase::CTavexAnalysisBase(CTavexAnalysisToolBase* tool)
     : m_pTool(tool), m_streams(std::make_unique<CRunStreams>())
@@ -50,6 +71,7 @@ CTavexAnalysisBase::CTavexAnalysisBase(CTavexAnalysisToolBase* tool)
 
 CTavexAnalysisBase::~CTavexAnalysisBase()
 {
+    DropSpareArray();
     m_pTool->Release();
 }
 
@@ -207,17 +229,22 @@ HRESULT CTavexAnalysisBase::RunFrame(CTavexAnalysisResult** ppResult)
     // Tasks are computed a recording at a time, so each recording's streams
     // are read once however its tasks are grouped (a group usually holds one
     // task of every recording); the values are added in the tasks' order.
-    std::vector<VARIANT> values(tasks.size());
-    std::vector<char> computed(tasks.size(), 0);
-    for (VARIANT& value : values)
-        VariantInit(&value);
+    std::vector<CTaskValue> values(tasks.size());
+    std::vector<double> numbers;
+    std::size_t vectors = 0;
     for (std::size_t i : RecordingOrder(tasks)) {
+        VARIANT value;
+        VariantInit(&value);
         try {
-            computed[i] = ComputeTask(tasks[i], &values[i]);
+            values[i].computed = ComputeTask(tasks[i], &value);
+            KeepValue(value, values[i], numbers);
         } catch (const std::bad_alloc&) {
-            computed[i] = false;
+            values[i].computed = false;
         }
+        vectors += values[i].vector ? 1 : 0;
+        RecycleValue(value);
     }
+    result->Reserve(tasks.size() - vectors, vectors, numbers.size());
     for (std::size_t i = 0; i < tasks.size(); ++i) {
         ITavexTaskInfo* task = tasks[i];
         int taskID = 0;
@@ -226,11 +253,19 @@ HRESULT CTavexAnalysisBase::RunFrame(CTavexAnalysisResult** ppResult)
         if (FAILED(task->GetTaskID(&taskID)) || FAILED(task->GetGroupID(&groupID)) ||
             FAILED(task->GetRecordingID(&recordingID)))
             failed = true;
-        if (!computed[i] || !result->AddTaskValue(taskID, groupID, recordingID, values[i]))
+        const CTaskValue& value = values[i];
+        bool added = false;
+        if (value.computed && value.valid) {
+            added = value.vector ? result->AddTaskNumbers(taskID, groupID, recordingID,
+                                                          std::span<const double>(numbers).subspan(value.first,
+                                                                                                    value.count))
+                                 : result->AddTaskNumber(taskID, groupID, recordingID, value.number);
+        }
+        if (!added)
             failed = true;
-        VariantClear(&values[i]);
         task->Release();
     }
+    DropSpareArray();
     m_streams->Clear();
     if (failed) {
         result->Release();
@@ -279,4 +314,48 @@ bool CTavexAnalysisBase::HasAppTag(int tag) const
 CRunStreams& CTavexAnalysisBase::RunStreams()
 {
     return *m_streams;
+}
+
+void CTavexAnalysisBase::KeepValue(const VARIANT& value, CTaskValue& kept, std::vector<double>& numbers)
+{
+    // What the result takes: a VT_R8, or a one-dimensional VT_R8 array.
+    if (value.vt == VT_R8) {
+        kept.valid = true;
+        kept.number = value.dblVal;
+        return;
+    }
+    if (value.vt != (VT_ARRAY | VT_R8))
+        return;
+    CDoubleArrayData data(value.parray);
+    if (!data.Valid())
+        return;
+    kept.first = numbers.size();
+    numbers.insert(numbers.end(), data.begin(), data.end());
+    kept.count = data.Size();
+    kept.vector = kept.valid = true;
+}
+
+void CTavexAnalysisBase::RecycleValue(VARIANT& value)
+{
+    // The array is kept for the next task's vector rather than freed.
+    if (value.vt == (VT_ARRAY | VT_R8) && value.parray) {
+        DropSpareArray();
+        m_spareArray = value.parray;
+        value.vt = VT_EMPTY;
+        value.parray = nullptr;
+        return;
+    }
+    VariantClear(&value);
+}
+
+void CTavexAnalysisBase::DropSpareArray()
+{
+    if (m_spareArray)
+        SafeArrayDestroy(m_spareArray);
+    m_spareArray = nullptr;
+}
+
+bool CTavexAnalysisBase::SetVectorValue(VARIANT* value, const std::vector<double>& numbers)
+{
+    return SetVector(value, numbers, &m_spareArray);
 }

@@ -19,6 +19,7 @@ class COptionWriter;
 class CRunStreams;
 } // namespace tavex::analysis
 
+
 class CTavexAnalysisBase : public ITavexAnalysis
 {
 public:
@@ -70,6 +71,9 @@ protected:
     bool HasAppTag(int tag) const;
     // The streams of the recording the run is at, read once for its tasks.
     tavex::analysis::CRunStreams& RunStreams();
+    // The value becomes VT_ARRAY|VT_R8 holding the numbers, in the array an
+    // earlier task's value of the run left when it has that length.
+    bool SetVectorValue(VARIANT* value, const std::vector<double>& numbers);
 
     CTavexAnalysisToolBase* m_pTool;
     std::vector<CString> m_arrAppNames;
@@ -77,6 +81,13 @@ protected:
     BYTE m_bSelectedApps = FALSE;
 
 private:
+    struct CTaskValue;
+    // The frame reads each value as it comes and keeps its array for the next.
+    void KeepValue(const VARIANT& value, CTaskValue& kept, std::vector<double>& numbers);
+    void RecycleValue(VARIANT& value);
+    void DropSpareArray();
+
     LONG m_ref = 1;
     std::unique_ptr<tavex::analysis::CRunStreams> m_streams;
+    SAFEARRAY* m_spareArray = nullptr;
 };

@@ -424,7 +424,7 @@ bool CTavexAnalysisMarker::ComputeTask(ITavexTaskInfo* task, VARIANT* value)
         return SetNumber(value, count);
     if (m_nSubKind == 1)
         return SetNumber(value, scored ? sum / scored : kAnalysisMissingValue);
-    return SetVector(value, counts);
+    return SetVectorValue(value, counts);
 }
 
 bool CTavexAnalysisMarker::BuildValueLabels(std::vector<CString>& labels) const

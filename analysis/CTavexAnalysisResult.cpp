@@ -2,6 +2,7 @@
 
 #include <analysis/AnalysisText_p.h>
 #include <analysis/Statistics.h>
+#include <analysis/TaskFrame_p.h>
 
 #include <platform/com/SafeArray.h>
 
@@ -14,9 +15,9 @@ namespace {
 
 // A new one-dimensional VT_R8 array holding the values, as percentages of
 // their sum when asked.
-HRESULT MakeValueArray(const std::vector<double>& values, BOOL percent, VARIANT* out)
+HRESULT MakeValueArray(std::span<const double> values, BOOL percent, VARIANT* out)
 {
-    std::vector<double> copy(values);
+    std::vector<double> copy(values.begin(), values.end());
     if (percent)
         ToPercentOfSum(copy.data(), copy.size());
     SAFEARRAY* array = SafeArrayCreateVector(VT_R8, 0, static_cast<ULONG>(copy.size()));
@@ -35,27 +36,6 @@ HRESULT MakeValueArray(const std::vector<double>& values, BOOL percent, VARIANT*
     out->vt = VT_ARRAY | VT_R8;
     out->parray = array;
     return S_OK;
-}
-
-bool ReadValueArray(SAFEARRAY* array, std::vector<double>& values)
-{
-    VARTYPE type = VT_EMPTY;
-    if (!array || SafeArrayGetDim(array) != 1 || FAILED(SafeArrayGetVartype(array, &type)) || type != VT_R8)
-        return false;
-    LONG lower = 0;
-    LONG upper = -1;
-    if (FAILED(SafeArrayGetLBound(array, 1, &lower)) || FAILED(SafeArrayGetUBound(array, 1, &upper)))
-        return false;
-    values.clear();
-    if (upper < lower)
-        return true;
-    void* data = nullptr;
-    if (FAILED(SafeArrayAccessData(array, &data)))
-        return false;
-    const double* first = static_cast<const double*>(data);
-    values.assign(first, first + (static_cast<LONGLONG>(upper) - lower + 1));
-    SafeArrayUnaccessData(array);
-    return true;
 }
 
 } // namespace
@@ -117,7 +97,7 @@ STDMETHODIMP CTavexAnalysisResult::GetTaskData(int taskID, VARIANT* pValue)
         }
         if (m_resultType == Vector) {
             if (const std::size_t* row = m_vectorRows.Find(taskID))
-                return MakeValueArray(m_vectors[*row].values, m_percent, pValue);
+                return MakeValueArray(ValuesOf(m_vectors[*row]), m_percent, pValue);
             return E_INVALIDARG;
         }
         return E_INVALIDARG;
@@ -169,7 +149,7 @@ STDMETHODIMP CTavexAnalysisResult::GetNumValuesPerTask(ULONG* pCount)
     }
     std::size_t longest = 0;
     for (const VectorRow& row : m_vectors)
-        longest = std::max(longest, row.values.size());
+        longest = std::max(longest, row.count);
     *pCount = static_cast<ULONG>(longest);
     return S_OK;
 }
@@ -223,7 +203,7 @@ HRESULT CTavexAnalysisResult::GetArrayValues(Key key, int id, VARIANT* pValue) c
         std::size_t length = 0;
         for (const VectorRow& row : m_vectors) {
             if ((key == Key::Group ? row.groupID : row.recordingID) == id)
-                length = std::max(length, row.values.size());
+                length = std::max(length, row.count);
         }
         if (length == 0)
             return E_INVALIDARG;
@@ -231,9 +211,10 @@ HRESULT CTavexAnalysisResult::GetArrayValues(Key key, int id, VARIANT* pValue) c
         for (const VectorRow& row : m_vectors) {
             if ((key == Key::Group ? row.groupID : row.recordingID) != id)
                 continue;
-            for (std::size_t i = 0; i < row.values.size(); ++i) {
-                if (!IsMissingValue(row.values[i]))
-                    sums[i] += row.values[i];
+            const std::span<const double> values = ValuesOf(row);
+            for (std::size_t i = 0; i < values.size(); ++i) {
+                if (!IsMissingValue(values[i]))
+                    sums[i] += values[i];
             }
         }
         return MakeValueArray(sums, m_percent, pValue);
@@ -284,27 +265,65 @@ bool CTavexAnalysisResult::SetValueLabels(const std::vector<CString>& labels)
 
 bool CTavexAnalysisResult::AddTaskValue(int taskID, int groupID, int recordingID, const VARIANT& value)
 {
-    try {
-        if (value.vt & VT_ARRAY) {
-            if (m_vectorRows.Has(taskID) || value.vt != (VT_ARRAY | VT_R8))
-                return false;
-            VectorRow row{taskID, groupID, recordingID, {}};
-            if (!ReadValueArray(value.parray, row.values))
-                return false;
-            m_vectorRows.Add(taskID, m_vectors.size());
-            m_vectors.push_back(std::move(row));
-            return true;
-        }
-        if (value.vt == VT_R8) {
-            if (!m_scalarRows.Add(taskID, m_scalars.size()))
-                return false;
-            m_scalars.push_back({taskID, groupID, recordingID, value.dblVal});
-            return true;
-        }
+    if (value.vt == VT_R8)
+        return AddTaskNumber(taskID, groupID, recordingID, value.dblVal);
+    if (value.vt != (VT_ARRAY | VT_R8))
         return false;
+    CDoubleArrayData values(value.parray);
+    return values.Valid() && AddTaskNumbers(taskID, groupID, recordingID, values.Span());
+}
+
+bool CTavexAnalysisResult::AddTaskNumber(int taskID, int groupID, int recordingID, double value)
+{
+    try {
+        if (!m_scalarRows.Add(taskID, m_scalars.size()))
+            return false;
+        m_scalars.push_back({taskID, groupID, recordingID, value});
+        return true;
     } catch (const std::bad_alloc&) {
         return false;
     }
+}
+
+bool CTavexAnalysisResult::AddTaskNumbers(int taskID, int groupID, int recordingID, std::span<const double> values)
+{
+    if (m_vectorRows.Has(taskID))
+        return false;
+    const std::size_t first = m_vectorValues.size();
+    try {
+        m_vectorValues.insert(m_vectorValues.end(), values.begin(), values.end());
+        m_vectors.push_back({taskID, groupID, recordingID, first, values.size()});
+    } catch (const std::bad_alloc&) {
+        m_vectorValues.resize(first);
+        return false;
+    }
+    try {
+        m_vectorRows.Add(taskID, m_vectors.size() - 1);
+        return true;
+    } catch (const std::bad_alloc&) {
+        // Nothing half added stays.
+        m_vectors.pop_back();
+        m_vectorValues.resize(first);
+        return false;
+    }
+}
+
+void CTavexAnalysisResult::Reserve(std::size_t scalars, std::size_t vectors, std::size_t vectorValues)
+{
+    try {
+        m_scalars.reserve(m_scalars.size() + scalars);
+        m_scalarRows.Reserve(scalars);
+        m_vectors.reserve(m_vectors.size() + vectors);
+        m_vectorRows.Reserve(vectors);
+        m_vectorValues.reserve(m_vectorValues.size() + vectorValues);
+    } catch (const std::bad_alloc&) {
+        // Only room made ahead; the rows still grow as they come.
+    }
+}
+
+void CTavexAnalysisResult::CRowIndex::Reserve(std::size_t rows)
+{
+    m_rows.reserve(m_rows.size() + rows);
 }
 
 bool CTavexAnalysisResult::CRowIndex::Add(int taskID, std::size_t row)

@@ -9,6 +9,7 @@
 
 #include <platform/win/CString.h>
 
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -43,6 +44,11 @@ public:
     // vector row; false for any other value or a task id that already has a
     // row of that kind.
     bool AddTaskValue(int taskID, int groupID, int recordingID, const VARIANT& value);
+    // The same for a value already read: a number, or a list of numbers.
+    bool AddTaskNumber(int taskID, int groupID, int recordingID, double value);
+    bool AddTaskNumbers(int taskID, int groupID, int recordingID, std::span<const double> values);
+    // Room for that many more rows of each kind, and values of vector rows.
+    void Reserve(std::size_t scalars, std::size_t vectors, std::size_t vectorValues);
 
 private:
     ~CTavexAnalysisResult() = default;
@@ -53,20 +59,27 @@ private:
         int recordingID;
         double value;
     };
+    // The values lie in m_vectorValues, so a row is no allocation of its own.
     struct VectorRow {
         int taskID;
         int groupID;
         int recordingID;
-        std::vector<double> values;
+        std::size_t first;
+        std::size_t count;
     };
     enum class Key { Group, Recording };
 
     HRESULT GetStatistic(Key key, int id, int kind, VARIANT* pValue) const;
     HRESULT GetArrayValues(Key key, int id, VARIANT* pValue) const;
+    std::span<const double> ValuesOf(const VectorRow& row) const
+    {
+        return std::span<const double>(m_vectorValues).subspan(row.first, row.count);
+    }
 
     LONG m_ref = 1;
     std::vector<ScalarRow> m_scalars;
     std::vector<VectorRow> m_vectors;
+    std::vector<double> m_vectorValues;
     // Task ids with their rows, kept in id order: a run adds its tasks in
     // rising order mostly, so adding is an append and finding a search.
     class CRowIndex
@@ -74,6 +87,7 @@ private:
     public:
         // False when the id has a row already.
         bool Add(int taskID, std::size_t row);
+        void Reserve(std::size_t rows);
         const std::size_t* Find(int taskID) const;
         bool Has(int taskID) const { return Find(taskID) != nullptr; }
 

@@ -13,6 +13,7 @@
 #include <platform/com/SafeArray.h>
 
 #include <algorithm>
+#include <memory>
 
 using namespace tavex::analysis;
 
@@ -288,9 +289,13 @@ bool CTavexAnalysisSurvey::ComputeQuestion(const CStreamEvents& events, ULONG qu
     int style = 0;
     if (!ReadStyle(question, read, style) || !read)
         return false;
-    std::vector<double>& answers = m_answers;
-    answers.clear();
-    if (!ReadAnswers(question, read, answers) || !read)
+    SAFEARRAY* chosen = nullptr;
+    if (FAILED(question->GetSelectedChoices(&chosen)))
+        return false;
+    // The answers are read in place; the array goes when this does.
+    std::unique_ptr<SAFEARRAY, decltype(&SafeArrayDestroy)> held(chosen, &SafeArrayDestroy);
+    const CDoubleArrayData answers(chosen);
+    if (!answers.Valid())
         return false;
     int choices = 0;
     if (FAILED(question->GetChoiceCount(&choices)) || choices <= 0)
@@ -299,15 +304,15 @@ bool CTavexAnalysisSurvey::ComputeQuestion(const CStreamEvents& events, ULONG qu
     if (m_nSubKind == 1 && (style & (kSurveyStyleOneAnswer | kSurveyStyleSeveralAnswers))) {
         m_nMaxChoices = std::max(m_nMaxChoices, static_cast<ULONG>(choices));
         std::vector<double>& counts = m_counts;
-        counts.assign(static_cast<std::size_t>(choices), answers.empty() ? kAnalysisMissingValue : 0.0);
+        counts.assign(static_cast<std::size_t>(choices), answers.Size() == 0 ? kAnalysisMissingValue : 0.0);
         for (double answer : answers) {
             if (answer >= 0 && answer < choices)
                 counts[static_cast<std::size_t>(answer)] += 1;
         }
-        return SetVector(value, counts);
+        return SetVectorValue(value, counts);
     }
     if (m_nSubKind == 2 && (style & kSurveyStyleOneAnswer))
-        return SetNumber(value, answers.empty() ? kAnalysisMissingValue : answers.front() + 1);
+        return SetNumber(value, answers.Size() == 0 ? kAnalysisMissingValue : *answers.begin() + 1);
     return false;
 }
 

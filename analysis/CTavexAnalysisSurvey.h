@@ -55,8 +55,7 @@ private:
     int m_nSubKind;
     int m_nSurveyType = 0;
     ULONG m_nMaxChoices = 0;
-    // A question's answers and choice counts, kept between tasks so a run
-    // makes room for them once.
-    std::vector<double> m_answers;
+    // A question's choice counts, kept between tasks so a run makes room
+    // for them once.
     std::vector<double> m_counts;
 };

@@ -10,7 +10,11 @@
 #include <analysis/UrlScheme_p.h>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 using namespace tavex::analysis;
 
@@ -38,18 +42,39 @@ struct CEventFacts {
     CComPtr<IUnknown> event;
 };
 
-// A cursor over one stream's events as the run read them, with the number
-// of events read from it.
+// A cursor over one stream's events in the order its enumerator hands them
+// out, with the number of events read from it. The steps read each stream
+// once, pushing back at most the last event, so the cursor fetches a batch
+// at a time and lets each event go once it is passed: a recording's events
+// are never all held at once.
 class CEventCursor
 {
 public:
-    bool Open(CRunStreams& streams, const GUID& streamID)
+    CEventCursor() = default;
+    CEventCursor(const CEventCursor&) = delete;
+    CEventCursor& operator=(const CEventCursor&) = delete;
+    ~CEventCursor()
     {
-        return streams.OpenStream(streamID, m_events, false) == EStreamOpen::Ok;
+        for (ULONG i = m_at; i < m_fetched; ++i)
+            m_batch[i]->Release();
+    }
+
+    bool Open(ITavexRecording* recording, const GUID& streamID)
+    {
+        CComPtr<ITavexEventStream> stream;
+        if (OpenEventStream(recording, streamID, stream, m_events) != EStreamOpen::Ok) {
+            m_events.Release();
+            return false;
+        }
+        ULONG count = 0;
+        if (SUCCEEDED(stream->GetEventCount(&count)))
+            m_size = count;
+        return true;
     }
     bool IsOpen() const { return m_events != nullptr; }
-    ULONG Count() const { return static_cast<ULONG>(m_next); }
-    std::size_t Size() const { return m_events ? m_events->Size() : 0; }
+    ULONG Count() const { return m_count; }
+    // The stream's event count as it gives it; only a size hint.
+    std::size_t Size() const { return m_size; }
 
     // S_OK with the next event's facts (unread the first time), S_FALSE at
     // the end, or the failure that ended the stream.
@@ -59,26 +84,69 @@ public:
         event = nullptr;
         if (!m_events)
             return S_FALSE;
-        if (m_next >= m_events->Size())
-            return m_events->End();
-        if (m_facts.size() < m_events->Size())
-            m_facts.resize(m_events->Size());
-        event = m_events->At(m_next);
-        facts = &m_facts[m_next++];
+        if (m_pushedBack) {
+            m_pushedBack = false;
+        } else {
+            if (m_at >= m_fetched && !Fetch())
+                return m_end;
+            m_current.Attach(m_batch[m_at++]);
+            m_facts = CEventFacts();
+        }
+        ++m_count;
+        event = m_current;
+        facts = &m_facts;
         return S_OK;
     }
 
     // The next Next gives the last event read again.
     void PushBack()
     {
-        if (m_next > 0)
-            --m_next;
+        if (m_count > 0 && m_current && !m_pushedBack) {
+            m_pushedBack = true;
+            --m_count;
+        }
     }
 
 private:
-    std::shared_ptr<const CStreamEvents> m_events;
-    std::vector<CEventFacts> m_facts;
-    std::size_t m_next = 0;
+    // Events asked for in one Next call.
+    static constexpr ULONG kBatch = 64;
+
+    // False at the end of the stream; m_end says how it ended.
+    bool Fetch()
+    {
+        m_at = m_fetched = 0;
+        if (m_ended)
+            return false;
+        ULONG fetched = 0;
+        const HRESULT hr = m_events->Next(kBatch, m_batch, &fetched);
+        fetched = std::min(fetched, kBatch);
+        // Nothing after a null event counts.
+        ULONG kept = 0;
+        while (kept < fetched && m_batch[kept])
+            ++kept;
+        for (ULONG i = kept + 1; i < fetched; ++i) {
+            if (m_batch[i])
+                m_batch[i]->Release();
+        }
+        m_fetched = kept;
+        if (hr != S_OK || kept < fetched || fetched == 0) {
+            m_ended = true;
+            m_end = FAILED(hr) ? hr : S_FALSE;
+        }
+        return m_fetched > 0;
+    }
+
+    CComPtr<IEnumTavexEvent> m_events;
+    std::size_t m_size = 0;
+    ITavexEvent* m_batch[kBatch] = {};
+    ULONG m_fetched = 0;
+    ULONG m_at = 0;
+    bool m_ended = false;
+    HRESULT m_end = S_FALSE;
+    CComPtr<ITavexEvent> m_current;
+    CEventFacts m_facts;
+    bool m_pushedBack = false;
+    ULONG m_count = 0;
 };
 
 template <class Interface> Interface* Typed(const CEventFacts* facts)
@@ -105,9 +173,31 @@ template <class Event, class Getter> DWORD ReadHandle(Event* event, Getter gette
     VARIANT handle;
     VariantInit(&handle);
     const DWORD value = SUCCEEDED((event->*getter)(&handle)) ? HandleOf(handle) : 0;
-    VariantClear(&handle);
+    // A handle holds nothing to free; anything else may.
+    if (handle.vt != VT_UI4 && handle.vt != VT_UINT)
+        VariantClear(&handle);
     return value;
 }
+
+// What the web page step makes of a URL: whether it is one of the chosen
+// pages, and whether it runs a script rather than naming a page.
+struct CPageFacts {
+    bool chosen = false;
+    bool script = false;
+};
+
+// Texts as keys, looked up by view.
+struct CTextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::u16string_view text) const { return std::hash<std::u16string_view>()(text); }
+};
+struct CTextEqual {
+    using is_transparent = void;
+    bool operator()(std::u16string_view a, std::u16string_view b) const
+    {
+        return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
+    }
+};
 
 struct StepFlags {
     bool start = false;
@@ -125,12 +215,12 @@ struct StepFlags {
 class CTimeSteps
 {
 public:
-    CTimeSteps(CTavexAnalysisTime& analysis, CRunStreams& streams, ITavexRecording* recording)
-        : m_analysis(analysis), m_streams(streams), m_recording(recording)
+    CTimeSteps(CTavexAnalysisTime& analysis, ITavexRecording* recording) : m_analysis(analysis), m_recording(recording)
     {
         m_opened = OpenStreams();
-        // About one step per event of the streams.
-        const std::size_t steps = m_first.Size() + m_second.Size() + 1;
+        // About one step per event of the streams; the counts only size the
+        // store, so damaged ones cannot ask for much.
+        const std::size_t steps = std::min<std::size_t>(m_first.Size() + m_second.Size() + 1, kMostReserved);
         m_steps.reserve(steps);
         m_openAfter.reserve(steps);
         m_latest.reserve(steps);
@@ -164,6 +254,7 @@ public:
 
 private:
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    static constexpr std::size_t kMostReserved = std::size_t{1} << 20;
 
     void AddStep()
     {
@@ -187,9 +278,10 @@ private:
     const CEventFacts* NextFocusEvent(CEventCursor& cursor, StepFlags& step);
     void FindFirstInput(const GUID& streamID, bool clicksOnly, LONGLONG& time, int& tag);
     bool IsRecordedHandle(DWORD handle) const;
+    bool IsChosenPage(ITavexEventWebPage* web) const;
+    CPageFacts PageFactsOf(ITavexEventWebPage* web);
 
     CTavexAnalysisTime& m_analysis;
-    CRunStreams& m_streams;
     CComPtr<ITavexRecording> m_recording;
     bool m_opened = false;
 
@@ -207,6 +299,9 @@ private:
     std::size_t m_firstLoud = kNone;
     // The patterns of the chosen pages, made once rather than per event.
     std::vector<CComBSTR> m_pagePatterns;
+    // The facts of each URL met, so a page is matched once rather than at
+    // every change to it.
+    std::unordered_map<std::u16string, CPageFacts, CTextHash, CTextEqual> m_pages;
 };
 
 class CTimeWalk
@@ -246,17 +341,17 @@ bool CTimeSteps::OpenStreams()
     case 1:
         for (const CString& page : m_analysis.m_arrWebPages)
             m_pagePatterns.emplace_back(page);
-        if (!m_first.Open(m_streams, GUID_BrowserEventStream))
+        if (!m_first.Open(m_recording, GUID_BrowserEventStream))
             return false;
-        m_second.Open(m_streams, GUID_AAEventStream);
+        m_second.Open(m_recording, GUID_AAEventStream);
         return true;
     case 2:
     case 3:
-        return m_first.Open(m_streams, GUID_AAEventStream);
+        return m_first.Open(m_recording, GUID_AAEventStream);
     case 4:
-        if ((flags & CTavexAnalysisTime::kInputClicks) && !m_first.Open(m_streams, GUID_MouseEventStream))
+        if ((flags & CTavexAnalysisTime::kInputClicks) && !m_first.Open(m_recording, GUID_MouseEventStream))
             return false;
-        if ((flags & CTavexAnalysisTime::kInputKeystrokes) && !m_second.Open(m_streams, GUID_KeybEventStream))
+        if ((flags & CTavexAnalysisTime::kInputKeystrokes) && !m_second.Open(m_recording, GUID_KeybEventStream))
             return false;
         return true;
     default:
@@ -330,7 +425,10 @@ double CTimeWalk::Walk()
                 m_open = true;
                 m_s = step.startAtEvent || m_i >= n ? step.eventTime : Start(m_i);
             }
-            closeSegment = step.end;
+            // A read that failed has abandoned its segment already; the end
+            // it reports is no end of the next one, which would count the
+            // open interval from before the gap.
+            closeSegment = step.end && step.failures == 0;
         }
         if (!closeSegment && n > 0 && step.eventTime > End(n - 1))
             closeSegment = true;
@@ -626,16 +724,9 @@ void CTimeSteps::StepWebPages(StepFlags& step)
     if (focus)
         m_second.PushBack();
     const DWORD handle = ReadHandle(web, &ITavexEventWebPage::GetHWND);
-    bool matched = false;
-    for (const CComBSTR& pattern : m_pagePatterns) {
-        int which = 0;
-        if (SUCCEEDED(web->MatchText(pattern, &which, kUrlEqualsFlags)) && (which & 0x10)) {
-            matched = true;
-            break;
-        }
-    }
+    const CPageFacts page = PageFactsOf(web);
     auto listed = std::find(m_browserWindows.begin(), m_browserWindows.end(), handle);
-    if (matched) {
+    if (page.chosen) {
         if (IsRecordedHandle(handle)) {
             step.start = true;
             step.startAtEvent = (pageFlags & kPageChangeFlags) != 0;
@@ -644,13 +735,37 @@ void CTimeSteps::StepWebPages(StepFlags& step)
             m_browserWindows.push_back(handle);
         return;
     }
-    CComBSTR url;
-    if (SUCCEEDED(web->GetURL(&url)) && IsScriptUrl(QStringView(url.m_str, static_cast<qsizetype>(url.Length()))))
+    if (page.script)
         return;
     if (IsRecordedHandle(handle))
         step.stop = true;
     if (listed != m_browserWindows.end())
         m_browserWindows.erase(listed);
+}
+
+bool CTimeSteps::IsChosenPage(ITavexEventWebPage* web) const
+{
+    for (const CComBSTR& pattern : m_pagePatterns) {
+        int which = 0;
+        if (SUCCEEDED(web->MatchText(pattern, &which, kUrlEqualsFlags)) && (which & 0x10))
+            return true;
+    }
+    return false;
+}
+
+CPageFacts CTimeSteps::PageFactsOf(ITavexEventWebPage* web)
+{
+    // The match compares the URL alone, so its answer is the URL's.
+    CComBSTR url;
+    if (FAILED(web->GetURL(&url)))
+        return {IsChosenPage(web), false};
+    const std::u16string_view text(url.m_str ? url.m_str : u"", url.Length());
+    const auto known = m_pages.find(text);
+    if (known != m_pages.end())
+        return known->second;
+    const CPageFacts facts{IsChosenPage(web), IsScriptUrl(QStringView(text.data(), static_cast<qsizetype>(text.size())))};
+    m_pages.emplace(std::u16string(text), facts);
+    return facts;
 }
 
 bool CTavexAnalysisTime::ComputeTask(ITavexTaskInfo* task, VARIANT* value)
@@ -665,7 +780,7 @@ bool CTavexAnalysisTime::ComputeTask(ITavexTaskInfo* task, VARIANT* value)
         return false;
     if (m_nSubKind < 0 || m_nSubKind > 4)
         return false;
-    CTimeSteps& steps = RunStreams().Data<CTimeSteps>(*this, RunStreams(), recording);
+    CTimeSteps& steps = RunStreams().Data<CTimeSteps>(*this, recording);
     if (!steps.Opened())
         return SetNumber(value, kAnalysisMissingValue);
     CTaskSegments segments;

@@ -3,6 +3,7 @@
 #include <platform/com/SafeArray.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace tavex::analysis {
 
@@ -89,7 +90,8 @@ bool GetEventTime(ITavexEvent* event, LONGLONG& time)
     const bool valid = SUCCEEDED(hr) && elapsed.vt == VT_I8;
     if (valid)
         time = elapsed.llVal;
-    VariantClear(&elapsed);
+    else
+        VariantClear(&elapsed);
     return valid;
 }
 
@@ -109,11 +111,34 @@ bool SetNumber(VARIANT* value, double number)
     return true;
 }
 
-bool SetVector(VARIANT* value, const std::vector<double>& numbers)
+namespace {
+
+// A one-dimensional VT_R8 array of `count` elements from index 0 whose data
+// is its own to overwrite.
+bool FitsVector(SAFEARRAY* array, std::size_t count)
+{
+    LONG lower = 0;
+    LONG upper = -1;
+    VARTYPE type = VT_EMPTY;
+    return count > 0 && SafeArrayGetDim(array) == 1 && array->cLocks == 0 &&
+           !(array->fFeatures & (FADF_STATIC | FADF_AUTO | FADF_EMBEDDED | FADF_FIXEDSIZE)) &&
+           SUCCEEDED(SafeArrayGetVartype(array, &type)) && type == VT_R8 &&
+           SUCCEEDED(SafeArrayGetLBound(array, 1, &lower)) && lower == 0 &&
+           SUCCEEDED(SafeArrayGetUBound(array, 1, &upper)) &&
+           static_cast<std::size_t>(static_cast<LONGLONG>(upper) + 1) == count;
+}
+
+} // namespace
+
+bool SetVector(VARIANT* value, const std::vector<double>& numbers, SAFEARRAY** spare)
 {
     if (!value)
         return false;
-    SAFEARRAY* array = SafeArrayCreateVector(VT_R8, 0, static_cast<ULONG>(numbers.size()));
+    SAFEARRAY* array = nullptr;
+    if (spare && *spare && FitsVector(*spare, numbers.size()))
+        std::swap(array, *spare);
+    else
+        array = SafeArrayCreateVector(VT_R8, 0, static_cast<ULONG>(numbers.size()));
     if (!array)
         return false;
     if (!numbers.empty()) {
@@ -172,20 +197,37 @@ bool ReadIntArray(SAFEARRAY* array, VARTYPE type, std::vector<LONGLONG>& values)
     return true;
 }
 
-bool ReadDoubleArray(SAFEARRAY* array, std::vector<double>& values)
+CDoubleArrayData::CDoubleArrayData(SAFEARRAY* array) : m_array(array)
 {
     LONG lower = 0;
     LONG upper = -1;
     if (!Bounds(array, VT_R8, lower, upper))
-        return false;
-    values.clear();
-    for (LONG i = lower; i <= upper; ++i) {
-        LONG index = i;
-        double element = 0.0;
-        if (FAILED(SafeArrayGetElement(array, &index, &element)))
-            return false;
-        values.push_back(element);
+        return;
+    if (upper < lower) {
+        m_valid = true;
+        return;
     }
+    void* data = nullptr;
+    if (FAILED(SafeArrayAccessData(array, &data)) || !data)
+        return;
+    m_accessed = true;
+    m_data = static_cast<const double*>(data);
+    m_size = static_cast<std::size_t>(static_cast<LONGLONG>(upper) - lower + 1);
+    m_valid = true;
+}
+
+CDoubleArrayData::~CDoubleArrayData()
+{
+    if (m_accessed)
+        SafeArrayUnaccessData(m_array);
+}
+
+bool ReadDoubleArray(SAFEARRAY* array, std::vector<double>& values)
+{
+    CDoubleArrayData data(array);
+    if (!data.Valid())
+        return false;
+    values.assign(data.begin(), data.end());
     return true;
 }
 

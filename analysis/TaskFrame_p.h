@@ -7,6 +7,7 @@
 
 #include <platform/com/ComPtr.h>
 
+#include <span>
 #include <vector>
 
 namespace tavex::analysis {
@@ -59,8 +60,34 @@ bool GetEventTime(ITavexEvent* event, LONGLONG& time);
 bool SetNumber(VARIANT* value, double number);
 // A one-dimensional VT_R8 array of count copies of the number.
 bool SetFilledVector(VARIANT* value, std::size_t count, double number);
-// The array's elements as a VT_ARRAY|VT_R8 value.
-bool SetVector(VARIANT* value, const std::vector<double>& numbers);
+// The array's elements as a VT_ARRAY|VT_R8 value; in the array *spare holds
+// (which it then takes) when that has the length and is free to overwrite.
+bool SetVector(VARIANT* value, const std::vector<double>& numbers, SAFEARRAY** spare = nullptr);
+
+// The elements of a one-dimensional VT_R8 array, read in place while this
+// lives (the array stays locked that long).
+class CDoubleArrayData
+{
+public:
+    explicit CDoubleArrayData(SAFEARRAY* array);
+    CDoubleArrayData(const CDoubleArrayData&) = delete;
+    CDoubleArrayData& operator=(const CDoubleArrayData&) = delete;
+    ~CDoubleArrayData();
+
+    // False for another shape or type, or data that cannot be reached.
+    bool Valid() const { return m_valid; }
+    std::span<const double> Span() const { return {m_data, m_size}; }
+    std::size_t Size() const { return m_size; }
+    const double* begin() const { return m_data; }
+    const double* end() const { return m_data + m_size; }
+
+private:
+    SAFEARRAY* m_array = nullptr;
+    const double* m_data = nullptr;
+    std::size_t m_size = 0;
+    bool m_valid = false;
+    bool m_accessed = false;
+};
 
 // Reads a one-dimensional array of the element type into values; false for
 // another shape or type.

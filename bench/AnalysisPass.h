@@ -22,95 +22,206 @@
 
 namespace bench_analysis {
 
-// The streams each tool reads, with the kind interface it asks its events for.
-inline std::vector<std::pair<GUID, IID>> StreamsOf(int kind)
+// What a tool reads of every event of a stream it walks: the time and what
+// decides whether and how the event counts (a task's id and score, a
+// question's style, answers and choice count, a click's buttons, a window
+// event's id, a page change's flags, a marker's type or score), and of the
+// events that count what the tool reads to weigh them: the web page time
+// reads a page change's URL and window and a focus change's three windows,
+// the application time a focus change's application.
+enum class EEventRead {
+    Time,
+    TaskScore,
+    Answers,
+    Buttons,
+    ButtonsAndPoint,
+    WindowEvent,
+    FocusWindows,
+    FocusApplication,
+    PageFlags,
+    PageAndWindow,
+    MarkerType,
+    MarkerScore
+};
+
+struct CStreamRead {
+    GUID stream;
+    IID kind;
+    EEventRead read;
+};
+
+// The streams each tool reads, with the kind interface it asks its events
+// for and what it reads of them.
+inline std::vector<CStreamRead> StreamsOf(int kind)
 {
-    const std::pair<GUID, IID> mouse{GUID_MouseEventStream, __uuidof(ITavexEventMouse)};
-    const std::pair<GUID, IID> keys{GUID_KeybEventStream, __uuidof(ITavexEventKeyb)};
-    const std::pair<GUID, IID> windows{GUID_AAEventStream, __uuidof(ITavexEventAA)};
-    const std::pair<GUID, IID> web{GUID_BrowserEventStream, __uuidof(ITavexEventWebPage)};
-    const std::pair<GUID, IID> markers{GUID_MarkerEventStream, __uuidof(ITavexEventMarker)};
-    const std::pair<GUID, IID> tasks{GUID_TaskEventStream, __uuidof(ITavexEventTask)};
-    const std::pair<GUID, IID> survey{GUID_SurveyEventStream, __uuidof(ITavexEventSurveyQuestion)};
+    const GUID mouse = GUID_MouseEventStream;
+    const IID mouseKind = __uuidof(ITavexEventMouse);
+    const CStreamRead keys{GUID_KeybEventStream, __uuidof(ITavexEventKeyb), EEventRead::Time};
+    const CStreamRead windows{GUID_AAEventStream, __uuidof(ITavexEventAA), EEventRead::WindowEvent};
+    const CStreamRead web{GUID_BrowserEventStream, __uuidof(ITavexEventWebPage), EEventRead::PageFlags};
+    const GUID markers = GUID_MarkerEventStream;
+    const IID markerKind = __uuidof(ITavexEventMarker);
+    const CStreamRead tasks{GUID_TaskEventStream, __uuidof(ITavexEventTask), EEventRead::TaskScore};
+    const CStreamRead survey{GUID_SurveyEventStream, __uuidof(ITavexEventSurveyQuestion), EEventRead::Answers};
     switch (kind) {
     case kToolTimeOnTask:
     case kToolTaskScores:
         return {tasks};
     case kToolMarkerCount:
+        return {{markers, markerKind, EEventRead::Time}};
     case kToolMarkerScores:
-    case kToolMarkerTypeDistribution:
     case kToolMarkerScoreDistribution:
-        return {markers};
+        return {{markers, markerKind, EEventRead::MarkerScore}};
+    case kToolMarkerTypeDistribution:
+        return {{markers, markerKind, EEventRead::MarkerType}};
     case kToolMouseMovement:
+        return {{mouse, mouseKind, EEventRead::ButtonsAndPoint}};
     case kToolMouseClicks:
-        return {mouse};
+        return {{mouse, mouseKind, EEventRead::Buttons}};
     case kToolMaxTimeBetweenInputs:
-        return {mouse, keys};
+        return {{mouse, mouseKind, EEventRead::Buttons}, keys};
     case kToolSus:
     case kToolAnswerFrequency:
     case kToolAverageScores:
         return {survey};
     case kToolWebPageTime:
-        return {web, windows};
+        return {{web.stream, web.kind, EEventRead::PageAndWindow}, {windows.stream, windows.kind, EEventRead::FocusWindows}};
     case kToolWebPageChanges:
         return {web};
+    case kToolApplicationTime:
+        return {{windows.stream, windows.kind, EEventRead::FocusApplication}};
     default:
         return {windows};
     }
 }
 
-// What a tool reads of each event of a stream.
-enum class EEventRead { Time, TaskScore, Answers };
+constexpr int kFocusEventID = 0x8005;
+constexpr int kPageChangeFlags = 0x01 | 0x80;
 
-inline EEventRead EventReadOf(const IID& kindID)
+template <class Event, class Getter> void ReadHandle(Event* event, Getter getter)
 {
-    if (kindID == __uuidof(ITavexEventTask))
-        return EEventRead::TaskScore;
-    if (kindID == __uuidof(ITavexEventSurveyQuestion))
-        return EEventRead::Answers;
-    return EEventRead::Time;
+    VARIANT handle;
+    VariantInit(&handle);
+    (event->*getter)(&handle);
+    benchmark::DoNotOptimize(handle.ulVal);
+    if (handle.vt != VT_UI4 && handle.vt != VT_UINT)
+        VariantClear(&handle);
 }
 
-inline void ReadEvent(ITavexEvent* event, const IID& kindID, EEventRead read)
+inline void ReadTime(ITavexEvent* event)
+{
+    VARIANT time;
+    VariantInit(&time);
+    event->GetTime(&time, nullptr);
+    benchmark::DoNotOptimize(time.llVal);
+    if (time.vt != VT_I8)
+        VariantClear(&time);
+}
+
+inline void ReadEvent(ITavexEvent* event, const CStreamRead& what)
 {
     CComPtr<IUnknown> typed;
-    event->QueryInterface(kindID, reinterpret_cast<void**>(&typed));
-    switch (read) {
-    case EEventRead::Time: {
-        VARIANT time;
-        VariantInit(&time);
-        event->GetTime(&time, nullptr);
-        benchmark::DoNotOptimize(time.llVal);
+    event->QueryInterface(what.kind, reinterpret_cast<void**>(&typed));
+    if (what.read != EEventRead::TaskScore && what.read != EEventRead::Answers)
+        ReadTime(event);
+    if (!typed)
+        return;
+    int first = 0;
+    int second = 0;
+    int third = 0;
+    switch (what.read) {
+    case EEventRead::Time:
         break;
-    }
     case EEventRead::TaskScore: {
         auto* task = static_cast<ITavexEventTask*>(typed.p);
-        int id = 0;
-        int score = 0;
-        if (task) {
-            task->GetTaskID(&id);
-            task->GetScore(&score);
-        }
-        benchmark::DoNotOptimize(id + score);
+        task->GetTaskID(&first);
+        task->GetScore(&second);
         break;
     }
     case EEventRead::Answers: {
         auto* question = static_cast<ITavexEventSurveyQuestion*>(typed.p);
-        if (!question)
-            break;
         VARIANT style;
         VariantInit(&style);
         question->GetQuestionStyle(&style);
         VariantClear(&style);
-        int choices = 0;
-        question->GetChoiceCount(&choices);
+        question->GetChoiceCount(&first);
         SAFEARRAY* answers = nullptr;
         if (SUCCEEDED(question->GetSelectedChoices(&answers)) && answers)
             SafeArrayDestroy(answers);
-        benchmark::DoNotOptimize(choices);
         break;
     }
+    case EEventRead::Buttons:
+        static_cast<ITavexEventMouse*>(typed.p)->GetButtonFlags(&first);
+        break;
+    case EEventRead::ButtonsAndPoint:
+        static_cast<ITavexEventMouse*>(typed.p)->GetButtonFlags(&first);
+        static_cast<ITavexEventMouse*>(typed.p)->GetPoint(&second, &third);
+        break;
+    case EEventRead::WindowEvent:
+        static_cast<ITavexEventAA*>(typed.p)->GetEventInfo(&first, &second, &third);
+        break;
+    case EEventRead::FocusWindows: {
+        auto* window = static_cast<ITavexEventAA*>(typed.p);
+        window->GetEventInfo(&first, &second, &third);
+        if (first == kFocusEventID) {
+            ReadHandle(window, &ITavexEventAA::GetHWND);
+            ReadHandle(window, &ITavexEventAA::GetWindowHwnd);
+            ReadHandle(window, &ITavexEventAA::GetRelatedHwnd);
+        }
+        break;
     }
+    case EEventRead::FocusApplication: {
+        auto* window = static_cast<ITavexEventAA*>(typed.p);
+        window->GetEventInfo(&first, &second, &third);
+        if (first == kFocusEventID)
+            window->GetAppTag(&second);
+        break;
+    }
+    case EEventRead::PageFlags:
+        static_cast<ITavexEventWebPage*>(typed.p)->GetPageEventFlags(&first);
+        break;
+    case EEventRead::PageAndWindow: {
+        auto* page = static_cast<ITavexEventWebPage*>(typed.p);
+        page->GetPageEventFlags(&first);
+        if (first & kPageChangeFlags) {
+            ReadHandle(page, &ITavexEventWebPage::GetHWND);
+            CComBSTR url;
+            page->GetURL(&url);
+            benchmark::DoNotOptimize(url.m_str);
+        }
+        break;
+    }
+    case EEventRead::MarkerType:
+        static_cast<ITavexEventMarker*>(typed.p)->GetMarkerType(&first);
+        break;
+    case EEventRead::MarkerScore:
+        static_cast<ITavexEventMarker*>(typed.p)->GetScore(&first);
+        break;
+    }
+    benchmark::DoNotOptimize(first + second + third);
+}
+
+// Every event of the recording's streams that the tool reads, once, each
+// read as ReadEvent does; false when a stream is missing. `events` counts
+// the events read.
+template <class Recording>
+bool ReadStreams(Recording& recording, const std::vector<CStreamRead>& streams, std::size_t& events)
+{
+    for (const CStreamRead& what : streams) {
+        GUID id = what.stream;
+        CComPtr<ITavexEventStream> stream;
+        CComPtr<IEnumTavexEvent> enumerator;
+        if (FAILED(recording.GetDataStream(&id, &stream)) || FAILED(stream->EnumEvents(&enumerator)))
+            return false;
+        for (;;) {
+            CComPtr<ITavexEvent> event;
+            if (enumerator->Next(1, &event.p, nullptr) != S_OK)
+                break;
+            ReadEvent(event, what);
+            ++events;
+        }
+    }
+    return true;
 }
 
 // Keeps each benchmark's median for the table at the end.
@@ -194,7 +305,7 @@ inline void RunTool(benchmark::State& state, int kind, ITavexHostProject* projec
 
 // Registers a pass and a tool run of every tool, runs them on one core (so
 // where the scheduler puts the thread on a busy machine does not decide the
-// ratio) and prints the table. The program's exit code.
+// ratio), their runs in turns, and prints the table. The program's exit code.
 inline int RunToolsAgainstPasses(int argc, char** argv, void (*pass)(benchmark::State&, int),
                                  void (*tool)(benchmark::State&, int), int runs)
 {
@@ -214,8 +325,15 @@ inline int RunToolsAgainstPasses(int argc, char** argv, void (*pass)(benchmark::
     CPU_ZERO(&one);
     CPU_SET(std::max(sched_getcpu(), 0), &one);
     sched_setaffinity(0, sizeof(one), &one);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    // The runs of pass and tool taken in turns, so a change in the machine's
+    // load falls on both alike; a flag given on the command line still wins.
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    std::vector<char*> arguments(argv, argv + argc);
+    arguments.insert(arguments.begin() + (argc > 0 ? 1 : 0), interleave.data());
+    int count = static_cast<int>(arguments.size());
+    arguments.push_back(nullptr);
+    benchmark::Initialize(&count, arguments.data());
+    if (benchmark::ReportUnrecognizedArguments(count, arguments.data()))
         return 1;
     TableReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

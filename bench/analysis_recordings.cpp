@@ -255,22 +255,9 @@ void BM_OnePass(benchmark::State& state, int kind)
     for (auto _ : state) {
         events = 0;
         for (const auto& recording : g_recordings) {
-            for (const auto& [streamID, kindID] : streams) {
-                const EEventRead read = EventReadOf(kindID);
-                GUID id = streamID;
-                CComPtr<ITavexEventStream> stream;
-                CComPtr<IEnumTavexEvent> enumerator;
-                if (FAILED(recording->GetDataStream(&id, &stream)) || FAILED(stream->EnumEvents(&enumerator))) {
-                    state.SkipWithError("no stream");
-                    return;
-                }
-                for (;;) {
-                    CComPtr<ITavexEvent> event;
-                    if (enumerator->Next(1, &event.p, nullptr) != S_OK)
-                        break;
-                    ReadEvent(event, kindID, read);
-                    ++events;
-                }
+            if (!ReadStreams(*recording, streams, events)) {
+                state.SkipWithError("no stream");
+                return;
             }
             if (segments) {
                 GUID id = GUID_TaskEventStream;

@@ -1,9 +1,12 @@
 // The sixteen analysis tools over an in-memory study of 50 recordings with
 // 20 tasks and 100,000 events each, against one pass over what each tool
-// must read: every event of its streams once (fetch, ask for the kind, read
-// what the tool reads of it: the time, or a task's id and score, or a
-// question's style, answers and choice count) and, for the tools that work
-// on tasks' segments, each task's segments once. Tool and pass are timed
+// must read: each recording from the project by its id, every event of its
+// streams once (fetch, ask for the kind, read what the tool reads of every
+// event: the time and the field that decides how it counts, or a task's id
+// and score, or a question's style, answers and choice count, and of the
+// events that count what the tool weighs them by) and each
+// task's recording id and its segments, or for the survey tools the
+// question it stands for. Tool and pass are timed
 // alike; each figure is the median of five runs; the table at the end prints
 // each tool's time, the pass's time and their ratio, and the study's total
 // over all sixteen tools.
@@ -44,30 +47,30 @@ void BM_OnePass(benchmark::State& state, int kind)
 {
     CGeneratedStudy& data = TheStudy();
     const auto streams = StreamsOf(kind);
-    // The survey tools work on each question's answers alone.
-    const bool segments = !IsSurveyTool(kind);
+    const bool survey = IsSurveyTool(kind);
     std::size_t events = 0;
     for (auto _ : state) {
         events = 0;
+        // Each recording as the tools reach it: from the project, by its id.
         for (const auto& session : data.study.sessions) {
-            for (const auto& [streamID, kindID] : streams) {
-                const EEventRead read = EventReadOf(kindID);
-                GUID id = streamID;
-                CComPtr<ITavexEventStream> stream;
-                CComPtr<IEnumTavexEvent> enumerator;
-                if (FAILED(session->GetDataStream(&id, &stream)) || FAILED(stream->EnumEvents(&enumerator)))
-                    state.SkipWithError("no stream");
-                for (;;) {
-                    CComPtr<ITavexEvent> event;
-                    if (enumerator->Next(1, &event.p, nullptr) != S_OK)
-                        break;
-                    ReadEvent(event, kindID, read);
-                    ++events;
-                }
+            GUID uuid = session->uuid;
+            CComPtr<ITavexRecording> recording;
+            if (FAILED(data.study.GetRecording(&uuid, &recording)) || !ReadStreams(*recording, streams, events)) {
+                state.SkipWithError("no stream");
+                return;
             }
         }
-        if (segments) {
-            for (const auto& task : data.TasksOf(kind)) {
+        // Each task's recording, and its segments, or the question a survey
+        // tool's task stands for.
+        for (const auto& task : data.TasksOf(kind)) {
+            GUID uuid{};
+            task->GetRecordingUUID(&uuid);
+            benchmark::DoNotOptimize(uuid);
+            if (survey) {
+                int question = 0;
+                task->GetTaskDefinitionID(&question);
+                benchmark::DoNotOptimize(question);
+            } else {
                 tavex::analysis::CTaskSegments read;
                 read.Read(task);
                 benchmark::DoNotOptimize(read.Count());

@@ -380,8 +380,9 @@ public:
 template <class Record, class Event> class TFakeEnum final : public IEnumTavexEvent
 {
 public:
-    TFakeEnum(std::shared_ptr<const std::vector<Record>> records, const GUID& type, ULONG position)
-        : m_records(std::move(records)), m_type(type), m_position(position)
+    TFakeEnum(std::shared_ptr<const std::vector<Record>> records, const GUID& type, ULONG position,
+              std::size_t failAfter)
+        : m_records(std::move(records)), m_type(type), m_position(position), m_failAfter(failAfter)
     {
     }
 
@@ -417,6 +418,8 @@ public:
         if (pFetched)
             *pFetched = 0;
         for (ULONG i = 0; i < count; ++i) {
+            if (m_position >= m_failAfter)
+                return E_FAIL;
             if (m_position >= m_records->size())
                 return S_FALSE;
             ppEvents[i] = new Event(m_records, m_position++, m_type);
@@ -429,7 +432,7 @@ public:
     {
         if (!ppEnum)
             return E_INVALIDARG;
-        *ppEnum = new TFakeEnum(m_records, m_type, m_position);
+        *ppEnum = new TFakeEnum(m_records, m_type, m_position, m_failAfter);
         return S_OK;
     }
 
@@ -438,13 +441,14 @@ private:
     std::shared_ptr<const std::vector<Record>> m_records;
     GUID m_type;
     ULONG m_position;
+    std::size_t m_failAfter;
 };
 
 template <class Record, class Event> class TFakeStream final : public ITavexEventStream
 {
 public:
-    TFakeStream(std::shared_ptr<const std::vector<Record>> records, const GUID& type)
-        : m_records(std::move(records)), m_type(type)
+    TFakeStream(std::shared_ptr<const std::vector<Record>> records, const GUID& type, std::size_t failAfter)
+        : m_records(std::move(records)), m_type(type), m_failAfter(failAfter)
     {
     }
 
@@ -464,7 +468,7 @@ public:
     {
         if (!ppEnum)
             return E_POINTER;
-        *ppEnum = new TFakeEnum<Record, Event>(m_records, m_type, 0);
+        *ppEnum = new TFakeEnum<Record, Event>(m_records, m_type, 0, m_failAfter);
         return S_OK;
     }
     STDMETHOD(GetEventCount)(ULONG* pCount) override
@@ -483,15 +487,19 @@ private:
     LONG m_ref = 1;
     std::shared_ptr<const std::vector<Record>> m_records;
     GUID m_type;
+    std::size_t m_failAfter;
 };
 
 template <class Record, class Event>
 HRESULT HandOutStream(const std::shared_ptr<std::vector<Record>>& records, const GUID& type,
-                      ITavexEventStream** ppStream)
+                      ITavexEventStream** ppStream, const std::map<GUID, std::size_t>& failAfter = {})
 {
     if (!records)
         return E_INVALIDARG;
-    *ppStream = new TFakeStream<Record, Event>(records, type);
+    const auto failing = failAfter.find(type);
+    *ppStream = new TFakeStream<Record, Event>(records, type,
+                                               failing == failAfter.end() ? static_cast<std::size_t>(-1)
+                                                                          : failing->second);
     return S_OK;
 }
 
@@ -568,17 +576,17 @@ STDMETHODIMP CFakeSession::GetDataStream(GUID* pStreamID, ITavexEventStream** pp
     ++streamsHandedOut;
     const GUID& id = *pStreamID;
     if (id == GUID_MouseEventStream)
-        return HandOutStream<MouseRecord, CMouseEvent>(mouse, id, ppStream);
+        return HandOutStream<MouseRecord, CMouseEvent>(mouse, id, ppStream, failAfter);
     if (id == GUID_KeybEventStream)
-        return HandOutStream<KeyRecord, CKeyEvent>(keys, id, ppStream);
+        return HandOutStream<KeyRecord, CKeyEvent>(keys, id, ppStream, failAfter);
     if (id == GUID_AAEventStream)
-        return HandOutStream<WindowRecord, CWindowEvent>(windows, id, ppStream);
+        return HandOutStream<WindowRecord, CWindowEvent>(windows, id, ppStream, failAfter);
     if (id == GUID_BrowserEventStream)
-        return HandOutStream<WebRecord, CWebEvent>(web, id, ppStream);
+        return HandOutStream<WebRecord, CWebEvent>(web, id, ppStream, failAfter);
     if (id == GUID_MarkerEventStream)
-        return HandOutStream<MarkerRecord, CMarkerEvent>(markers, id, ppStream);
+        return HandOutStream<MarkerRecord, CMarkerEvent>(markers, id, ppStream, failAfter);
     if (id == GUID_TaskEventStream)
-        return HandOutStream<TaskRecord, CTaskEvent>(tasks, id, ppStream);
+        return HandOutStream<TaskRecord, CTaskEvent>(tasks, id, ppStream, failAfter);
     if (id == GUID_SurveyEventStream)
         return HandOutStream<SurveyAnswer, CSurveyEvent>(survey, id, ppStream);
     return E_INVALIDARG;

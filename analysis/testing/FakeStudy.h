@@ -116,6 +116,9 @@ public:
     std::map<QString, std::vector<int>> appTags;
     // Streams handed out, so tests see how often a run reads the recording.
     int streamsHandedOut = 0;
+    // Streams whose enumerators fail (E_FAIL) once they have handed out that
+    // many events.
+    std::map<GUID, std::size_t> failAfter;
 
     STDMETHOD(QueryInterface)(REFIID riid, void** ppv) override;
     STDMETHOD_(ULONG, AddRef)() override;

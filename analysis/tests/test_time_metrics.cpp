@@ -248,6 +248,28 @@ TEST_F(FocusTimeTest, TimeInAWindowIsClippedToTheSegments)
     EXPECT_DOUBLE_EQ(Time(Windows(u"report", 0), {{0, 5}, {8, 10}, {11, 20}}), 3.0 + 2.0 + 1.0);
 }
 
+// A failing enumerator abandons the segment the walk is in, and every later
+// read fails too, so nothing after it counts; the events before it still do.
+TEST_F(FocusTimeTest, AWindowStreamFailingWhileReadingAbandonsTheSegmentsFromThere)
+{
+    Focus(1, u"Report");
+    Focus(5, u"Mail");
+    Focus(22, u"Report");
+    const struct {
+        std::size_t failAfter;
+        double seconds;
+    } rows[] = {
+        {static_cast<std::size_t>(-1), 4.0 + 8.0}, // no failure: 1-5 s and 22-30 s
+        {3, 4.0},                                  // fails after the third focus change
+        {1, 0.0},                                  // fails before the first piece closes
+    };
+    for (const auto& row : rows) {
+        session->failAfter[GUID_AAEventStream] = row.failAfter;
+        EXPECT_DOUBLE_EQ(Time(Windows(u"report", 0), {{0, 10}, {20, 30}}), row.seconds)
+            << "failing after " << row.failAfter << " events";
+    }
+}
+
 TEST_F(FocusTimeTest, ApplicationsCountBetweenTheirFocusChanges)
 {
     kind = kToolApplicationTime;
