@@ -224,7 +224,9 @@ TEST_F(FileTest, StatusGivesSizeTimesAndAttributes)
     EXPECT_EQ(status.m_size, 5u);
     EXPECT_EQ(status.m_attribute & CFile::directory, 0);
     const LONGLONG age = (CTime::GetCurrentTime() - status.m_mtime).GetTotalSeconds();
-    EXPECT_GE(age, 0);
+    // The file's stamp comes from a finer clock than time(), so it may lie
+    // up to a second ahead of "now".
+    EXPECT_GE(age, -1);
     EXPECT_LT(age, 3600);
     EXPECT_TRUE(CString(status.m_szFullName) == CString(QFileInfo(NativePath(path)).absoluteFilePath()));
 
