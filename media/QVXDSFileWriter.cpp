@@ -656,7 +656,8 @@ BOOL QVXDSFileWriter::WriteFile(CString& path, int* result, REFERENCE_TIME start
     const bool cancelled = answer == IDCANCEL || IsCancelled();
     if (cancelled) {
         StopWriting();
-        ::KillTimer(m_pProgress->GetSafeHwnd(), m_pProgress->GetTimerId());
+        const HWND window = m_pProgress->GetSafeHwnd();
+        ::KillTimer(window, m_pProgress->GetTimerId());
         m_pProgress->Reset(0);
         // Whatever the worker began is no finished write.
         if (result)
