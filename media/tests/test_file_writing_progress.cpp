@@ -39,6 +39,29 @@ namespace {
 
 constexpr REFERENCE_TIME kSecond = 10000000;
 
+// A timeline of sound alone, long enough that a write takes many polls.
+std::unique_ptr<QVXDSTimeline> MakeToneTimeline(int seconds)
+{
+    const QString tone = tavex::testing::Home() + QStringLiteral("/long-tone.wav");
+    if (!tavex::mediagen::WriteToneWav(tone, 8000, 1, seconds, 440.0, 8000))
+        return nullptr;
+    auto timeline = std::make_unique<QVXDSTimeline>(nullptr, FALSE, TRUE);
+    WAVEFORMATEX wfx{WAVE_FORMAT_PCM, 1, 8000, 16000, 2, 16, 0};
+    if (timeline->CreateAudioGroup(&wfx) != S_OK)
+        return nullptr;
+    CComPtr<IAMTimelineGroup> group;
+    timeline->GetAudioGroup(&group);
+    CComPtr<IAMTimelineComp> comp;
+    timeline->AddCompToGroup(group, &comp, -1);
+    CComPtr<IAMTimelineTrack> sound;
+    timeline->AddTrackToComp(comp, &sound, -1);
+    CComBSTR toneName{CString(tone)};
+    const REFERENCE_TIME length = seconds * kSecond;
+    if (timeline->AddSourceToTrack(sound, toneName, 0, length, 0, length, FALSE, 0) != S_OK)
+        return nullptr;
+    return timeline;
+}
+
 class TestWriter : public QVXDSFileWriter
 {
 public:
@@ -192,7 +215,11 @@ TEST_F(WriterUnderProgress, ASoundOnlyWriteGivesTheWavAndAGrowingPosition)
 {
     if (!tavex::dshow::testing::HaveFFmpeg())
         GTEST_SKIP() << "ffprobe is not installed";
-    CFileWritingProgressDlg progress(nullptr, 2);
+    std::unique_ptr<QVXDSTimeline> sound = MakeToneTimeline(600);
+    ASSERT_TRUE(sound);
+    m_writer.SetSource(sound.get());
+    m_writer.m_pTimeline->SetPumpWindow(reinterpret_cast<HWND>(&m_noticeWindow));
+    CFileWritingProgressDlg progress(nullptr, 1);
     m_writer.AttachProgress(&progress, TRUE);
     CString path(tavex::testing::Home() + QStringLiteral("/sound.wav"));
     int result = -1;
@@ -204,13 +231,13 @@ TEST_F(WriterUnderProgress, ASoundOnlyWriteGivesTheWavAndAGrowingPosition)
     ASSERT_GE(shown.size(), 2u);
     EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
     EXPECT_LT(shown.front(), shown.back());
-    EXPECT_NEAR(double(shown.back()), double(2 * kSecond), double(kSecond / 10));
-    EXPECT_TRUE(progress.GetTimeText().qt().contains(QStringLiteral(" of 2 seconds (")))
+    EXPECT_NEAR(double(shown.back()), double(600 * kSecond), double(kSecond / 10));
+    EXPECT_TRUE(progress.GetTimeText().qt().contains(QStringLiteral(" of 600 seconds (")))
         << progress.GetTimeText().qt().toStdString();
     const auto probed = tavex::dshow::testing::Probe(path.qt());
     ASSERT_EQ(probed.streams.size(), 1u);
     EXPECT_EQ(probed.streams[0].type, QLatin1String("audio"));
-    EXPECT_NEAR(probed.streams[0].seconds, 2.0, 0.05);
+    EXPECT_NEAR(probed.streams[0].seconds, 600.0, 0.05);
 }
 
 TEST_F(WriterUnderProgress, AnEmptyPathWritesATemporaryFileWriterFile)
