@@ -2,7 +2,6 @@
 
 #include <media/QVXDSFileWriter.h>
 
-#include <platform/win/ui/GuiThread.h>
 #include <platform/win/ui/WindowTimers.h>
 
 #include <platform/com/ComPtr.h>
@@ -44,7 +43,7 @@ constexpr REFERENCE_TIME kSecond = 10000000;
 } // namespace
 
 CFileWritingProgressDlg::CFileWritingProgressDlg(CWnd* parent, UINT pollMs)
-    : CDialog(IDD_FILE_WRITING_PROGRESS, parent), m_pollMs(pollMs)
+    : CDialog(IDD_FILE_WRITING_PROGRESS, parent), m_pollMs(pollMs), m_windowThread(std::this_thread::get_id())
 {
     RegisterDialogTemplate(&kProgressTemplate);
 }
@@ -61,7 +60,7 @@ void CFileWritingProgressDlg::SetRange(int upper, int lower)
         m_nUpper = upper;
         m_nLower = lower;
     }
-    if (tavex::win::IsGuiThread())
+    if (OnWindowThread())
         ShowState();
 }
 
@@ -78,7 +77,7 @@ void CFileWritingProgressDlg::Reset(int position)
         m_nPos = position;
         m_bStarted = false;
     }
-    if (tavex::win::IsGuiThread())
+    if (OnWindowThread())
         ShowState();
 }
 
@@ -94,7 +93,7 @@ void CFileWritingProgressDlg::SetText(const CString& text)
         std::lock_guard<std::mutex> lock(m_stateLock);
         m_strText = text;
     }
-    if (tavex::win::IsGuiThread())
+    if (OnWindowThread())
         ShowState();
 }
 
@@ -104,7 +103,7 @@ void CFileWritingProgressDlg::SetSubText(const CString& text)
         std::lock_guard<std::mutex> lock(m_stateLock);
         m_strSubText = text;
     }
-    if (tavex::win::IsGuiThread())
+    if (OnWindowThread())
         ShowState();
 }
 

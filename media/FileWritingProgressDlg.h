@@ -60,8 +60,12 @@ private:
     // The texts, range and position set from any thread, onto the controls.
     void ShowState();
     void JoinWorker();
+    // Created on the GUI thread; the worker's calls leave the controls to
+    // the next tick. (Asking Qt which thread runs would adopt the worker.)
+    bool OnWindowThread() const { return std::this_thread::get_id() == m_windowThread; }
 
     UINT m_pollMs;
+    std::thread::id m_windowThread;
     AFX_THREADPROC m_pWorkerProc = nullptr;
     QVXDSFileWriter* m_pWriter = nullptr;
     std::thread m_worker;

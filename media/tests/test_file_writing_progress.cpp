@@ -413,6 +413,24 @@ TEST_F(WriterUnderProgress, TheWriterDrivesItsProgressObjectInOrder)
     }
 }
 
+TEST_F(WriterUnderProgress, ASoundWriteOnTheWorkerThreadIsPolledFromTheCallersThread)
+{
+    // The worker builds and runs the graph while this thread polls it.
+    std::unique_ptr<QVXDSTimeline> sound = MakeToneTimeline(60);
+    ASSERT_TRUE(sound);
+    m_writer.SetSource(sound.get());
+    ScriptedProgress progress(m_writer, IDOK, FALSE);
+    m_writer.AttachProgress(&progress, TRUE);
+    CString path(tavex::testing::Home() + QStringLiteral("/worker.wav"));
+    int result = -1;
+    EXPECT_TRUE(m_writer.WriteFile(path, &result, 0, 0));
+    EXPECT_EQ(result, 1);
+    EXPECT_FALSE(m_writer.IsWriting());
+    const std::vector<std::string> onWorker = progress.WorkerCalls();
+    EXPECT_EQ(onWorker, (std::vector<std::string>{"Start", "GetSafeHwnd", "SetRange(60000,0)", "Reset(0)"}));
+    EXPECT_NEAR(double(QFileInfo(path.qt()).size()), 60.0 * 16000 + 44, 64.0);
+}
+
 TEST_F(WriterUnderProgress, AnOwnedProgressObjectGoesWithTheWriterOrItsReplacement)
 {
     bool firstDeleted = false, secondDeleted = false;
