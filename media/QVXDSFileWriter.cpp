@@ -579,27 +579,26 @@ BOOL QVXDSFileWriter::IsCancelled()
     return m_pProgress ? m_pProgress->IsCancelled() : FALSE;
 }
 
-UINT QVXDSFileWriter::VideoWorker(LPVOID parameter)
+UINT QVXDSFileWriter::RunWorker(LPVOID parameter, int (QVXDSFileWriter::*render)(CString&))
 {
     auto* writer = static_cast<QVXDSFileWriter*>(parameter);
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     // The outcome is the render step's: a write that could not start is no success.
-    const int outcome = writer->RenderToFile(writer->m_strOutputPath);
+    const int outcome = (writer->*render)(writer->m_strOutputPath);
     if (writer->m_pResult)
         *writer->m_pResult = outcome;
     CoUninitialize();
     return static_cast<UINT>(outcome);
 }
 
+UINT QVXDSFileWriter::VideoWorker(LPVOID parameter)
+{
+    return RunWorker(parameter, &QVXDSFileWriter::RenderToFile);
+}
+
 UINT QVXDSFileWriter::AudioWorker(LPVOID parameter)
 {
-    auto* writer = static_cast<QVXDSFileWriter*>(parameter);
-    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-    const int outcome = writer->RenderAudioToFile(writer->m_strOutputPath);
-    if (writer->m_pResult)
-        *writer->m_pResult = outcome;
-    CoUninitialize();
-    return static_cast<UINT>(outcome);
+    return RunWorker(parameter, &QVXDSFileWriter::RenderAudioToFile);
 }
 
 bool QVXDSFileWriter::MakeTemporaryPath(CString& path, LPCWSTR extension)

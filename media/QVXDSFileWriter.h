@@ -83,6 +83,7 @@ protected:
     // The worker procedures the progress object runs (the writer as parameter).
     static UINT VideoWorker(LPVOID writer);
     static UINT AudioWorker(LPVOID writer);
+    static UINT RunWorker(LPVOID writer, int (QVXDSFileWriter::*render)(CString&));
     // A temporary "FileWriter" file of the extension when the path is empty;
     // false when none could be made.
     bool MakeTemporaryPath(CString& path, LPCWSTR extension);

@@ -37,11 +37,7 @@ protected:
         tavex::timeline::testing::RegisterLibraryFilters();
         m_timeline = tavex::media::testing::MakeClipTimeline(true);
         ASSERT_TRUE(m_timeline);
-        m_settings.m_nProductionFormat = 0;
-        m_settings.m_strVideoCompressor = u"";
-        // The production's sound format, as its dialog sets it.
-        m_settings.m_pAudioFormat = static_cast<WAVEFORMATEX*>(std::calloc(1, sizeof(WAVEFORMATEX)));
-        *m_settings.m_pAudioFormat = WAVEFORMATEX{WAVE_FORMAT_PCM, 1, 8000, 16000, 2, 16, 0};
+        tavex::media::testing::SetPlainAviSettings(m_settings);
         m_writer.SetProductionSettings(&m_settings, u"Highlights", nullptr);
         m_writer.SetSource(m_timeline.get());
     }

@@ -39,29 +39,6 @@ namespace {
 
 constexpr REFERENCE_TIME kSecond = 10000000;
 
-// A timeline of sound alone, long enough that a write takes many polls.
-std::unique_ptr<QVXDSTimeline> MakeToneTimeline(int seconds)
-{
-    const QString tone = tavex::testing::Home() + QStringLiteral("/long-tone.wav");
-    if (!tavex::mediagen::WriteToneWav(tone, 8000, 1, seconds, 440.0, 8000))
-        return nullptr;
-    auto timeline = std::make_unique<QVXDSTimeline>(nullptr, FALSE, TRUE);
-    WAVEFORMATEX wfx{WAVE_FORMAT_PCM, 1, 8000, 16000, 2, 16, 0};
-    if (timeline->CreateAudioGroup(&wfx) != S_OK)
-        return nullptr;
-    CComPtr<IAMTimelineGroup> group;
-    timeline->GetAudioGroup(&group);
-    CComPtr<IAMTimelineComp> comp;
-    timeline->AddCompToGroup(group, &comp, -1);
-    CComPtr<IAMTimelineTrack> sound;
-    timeline->AddTrackToComp(comp, &sound, -1);
-    CComBSTR toneName{CString(tone)};
-    const REFERENCE_TIME length = seconds * kSecond;
-    if (timeline->AddSourceToTrack(sound, toneName, 0, length, 0, length, FALSE, 0) != S_OK)
-        return nullptr;
-    return timeline;
-}
-
 class TestWriter : public QVXDSFileWriter
 {
 public:
@@ -81,11 +58,8 @@ protected:
         tavex::timeline::testing::RegisterLibraryFilters();
         m_timeline = tavex::media::testing::MakeClipTimeline(true);
         ASSERT_TRUE(m_timeline);
-        m_settings.m_nProductionFormat = 0;
-        m_settings.m_strVideoCompressor = u"";
+        tavex::media::testing::SetPlainAviSettings(m_settings);
         m_settings.m_bAviEncodeAudio = TRUE;
-        m_settings.m_pAudioFormat = static_cast<WAVEFORMATEX*>(std::calloc(1, sizeof(WAVEFORMATEX)));
-        *m_settings.m_pAudioFormat = WAVEFORMATEX{WAVE_FORMAT_PCM, 1, 8000, 16000, 2, 16, 0};
         m_writer.SetProductionSettings(&m_settings, u"Highlights", nullptr);
         m_writer.SetSource(m_timeline.get());
         // The window the timeline tells outside a write.
@@ -215,7 +189,7 @@ TEST_F(WriterUnderProgress, ASoundOnlyWriteGivesTheWavAndAGrowingPosition)
 {
     if (!tavex::dshow::testing::HaveFFmpeg())
         GTEST_SKIP() << "ffprobe is not installed";
-    std::unique_ptr<QVXDSTimeline> sound = MakeToneTimeline(600);
+    std::unique_ptr<QVXDSTimeline> sound = tavex::media::testing::MakeToneTimeline(600);
     ASSERT_TRUE(sound);
     m_writer.SetSource(sound.get());
     m_writer.m_pTimeline->SetPumpWindow(reinterpret_cast<HWND>(&m_noticeWindow));
@@ -416,7 +390,7 @@ TEST_F(WriterUnderProgress, TheWriterDrivesItsProgressObjectInOrder)
 TEST_F(WriterUnderProgress, ASoundWriteOnTheWorkerThreadIsPolledFromTheCallersThread)
 {
     // The worker builds and runs the graph while this thread polls it.
-    std::unique_ptr<QVXDSTimeline> sound = MakeToneTimeline(60);
+    std::unique_ptr<QVXDSTimeline> sound = tavex::media::testing::MakeToneTimeline(60);
     ASSERT_TRUE(sound);
     m_writer.SetSource(sound.get());
     ScriptedProgress progress(m_writer, IDOK, FALSE);
