@@ -286,8 +286,7 @@ public:
         std::unique_lock<std::mutex> lock(m_lock);
         if (!m_changed.wait_for(lock, std::chrono::seconds(10), [this] { return m_shown >= 0; }))
             std::abort();
-        if (m_shown != target)
-            return {Ms(m_shownAt - posted), Ms(m_shownAt - m_preview->SeekEntered()), m_shown == target};
+        return {Ms(m_shownAt - posted), Ms(m_shownAt - m_preview->SeekEntered()), m_shown == target};
     }
 
 private:
@@ -348,8 +347,7 @@ public:
             }
             av_packet_unref(m_packet.get());
         }
-        if (shown != target)
-            return {Ms(Clock::now() - started), shown == target};
+        return {Ms(Clock::now() - started), shown == target};
     }
 
 private:

@@ -2,6 +2,7 @@
 #include <media/GrabbedFrame.h>
 
 #include <timeline/CTimeline.h>
+#include <timeline/TransitionList.h>
 
 #include <platform/dshow/VideoWindowInterfaces.h>
 
@@ -27,7 +28,11 @@ HRESULT CDShowControl::GetKindComp(int kind, IAMTimelineComp** comp)
     CTimeline* t = GetCameraTimeline();
     if (!t || t->GetCameraCompNum() < 0)
         return E_FAIL;
-    return t->GetCameraComp(comp, t->GetCameraCompNum());
+    const HRESULT hr = t->GetCameraComp(comp, t->GetCameraCompNum());
+    if (FAILED(hr))
+        ReportFailure(__LINE__, u"((CTimeline*)m_pTimeline)->GetCameraComp( &pComp, "
+                                u"((CTimeline*)m_pTimeline)->GetCameraCompNum() )");
+    return hr;
 }
 
 HRESULT CDShowControl::IsTrackMissing(int kind)
@@ -55,6 +60,15 @@ HRESULT CDShowControl::AddCameraClip(const CString& file, REFERENCE_TIME start, 
     return t ? t->AddCameraClip(file, start, stop, mediaStart, mediaStop, shift, updateFormat) : E_FAIL;
 }
 
+HRESULT CDShowControl::AddCameraPIPClip(const CString& file, RECT* placement, REFERENCE_TIME start, REFERENCE_TIME stop,
+                                        REFERENCE_TIME mediaStart, REFERENCE_TIME mediaStop, BOOL shift, float opacity,
+                                        BOOL updateFormat)
+{
+    CTimeline* t = GetCameraTimeline();
+    return t ? t->AddCameraPIPClip(file, placement, start, stop, mediaStart, mediaStop, shift, opacity, updateFormat)
+             : E_FAIL;
+}
+
 HRESULT CDShowControl::AddCameraBlank(REFERENCE_TIME start, REFERENCE_TIME length, int width, int height, BOOL refresh,
                                       BOOL insert)
 {
@@ -72,6 +86,48 @@ HRESULT CDShowControl::UpdateCameraFormat()
 {
     CTimeline* t = GetCameraTimeline();
     return t ? t->UpdateCameraGroupFormat() : E_FAIL;
+}
+
+void CDShowControl::FindClipsMeetingAt(int kind, REFERENCE_TIME t, UINT* from, UINT* to)
+{
+    bool haveFrom = false, haveTo = false;
+    const int clips = GetClipCount(kind);
+    for (int i = 0; i < clips && !(haveFrom && haveTo); ++i) {
+        LONGLONG start = 0, stop = 0;
+        if (FAILED(GetClipStartStop(kind, i, &start, &stop)))
+            continue;
+        if (!haveFrom && stop == t) {
+            *from = static_cast<UINT>(i);
+            haveFrom = true;
+        }
+        if (!haveTo && start == t) {
+            *to = static_cast<UINT>(i);
+            haveTo = true;
+        }
+    }
+}
+
+HRESULT CDShowControl::AddCameraTransition(tagTRANSITION* record)
+{
+    CTimeline* t = GetCameraTimeline();
+    if (!t || !record)
+        return E_FAIL;
+    FindClipsMeetingAt(kVideoTrack, record->rtStart, &record->uIndexStart, &record->uIndexStop);
+    FindClipsMeetingAt(kCameraTrack, record->rtStart, &record->uCameraIndexStart, &record->uCameraIndexStop);
+    if (record->rtDuration <= 0)
+        record->rtDuration = record->rtStop - record->rtStart;
+    t->InsertTransInfo(record, -1);
+    const int last = t->GetTransInfoCount() - 1;
+    const HRESULT hr = t->IncorporateTransitionsInTimeline(last, FALSE, FALSE, FALSE);
+    if (FAILED(hr)) {
+        ReportFailure(__LINE__,
+                      u"m_pTimeline->IncorporateTransitionsInTimeline( m_pTimeline->GetTransitionCount() - 1, "
+                      u"FALSE, FALSE, FALSE )");
+        // An entry whose time was never put in would be drawn, and taking it
+        // out later would pull the clips after it over each other.
+        t->DeleteTransInfo(last);
+    }
+    return hr;
 }
 
 HRESULT CDShowControl::SetCameraFrameRate(double fps)

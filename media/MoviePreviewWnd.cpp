@@ -528,6 +528,7 @@ HRESULT CMoviePreviewWnd::SetPositionDirect(LONGLONG t)
     LONGLONG duration = GetDuration();
     if (frame > 0 && t != 0)
         t = std::min(t + frame, duration - 1);
+    OnGraphSeek(t);
     seeking->SetPositions(&t, kAbsolute, &duration, kAbsolute);
     return 0;
 }
@@ -561,6 +562,7 @@ HRESULT CMoviePreviewWnd::SeekThread(LONGLONG rtStart, LONGLONG rtStop, bool)
     rtStart = std::clamp<LONGLONG>(rtStart, 0, std::max<LONGLONG>(rtStop - 2 * d, 0));
 
     LONGLONG p = rtStart, stop = rtStop;
+    OnGraphSeek(p);
     HRESULT hr = seeking->SetPositions(&p, kAbsolute, &stop, kAbsolute);
     // Frame alignment: a position that took a few 100-ns units into a
     // frame, or that ended just short of the next one, moves on a frame.
@@ -580,6 +582,7 @@ HRESULT CMoviePreviewWnd::SeekThread(LONGLONG rtStart, LONGLONG rtStop, bool)
     while (((f > 0 && f < 300) || (g > 63 && g < 500)) && moved != 1 && allowed && rate > 0) {
         p = std::min(p + d + static_cast<LONGLONG>(d / rate), rtStop - 1);
         stop = rtStop;
+        OnGraphSeek(p);
         hr = seeking->SetPositions(&p, kAbsolute, &stop, kAbsolute);
         if (p >= rtStop - d)
             break;

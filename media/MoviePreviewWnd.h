@@ -145,6 +145,8 @@ protected:
     void GetCached(LONGLONG* position, LONGLONG* stop) const;
     void SetCachedPosition(LONGLONG position);
     LONGLONG FrameDuration(bool lower);
+    // Called with the position each graph seek asks for, just before it.
+    virtual void OnGraphSeek(LONGLONG) {}
 
     int m_bScrollGuard = 0;
     int m_nLineX = 10, m_nLineY = 10;

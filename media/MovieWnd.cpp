@@ -264,12 +264,26 @@ void CMovieWnd::RefreshFrame()
     Unlock();
 }
 
+void CMovieWnd::SetFiltersStart(LONGLONG t)
+{
+    m_rtFiltersStart = t;
+    m_pEngine->SetFiltersStartTime(t);
+}
+
+// The window may clamp a seek or move it on a frame; the filters must start
+// where the graph does.
+void CMovieWnd::OnGraphSeek(LONGLONG position)
+{
+    if (!CMoviePreviewWnd::IsLoaded() && m_pEngine && position != m_rtFiltersStart)
+        SetFiltersStart(position);
+}
+
 HRESULT CMovieWnd::SetPositionDirect(LONGLONG t)
 {
     if (!CMoviePreviewWnd::IsLoaded() && m_pEngine) {
         if (t == -1)
             GetCached(&t, nullptr);
-        m_pEngine->SetFiltersStartTime(t);
+        SetFiltersStart(t);
     }
     return CMoviePreviewWnd::SetPositionDirect(t);
 }
@@ -301,7 +315,7 @@ HRESULT CMovieWnd::PlayRange(LONGLONG start, LONGLONG stop)
     LONGLONG duration = GetDuration();
     // Near the end, play starts over.
     if (current > duration - 3 * frame) {
-        m_pEngine->SetFiltersStartTime(0);
+        SetFiltersStart(0);
         LONGLONG zero = 0;
         seeking->SetPositions(&zero, kAbsolute, &duration, kAbsolute);
         SetCached(zero, duration);
@@ -431,7 +445,7 @@ HRESULT CMovieWnd::SeekThroughTransition(LONGLONG rtStart, LONGLONG rtStop, bool
     // One frame before the transition, so the filter has drawn its way in.
     const LONGLONG before = start - d;
     auto* callback = static_cast<IOverlaySampleReadyCallback*>(this);
-    m_pEngine->SetFiltersStartTime(before);
+    SetFiltersStart(before);
     m_pEngine->SetOverlayValues(1, reinterpret_cast<INT_PTR>(static_cast<IUnknown*>(callback)));
     HRESULT hr = CMoviePreviewWnd::SeekThread(before, rtStop, true);
     if (FAILED(hr)) {
@@ -440,7 +454,7 @@ HRESULT CMovieWnd::SeekThroughTransition(LONGLONG rtStart, LONGLONG rtStop, bool
     }
     WaitForSample(kSampleWaitMs);
     m_pEngine->SetOverlayValues(0, reinterpret_cast<INT_PTR>(static_cast<IUnknown*>(callback)));
-    m_pEngine->SetFiltersStartTime(rtStart);
+    SetFiltersStart(rtStart);
     hr = CMoviePreviewWnd::SeekThread(rtStart, rtStop, true);
     if (FAILED(hr)) {
         m_pEngine->SetOverlayValues(0, 0);
@@ -457,7 +471,11 @@ HRESULT CMovieWnd::SeekThread(LONGLONG rtStart, LONGLONG rtStop, bool wait)
         return CMoviePreviewWnd::SeekThread(rtStart, rtStop, wait);
     if (!Lock(wait ? TRUE : FALSE))
         return E_FAIL;
-    m_pEngine->SetFiltersStartTime(rtStart);
+    // -1 seeks to the cached position; the filters must start there too.
+    LONGLONG filtersStart = rtStart;
+    if (filtersStart == -1)
+        GetCached(&filtersStart, nullptr);
+    SetFiltersStart(filtersStart);
     if (!CMoviePreviewWnd::IsLoaded()) {
         double fps = 0;
         if (SUCCEEDED(m_pEngine->GetVideoFrameRate(&fps)) && fps > 0)

@@ -10,6 +10,7 @@
 #include <media/MoviePreviewWnd.h>
 #include <media/PlayerInterfaces.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 
@@ -57,7 +58,13 @@ public:
     int JumpBack() override;
     HRESULT SeekThread(LONGLONG rtStart, LONGLONG rtStop, bool wait) override;
 
+protected:
+    void OnGraphSeek(LONGLONG position) override;
+
 private:
+    // The engine's filters' start time, kept to see whether a graph seek
+    // goes elsewhere.
+    void SetFiltersStart(LONGLONG t);
     bool Lock(BOOL wait);
     void Unlock();
     // Waits up to ms for the sample event (auto-reset).
@@ -69,4 +76,5 @@ private:
     std::condition_variable m_sampleChanged;
     bool m_bSampleSignalled = false;
     IPlayer* m_pEngine = nullptr; // not owned
+    std::atomic<LONGLONG> m_rtFiltersStart{-1};
 };

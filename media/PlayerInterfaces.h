@@ -5,6 +5,7 @@
 #include <platform/dshow/VideoWindowInterfaces.h>
 
 #include <platform/win/CString.h>
+#include <platform/win/Object.h>
 #include <platform/win/WinTypes.h>
 
 struct IMoviePreview;
@@ -135,6 +136,9 @@ struct ITimeline {
     virtual HRESULT RemoveTransitionAtTime(int ignored, LONGLONG t) = 0;
     virtual HRESULT RebuildGraph(int keepState) = 0;
     virtual HRESULT RebuildGraphFromAction(int a, int b, int keepState, int c, int d, int e) = 0;
+    // Objects made on the engine's side are freed here, through their own
+    // destructor; null is ignored.
+    virtual void DeleteObject(CObject* object) { delete object; }
     virtual HRESULT ClearTimeline() = 0;
     virtual int GetTransitionCount() = 0;
     virtual int GetClipAtTime(int kind, LONGLONG t) = 0;

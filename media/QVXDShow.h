@@ -187,6 +187,8 @@ public:
     // ---- the class's own ----
     void SetTimeline(QVXDSTimeline* timeline, BOOL deleteOld);
     HRESULT ReleaseTimeline();
+    // Closes the media files the timeline holds for undo; 0 without one.
+    int ReleaseFileLocks();
     // Stops the action thread first, then stops the graph under the
     // timeline lock; E_FAIL when that lock could not be had.
     HRESULT KillActionThread(BOOL wait);

@@ -57,6 +57,11 @@ HRESULT QVXDShow::ReleaseTimeline()
     return S_OK;
 }
 
+int QVXDShow::ReleaseFileLocks()
+{
+    return m_pTimeline ? m_pTimeline->ReleaseFileLocks() : 0;
+}
+
 // ---- compositions by kind ----
 
 HRESULT QVXDShow::GetKindComp(int kind, IAMTimelineComp** comp)
@@ -131,6 +136,8 @@ HRESULT QVXDShow::RebuildGraph(int keepState)
     if (m_bStopRequested)
         return 1;
     if (!keepState) {
+        // A new graph starts at the timeline's start, and so do its filters.
+        m_pTimeline->SetStartTime(0);
         if (m_pPreview)
             m_pPreview->OnGraphRebuilt();
         if (m_pTimeline->m_nRendererInUse == 1 && m_pTimeline->m_pVMR7) {
@@ -286,9 +293,11 @@ HRESULT QVXDShow::SetPreviewWindow(IMoviePreview* preview, HWND notifyWindow)
     return S_OK;
 }
 
-HRESULT QVXDShow::SetFiltersStartTime(LONGLONG)
+HRESULT QVXDShow::SetFiltersStartTime(LONGLONG t)
 {
-    return m_pTimeline ? S_OK : E_FAIL;
+    // After a seek the graph's samples start again at 0; the filters add
+    // this to find zooms and overlays at timeline time.
+    return m_pTimeline ? m_pTimeline->SetStartTime(t) : E_FAIL;
 }
 
 HRESULT QVXDShow::SetOverlayValues(INT_PTR a, INT_PTR b)

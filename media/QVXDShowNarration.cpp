@@ -167,10 +167,9 @@ BOOL QVXDShow::FileExistsOnTimeline(const CString& name)
     return m_pTimeline && m_pTimeline->FileExistsOnTimeline(name) ? TRUE : FALSE;
 }
 
-BOOL QVXDShow::IsFileHeldForUndo(const CString&)
+BOOL QVXDShow::IsFileHeldForUndo(const CString& name)
 {
-    // The timeline keeps no files open for undo.
-    return FALSE;
+    return m_pTimeline && m_pTimeline->IsFileHeldForUndo(name) ? TRUE : FALSE;
 }
 
 HRESULT QVXDShow::PlayRange(LONGLONG start, LONGLONG stop)

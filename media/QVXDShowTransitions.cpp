@@ -49,6 +49,9 @@ HRESULT QVXDShow::AddTransitionQuiet(tagTRANSITION* record)
 {
     if (!m_pTimeline || !record)
         return E_FAIL;
+    // A quiet transition lies where two clips already overlap: the timeline
+    // puts it on the upper clip and moves nothing, so no refresh is needed.
+    record->bOverlapping = TRUE;
     m_pTimeline->InsertTransInfo(record, -1);
     return m_pTimeline->IncorporateTransitionsInTimeline(m_pTimeline->GetTransInfoCount() - 1, TRUE, TRUE, TRUE);
 }

@@ -373,6 +373,8 @@ QVXDSTimeline::~QVXDSTimeline()
     m_pSpareTimeline = nullptr;
     for (INT_PTR i = 0; i < m_arrTempFiles.GetSize(); ++i)
         QFile::remove(m_arrTempFiles[i].qt());
+    FreeFileLockArray(m_pFileLocks);
+    m_pFileLocks = nullptr;
     m_pRecordingGraph = nullptr;
     if (!m_bIsCopy)
         DeleteSharedRecords();

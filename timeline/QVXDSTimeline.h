@@ -24,6 +24,8 @@
 #include <timeline/TimelineRecords.h>
 #include <timeline/TransitionList.h>
 
+#include <utility/PathUtils.h>
+
 #include <platform/dshow/editing/EditingInterfaces.h>
 #include <platform/dshow/VideoWindowInterfaces.h>
 #include <platform/dshow/ffmpeg/SampleGrabber.h>
@@ -231,6 +233,10 @@ public:
                       GUID clsid);
     static BOOL StripImageSuffix(BSTR* name);
     int FileExistsOnTimeline(const CString& file);
+    // The media files the timeline keeps open so that an undo finds them
+    // again: whether one is held (any case), and closing them all.
+    BOOL IsFileHeldForUndo(const CString& file) const;
+    int ReleaseFileLocks();
     HRESULT GetCompositionCount(long* count, int kind);
     BOOL GetCompMuted(int kind);
     BOOL GetTrackMuted(int index, int kind);
@@ -436,6 +442,8 @@ public:
     CString m_strAudioDevice, m_strAudioInputLine, m_strRecordingFile;
     REFERENCE_TIME m_rtRecordStart = 0, m_rtRecordStop = 0;
     CArray<CString> m_arrTempFiles;
+    // Every timeline has its own; a copy starts with none held.
+    CFileLockArray* m_pFileLocks = new CFileLockArray;
     CArray<tagTRANSITION*> m_arrTransitions;
     int m_nVideoPin = -1;
     int m_nAudioPin = -1;

@@ -104,6 +104,8 @@ HRESULT QVXDSTimeline::CaptureFrame(IBaseFilter* target, REFERENCE_TIME& t, int 
         std::lock_guard<std::mutex> capture(m_captureLock);
         return m_bCaptureReady != FALSE;
     };
+    // The graph stays at t: its filters look up zooms and callouts from there.
+    SetStartTime(t);
     REFERENCE_TIME reached = t, reachedStop = stop;
     seeking->SetPositions(&reached, AM_SEEKING_AbsolutePositioning | AM_SEEKING_ReturnTime, &reachedStop,
                           AM_SEEKING_AbsolutePositioning | AM_SEEKING_ReturnTime);

@@ -169,6 +169,16 @@ int QVXDSTimeline::FileExistsOnTimeline(const CString& file)
     return FAILED(hr) ? hr : 0;
 }
 
+BOOL QVXDSTimeline::IsFileHeldForUndo(const CString& file) const
+{
+    return m_pFileLocks && IsFileLocked(*m_pFileLocks, file) ? TRUE : FALSE;
+}
+
+int QVXDSTimeline::ReleaseFileLocks()
+{
+    return m_pFileLocks ? ::ReleaseFileLocks(*m_pFileLocks) : 0;
+}
+
 std::vector<CComPtr<IAMTimelineObj>> GetTrackSourceList(IAMTimelineTrack* track)
 {
     std::vector<IAMTimelineObj*> raw(16);
@@ -466,9 +476,14 @@ HRESULT QVXDSTimeline::ValidateTimelineSources(BOOL ask)
         if (hr == S_FALSE) {
             CComBSTR newName(replacement);
             src->SetMediaName(newName);
-            return S_OK;
         }
-        return hr == S_OK ? S_OK : E_FAIL;
+        if (FAILED(hr))
+            return E_FAIL;
+        // Held open while the timeline lives, so that a clip deleted from
+        // it can come back; an empty name (a colour source) holds nothing.
+        if (m_pFileLocks)
+            AddFileLock(*m_pFileLocks, hr == S_FALSE ? replacement : media);
+        return S_OK;
     });
 }
 

@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -212,7 +213,7 @@ public:
     int refreshes = 0;
 };
 
-// Receives the grabbed frame as the player views do.
+// Receives the grabbed frame as the player views do, keeping the last one.
 class FrameTarget : public CWnd
 {
 public:
@@ -221,7 +222,8 @@ public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         if (message == WM_GRABBED_FRAME) {
-            delete reinterpret_cast<Gdiplus::Bitmap*>(wParam);
+            std::unique_ptr<Gdiplus::Bitmap> frame(reinterpret_cast<Gdiplus::Bitmap*>(wParam));
+            m_last = frame ? QImage(*frame).copy() : QImage(); // a deep copy, so the frame itself goes now
             ++m_frames;
             return 0;
         }
@@ -236,6 +238,7 @@ public:
     }
     QWidget* m_widget;
     int m_frames = 0;
+    QImage m_last;
 };
 
 } // namespace tavex::media::testing

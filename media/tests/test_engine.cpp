@@ -1,6 +1,8 @@
 // The engine object: the graph it hands out, the rebuild with its VMR-7
-// rule, and what it answers without a timeline.
+// rule, what it answers without a timeline, and objects freed through it.
 #include "EngineDoubles.h"
+
+#include <overlays/Overlay.h>
 
 #include <platform/dshow/VmrInterfaces.h>
 
@@ -95,6 +97,32 @@ TEST(EngineGraph, TheTimelinesGraphIsHandedOutWithItsControlInterfaces)
     CComPtr<IMediaControl> control;
     EXPECT_EQ(engine.GetMediaControl(&control), S_OK);
     EXPECT_EQ(CComQIPtr<IGraphBuilder>(control.p).p, graph.p);
+}
+
+// Counts its destructor's runs.
+class CProbe : public CObject
+{
+public:
+    explicit CProbe(int* deleted) : m_deleted(deleted) {}
+    ~CProbe() override { ++*m_deleted; }
+
+private:
+    int* m_deleted;
+};
+
+TEST(EngineObjects, DeleteObjectFreesThroughTheObjectsOwnDestructorAndIgnoresNull)
+{
+    CountingEngine engine;
+    ITimeline& timeline = engine;
+    int deleted = 0;
+    timeline.DeleteObject(new CProbe(&deleted));
+    EXPECT_EQ(deleted, 1);
+    timeline.DeleteObject(nullptr);
+    EXPECT_EQ(deleted, 1);
+    // An overlay the timeline made, with what it owns (leak-checked).
+    COverlay* overlay = engine.GetTimeline()->CreateOverlay(u"Text");
+    ASSERT_TRUE(overlay);
+    timeline.DeleteObject(overlay);
 }
 
 } // namespace

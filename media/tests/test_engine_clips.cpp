@@ -1,12 +1,14 @@
 // The engine's clip operations over a real timeline: clips found on the
 // frame grid (the timeline's last frame belongs to the last clip), splits
 // refused within a frame of a clip's ends or inside a transition, a deleted
-// clip renumbering the transitions after it, and volume points written into
-// any envelope with the write's own result.
+// clip renumbering the transitions after it, a quiet transition built in
+// place over overlapping clips, and volume points written into any envelope
+// with the write's own result.
 #include "EngineDoubles.h"
 
 #include <resources/manager/media_ids.h>
 #include <timeline/QVXDSTimeline.h>
+#include <timeline/tests/TimelineFixture.h>
 #include <tools/mediagen/MediaFixtures.h>
 
 #include <platform/dshow/BuiltInClasses.h>
@@ -253,6 +255,34 @@ TEST_F(EngineClips, ATransitionAtAClipsStartGoesBetweenItAndTheClipBeforeAndIsFo
     EXPECT_EQ(engine.RemoveTransitionAtTime(0, 2 * kSecond + 1), S_OK);
     EXPECT_EQ(engine.GetTransitionCount(), 0);
     EXPECT_EQ(engine.RemoveTransitionAtTime(0, 2 * kSecond + 1), E_FAIL);
+}
+
+TEST_F(EngineClips, AQuietTransitionIsMarkedOverlappingAndBuiltOnTheUpperClipWithoutARefresh)
+{
+    Engine engine;
+    // Two clips overlapping from 0.5 s to 1 s, each on its own track.
+    ASSERT_EQ(engine.AddClip(kVideoTrack, m_clip, 0, kSecond, 0, kSecond, FALSE, FALSE, TRUE), S_OK);
+    ASSERT_EQ(engine.AddClip(kVideoTrack, m_clip, kSecond / 2, kSecond + kSecond / 2, 0, kSecond, FALSE, FALSE, TRUE),
+              S_OK);
+    tagTRANSITION record;
+    record.guid = tavex::com::GuidLiteral("16B280C5-EE70-11D1-9066-00C04FD9189D");
+    record.rtStart = kSecond / 2;
+    record.rtStop = kSecond;
+    ASSERT_EQ(engine.AddTransitionQuiet(&record), S_OK);
+    EXPECT_EQ(engine.refreshes, 0);
+    EXPECT_TRUE(record.bOverlapping);
+    ASSERT_EQ(engine.GetTransitionCount(), 1);
+    EXPECT_TRUE(engine.GetTimeline()->GetTransInfo(0)->bOverlapping);
+
+    using tavex::timeline::testing::TrackOf;
+    using tavex::timeline::testing::TransitionSpans;
+    CComPtr<IAMTimelineComp> video;
+    ASSERT_EQ(engine.GetTrack(kVideoTrack, &video), S_OK);
+    EXPECT_TRUE(TransitionSpans(TrackOf(video, 0)).empty());
+    EXPECT_EQ(TransitionSpans(TrackOf(video, 1)), (std::vector<std::pair<LONGLONG, LONGLONG>>{{kSecond / 2, kSecond}}));
+    // Built in place: no time went in.
+    EXPECT_EQ(Spans(engine),
+              (std::vector<std::pair<LONGLONG, LONGLONG>>{{0, kSecond}, {kSecond / 2, kSecond + kSecond / 2}}));
 }
 
 // A setter that holds values but refuses to take new ones.

@@ -1,8 +1,8 @@
 // The engine's overlays, titles and narration: visibility with the fades at
 // both ends, overlay ids by time, removal by id, the process-wide title
 // counter, and a stopped narration saved where the user chooses (asked
-// again for a file the timeline uses) and laid so that it ends with the
-// video.
+// again for a file the timeline uses or holds open for undo) and laid so
+// that it ends with the video.
 #include "EngineDoubles.h"
 
 #include <overlays/Overlay.h>
@@ -206,6 +206,23 @@ protected:
         return text.qt();
     }
 
+    // Stops the recording and saves it where the save dialog is answered,
+    // with each of the names in turn; how many times the dialog asked.
+    size_t SaveAnswering(const std::vector<CString>& names, CString* saved)
+    {
+        size_t asked = 0;
+        tavex::SetFileDialogChooser([&](const tavex::FileDialogRequest& request) -> std::optional<QStringList> {
+            EXPECT_EQ(request.title, CString(Text(IDS_MEDIA_NARRATION_SAVE_TITLE)));
+            if (asked >= names.size())
+                return std::nullopt;
+            return QStringList{names[asked++].qt()};
+        });
+        int count = -1;
+        EXPECT_EQ(m_engine.StopRecord(FALSE, saved, &count, TRUE, FALSE), S_OK);
+        tavex::SetFileDialogChooser(nullptr);
+        return asked;
+    }
+
     Engine m_engine;
     CString m_video, m_recorded;
     std::vector<QString> m_boxes;
@@ -246,22 +263,38 @@ TEST_F(EngineNarration, ANarrationPastTheEndIsMovedToEndWithTheVideoOrKeepsItsSt
 TEST_F(EngineNarration, AFileTheTimelineUsesIsRefusedAndTheUserAskedAgain)
 {
     const CString kept(tavex::testing::Home() + QStringLiteral("/kept.wav"));
-    std::vector<QStringList> answers{{m_video.qt()}, {kept.qt()}};
-    size_t asked = 0;
-    tavex::SetFileDialogChooser([&](const tavex::FileDialogRequest& request) -> std::optional<QStringList> {
-        EXPECT_EQ(request.title, CString(Text(IDS_MEDIA_NARRATION_SAVE_TITLE)));
-        return asked < answers.size() ? std::optional<QStringList>(answers[asked++]) : std::nullopt;
-    });
     CString name;
-    int count = -1;
-    ASSERT_EQ(m_engine.StopRecord(FALSE, &name, &count, TRUE, FALSE), S_OK);
-    EXPECT_EQ(asked, 2u);
+    EXPECT_EQ(SaveAnswering({m_video, kept}, &name), 2u);
     EXPECT_EQ(m_boxes, std::vector<QString>{Text(IDS_MEDIA_NARRATION_ON_TIMELINE)});
     EXPECT_EQ(name, kept);
     EXPECT_TRUE(QFile::exists(kept.qt()));
     EXPECT_FALSE(QFile::exists(m_recorded.qt()));
     EXPECT_TRUE(QFile::exists(m_video.qt()));
     EXPECT_EQ(m_engine.GetTimeline()->GetRecordingFile(), kept);
+}
+
+TEST_F(EngineNarration, AFileHeldForUndoIsRefusedAndTheUserAskedAgain)
+{
+    // A clip that was on the validated timeline and has been deleted: its
+    // file stays open so that an undo can bring it back.
+    const CString held = tavex::media::testing::WriteTestAvi(QStringLiteral("held.avi"), 30);
+    ASSERT_EQ(m_engine.AddClip(kVideoTrack, held, 10 * kSecond, 11 * kSecond, 0, kSecond, FALSE, FALSE, TRUE), S_OK);
+    ASSERT_EQ(m_engine.GetTimeline()->ValidateTimelineSources(FALSE), S_OK);
+    ASSERT_EQ(m_engine.DeleteClip(kVideoTrack, 1), S_OK);
+    ASSERT_FALSE(m_engine.FileExistsOnTimeline(held));
+    const CString kept(tavex::testing::Home() + QStringLiteral("/kept.wav"));
+    CString name;
+    EXPECT_EQ(SaveAnswering({CString(held.qt().toUpper()), kept}, &name), 2u);
+    EXPECT_EQ(m_boxes, std::vector<QString>{Text(IDS_MEDIA_NARRATION_HELD_FOR_UNDO)});
+    EXPECT_EQ(name, kept);
+    EXPECT_TRUE(QFile::exists(held.qt())) << "the held file was not overwritten";
+    // Once the files are let go, none is held.
+    EXPECT_EQ(m_engine.ReleaseFileLocks(), 1);
+    EXPECT_FALSE(m_engine.IsFileHeldForUndo(held));
+    Engine bare;
+    bare.ReleaseTimeline();
+    EXPECT_FALSE(bare.IsFileHeldForUndo(held));
+    EXPECT_EQ(bare.ReleaseFileLocks(), 0);
 }
 
 TEST_F(EngineNarration, CancelAskedTwiceDiscardsOnlyOnYes)

@@ -2,12 +2,14 @@
 // frames through the engine's queued seeks, a step of one frame at the
 // group's rate, play near the end from 0, a file opened over the timeline
 // and closed back to it at 0, seeks into a transition that go through the
-// frame before it, and the lock a cancelled wait refuses.
+// frame before it, the lock a cancelled wait refuses, and callouts drawn at
+// their timeline time after seeks, a frame grab and a play across their start.
 #include <media/tests/WindowTestHelpers.h>
 #include <media/GraphNotify.h>
 #include <media/MovieWnd.h>
 #include <media/QVXDShow.h>
 
+#include <overlays/Overlay.h>
 #include <timeline/QVXDSTimeline.h>
 #include <timeline/tests/GraphDoubles.h>
 #include <tools/mediagen/MediaFixtures.h>
@@ -21,11 +23,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QPainter>
 #include <QThread>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -77,19 +81,17 @@ protected:
         m_previous = tavex::SetMessageBoxHandler([](const tavex::MessageBoxCall&) { return IDOK; });
         m_engine = std::make_unique<LoggingEngine>();
         const QString clip = tavex::testing::Home() + QStringLiteral("/timeline.avi");
-        tavex::mediagen::AviSpec recipe;
-        recipe.width = 160;
-        recipe.height = 120;
-        recipe.frames = 90;
+        const tavex::mediagen::AviSpec recipe = Recipe();
         ASSERT_TRUE(tavex::mediagen::WriteFrameNumberedAvi(clip, recipe));
         QVXDSTimeline* t = m_engine->GetTimeline();
-        ASSERT_EQ(t->SetVideoGroupFormat(160, 120, 30), S_OK);
+        ASSERT_EQ(t->SetVideoGroupFormat(recipe.width, recipe.height, recipe.rate), S_OK);
         CComPtr<IAMTimelineComp> video;
         ASSERT_EQ(t->GetVideoComp(&video, t->GetVideoCompNum()), S_OK);
         CComPtr<IAMTimelineTrack> track;
         ASSERT_EQ(t->AddTrackToComp(video, &track, -1), S_OK);
         CComBSTR name{CString(clip)};
-        ASSERT_EQ(t->AddSourceToTrack(track, name, 0, 3 * kSecond, 0, 3 * kSecond, FALSE, 0), S_OK);
+        const LONGLONG length = recipe.frames * kSecond / recipe.rate;
+        ASSERT_EQ(t->AddSourceToTrack(track, name, 0, length, 0, length, FALSE, 0), S_OK);
         ASSERT_GE(m_engine->InitializeRenderEngine(), 0);
 
         m_parent = std::make_unique<QWidget>();
@@ -109,6 +111,15 @@ protected:
         m_engine.reset();
         m_parent.reset();
         tavex::SetMessageBoxHandler(m_previous);
+    }
+    // A 3-s clip of 160 x 120 at 30 frames a second.
+    virtual tavex::mediagen::AviSpec Recipe() const
+    {
+        tavex::mediagen::AviSpec recipe;
+        recipe.width = 160;
+        recipe.height = 120;
+        recipe.frames = 90;
+        return recipe;
     }
     CComQIPtr<IQtVideoRenderer> TimelineRenderer()
     {
@@ -283,6 +294,183 @@ TEST_F(MovieWindow, PauseAndStopRefuseWhileTheLockWaitIsCancelled)
     holder.join();
     m_engine->GetTimeline()->ResetCancelLock();
     EXPECT_EQ(m_window->Pause(), 0);
+}
+
+// A callout that paints the left quarter of the frames it is drawn on.
+class LeftBand : public COverlay
+{
+public:
+    LeftBand(LONGLONG start, LONGLONG end)
+    {
+        Start = start;
+        End = end;
+        OverlayFlags = FlagLayer;
+    }
+    void Render(QImage* frame, BITMAPINFOHEADER*, REFERENCE_TIME, REFERENCE_TIME) override
+    {
+        if (frame)
+            QPainter(frame).fillRect(0, 0, frame->width() / 4, frame->height(), QColor(255, 0, 255));
+    }
+};
+
+bool Banded(const QImage& picture)
+{
+    if (picture.isNull())
+        return false;
+    const QRgb p = picture.pixel(picture.width() / 8, picture.height() / 4);
+    return qRed(p) == 255 && qGreen(p) == 0 && qBlue(p) == 255;
+}
+
+// 21 s of a small picture, with a callout from 10 to 20 s.
+class MovieWindowOverlays : public MovieWindow
+{
+protected:
+    void SetUp() override
+    {
+        MovieWindow::SetUp();
+        if (HasFatalFailure())
+            return;
+        // The graph is streaming: the array changes under the filter's lock.
+        CSyncObject* lock = nullptr;
+        ASSERT_EQ(m_engine->GetOverlayLock(&lock), S_OK);
+        CSingleLock guard(lock, TRUE);
+        ASSERT_EQ(m_engine->AddOverlay(new LeftBand(10 * kSecond, 20 * kSecond), nullptr), S_OK);
+    }
+    // The picture a pause shows after act: its frame and whether the callout
+    // is on it; (-1, false) when none came within 5 s.
+    std::pair<int, bool> PausedAfter(const std::function<void()>& act)
+    {
+        std::mutex lock;
+        std::vector<std::pair<int, bool>> paused;
+        TimelineRenderer()->SetPausedFrameCallback([&](REFERENCE_TIME, REFERENCE_TIME, const QImage& picture) {
+            std::lock_guard<std::mutex> guard(lock);
+            paused.emplace_back(FrameNumber(picture), Banded(picture));
+        });
+        act();
+        QElapsedTimer timer;
+        timer.start();
+        auto seen = [&] {
+            std::lock_guard<std::mutex> guard(lock);
+            return !paused.empty();
+        };
+        while (!seen() && timer.elapsed() < 5000)
+            Pump(10);
+        TimelineRenderer()->SetPausedFrameCallback(nullptr);
+        std::lock_guard<std::mutex> guard(lock);
+        return paused.empty() ? std::make_pair(-1, false) : paused.back();
+    }
+    tavex::mediagen::AviSpec Recipe() const override
+    {
+        tavex::mediagen::AviSpec recipe;
+        recipe.width = 64;
+        recipe.height = 48;
+        recipe.bits = 32;
+        recipe.frames = 21 * 30;
+        return recipe;
+    }
+};
+
+TEST_F(MovieWindowOverlays, ASeekShowsTheCalloutsOfItsTimelineTime)
+{
+    struct Case {
+        int frame;
+        bool banded;
+    };
+    // Each seek restarts the graph's samples at 0.
+    const Case cases[] = {{12 * 30, true}, {9 * 30, false}, {15 * 30 + 7, true}, {20 * 30 + 15, false}, {10 * 30 + 1, true}};
+    for (const Case& c : cases) {
+        // On the frame grid: the window moves a seek a few units short of a
+        // frame's end on by a frame.
+        const LONGLONG at = (c.frame * kSecond + 15) / 30;
+        m_window->Seek(at, -1, false);
+        ASSERT_EQ(Shown(c.frame), c.frame);
+        QImage picture;
+        TimelineRenderer()->GetLastPicture(&picture);
+        EXPECT_EQ(Banded(picture), c.banded) << "frame " << c.frame;
+        EXPECT_EQ(tavex::timeline::testing::LastZoomSetup().start, at) << "the zoom stage looks up the same time";
+    }
+    // A seek that the window moves on to the next frame (one a few units
+    // short of frame 299's end lands on 300) looks its callouts up there.
+    m_window->Seek(298 * kFrame, -1, false);
+    ASSERT_EQ(Shown(300), 300);
+    QImage moved;
+    TimelineRenderer()->GetLastPicture(&moved);
+    EXPECT_TRUE(Banded(moved)) << "frame 300 is at 10 s";
+    // A seek to -1 goes to the cached position, and so do the filters.
+    m_window->SeekTo(12 * kSecond, 1);
+    ASSERT_EQ(Shown(12 * 30), 12 * 30);
+    EXPECT_EQ(PausedAfter([&] { m_window->Seek(-1, -1, true); }), std::make_pair(12 * 30, true));
+}
+
+TEST_F(MovieWindowOverlays, AFrameGrabLeavesThePreviewWithTheCalloutsOfItsTime)
+{
+    m_window->SeekTo(9 * kSecond, 1);
+    ASSERT_EQ(Shown(9 * 30), 9 * 30);
+    Gdiplus::Bitmap* bitmap = nullptr;
+    HRESULT grabbed = E_FAIL;
+    const auto shown =
+        PausedAfter([&] { grabbed = m_engine->GetTimeline()->GrabSampleBitmap(12 * kSecond, &bitmap, TRUE, FALSE); });
+    EXPECT_EQ(grabbed, S_OK);
+    EXPECT_EQ(shown, std::make_pair(12 * 30, true));
+    delete bitmap;
+}
+
+TEST_F(MovieWindowOverlays, ARebuildWhilePausedShowsTheNewGraphsStartWithItsOwnCallouts)
+{
+    struct Case {
+        int keepState;
+        std::pair<int, bool> shown;
+    };
+    // A full rebuild starts over at 0; a reconnection stays where it was.
+    const Case cases[] = {{0, {0, false}}, {1, {12 * 30, true}}};
+    for (const Case& c : cases) {
+        m_window->SeekTo(12 * kSecond, 1);
+        ASSERT_EQ(Shown(12 * 30), 12 * 30);
+        EXPECT_EQ(m_engine->Refresh(c.keepState, TRUE), S_OK) << c.keepState;
+        m_window->UpdateVideoWindow(true, false);
+        EXPECT_EQ(Shown(c.shown.first), c.shown.first) << c.keepState;
+        QImage picture;
+        TimelineRenderer()->GetLastPicture(&picture);
+        EXPECT_EQ(Banded(picture), c.shown.second) << c.keepState;
+    }
+}
+
+TEST_F(MovieWindowOverlays, PlayFromBeforeACalloutShowsItFromItsStart)
+{
+    std::mutex lock;
+    std::vector<std::pair<int, bool>> drawn;
+    ASSERT_EQ(TimelineRenderer()->SetFrameCallback([&](REFERENCE_TIME, REFERENCE_TIME, const QImage& picture) {
+        std::lock_guard<std::mutex> guard(lock);
+        drawn.emplace_back(FrameNumber(picture), Banded(picture));
+    }),
+              S_OK);
+    m_window->SeekTo(8 * kSecond, 1);
+    ASSERT_EQ(Shown(8 * 30), 8 * 30);
+    m_window->Play();
+    QElapsedTimer timer;
+    timer.start();
+    auto last = [&] {
+        std::lock_guard<std::mutex> guard(lock);
+        return drawn.empty() ? -1 : drawn.back().first;
+    };
+    while (last() < 10 * 30 + 15 && timer.elapsed() < 10000)
+        Pump(20);
+    m_window->Pause();
+    TimelineRenderer()->SetFrameCallback(nullptr);
+    ASSERT_GE(last(), 10 * 30 + 15) << "play went past 10.5 s";
+    std::lock_guard<std::mutex> guard(lock);
+    int before = 0, after = 0;
+    for (const auto& [frame, banded] : drawn) {
+        if (frame < 10 * 30 - 1) {
+            EXPECT_FALSE(banded) << "frame " << frame;
+            ++before;
+        } else if (frame > 10 * 30) {
+            EXPECT_TRUE(banded) << "frame " << frame;
+            ++after;
+        }
+    }
+    EXPECT_GT(before, 0);
+    EXPECT_GT(after, 0);
 }
 
 } // namespace

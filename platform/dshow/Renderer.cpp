@@ -275,14 +275,14 @@ HRESULT CBaseRenderer::PrepareReceive(IMediaSample* pMediaSample)
     m_bInReceive = TRUE;
     HRESULT hr = m_pInputPin->CBaseInputPin::Receive(pMediaSample);
     if (hr != S_OK) {
-        m_bInReceive = FALSE;
+        LeaveReceive();
         return E_FAIL;
     }
     if (m_pInputPin->SampleProps()->pMediaType) {
         const CMediaType changed(*m_pInputPin->SampleProps()->pMediaType);
         hr = m_pInputPin->SetMediaType(&changed);
         if (FAILED(hr)) {
-            m_bInReceive = FALSE;
+            LeaveReceive();
             return hr;
         }
     }
@@ -290,13 +290,13 @@ HRESULT CBaseRenderer::PrepareReceive(IMediaSample* pMediaSample)
     // One sample at a time, none after the end of the stream.
     if (m_pMediaSample || m_bEOS || m_bAbort) {
         Ready();
-        m_bInReceive = FALSE;
+        LeaveReceive();
         return E_UNEXPECTED;
     }
     if (CRendererPosPassThru* position = m_pPosition)
         position->RegisterMediaTime(pMediaSample);
     if (m_bStreaming && !ScheduleSample(pMediaSample)) {
-        m_bInReceive = FALSE;
+        LeaveReceive();
         return VFW_E_SAMPLE_REJECTED;
     }
     m_SignalTime = m_pInputPin->SampleProps()->tStop;
@@ -315,7 +315,7 @@ HRESULT CBaseRenderer::Receive(IMediaSample* pSample)
     }
     if (m_State == State_Paused) {
         PrepareRender();
-        m_bInReceive = FALSE;
+        LeaveReceive();
         {
             CAutoLock interfaceLock(&m_InterfaceLock);
             if (m_State == State_Stopped)
@@ -329,11 +329,11 @@ HRESULT CBaseRenderer::Receive(IMediaSample* pSample)
     // Woken by the clock, or by a state change or flush.
     hr = WaitForRenderTime();
     if (FAILED(hr)) {
-        m_bInReceive = FALSE;
+        LeaveReceive();
         return S_OK;
     }
     PrepareRender();
-    m_bInReceive = FALSE;
+    LeaveReceive();
     CAutoLock interfaceLock(&m_InterfaceLock);
     if (m_State == State_Stopped)
         return S_OK;
@@ -512,10 +512,16 @@ void CBaseRenderer::SourceThreadCanWait(BOOL bCanWait)
         m_ThreadSignal.Set();
 }
 
+void CBaseRenderer::LeaveReceive()
+{
+    m_bInReceive = FALSE;
+    m_bInReceive.notify_all();
+}
+
+// Woken as the streaming thread leaves Receive, not on the next tick.
 void CBaseRenderer::WaitForReceiveToComplete()
 {
-    while (m_bInReceive)
-        Sleep(1);
+    m_bInReceive.wait(TRUE);
 }
 
 BOOL CBaseRenderer::HaveCurrentSample()

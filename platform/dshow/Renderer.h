@@ -109,6 +109,7 @@ public:
     void SignalTimerFired() { m_dwAdvise = 0; }
     void SourceThreadCanWait(BOOL bCanWait);
     void WaitForReceiveToComplete();
+    void LeaveReceive();
 
     void Ready() { m_evComplete.Set(); }
     void NotReady() { m_evComplete.Reset(); }

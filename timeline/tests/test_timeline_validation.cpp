@@ -1,5 +1,6 @@
 // Validation of a loaded timeline's media names and their relocation:
-// earlier relocations, search folders, the question, and refusals.
+// earlier relocations, search folders, the question, refusals, and the
+// files a validated timeline holds open for undo.
 #include "TimelineFixture.h"
 
 #include <platform/testing/TestEnvironment.h>
@@ -140,4 +141,37 @@ TEST_F(ValidationTest, NoOrCancelAbortsTheValidation)
         EXPECT_EQ(t.ValidateTimelineSources(TRUE), E_FAIL);
         EXPECT_EQ(t.m_arrRelocatedFrom.GetSize(), 0);
     }
+}
+
+TEST_F(ValidationTest, ValidatedFilesAreHeldForUndoInAnyCaseUntilReleased)
+{
+    QVXDSTimeline t(nullptr, TRUE, TRUE);
+    CComPtr<IAMTimelineTrack> track = AddVideoTrack(t);
+    const CString present = Touch("Media/a.avi");
+    const CString missing = Missing("Old/b.avi");
+    const CString chosen = Touch("New/b.avi");
+    const CString elsewhere = Touch("Media/c.avi");
+    AddSource(t, track, present, 0, kSecond, 0, kSecond);
+    AddSource(t, track, missing, kSecond, 2 * kSecond, 0, kSecond);
+    EXPECT_FALSE(t.IsFileHeldForUndo(present)) << "nothing is held before validation";
+    Ask(t, true, chosen);
+    ASSERT_EQ(t.ValidateTimelineSources(TRUE), S_OK);
+    struct Case {
+        CString name;
+        BOOL held;
+    };
+    const Case cases[] = {
+        {present, TRUE},   {CString(present.qt().toUpper()), TRUE}, {chosen, TRUE},
+        {missing, FALSE},  {elsewhere, FALSE},                      {CString(), FALSE},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(t.IsFileHeldForUndo(c.name), c.held) << c.name.qt().toStdString();
+    {
+        QVXDSTimeline copy(t, FALSE);
+        EXPECT_FALSE(copy.IsFileHeldForUndo(present)) << "a copy holds its own files, none yet";
+    }
+    EXPECT_TRUE(t.IsFileHeldForUndo(present)) << "the copy's end leaves the original's files held";
+    EXPECT_EQ(t.ReleaseFileLocks(), 1);
+    EXPECT_FALSE(t.IsFileHeldForUndo(present));
+    EXPECT_FALSE(t.IsFileHeldForUndo(chosen));
 }

@@ -331,8 +331,14 @@ public:
     STDMETHODIMP ScrapIt() override
     {
         if (m_frontEnd) {
-            if (m_graph)
+            if (m_graph) {
+                // A paused renderer holds the pins' streaming threads, so
+                // the front end could not stop on its own.
+                CComQIPtr<IMediaControl> control(m_graph);
+                if (control)
+                    control->Stop();
                 m_graph->RemoveFilter(m_frontEnd);
+            }
             m_frontEnd->Release();
             m_frontEnd = nullptr;
         }

@@ -41,6 +41,16 @@ int FindStream(AVFormatContext* fmt, AVMediaType kind, long n)
     return -1;
 }
 
+// A second frame thread lets large pictures decode while the composer
+// converts the last one; for small ones (below 320x240) the hand-over
+// between the threads costs more than the decode, and a seek decodes up to
+// a key frame's distance of frames in a row with nothing to overlap.
+int DecoderThreads(const AVCodecParameters* par)
+{
+    constexpr int64_t kThreadedPixels = 320 * 240;
+    return int64_t(par->width) * par->height >= kThreadedPixels ? 2 : 1;
+}
+
 class VideoReader final : public VideoSource
 {
 public:
@@ -53,7 +63,7 @@ public:
         m_index = FindStream(m_fmt.get(), AVMEDIA_TYPE_VIDEO, stream);
         if (m_index < 0)
             return;
-        m_dec = OpenDecoder(m_fmt->streams[m_index]->codecpar, 2);
+        m_dec = OpenDecoder(m_fmt->streams[m_index]->codecpar, DecoderThreads(m_fmt->streams[m_index]->codecpar));
         m_frame.reset(av_frame_alloc());
         m_next.reset(av_frame_alloc());
         m_pkt.reset(av_packet_alloc());
