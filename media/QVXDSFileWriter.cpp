@@ -652,7 +652,8 @@ BOOL QVXDSFileWriter::WriteFile(CString& path, int* result, REFERENCE_TIME start
     m_rtSoundStart = start;
     m_rtSoundStop = stop;
     const INT_PTR answer = m_pProgress->DoModal();
-    const bool cancelled = answer == IDCANCEL || IsCancelled();
+    // A window that could not open (-1) ran no write either.
+    const bool cancelled = answer == IDCANCEL || answer == -1 || IsCancelled();
     if (cancelled) {
         StopWriting();
         const HWND window = m_pProgress->GetSafeHwnd();
