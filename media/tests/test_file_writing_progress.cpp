@@ -359,6 +359,7 @@ TEST_F(WriterUnderProgress, TheWriterDrivesItsProgressObjectInOrder)
         {"to the end", FALSE, IDOK, FALSE, TRUE, join(videoStart, {"IsCancelled"})},
         {"Cancel", FALSE, IDCANCEL, FALSE, FALSE, join(videoStart, cancelled)},
         {"cancel state", FALSE, IDOK, TRUE, FALSE, join(join(videoStart, {"IsCancelled"}), cancelled)},
+        {"no window", FALSE, -1, FALSE, FALSE, join(videoStart, cancelled)},
         {"sound",
          TRUE,
          IDOK,
