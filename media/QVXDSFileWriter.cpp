@@ -12,16 +12,20 @@
 #include <platform/com/Bstr.h>
 #include <platform/com/ComRuntime.h>
 #include <platform/com/ComVariant.h>
+#include <platform/win/AppFolders.h>
 #include <platform/win/MessageBox.h>
+#include <platform/win/ui/GuiThread.h>
+#include <platform/win/ui/WindowTimers.h>
 #include <utility/Diagnostics.h>
 #include <utility/PathUtils.h>
+
+#include <resources/manager/media_ids.h>
 
 #include <QFileInfo>
 
 namespace {
 
 constexpr char kSourceName[] = "QVXDSFileWriter.cpp";
-constexpr UINT IDS_NO_VIDEO_COMPRESSOR = 10944;
 
 struct Size {
     int width, height;
@@ -71,6 +75,8 @@ QVXDSFileWriter::QVXDSFileWriter()
 QVXDSFileWriter::~QVXDSFileWriter()
 {
     StopWriting();
+    if (m_bOwnsProgress)
+        delete m_pProgress;
     if (m_bLoadedWMRuntime)
         UnloadWMRuntime();
     if (!m_pTimeline)
@@ -297,7 +303,8 @@ HRESULT QVXDSFileWriter::BuildOutputGraph(const CString& path, BOOL withAudio)
 
     if (compress) {
         if (!videoOut) {
-            AfxMessageBox(IDS_NO_VIDEO_COMPRESSOR, MB_OK);
+            // The build may run on the progress window's worker.
+            tavex::win::RunOnGuiThread([] { AfxMessageBox(IDS_MEDIA_NO_VIDEO_COMPRESSOR, MB_OK); });
             return E_FAIL;
         }
         hr = m_pTimeline->AddMovieVidComp(graph, videoOut, videoIn);
@@ -378,7 +385,8 @@ HRESULT QVXDSFileWriter::WriteMetadata(IGraphBuilder* graph)
 
 // ---- running ----
 
-HRESULT QVXDSFileWriter::WriteAviToFile(const CString& path, BOOL withAudio, HWND notifyWindow)
+HRESULT QVXDSFileWriter::WriteAviToFile(const CString& path, BOOL withAudio, HWND notifyWindow,
+                                        IFileWritingProgress* progressBar)
 {
     if (m_bWriting)
         return S_FALSE;
@@ -396,6 +404,10 @@ HRESULT QVXDSFileWriter::WriteAviToFile(const CString& path, BOOL withAudio, HWN
         hr = E_NOINTERFACE;
     if (SUCCEEDED(hr)) {
         events->SetNotifyWindow(reinterpret_cast<OAHWND>(notifyWindow), WM_GRAPHNOTIFY, 0);
+        if (progressBar) {
+            progressBar->SetRange(static_cast<int>(GetDuration() / 10000), 0);
+            progressBar->Reset(0);
+        }
         m_bWriting = 1;
         hr = control->Run();
         if (FAILED(hr)) {
@@ -486,8 +498,13 @@ HRESULT QVXDSFileWriter::WriteAudioGraph(const CString& path, REFERENCE_TIME sta
     return S_OK;
 }
 
-HRESULT QVXDSFileWriter::WriteAudioToFile(const CString& path, HWND notifyWindow, REFERENCE_TIME start,
-                                          REFERENCE_TIME stop)
+HRESULT QVXDSFileWriter::WriteAudio(const CString& path, REFERENCE_TIME start, REFERENCE_TIME stop)
+{
+    return WriteAudioToFile(path, nullptr, nullptr, start, stop);
+}
+
+HRESULT QVXDSFileWriter::WriteAudioToFile(const CString& path, HWND notifyWindow, IFileWritingProgress* progressBar,
+                                          REFERENCE_TIME start, REFERENCE_TIME stop)
 {
     if (m_bWriting || !m_pTimeline)
         return E_FAIL;
@@ -501,7 +518,8 @@ HRESULT QVXDSFileWriter::WriteAudioToFile(const CString& path, HWND notifyWindow
         stop = duration;
     }
     m_strOutputPath = path;
-    m_bWriting = 1;
+    const HWND oldPump = m_pTimeline->m_hPumpWnd;
+    m_pTimeline->SetPumpWindow(notifyWindow);
     HRESULT hr = WriteAudioGraph(path, start, stop);
     CComPtr<IGraphBuilder> graph;
     if (SUCCEEDED(hr))
@@ -510,15 +528,25 @@ HRESULT QVXDSFileWriter::WriteAudioToFile(const CString& path, HWND notifyWindow
     CComQIPtr<IMediaEventEx> events(graph.p);
     if (SUCCEEDED(hr) && (!control || !events))
         hr = E_NOINTERFACE;
-    if (SUCCEEDED(hr) && notifyWindow)
+    if (SUCCEEDED(hr) && notifyWindow) {
         events->SetNotifyWindow(reinterpret_cast<OAHWND>(notifyWindow), WM_GRAPHNOTIFY, 0);
-    if (SUCCEEDED(hr))
+        if (progressBar) {
+            progressBar->SetRange(static_cast<int>(duration / 10000), 0);
+            progressBar->Reset(0);
+        }
+    }
+    // Writing once the graph is built: the progress window's polls read it
+    // from the other thread.
+    if (SUCCEEDED(hr)) {
+        m_bWriting = 1;
         hr = control->Run();
+    }
     if (SUCCEEDED(hr) && !notifyWindow) {
         LONG code = 0;
         hr = events->WaitForCompletion(INFINITE, &code);
         control->Stop();
         m_bWriting = 0;
+        m_pTimeline->SetPumpWindow(oldPump);
         // Only a completed graph wrote the whole sound.
         return SUCCEEDED(hr) && code == EC_COMPLETE ? S_OK : E_FAIL;
     }
@@ -527,5 +555,119 @@ HRESULT QVXDSFileWriter::WriteAudioToFile(const CString& path, HWND notifyWindow
             control->Stop();
         m_bWriting = 0;
     }
+    m_pTimeline->SetPumpWindow(oldPump);
     return hr;
+}
+
+// ---- under the progress object ----
+
+void QVXDSFileWriter::AttachProgress(IFileWritingProgress* progress, BOOL audioOnly)
+{
+    if (m_bOwnsProgress && m_pProgress != progress) {
+        delete m_pProgress;
+        m_bOwnsProgress = FALSE;
+    }
+    m_pProgress = progress;
+    if (!progress)
+        return;
+    progress->SetRange(100, 0);
+    progress->SetWorkerProc(audioOnly ? &QVXDSFileWriter::AudioWorker : &QVXDSFileWriter::VideoWorker, this);
+}
+
+BOOL QVXDSFileWriter::IsCancelled()
+{
+    return m_pProgress ? m_pProgress->IsCancelled() : FALSE;
+}
+
+UINT QVXDSFileWriter::RunWorker(LPVOID parameter, int (QVXDSFileWriter::*render)(CString&))
+{
+    auto* writer = static_cast<QVXDSFileWriter*>(parameter);
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    // The outcome is the render step's: a write that could not start is no success.
+    const int outcome = (writer->*render)(writer->m_strOutputPath);
+    if (writer->m_pResult)
+        *writer->m_pResult = outcome;
+    CoUninitialize();
+    return static_cast<UINT>(outcome);
+}
+
+UINT QVXDSFileWriter::VideoWorker(LPVOID parameter)
+{
+    return RunWorker(parameter, &QVXDSFileWriter::RenderToFile);
+}
+
+UINT QVXDSFileWriter::AudioWorker(LPVOID parameter)
+{
+    return RunWorker(parameter, &QVXDSFileWriter::RenderAudioToFile);
+}
+
+bool QVXDSFileWriter::MakeTemporaryPath(CString& path, LPCWSTR extension)
+{
+    if (!path.IsEmpty())
+        return true;
+    const CString folder = m_strTempFolder.IsEmpty() ? CString(tavex::TempFolder()) : m_strTempFolder;
+    return CreateUniqueName(folder, u"FileWriter", extension, path, FALSE);
+}
+
+int QVXDSFileWriter::RenderToFile(CString& path)
+{
+    if (!MakeTemporaryPath(path, u"avi"))
+        return 0;
+    if (m_pProgress && m_bShowProgressTexts) {
+        CString text;
+        text.LoadString(IDS_MEDIA_MOVIE_LENGTH);
+        m_pProgress->SetSubText(text);
+        text.LoadString(IDS_MEDIA_RENDERING_MOVIE);
+        m_pProgress->SetText(text);
+    }
+    if (m_pProgress)
+        m_pProgress->Start();
+    const BOOL withAudio = m_pSettings ? m_pSettings->m_bAviEncodeAudio : TRUE;
+    const HWND window = m_pProgress ? m_pProgress->GetSafeHwnd() : nullptr;
+    return SUCCEEDED(WriteAviToFile(path, withAudio, window)) ? 1 : 0;
+}
+
+int QVXDSFileWriter::RenderAudioToFile(CString& path)
+{
+    if (!MakeTemporaryPath(path, u"wav"))
+        return 0;
+    if (!m_pProgress) {
+        WriteAudio(path, m_rtSoundStart, m_rtSoundStop);
+        return 0;
+    }
+    m_pProgress->Start();
+    return SUCCEEDED(WriteAudioToFile(path, m_pProgress->GetSafeHwnd(), m_pProgress, m_rtSoundStart, m_rtSoundStop))
+               ? 1
+               : 0;
+}
+
+BOOL QVXDSFileWriter::WriteFile(CString& path, int* result, REFERENCE_TIME start, REFERENCE_TIME stop)
+{
+    if (!m_pProgress)
+        return FALSE;
+    m_strOutputPath = path;
+    m_pResult = result;
+    if (result)
+        *result = 0;
+    m_rtSoundStart = start;
+    m_rtSoundStop = stop;
+    const INT_PTR answer = m_pProgress->DoModal();
+    // A window that could not open (-1) ran no write either.
+    const bool cancelled = answer == IDCANCEL || answer == -1 || IsCancelled();
+    if (cancelled) {
+        StopWriting();
+        const HWND window = m_pProgress->GetSafeHwnd();
+        ::KillTimer(window, m_pProgress->GetTimerId());
+        m_pProgress->Reset(0);
+        // Whatever the worker began is no finished write.
+        if (result)
+            *result = 0;
+    }
+    path = m_strOutputPath;
+    const CString written = m_strOutputPath;
+    m_pResult = nullptr;
+    m_strOutputPath.Empty();
+    if (cancelled)
+        return FALSE;
+    return QFileInfo::exists(written.qt()) ? TRUE : FALSE;
 }

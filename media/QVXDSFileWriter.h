@@ -2,9 +2,12 @@
 // into an AVI file (multiplexer, file writer, RIFF INFO tags) or a sound
 // file, as fast as the filters go, and reports the graph's events to a
 // window. Results propagate: a failed build or run fails the write.
-// Tests: tests/test_file_writer.cpp.
+// WriteFile runs a write under a modal progress object, which runs the
+// worker procedure on its own thread. Tests: tests/test_file_writer.cpp,
+// tests/test_file_writing_progress.cpp.
 #pragma once
 
+#include <media/FileWritingProgress.h>
 #include <media/QVXDSMovieConfig.h>
 #include <media/SWFWriter.h>
 #include <media/WMProfileSettings.h>
@@ -34,11 +37,30 @@ public:
     virtual void SetSource(QVXDSTimeline* timeline);
     void SetProductionSettings(QVXDSMovieConfig* settings, const CString& name, FrameRateInfo* frameRate);
 
+    // A write under the attached progress object, run modally: 0 when it
+    // was cancelled or failed, else whether the output exists. An empty
+    // path comes back as the temporary file written. result: the worker's
+    // outcome, 1 only for a finished write.
+    virtual BOOL WriteFile(CString& path, int* result, REFERENCE_TIME start, REFERENCE_TIME stop);
+    // The sound alone, waiting for the end.
+    virtual HRESULT WriteAudio(const CString& path, REFERENCE_TIME start, REFERENCE_TIME stop);
     // Starts the graph; its end comes as EC_COMPLETE through the notify
     // window (or the graph's events). Any failure of the build or the run.
-    virtual HRESULT WriteAviToFile(const CString& path, BOOL withAudio, HWND notifyWindow);
+    // The timeline's notice window is the notify window for the run.
+    virtual HRESULT WriteAviToFile(const CString& path, BOOL withAudio, HWND notifyWindow,
+                                   IFileWritingProgress* progressBar = nullptr);
+    // The progress object WriteFile runs; its range becomes 100 and its
+    // worker the sound or the video one.
+    virtual void AttachProgress(IFileWritingProgress* progress, BOOL audioOnly);
+    // The progress object's cancel state; 0 without one.
+    virtual BOOL IsCancelled();
+    // The worker's render step: 1 when the write is under way, 0 when it
+    // could not start. An empty path becomes a temporary "FileWriter" file.
+    virtual int RenderToFile(CString& path);
+    int RenderAudioToFile(CString& path);
     // The sound alone as WAV; without a window it waits for the end.
-    HRESULT WriteAudioToFile(const CString& path, HWND notifyWindow, REFERENCE_TIME start, REFERENCE_TIME stop);
+    HRESULT WriteAudioToFile(const CString& path, HWND notifyWindow, IFileWritingProgress* progressBar,
+                             REFERENCE_TIME start, REFERENCE_TIME stop);
     // Waits at most waitMs for the graph to stop, then stops it outright;
     // S_FALSE when it had to.
     HRESULT StopWriting(DWORD waitMs = 5000);
@@ -58,6 +80,13 @@ protected:
     HRESULT AddFileWriter(IGraphBuilder* graph, const CString& path, IPin** writerIn);
     HRESULT WriteAudioGraph(const CString& path, REFERENCE_TIME start, REFERENCE_TIME stop);
     static void ReportFailure(int line, LPCWSTR message);
+    // The worker procedures the progress object runs (the writer as parameter).
+    static UINT VideoWorker(LPVOID writer);
+    static UINT AudioWorker(LPVOID writer);
+    static UINT RunWorker(LPVOID writer, int (QVXDSFileWriter::*render)(CString&));
+    // A temporary "FileWriter" file of the extension when the path is empty;
+    // false when none could be made.
+    bool MakeTemporaryPath(CString& path, LPCWSTR extension);
 
     // ---- the Windows Media and SWF writer chains (QVXDSFileWriterWmv.cpp,
     // QVXDSFileWriterSwf.cpp) ----
@@ -92,5 +121,11 @@ protected:
     FrameRateInfo* m_pFrameRate = nullptr;
     CString m_strProductionName;
     CString m_strOutputPath;
+    CString m_strTempFolder; // where nameless outputs go; the temporary folder when empty
+    BOOL m_bShowProgressTexts = TRUE;
+    BOOL m_bOwnsProgress = FALSE; // the progress object goes with the writer
     std::atomic<int> m_bWriting{0};
+    int* m_pResult = nullptr;
+    IFileWritingProgress* m_pProgress = nullptr;
+    REFERENCE_TIME m_rtSoundStart = -1, m_rtSoundStop = -1;
 };

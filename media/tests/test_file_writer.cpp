@@ -37,11 +37,7 @@ protected:
         tavex::timeline::testing::RegisterLibraryFilters();
         m_timeline = tavex::media::testing::MakeClipTimeline(true);
         ASSERT_TRUE(m_timeline);
-        m_settings.m_nProductionFormat = 0;
-        m_settings.m_strVideoCompressor = u"";
-        // The production's sound format, as its dialog sets it.
-        m_settings.m_pAudioFormat = static_cast<WAVEFORMATEX*>(std::calloc(1, sizeof(WAVEFORMATEX)));
-        *m_settings.m_pAudioFormat = WAVEFORMATEX{WAVE_FORMAT_PCM, 1, 8000, 16000, 2, 16, 0};
+        tavex::media::testing::SetPlainAviSettings(m_settings);
         m_writer.SetProductionSettings(&m_settings, u"Highlights", nullptr);
         m_writer.SetSource(m_timeline.get());
     }
@@ -137,7 +133,7 @@ TEST_F(FileWriter, ASoundWriteWithStartEqualToStopWritesTheWholeTimeline)
     if (!tavex::dshow::testing::HaveFFmpeg())
         GTEST_SKIP() << "ffprobe is not installed";
     const CString path(tavex::testing::Home() + QStringLiteral("/sound.wav"));
-    ASSERT_EQ(m_writer.WriteAudioToFile(path, nullptr, kSecond, kSecond), S_OK);
+    ASSERT_EQ(m_writer.WriteAudioToFile(path, nullptr, nullptr, kSecond, kSecond), S_OK);
     EXPECT_FALSE(m_writer.IsWriting());
     const auto probed = tavex::dshow::testing::Probe(path.qt());
     ASSERT_EQ(probed.streams.size(), 1u);
@@ -152,7 +148,7 @@ TEST_F(FileWriter, TheWritePositionOfASoundWriteGrowsToItsEnd)
     EXPECT_EQ(m_writer.GetWritePosition(&position), S_FALSE);
     EXPECT_EQ(position, 0);
     const CString path(tavex::testing::Home() + QStringLiteral("/polled.wav"));
-    ASSERT_EQ(m_writer.WriteAudioToFile(path, reinterpret_cast<HWND>(&window), 0, 0), S_OK);
+    ASSERT_EQ(m_writer.WriteAudioToFile(path, reinterpret_cast<HWND>(&window), nullptr, 0, 0), S_OK);
     EXPECT_TRUE(m_writer.IsWriting());
     const tavex::media::testing::PolledWrite polled = tavex::media::testing::PollUntilTheEnd(m_writer, 2);
     EXPECT_EQ(polled.endCode, EC_COMPLETE);

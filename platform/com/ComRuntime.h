@@ -16,6 +16,17 @@
 HRESULT CoGetClassObject(REFCLSID rclsid, DWORD dwClsContext, LPVOID pvReserved, REFIID riid, LPVOID* ppv);
 HRESULT CoCreateInstance(REFCLSID rclsid, LPUNKNOWN pUnkOuter, DWORD dwClsContext, REFIID riid, LPVOID* ppv);
 
+// Our components are free-threaded: a thread needs no apartment, so these
+// only keep the calls of code written for one.
+enum tagCOINIT { COINIT_MULTITHREADED = 0x0, COINIT_APARTMENTTHREADED = 0x2 };
+inline HRESULT CoInitializeEx(LPVOID reserved, DWORD coInit)
+{
+    (void)reserved;
+    (void)coInit;
+    return S_OK;
+}
+inline void CoUninitialize() {}
+
 namespace tavex::com {
 
 // An in-process server library, loaded (local symbols, all bound at load)
