@@ -166,6 +166,15 @@ int PictureShown(QVXDShow& engine)
     return visible ? 1 : 0;
 }
 
+// The render engine's pin of the screen group feeds the preview chain.
+bool ScreenPinConnected(CDShowControl& engine)
+{
+    CTimeline* t = engine.GetCameraTimeline();
+    CComPtr<IPin> pin, peer;
+    return t && t->GetRenderEngine() && SUCCEEDED(t->GetRenderEngine()->GetGroupOutputPin(t->GetVideoPin(), &pin)) &&
+           pin && SUCCEEDED(pin->ConnectedTo(&peer)) && peer;
+}
+
 TEST_F(CameraEngine, ARefreshAtOnceRebuildsAndLeavesThePictureShown)
 {
     const Quiet quiet;
@@ -178,30 +187,42 @@ TEST_F(CameraEngine, ARefreshAtOnceRebuildsAndLeavesThePictureShown)
     ASSERT_EQ(window->put_Visible(OATRUE), S_OK);
     window = nullptr;
 
+    // Neither clip has sound: the audio group has no format of its own yet
+    // the timeline's front end is in the graph.
+    EXPECT_TRUE(ScreenPinConnected(engine));
+
     engine.m_rebuilds = 0;
     EXPECT_EQ(engine.Refresh(FALSE, TRUE), S_OK);
     EXPECT_EQ(engine.m_rebuilds, 1);
     EXPECT_EQ(PictureShown(engine), 1);
+    EXPECT_TRUE(ScreenPinConnected(engine));
     // Keeping the state rebuilds at once too, and the picture stays.
-    engine.Refresh(TRUE, TRUE);
+    EXPECT_EQ(engine.Refresh(TRUE, TRUE), S_OK);
     EXPECT_EQ(engine.m_rebuilds, 2);
     EXPECT_EQ(PictureShown(engine), 1);
+    EXPECT_TRUE(ScreenPinConnected(engine));
     // The plain engine's refresh hides it first.
     EXPECT_TRUE(SUCCEEDED(engine.QVXDShow::Refresh(FALSE, TRUE)));
     EXPECT_EQ(PictureShown(engine), 0);
     EXPECT_TRUE(quiet.m_boxes.empty());
 }
 
-TEST_F(CameraEngine, AGrabbedCameraFrameIsPostedToTheTargetAsTheFrameAtItsTime)
+// A recording with its sound, and one of screen and camera only.
+class CameraGrab : public CameraEngine, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(CameraGrab, AGrabbedCameraFrameIsPostedToTheTargetAsTheFrameAtItsTime)
 {
     const Quiet quiet;
     CDShowControl engine(nullptr);
-    // A recording's screen, camera and sound.
-    const CString tone(tavex::testing::Home() + QStringLiteral("/tone.wav"));
-    ASSERT_TRUE(tavex::mediagen::WriteToneWav(tone.qt(), 8000, 1, 2.0, 440.0, 8000));
     ASSERT_EQ(engine.AddClip(kVideoTrack, m_screen, 0, 2 * kSecond, 0, 2 * kSecond, FALSE, FALSE, TRUE), S_OK);
     ASSERT_EQ(engine.AddCameraClip(m_camera, 0, 2 * kSecond, 0, 2 * kSecond, FALSE, TRUE), S_OK);
-    ASSERT_EQ(engine.AddAudioClip(kAudioTrack, tone, 0, -1, 0, -1, 0, FALSE, FALSE, TRUE), S_OK);
+    if (GetParam()) {
+        const CString tone(tavex::testing::Home() + QStringLiteral("/tone.wav"));
+        ASSERT_TRUE(tavex::mediagen::WriteToneWav(tone.qt(), 8000, 1, 2.0, 440.0, 8000));
+        ASSERT_EQ(engine.AddAudioClip(kAudioTrack, tone, 0, -1, 0, -1, 0, FALSE, FALSE, TRUE), S_OK);
+    }
     ASSERT_EQ(engine.RebuildGraph(FALSE), S_OK);
     CComPtr<IMediaControl> control;
     ASSERT_EQ(engine.GetMediaControl(&control), S_OK);
@@ -225,6 +246,11 @@ TEST_F(CameraEngine, AGrabbedCameraFrameIsPostedToTheTargetAsTheFrameAtItsTime)
     control->Stop();
     EXPECT_TRUE(quiet.m_boxes.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Sound, CameraGrab, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("WithSound") : std::string("WithoutSound");
+                         });
 
 TEST_F(CameraEngine, CameraClipsAnswerTheClipQueriesByIndexAndByTime)
 {
