@@ -1,9 +1,10 @@
 // The camera engine: track kind 10 is the camera composition, counted and
 // missing as such and answering the clip queries; a blank of no length is
 // refused before the timeline is touched, and a blank with refresh queues
-// exactly one refresh; a refresh at once keeps the picture shown; a grabbed
-// camera frame reaches its window; a PIP
-// clip gets its placement record; a camera transition finds its screen and
+// exactly one refresh; a refresh at once, keeping the state or not, succeeds
+// and keeps the picture shown; a grabbed camera frame reaches its window,
+// with or without sound; a box no test asked for is answered; a PIP clip
+// gets its placement record; a camera transition finds its screen and
 // camera clips by index and is built into both groups at once.
 #include "EngineDoubles.h"
 
@@ -19,6 +20,7 @@
 
 #include <QCoreApplication>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -251,6 +253,20 @@ INSTANTIATE_TEST_SUITE_P(Sound, CameraGrab, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? std::string("WithSound") : std::string("WithoutSound");
                          });
+
+// Without the filter library's filters the camera graph's build shows the
+// zoom filter's box; no test may wait on it, so the program's guard answers
+// it and fails the test that did not expect it.
+TEST_F(CameraEngine, ABoxNoTestAskedForIsAnsweredAndFailsTheTest)
+{
+    tavex::timeline::testing::CLibraryDoublesScope renderers; // and the library's filters withdrawn below
+    tavex::dshow::UnregisterBuiltInClass(CLSID_ZoomFilter);
+    CDShowControl engine(nullptr);
+    engine.GetCameraTimeline()->m_bZoomInPreview = TRUE;
+    ASSERT_EQ(engine.AddClip(kVideoTrack, m_screen, 0, 2 * kSecond, 0, 2 * kSecond, FALSE, FALSE, TRUE), S_OK);
+    EXPECT_NONFATAL_FAILURE(engine.RebuildGraph(FALSE),
+                            "unexpected message box: Error: Unable to initialize zoom filter.");
+}
 
 TEST_F(CameraEngine, CameraClipsAnswerTheClipQueriesByIndexAndByTime)
 {

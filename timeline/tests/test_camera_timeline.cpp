@@ -485,7 +485,8 @@ TEST_F(CameraTest, ACameraGrabAndAKeptStateRebuildWorkWithOrWithoutSound)
         BOOL audioGroup;
         bool sound;
     };
-    const Case cases[] = {{"no audio group", FALSE, false}, {"audio group, no sound", TRUE, false},
+    const Case cases[] = {{"no audio group", FALSE, false},
+                          {"audio group, no sound", TRUE, false},
                           {"audio group with sound", TRUE, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
