@@ -86,6 +86,24 @@ void ExpectFreshCameraGroup(CTimeline& t)
     EXPECT_TRUE(t.m_arrPIPInfos.IsEmpty());
 }
 
+// The timeline's graph paused without a clock, as a grab finds it; null
+// when it cannot be paused.
+CComPtr<IMediaControl> PausedWithoutClock(CTimeline& t)
+{
+    CComPtr<IGraphBuilder> graph;
+    t.GetFilterGraph(&graph);
+    CComQIPtr<IMediaFilter> filter(graph.p);
+    CComQIPtr<IMediaControl> control(graph.p);
+    if (!filter || !control)
+        return nullptr;
+    filter->SetSyncSource(nullptr);
+    if (control->Pause() < 0)
+        return nullptr;
+    OAFilterState state = 0;
+    control->GetState(2000, &state);
+    return CComPtr<IMediaControl>(control.p);
+}
+
 class COverlayDouble final : public IOverlayFilter
 {
 public:
@@ -447,13 +465,8 @@ TEST_F(CameraTest, ACameraGrabEqualsTheDecodedCameraFrame)
     AddSource(t, AddVideoTrack(t), m_camera, 0, 5 * kSecond, 0, 2 * kSecond);
     ASSERT_EQ(t.AddCameraClip(camera, 0, -1, 0, -1, FALSE, TRUE), S_OK);
     ASSERT_EQ(t.InitializeRenderEngine(FALSE), S_OK);
-    CComPtr<IGraphBuilder> graph;
-    t.GetFilterGraph(&graph);
-    CComQIPtr<IMediaFilter>(graph)->SetSyncSource(nullptr);
-    CComQIPtr<IMediaControl> control(graph);
-    ASSERT_GE(control->Pause(), 0);
-    OAFilterState state = 0;
-    control->GetState(2000, &state);
+    CComPtr<IMediaControl> control = PausedWithoutClock(t);
+    ASSERT_TRUE(control);
     Gdiplus::Bitmap* raw = nullptr;
     ASSERT_EQ(t.GrabCameraFrame(2 * kSecond, &raw), S_OK);
     std::unique_ptr<Gdiplus::Bitmap> grabbed(raw);
@@ -509,13 +522,8 @@ TEST_F(CameraTest, ACameraGrabAndAKeptStateRebuildWorkWithOrWithoutSound)
         const HRESULT kept = t.UpdateFilterGraph(FALSE, TRUE);
         EXPECT_TRUE(kept == S_OK || kept == 1) << std::hex << kept;
 
-        CComPtr<IGraphBuilder> graph;
-        t.GetFilterGraph(&graph);
-        CComQIPtr<IMediaFilter>(graph)->SetSyncSource(nullptr);
-        CComQIPtr<IMediaControl> control(graph);
-        ASSERT_GE(control->Pause(), 0);
-        OAFilterState state = 0;
-        control->GetState(2000, &state);
+        CComPtr<IMediaControl> control = PausedWithoutClock(t);
+        ASSERT_TRUE(control);
         Gdiplus::Bitmap* raw = nullptr;
         // Frame 5 of the 5-fps camera shows from 1 s.
         ASSERT_EQ(t.GrabCameraFrame(kSecond, &raw), S_OK);

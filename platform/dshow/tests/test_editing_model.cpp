@@ -7,7 +7,7 @@
 #include <platform/dshow/BuiltInClasses.h>
 #include <platform/dshow/GraphInterfaces.h>
 #include <platform/dshow/MediaType.h>
-#include <platform/dshow/ffmpeg/SampleGrabber.h>
+#include <platform/dshow/testing/GrabberCallback.h>
 #include <platform/dshow/ffmpeg/SystemFilters.h>
 
 #include <platform/com/ComPtr.h>
@@ -70,6 +70,28 @@ CMediaType VideoType(LONG w, LONG h)
     vih->bmiHeader.biSizeImage = DWORD(w * h * 4);
     mt.SetSampleSize(DWORD(w * h * 4));
     return mt;
+}
+
+// A group of that type appended to the timeline.
+CComPtr<IAMTimelineObj> AddGroup(IAMTimeline* tl, AM_MEDIA_TYPE type)
+{
+    CComPtr<IAMTimelineObj> group = Node(tl, TIMELINE_MAJOR_TYPE_GROUP);
+    EXPECT_EQ(CComQIPtr<IAMTimelineGroup>(group)->SetMediaType(&type), S_OK);
+    EXPECT_EQ(tl->AddGroup(group), S_OK);
+    return group;
+}
+
+// The first type a pin offers (empty when it offers none).
+CMediaType FirstType(IPin* pin)
+{
+    CMediaType out;
+    CComPtr<IEnumMediaTypes> types;
+    AM_MEDIA_TYPE* first = nullptr;
+    if (SUCCEEDED(pin->EnumMediaTypes(&types)) && types->Next(1, &first, nullptr) == S_OK) {
+        out.Set(*first);
+        DeleteMediaType(first);
+    }
+    return out;
 }
 
 } // namespace
@@ -246,21 +268,11 @@ TEST(EditingModel, FrontEndPinsFollowTheGroupsAndAreResetWhenTheyChange)
     EXPECT_EQ(engine->ConnectFrontEnd(), E_UNEXPECTED);
     engine->SetTimelineObject(tl);
     engine->SetFilterGraph(graph);
-    CComPtr<IAMTimelineObj> video = Node(tl, TIMELINE_MAJOR_TYPE_GROUP);
-    CMediaType vt = VideoType(64, 48);
-    CComQIPtr<IAMTimelineGroup>(video)->SetMediaType(&vt);
-    tl->AddGroup(video);
+    CComPtr<IAMTimelineObj> video = AddGroup(tl, VideoType(64, 48));
     ASSERT_EQ(engine->ConnectFrontEnd(), S_OK);
     CComPtr<IPin> pin0;
     ASSERT_EQ(engine->GetGroupOutputPin(0, &pin0), S_OK);
-    AM_MEDIA_TYPE mt{};
-    CComPtr<IEnumMediaTypes> types;
-    ASSERT_EQ(pin0->EnumMediaTypes(&types), S_OK);
-    AM_MEDIA_TYPE* first = nullptr;
-    ASSERT_EQ(types->Next(1, &first, nullptr), S_OK);
-    EXPECT_EQ(first->subtype, MEDIASUBTYPE_RGB32);
-    DeleteMediaType(first);
-    (void)mt;
+    EXPECT_EQ(FirstType(pin0).subtype, MEDIASUBTYPE_RGB32);
     CComPtr<IPin> none;
     EXPECT_EQ(engine->GetGroupOutputPin(1, &none), E_INVALIDARG);
 
@@ -297,21 +309,9 @@ TEST(EditingModel, FrontEndPinsFollowTheGroupsAndAreResetWhenTheyChange)
 namespace {
 
 // Keeps every byte the grabber passes.
-class ByteRecorder final : public ISampleGrabberCB
+class ByteRecorder final : public tavex::dshow::testing::CStackGrabberCB
 {
 public:
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (riid == IID_IUnknown || riid == __uuidof(ISampleGrabberCB)) {
-            *ppv = static_cast<ISampleGrabberCB*>(this);
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-    STDMETHODIMP_(ULONG) Release() override { return 1; }
-    STDMETHODIMP SampleCB(double, IMediaSample*) override { return S_OK; }
     STDMETHODIMP BufferCB(double, BYTE* data, LONG size) override
     {
         std::lock_guard lock(m_lock);
@@ -341,31 +341,22 @@ TEST(EditingModel, AnAudioGroupWithoutAFormatPlaysSilenceOverTheWholeTimeline)
     engine->SetTimelineObject(tl);
     engine->SetFilterGraph(graph);
     // A screen group of half a second and a sound group given no format.
-    CComPtr<IAMTimelineObj> video = Node(tl, TIMELINE_MAJOR_TYPE_GROUP);
-    CMediaType vt = VideoType(64, 48);
-    CComQIPtr<IAMTimelineGroup>(video)->SetMediaType(&vt);
-    tl->AddGroup(video);
+    CComPtr<IAMTimelineObj> video = AddGroup(tl, VideoType(64, 48));
     CComPtr<IAMTimelineObj> trackObj = Node(tl, TIMELINE_MAJOR_TYPE_TRACK);
     ASSERT_EQ(CComQIPtr<IAMTimelineComp>(video)->VTrackInsBefore(trackObj, -1), S_OK);
     CComQIPtr<IAMTimelineTrack> track(trackObj);
     Source(tl, track, 0, kSecond / 2);
-    CComPtr<IAMTimelineObj> audio = Node(tl, TIMELINE_MAJOR_TYPE_GROUP);
     AM_MEDIA_TYPE bare{};
     bare.majortype = MEDIATYPE_Audio;
-    CComQIPtr<IAMTimelineGroup>(audio)->SetMediaType(&bare);
-    tl->AddGroup(audio);
+    AddGroup(tl, bare);
 
     ASSERT_EQ(engine->ConnectFrontEnd(), S_OK);
     CComPtr<IPin> pin;
     ASSERT_EQ(engine->GetGroupOutputPin(1, &pin), S_OK);
-    CComPtr<IEnumMediaTypes> types;
-    ASSERT_EQ(pin->EnumMediaTypes(&types), S_OK);
-    AM_MEDIA_TYPE* offered = nullptr;
-    ASSERT_EQ(types->Next(1, &offered, nullptr), S_OK);
-    ASSERT_EQ(offered->formattype, FORMAT_WaveFormatEx);
-    ASSERT_GE(offered->cbFormat, sizeof(WAVEFORMATEX));
-    const WAVEFORMATEX wfx = *reinterpret_cast<const WAVEFORMATEX*>(offered->pbFormat);
-    DeleteMediaType(offered);
+    const CMediaType offered = FirstType(pin);
+    ASSERT_EQ(offered.formattype, FORMAT_WaveFormatEx);
+    ASSERT_GE(offered.cbFormat, sizeof(WAVEFORMATEX));
+    const WAVEFORMATEX wfx = *reinterpret_cast<const WAVEFORMATEX*>(offered.pbFormat);
     EXPECT_EQ(wfx.wFormatTag, WAVE_FORMAT_PCM);
     EXPECT_EQ(wfx.wBitsPerSample, 16);
     EXPECT_EQ(wfx.nBlockAlign, wfx.nChannels * 2);
