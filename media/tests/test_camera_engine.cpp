@@ -259,7 +259,8 @@ INSTANTIATE_TEST_SUITE_P(Sound, CameraGrab, ::testing::Values(true, false),
 // it and fails the test that did not expect it.
 TEST_F(CameraEngine, ABoxNoTestAskedForIsAnsweredAndFailsTheTest)
 {
-    tavex::timeline::testing::CLibraryDoublesScope renderers; // and the library's filters withdrawn below
+    // The doubles with the zoom filter taken out; the scope restores both.
+    tavex::timeline::testing::CLibraryDoublesScope doubles;
     tavex::dshow::UnregisterBuiltInClass(CLSID_ZoomFilter);
     CDShowControl engine(nullptr);
     engine.GetCameraTimeline()->m_bZoomInPreview = TRUE;
