@@ -1,9 +1,10 @@
 // The camera engine: track kind 10 is the camera composition, counted and
 // missing as such and answering the clip queries; a blank of no length is
 // refused before the timeline is touched, and a blank with refresh queues
-// exactly one refresh; a refresh at once keeps the picture shown; a grabbed
-// camera frame reaches its window; a PIP
-// clip gets its placement record; a camera transition finds its screen and
+// exactly one refresh; a refresh at once, keeping the state or not, succeeds
+// and keeps the picture shown; a grabbed camera frame reaches its window,
+// with or without sound; a box no test asked for is answered; a PIP clip
+// gets its placement record; a camera transition finds its screen and
 // camera clips by index and is built into both groups at once.
 #include "EngineDoubles.h"
 
@@ -19,6 +20,7 @@
 
 #include <QCoreApplication>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -166,6 +168,15 @@ int PictureShown(QVXDShow& engine)
     return visible ? 1 : 0;
 }
 
+// The render engine's pin of the screen group feeds the preview chain.
+bool ScreenPinConnected(CDShowControl& engine)
+{
+    CTimeline* t = engine.GetCameraTimeline();
+    CComPtr<IPin> pin, peer;
+    return t && t->GetRenderEngine() && SUCCEEDED(t->GetRenderEngine()->GetGroupOutputPin(t->GetVideoPin(), &pin)) &&
+           pin && SUCCEEDED(pin->ConnectedTo(&peer)) && peer;
+}
+
 TEST_F(CameraEngine, ARefreshAtOnceRebuildsAndLeavesThePictureShown)
 {
     const Quiet quiet;
@@ -178,30 +189,42 @@ TEST_F(CameraEngine, ARefreshAtOnceRebuildsAndLeavesThePictureShown)
     ASSERT_EQ(window->put_Visible(OATRUE), S_OK);
     window = nullptr;
 
+    // Neither clip has sound: the audio group has no format of its own yet
+    // the timeline's front end is in the graph.
+    EXPECT_TRUE(ScreenPinConnected(engine));
+
     engine.m_rebuilds = 0;
     EXPECT_EQ(engine.Refresh(FALSE, TRUE), S_OK);
     EXPECT_EQ(engine.m_rebuilds, 1);
     EXPECT_EQ(PictureShown(engine), 1);
+    EXPECT_TRUE(ScreenPinConnected(engine));
     // Keeping the state rebuilds at once too, and the picture stays.
-    engine.Refresh(TRUE, TRUE);
+    EXPECT_EQ(engine.Refresh(TRUE, TRUE), S_OK);
     EXPECT_EQ(engine.m_rebuilds, 2);
     EXPECT_EQ(PictureShown(engine), 1);
+    EXPECT_TRUE(ScreenPinConnected(engine));
     // The plain engine's refresh hides it first.
     EXPECT_TRUE(SUCCEEDED(engine.QVXDShow::Refresh(FALSE, TRUE)));
     EXPECT_EQ(PictureShown(engine), 0);
     EXPECT_TRUE(quiet.m_boxes.empty());
 }
 
-TEST_F(CameraEngine, AGrabbedCameraFrameIsPostedToTheTargetAsTheFrameAtItsTime)
+// A recording with its sound, and one of screen and camera only.
+class CameraGrab : public CameraEngine, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(CameraGrab, AGrabbedCameraFrameIsPostedToTheTargetAsTheFrameAtItsTime)
 {
     const Quiet quiet;
     CDShowControl engine(nullptr);
-    // A recording's screen, camera and sound.
-    const CString tone(tavex::testing::Home() + QStringLiteral("/tone.wav"));
-    ASSERT_TRUE(tavex::mediagen::WriteToneWav(tone.qt(), 8000, 1, 2.0, 440.0, 8000));
     ASSERT_EQ(engine.AddClip(kVideoTrack, m_screen, 0, 2 * kSecond, 0, 2 * kSecond, FALSE, FALSE, TRUE), S_OK);
     ASSERT_EQ(engine.AddCameraClip(m_camera, 0, 2 * kSecond, 0, 2 * kSecond, FALSE, TRUE), S_OK);
-    ASSERT_EQ(engine.AddAudioClip(kAudioTrack, tone, 0, -1, 0, -1, 0, FALSE, FALSE, TRUE), S_OK);
+    if (GetParam()) {
+        const CString tone(tavex::testing::Home() + QStringLiteral("/tone.wav"));
+        ASSERT_TRUE(tavex::mediagen::WriteToneWav(tone.qt(), 8000, 1, 2.0, 440.0, 8000));
+        ASSERT_EQ(engine.AddAudioClip(kAudioTrack, tone, 0, -1, 0, -1, 0, FALSE, FALSE, TRUE), S_OK);
+    }
     ASSERT_EQ(engine.RebuildGraph(FALSE), S_OK);
     CComPtr<IMediaControl> control;
     ASSERT_EQ(engine.GetMediaControl(&control), S_OK);
@@ -224,6 +247,26 @@ TEST_F(CameraEngine, AGrabbedCameraFrameIsPostedToTheTargetAsTheFrameAtItsTime)
     EXPECT_EQ(engine.GrabCameraFrame(kSecond, nullptr), S_OK);
     control->Stop();
     EXPECT_TRUE(quiet.m_boxes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sound, CameraGrab, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("WithSound") : std::string("WithoutSound");
+                         });
+
+// Without the filter library's filters the camera graph's build shows the
+// zoom filter's box; no test may wait on it, so the program's guard answers
+// it and fails the test that did not expect it.
+TEST_F(CameraEngine, ABoxNoTestAskedForIsAnsweredAndFailsTheTest)
+{
+    // The doubles with the zoom filter taken out; the scope restores both.
+    tavex::timeline::testing::CLibraryDoublesScope doubles;
+    tavex::dshow::UnregisterBuiltInClass(CLSID_ZoomFilter);
+    CDShowControl engine(nullptr);
+    engine.GetCameraTimeline()->m_bZoomInPreview = TRUE;
+    ASSERT_EQ(engine.AddClip(kVideoTrack, m_screen, 0, 2 * kSecond, 0, 2 * kSecond, FALSE, FALSE, TRUE), S_OK);
+    EXPECT_NONFATAL_FAILURE(engine.RebuildGraph(FALSE),
+                            "unexpected message box: Error: Unable to initialize zoom filter.");
 }
 
 TEST_F(CameraEngine, CameraClipsAnswerTheClipQueriesByIndexAndByTime)

@@ -1,7 +1,8 @@
 // The camera timeline: its camera group and compositions from construction
 // and after clearing, the camera group's format, camera clips, blanks and
 // placement records, transitions handed to the Overlay filter,
-// transitions that insert time with held frames in both groups, a PIP
+// transitions that insert time with held frames in both groups, camera
+// grabs and kept-state rebuilds with and without sound, a PIP
 // clip's frames composed by the library's ZoomPIP filter, and record edits
 // while frames compose.
 #include "GraphDoubles.h"
@@ -83,6 +84,24 @@ void ExpectFreshCameraGroup(CTimeline& t)
     EXPECT_TRUE(Spans(TrackOf(trans, 1)).empty());
     EXPECT_EQ(TrackCount(camera), 0);
     EXPECT_TRUE(t.m_arrPIPInfos.IsEmpty());
+}
+
+// The timeline's graph paused without a clock, as a grab finds it; null
+// when it cannot be paused.
+CComPtr<IMediaControl> PausedWithoutClock(CTimeline& t)
+{
+    CComPtr<IGraphBuilder> graph;
+    t.GetFilterGraph(&graph);
+    CComQIPtr<IMediaFilter> filter(graph.p);
+    CComQIPtr<IMediaControl> control(graph.p);
+    if (!filter || !control)
+        return nullptr;
+    filter->SetSyncSource(nullptr);
+    if (control->Pause() < 0)
+        return nullptr;
+    OAFilterState state = 0;
+    control->GetState(2000, &state);
+    return CComPtr<IMediaControl>(control.p);
 }
 
 class COverlayDouble final : public IOverlayFilter
@@ -446,13 +465,8 @@ TEST_F(CameraTest, ACameraGrabEqualsTheDecodedCameraFrame)
     AddSource(t, AddVideoTrack(t), m_camera, 0, 5 * kSecond, 0, 2 * kSecond);
     ASSERT_EQ(t.AddCameraClip(camera, 0, -1, 0, -1, FALSE, TRUE), S_OK);
     ASSERT_EQ(t.InitializeRenderEngine(FALSE), S_OK);
-    CComPtr<IGraphBuilder> graph;
-    t.GetFilterGraph(&graph);
-    CComQIPtr<IMediaFilter>(graph)->SetSyncSource(nullptr);
-    CComQIPtr<IMediaControl> control(graph);
-    ASSERT_GE(control->Pause(), 0);
-    OAFilterState state = 0;
-    control->GetState(2000, &state);
+    CComPtr<IMediaControl> control = PausedWithoutClock(t);
+    ASSERT_TRUE(control);
     Gdiplus::Bitmap* raw = nullptr;
     ASSERT_EQ(t.GrabCameraFrame(2 * kSecond, &raw), S_OK);
     std::unique_ptr<Gdiplus::Bitmap> grabbed(raw);
@@ -470,6 +484,55 @@ TEST_F(CameraTest, ACameraGrabEqualsTheDecodedCameraFrame)
     EXPECT_EQ(grabbed->format(), QImage::Format_ARGB32_Premultiplied);
     control->Stop();
     EXPECT_EQ(t.GrabCameraFrame(kSecond, nullptr), E_FAIL);
+}
+
+// Screen and camera recordings often have no sound: the audio group made for
+// them has no format until a sound clip gives it one.
+TEST_F(CameraTest, ACameraGrabAndAKeptStateRebuildWorkWithOrWithoutSound)
+{
+    const tavex::timeline::testing::CLibraryDoublesScope doubles;
+    const CString tone(tavex::testing::Home() + QStringLiteral("/tone.wav"));
+    ASSERT_TRUE(tavex::mediagen::WriteToneWav(tone.qt(), 8000, 1, 2.0, 440.0, 8000));
+    struct Case {
+        const char* name;
+        BOOL audioGroup;
+        bool sound;
+    };
+    const Case cases[] = {{"no audio group", FALSE, false},
+                          {"audio group, no sound", TRUE, false},
+                          {"audio group with sound", TRUE, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTimeline t(nullptr, c.audioGroup, TRUE, c.audioGroup);
+        ASSERT_EQ(t.HasAudioGroup(), c.audioGroup);
+        ASSERT_EQ(t.SetVideoGroupFormat(64, 48, 30), S_OK);
+        AddSource(t, AddVideoTrack(t), m_camera, 0, 2 * kSecond, 0, 2 * kSecond);
+        ASSERT_EQ(t.AddCameraClip(m_camera, 0, -1, 0, -1, FALSE, TRUE), S_OK);
+        if (c.sound)
+            ASSERT_EQ(t.AddAudioClip(tone, 0, 2 * kSecond, 0, 2 * kSecond, 0, TRUE, TRUE, FALSE, TRUE), S_OK);
+        ASSERT_EQ(t.InitializeRenderEngine(FALSE), S_OK);
+        EXPECT_FALSE(Reported(u"ConnectFrontEnd() failed in InitializeRenderEngine()"));
+        // The sound, silent or not, reaches the audio renderer.
+        if (c.audioGroup) {
+            CComPtr<IPin> pin, peer;
+            ASSERT_EQ(t.GetRenderEngine()->GetGroupOutputPin(t.GetAudioPin(), &pin), S_OK);
+            EXPECT_EQ(pin->ConnectedTo(&peer), S_OK);
+        }
+        // A kept-state refresh reconnects the same front end.
+        const HRESULT kept = t.UpdateFilterGraph(FALSE, TRUE);
+        EXPECT_TRUE(kept == S_OK || kept == 1) << std::hex << kept;
+
+        CComPtr<IMediaControl> control = PausedWithoutClock(t);
+        ASSERT_TRUE(control);
+        Gdiplus::Bitmap* raw = nullptr;
+        // Frame 5 of the 5-fps camera shows from 1 s.
+        ASSERT_EQ(t.GrabCameraFrame(kSecond, &raw), S_OK);
+        std::unique_ptr<Gdiplus::Bitmap> grabbed(raw);
+        ASSERT_EQ(grabbed->size(), QSize(40, 30));
+        const QRgb upper = grabbed->pixel(20, 2);
+        EXPECT_EQ(tavex::mediagen::FrameNumberOf(qBlue(upper), qGreen(upper), qRed(upper)), 5);
+        control->Stop();
+    }
 }
 
 TEST_F(CameraTest, APipClipsFramesReachTheZoomFiltersSecondInput)

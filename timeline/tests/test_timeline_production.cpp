@@ -266,7 +266,9 @@ protected:
         return path;
     }
 
-    void ProduceNineSeconds(bool rebuild);
+    // Without sound the audio group has no format, as made for a recording
+    // without a microphone.
+    void ProduceNineSeconds(bool rebuild, bool sound = true);
 
     std::vector<QString> m_boxes;
     tavex::MessageBoxHandler m_previous;
@@ -328,25 +330,29 @@ struct RefusedFormatChain {
 // The 9-s timeline of two 640 x 480 clips and a tone, built for production
 // by the first build or by a full rebuild, produced through the writer's
 // steps and read back.
-void ProductionTest::ProduceNineSeconds(bool rebuild)
+void ProductionTest::ProduceNineSeconds(bool rebuild, bool sound)
 {
     const CString a = Clip("a.avi", 150), b = Clip("b.avi", 150);
-    const CString tone(tavex::testing::Home() + QStringLiteral("/tone.wav"));
-    ASSERT_TRUE(tavex::mediagen::WriteToneWav(tone.qt(), 22050, 1, 9.0, 440.0, 8000));
     QVXDSTimeline t(nullptr, TRUE, TRUE);
     ASSERT_EQ(t.SetVideoGroupFormat(640, 480, 30), S_OK);
     CComPtr<IAMTimelineTrack> track = AddVideoTrack(t);
     AddSource(t, track, a, 0, 5 * kSecond, 0, 5 * kSecond);
     AddSource(t, track, b, 5 * kSecond, 9 * kSecond, 0, 4 * kSecond);
-    WAVEFORMATEX wfx{WAVE_FORMAT_PCM, 1, 22050, 44100, 2, 16, 0};
-    ASSERT_EQ(t.CreateAudioGroup(&wfx), S_OK);
-    CComPtr<IAMTimelineGroup> audioGroup;
-    t.GetAudioGroup(&audioGroup);
-    CComPtr<IAMTimelineComp> comp;
-    t.AddCompToGroup(audioGroup, &comp, -1);
-    CComPtr<IAMTimelineTrack> sound;
-    t.AddTrackToComp(comp, &sound, -1);
-    AddSource(t, sound, tone, 0, 9 * kSecond, 0, 9 * kSecond);
+    if (sound) {
+        const CString tone(tavex::testing::Home() + QStringLiteral("/tone.wav"));
+        ASSERT_TRUE(tavex::mediagen::WriteToneWav(tone.qt(), 22050, 1, 9.0, 440.0, 8000));
+        WAVEFORMATEX wfx{WAVE_FORMAT_PCM, 1, 22050, 44100, 2, 16, 0};
+        ASSERT_EQ(t.CreateAudioGroup(&wfx), S_OK);
+        CComPtr<IAMTimelineGroup> audioGroup;
+        t.GetAudioGroup(&audioGroup);
+        CComPtr<IAMTimelineComp> comp;
+        t.AddCompToGroup(audioGroup, &comp, -1);
+        CComPtr<IAMTimelineTrack> soundTrack;
+        t.AddTrackToComp(comp, &soundTrack, -1);
+        AddSource(t, soundTrack, tone, 0, 9 * kSecond, 0, 9 * kSecond);
+    } else {
+        ASSERT_EQ(t.CreateAudioGroup(nullptr), S_OK);
+    }
     QVXDSMovieConfig config;
     config.SetString(u"VideoCompressor", u"MPEG-4 part 2");
     config.SetString(u"AviHandler", u"FMP4");
@@ -424,6 +430,13 @@ TEST_F(ProductionTest, AFullRebuildProducesEveryFrameAndTheSound)
     if (!tavex::dshow::testing::HaveFFmpeg() || !tavex::dshow::testing::HaveEncoder(QStringLiteral("mpeg4")))
         GTEST_SKIP() << "no ffmpeg with mpeg4";
     ProduceNineSeconds(true);
+}
+
+TEST_F(ProductionTest, ARecordingWithoutSoundIsProducedWithItsSilentTrack)
+{
+    if (!tavex::dshow::testing::HaveFFmpeg() || !tavex::dshow::testing::HaveEncoder(QStringLiteral("mpeg4")))
+        GTEST_SKIP() << "no ffmpeg with mpeg4";
+    ProduceNineSeconds(true, false);
 }
 
 TEST_F(ProductionTest, ZoomSwitchesFollowTheFlagWithoutSettingsAndTheSettingsWithThem)

@@ -1,6 +1,7 @@
 // The render engine: a front-end filter with one output pin per group of the
 // timeline. A video pin delivers the group's frames on its frame grid from 0
 // to the group's last stop; an audio pin the group's PCM over the same span.
+// An audio group with no format yet plays silence over the whole timeline.
 // A render range narrows that span to its part of the timeline, whose start
 // is then the pins' time 0.
 // What a frame or a block of sound holds is composed in Compose.cpp.
@@ -28,6 +29,35 @@ TAVEX_MEDIA_GUID(CLSID_TimelineFrontEnd, "4C1E6B0D-2F8A-4E55-8E36-6A9D0C5B7E21")
 REFERENCE_TIME FrameTime(LONGLONG n, double fps)
 {
     return static_cast<REFERENCE_TIME>(std::llround(static_cast<double>(n) * 1e7 / fps));
+}
+
+// An audio group given only its major type (a recording without sound) plays
+// in this format: silence over the whole timeline until a source gives the
+// group a format of its own.
+constexpr WAVEFORMATEX kDefaultAudio{WAVE_FORMAT_PCM, 2, 44100, 176400, 4, 16, 0};
+
+bool IsBareAudio(const AM_MEDIA_TYPE& mt)
+{
+    return mt.majortype == MEDIATYPE_Audio && mt.formattype == GUID_NULL && mt.cbFormat == 0;
+}
+
+// The type a group's pin delivers.
+HRESULT PinType(const AM_MEDIA_TYPE& group, CMediaType& out)
+{
+    if (!IsBareAudio(group))
+        return out.Set(group);
+    out.InitMediaType();
+    return CreateAudioMediaType(&kDefaultAudio, &out, TRUE);
+}
+
+// The end of what a group's pin plays, under the tree lock.
+REFERENCE_TIME PinEnd(CTimelineImpl* timeline, CTimelineNode* group)
+{
+    if (!IsBareAudio(group->GroupType()))
+        return group->LastStop();
+    REFERENCE_TIME end = 0;
+    timeline->GetDuration(&end);
+    return end;
 }
 
 class CFrontEnd;
@@ -97,7 +127,7 @@ public:
         REFERENCE_TIME end;
         {
             std::lock_guard<std::recursive_mutex> lock(m_timeline->TreeLock());
-            end = m_group->LastStop();
+            end = PinEnd(m_timeline, m_group);
         }
         CAutoLock lock(&m_shared);
         const REFERENCE_TIME old = Length();
@@ -179,7 +209,7 @@ CGroupPin::CGroupPin(HRESULT* phr, CFrontEnd* filter, CTimelineImpl* timeline, C
       CSourceSeeking(u"Group seeking", static_cast<IPin*>(this), phr, &m_shared), m_timelineRef(timeline),
       m_timeline(timeline), m_group(group), m_rangeStart(rangeStart), m_rangeStop(rangeStop)
 {
-    m_type.Set(group->GroupType());
+    PinType(group->GroupType(), m_type);
     m_video = m_type.majortype == MEDIATYPE_Video;
     m_fps = group->Fps() > 0 ? group->Fps() : 15.0;
     // Downstream encoders take the rate from the type.
@@ -187,7 +217,7 @@ CGroupPin::CGroupPin(HRESULT* phr, CFrontEnd* filter, CTimelineImpl* timeline, C
         reinterpret_cast<VIDEOINFOHEADER*>(m_type.pbFormat)->AvgTimePerFrame = std::llround(1e7 / m_fps);
     {
         std::lock_guard<std::recursive_mutex> lock(timeline->TreeLock());
-        m_end = group->LastStop();
+        m_end = PinEnd(timeline, group);
     }
     m_rtDuration = Length();
     m_rtStop = Length();
@@ -351,6 +381,7 @@ private:
     struct PinShape {
         GUID major;
         std::vector<BYTE> format;
+        bool bare; // plays over the whole timeline
         bool operator==(const PinShape&) const = default;
     };
 
@@ -378,7 +409,9 @@ STDMETHODIMP CRenderEngine::ConnectFrontEnd()
         groups = timeline->Groups();
     }
     for (const auto& g : groups) {
-        const AM_MEDIA_TYPE& mt = g->GroupType();
+        CMediaType mt;
+        if (FAILED(PinType(g->GroupType(), mt)))
+            return E_OUTOFMEMORY;
         if (mt.majortype == MEDIATYPE_Video) {
             if (mt.formattype != FORMAT_VideoInfo || mt.cbFormat < sizeof(VIDEOINFOHEADER))
                 return VFW_E_INVALIDMEDIATYPE;
@@ -394,7 +427,8 @@ STDMETHODIMP CRenderEngine::ConnectFrontEnd()
         } else {
             return VFW_E_INVALIDMEDIATYPE;
         }
-        PinShape s{mt.majortype, std::vector<BYTE>(mt.pbFormat, mt.pbFormat + mt.cbFormat)};
+        PinShape s{mt.majortype, std::vector<BYTE>(mt.pbFormat, mt.pbFormat + mt.cbFormat),
+                   IsBareAudio(g->GroupType())};
         shape.push_back(std::move(s));
     }
     if (m_frontEnd && shape == m_shape) {

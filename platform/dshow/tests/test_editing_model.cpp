@@ -1,18 +1,23 @@
 // The editing services' object model: node kinds and their interfaces,
 // sources by time in each direction, the frame grid, the property setter's
-// values and clones, and the render engine's pins per group.
+// values and clones, and the render engine's pins per group (an audio group
+// without a format plays silence over the whole timeline).
 #include <platform/dshow/editing/EditingInterfaces.h>
 
 #include <platform/dshow/BuiltInClasses.h>
 #include <platform/dshow/GraphInterfaces.h>
 #include <platform/dshow/MediaType.h>
+#include <platform/dshow/testing/GrabberCallback.h>
 #include <platform/dshow/ffmpeg/SystemFilters.h>
 
 #include <platform/com/ComPtr.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <vector>
 
 namespace {
 
@@ -65,6 +70,28 @@ CMediaType VideoType(LONG w, LONG h)
     vih->bmiHeader.biSizeImage = DWORD(w * h * 4);
     mt.SetSampleSize(DWORD(w * h * 4));
     return mt;
+}
+
+// A group of that type appended to the timeline.
+CComPtr<IAMTimelineObj> AddGroup(IAMTimeline* tl, AM_MEDIA_TYPE type)
+{
+    CComPtr<IAMTimelineObj> group = Node(tl, TIMELINE_MAJOR_TYPE_GROUP);
+    EXPECT_EQ(CComQIPtr<IAMTimelineGroup>(group)->SetMediaType(&type), S_OK);
+    EXPECT_EQ(tl->AddGroup(group), S_OK);
+    return group;
+}
+
+// The first type a pin offers (empty when it offers none).
+CMediaType FirstType(IPin* pin)
+{
+    CMediaType out;
+    CComPtr<IEnumMediaTypes> types;
+    AM_MEDIA_TYPE* first = nullptr;
+    if (SUCCEEDED(pin->EnumMediaTypes(&types)) && types->Next(1, &first, nullptr) == S_OK) {
+        out.Set(*first);
+        DeleteMediaType(first);
+    }
+    return out;
 }
 
 } // namespace
@@ -241,21 +268,11 @@ TEST(EditingModel, FrontEndPinsFollowTheGroupsAndAreResetWhenTheyChange)
     EXPECT_EQ(engine->ConnectFrontEnd(), E_UNEXPECTED);
     engine->SetTimelineObject(tl);
     engine->SetFilterGraph(graph);
-    CComPtr<IAMTimelineObj> video = Node(tl, TIMELINE_MAJOR_TYPE_GROUP);
-    CMediaType vt = VideoType(64, 48);
-    CComQIPtr<IAMTimelineGroup>(video)->SetMediaType(&vt);
-    tl->AddGroup(video);
+    CComPtr<IAMTimelineObj> video = AddGroup(tl, VideoType(64, 48));
     ASSERT_EQ(engine->ConnectFrontEnd(), S_OK);
     CComPtr<IPin> pin0;
     ASSERT_EQ(engine->GetGroupOutputPin(0, &pin0), S_OK);
-    AM_MEDIA_TYPE mt{};
-    CComPtr<IEnumMediaTypes> types;
-    ASSERT_EQ(pin0->EnumMediaTypes(&types), S_OK);
-    AM_MEDIA_TYPE* first = nullptr;
-    ASSERT_EQ(types->Next(1, &first, nullptr), S_OK);
-    EXPECT_EQ(first->subtype, MEDIASUBTYPE_RGB32);
-    DeleteMediaType(first);
-    (void)mt;
+    EXPECT_EQ(FirstType(pin0).subtype, MEDIASUBTYPE_RGB32);
     CComPtr<IPin> none;
     EXPECT_EQ(engine->GetGroupOutputPin(1, &none), E_INVALIDARG);
 
@@ -286,5 +303,103 @@ TEST(EditingModel, FrontEndPinsFollowTheGroupsAndAreResetWhenTheyChange)
     CComQIPtr<IAMTimelineGroup>(bare)->SetMediaType(&plain);
     tl->AddGroup(bare);
     EXPECT_EQ(engine->ConnectFrontEnd(), VFW_E_INVALIDMEDIATYPE);
+    EXPECT_EQ(engine->ScrapIt(), S_OK);
+}
+
+namespace {
+
+// Keeps every byte the grabber passes.
+class ByteRecorder final : public tavex::dshow::testing::CStackGrabberCB
+{
+public:
+    STDMETHODIMP BufferCB(double, BYTE* data, LONG size) override
+    {
+        std::lock_guard lock(m_lock);
+        m_bytes.insert(m_bytes.end(), data, data + size);
+        return S_OK;
+    }
+    std::vector<BYTE> Bytes()
+    {
+        std::lock_guard lock(m_lock);
+        return m_bytes;
+    }
+
+private:
+    std::mutex m_lock;
+    std::vector<BYTE> m_bytes;
+};
+
+} // namespace
+
+TEST(EditingModel, AnAudioGroupWithoutAFormatPlaysSilenceOverTheWholeTimeline)
+{
+    ByteRecorder recorder; // outlives the graph that calls it
+    CComPtr<IAMTimeline> tl = Make<IAMTimeline>(CLSID_AMTimeline);
+    CComPtr<IRenderEngine> engine = Make<IRenderEngine>(CLSID_RenderEngine);
+    CComPtr<IGraphBuilder> graph = Make<IGraphBuilder>(CLSID_FilterGraph);
+    ASSERT_TRUE(tl && engine && graph);
+    engine->SetTimelineObject(tl);
+    engine->SetFilterGraph(graph);
+    // A screen group of half a second and a sound group given no format.
+    CComPtr<IAMTimelineObj> video = AddGroup(tl, VideoType(64, 48));
+    CComPtr<IAMTimelineObj> trackObj = Node(tl, TIMELINE_MAJOR_TYPE_TRACK);
+    ASSERT_EQ(CComQIPtr<IAMTimelineComp>(video)->VTrackInsBefore(trackObj, -1), S_OK);
+    CComQIPtr<IAMTimelineTrack> track(trackObj);
+    Source(tl, track, 0, kSecond / 2);
+    AM_MEDIA_TYPE bare{};
+    bare.majortype = MEDIATYPE_Audio;
+    AddGroup(tl, bare);
+
+    ASSERT_EQ(engine->ConnectFrontEnd(), S_OK);
+    CComPtr<IPin> pin;
+    ASSERT_EQ(engine->GetGroupOutputPin(1, &pin), S_OK);
+    const CMediaType offered = FirstType(pin);
+    ASSERT_EQ(offered.formattype, FORMAT_WaveFormatEx);
+    ASSERT_GE(offered.cbFormat, sizeof(WAVEFORMATEX));
+    const WAVEFORMATEX wfx = *reinterpret_cast<const WAVEFORMATEX*>(offered.pbFormat);
+    EXPECT_EQ(wfx.wFormatTag, WAVE_FORMAT_PCM);
+    EXPECT_EQ(wfx.wBitsPerSample, 16);
+    EXPECT_EQ(wfx.nBlockAlign, wfx.nChannels * 2);
+    REFERENCE_TIME length = 0;
+    ASSERT_EQ(CComQIPtr<IMediaSeeking>(pin)->GetDuration(&length), S_OK);
+    EXPECT_EQ(length, kSecond / 2);
+
+    // The timeline grows: the same pins, now as long as it.
+    Source(tl, track, kSecond / 2, kSecond);
+    ASSERT_EQ(engine->ConnectFrontEnd(), S_OK);
+    CComPtr<IPin> same;
+    ASSERT_EQ(engine->GetGroupOutputPin(1, &same), S_OK);
+    EXPECT_EQ(same.p, pin.p);
+    ASSERT_EQ(CComQIPtr<IMediaSeeking>(pin)->GetDuration(&length), S_OK);
+    EXPECT_EQ(length, kSecond);
+
+    // What it plays: a second of zero samples.
+    CComPtr<IBaseFilter> grabberFilter;
+    ASSERT_EQ(tavex::dshow::CreateInstance(CLSID_SampleGrabber, nullptr, __uuidof(IBaseFilter),
+                                           reinterpret_cast<void**>(&grabberFilter)),
+              S_OK);
+    CComQIPtr<ISampleGrabber> grabber(grabberFilter);
+    grabber->SetCallback(&recorder, 1);
+    CComPtr<IBaseFilter> sink;
+    ASSERT_EQ(tavex::dshow::CreateInstance(CLSID_NullRenderer, nullptr, __uuidof(IBaseFilter),
+                                           reinterpret_cast<void**>(&sink)),
+              S_OK);
+    ASSERT_EQ(graph->AddFilter(grabberFilter, u"Grabber"), S_OK);
+    ASSERT_EQ(graph->AddFilter(sink, u"Sink"), S_OK);
+    CComPtr<IPin> grabberIn, grabberOut, sinkIn;
+    grabberIn.Attach(tavex::dshow::GetPinByDirection(grabberFilter, PINDIR_INPUT, 0));
+    grabberOut.Attach(tavex::dshow::GetPinByDirection(grabberFilter, PINDIR_OUTPUT, 0));
+    sinkIn.Attach(tavex::dshow::GetPinByDirection(sink, PINDIR_INPUT, 0));
+    ASSERT_EQ(graph->Connect(pin, grabberIn), S_OK);
+    ASSERT_EQ(graph->Connect(grabberOut, sinkIn), S_OK);
+    // The screen pin is left unconnected; no clock, so the sound comes at once.
+    CComQIPtr<IMediaFilter>(graph)->SetSyncSource(nullptr);
+    ASSERT_GE(CComQIPtr<IMediaControl>(graph)->Run(), 0);
+    LONG code = 0;
+    EXPECT_EQ(CComQIPtr<IMediaEvent>(graph)->WaitForCompletion(20000, &code), S_OK);
+    CComQIPtr<IMediaControl>(graph)->Stop();
+    const std::vector<BYTE> bytes = recorder.Bytes();
+    EXPECT_EQ(bytes.size(), std::size_t(wfx.nAvgBytesPerSec));
+    EXPECT_TRUE(std::all_of(bytes.begin(), bytes.end(), [](BYTE b) { return b == 0; }));
     EXPECT_EQ(engine->ScrapIt(), S_OK);
 }

@@ -5,6 +5,7 @@
 
 #include <platform/dshow/DShow.h>
 #include <platform/dshow/ffmpeg/SampleGrabber.h>
+#include <platform/dshow/testing/GrabberCallback.h>
 #include <platform/dshow/ffmpeg/SystemFilters.h>
 
 #include <platform/com/ComPtr.h>
@@ -43,20 +44,9 @@ struct Span {
     REFERENCE_TIME stop;
 };
 
-class SpanRecorder final : public ISampleGrabberCB
+class SpanRecorder final : public CStackGrabberCB
 {
 public:
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (riid == IID_IUnknown || riid == __uuidof(ISampleGrabberCB)) {
-            *ppv = static_cast<ISampleGrabberCB*>(this);
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-    STDMETHODIMP_(ULONG) Release() override { return 1; }
     STDMETHODIMP SampleCB(double, IMediaSample* sample) override
     {
         Span span{-1, -1};
@@ -66,7 +56,6 @@ public:
         m_changed.notify_all();
         return S_OK;
     }
-    STDMETHODIMP BufferCB(double, BYTE*, LONG) override { return S_OK; }
 
     std::vector<Span> Spans()
     {

@@ -8,6 +8,7 @@
 #include <platform/dshow/DShow.h>
 #include <platform/dshow/ffmpeg/Decoders_p.h>
 #include <platform/dshow/ffmpeg/SampleGrabber.h>
+#include <platform/dshow/testing/GrabberCallback.h>
 #include <platform/dshow/ffmpeg/SystemFilters.h>
 
 #include <platform/com/ComPtr.h>
@@ -31,20 +32,9 @@ using namespace tavex::dshow::testing;
 namespace {
 
 // Keeps the times of what passes the grabber.
-class Recorder final : public ISampleGrabberCB
+class Recorder final : public CStackGrabberCB
 {
 public:
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (riid == IID_IUnknown || riid == __uuidof(ISampleGrabberCB)) {
-            *ppv = static_cast<ISampleGrabberCB*>(this);
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-    STDMETHODIMP_(ULONG) Release() override { return 1; }
     STDMETHODIMP SampleCB(double, IMediaSample* sample) override
     {
         REFERENCE_TIME start = 0;
@@ -57,7 +47,6 @@ public:
         m_changed.notify_all();
         return S_OK;
     }
-    STDMETHODIMP BufferCB(double, BYTE*, LONG) override { return S_OK; }
 
     std::vector<REFERENCE_TIME> Starts()
     {
