@@ -159,4 +159,36 @@ TEST_F(FileWriter, TheWritePositionOfASoundWriteGrowsToItsEnd)
     EXPECT_EQ(position, 0);
 }
 
+TEST_F(FileWriter, TheWritePositionOfAnAviWriteGrowsToItsEnd)
+{
+    if (!tavex::dshow::testing::HaveFFmpeg())
+        GTEST_SKIP() << "ffprobe is not installed";
+    // Written as it comes, and interleaved by frames.
+    const int interleaved[] = {FALSE, TRUE};
+    for (const int interleave : interleaved) {
+        SCOPED_TRACE(interleave ? "interleaved" : "as it comes");
+        m_settings.m_bAviEncodeAudio = TRUE;
+        m_settings.m_bInterleave = interleave;
+        m_settings.m_bInterleaveByFrames = TRUE;
+        QWidget window;
+        REFERENCE_TIME position = -1;
+        EXPECT_EQ(m_writer.GetWritePosition(&position), S_FALSE);
+        EXPECT_EQ(position, 0);
+        const CString path(tavex::testing::Home() + QStringLiteral("/polled%1.avi").arg(interleave));
+        ASSERT_EQ(m_writer.WriteAviToFile(path, TRUE, reinterpret_cast<HWND>(&window)), S_OK);
+        EXPECT_TRUE(m_writer.IsWriting());
+        const tavex::media::testing::PolledWrite polled = tavex::media::testing::PollUntilTheEnd(m_writer, 2);
+        EXPECT_EQ(polled.endCode, EC_COMPLETE);
+        ASSERT_GE(polled.positions.size(), 2u);
+        EXPECT_TRUE(std::is_sorted(polled.positions.begin(), polled.positions.end()));
+        EXPECT_LT(polled.positions.front(), polled.positions.back());
+        // The end is within a frame (30 per second) of the duration.
+        EXPECT_NEAR(double(polled.positions.back()), double(2 * kSecond), double(kSecond / 30));
+        position = -1;
+        EXPECT_EQ(m_writer.GetWritePosition(&position), S_FALSE);
+        EXPECT_EQ(position, 0);
+        ASSERT_EQ(tavex::dshow::testing::Probe(path.qt()).streams.size(), 2u);
+    }
+}
+
 } // namespace

@@ -113,12 +113,15 @@ TEST_F(WriterUnderProgress, AWriteToTheEndGivesOneAndAFileTheWindowPolled)
     // The notices went to the progress window for the run, and back after.
     EXPECT_EQ(m_writer.m_pTimeline->m_hPumpWnd, reinterpret_cast<HWND>(&m_noticeWindow));
 
-    // The window polled the writer while it ran, up to the end. (An AVI
-    // graph without a clock answers its position as 0: neither the mux nor
-    // the file writer report one, so the sound write below shows the growth.)
+    // The window polled the writer while it ran, up to the end: the time
+    // the AVI has been written to.
     const std::vector<REFERENCE_TIME>& shown = progress.GetShownPositions();
     ASSERT_FALSE(shown.empty());
     EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_LT(shown.front(), shown.back());
+    // Within a frame (30 per second) of the end.
+    EXPECT_NEAR(double(shown.back()), double(2 * kSecond), double(kSecond / 30));
     EXPECT_TRUE(progress.GetTimeText().qt().contains(QStringLiteral(" of 2 seconds (")))
         << progress.GetTimeText().qt().toStdString();
 

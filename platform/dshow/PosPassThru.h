@@ -9,6 +9,8 @@
 #include <platform/dshow/BaseUnknown.h>
 #include <platform/dshow/GraphInterfaces.h>
 
+#include <algorithm>
+
 class CMediaPosition : public IMediaPosition, public CUnknown
 {
 public:
@@ -102,6 +104,30 @@ private:
     LONGLONG m_StartMedia = 0;
     LONGLONG m_EndMedia = 0;
     BOOL m_bReset = TRUE;
+};
+
+// The position of a writer with several streams, gathered one stream at a
+// time: the least time the streams still running have been written to; once
+// all have ended, the furthest.
+class CWrittenTime
+{
+public:
+    void Add(LONGLONG writtenTo, bool ended)
+    {
+        m_furthest = m_any ? std::max(m_furthest, writtenTo) : writtenTo;
+        m_any = true;
+        if (ended)
+            return;
+        m_least = m_running ? std::min(m_least, writtenTo) : writtenTo;
+        m_running = true;
+    }
+    LONGLONG Position() const { return m_running ? m_least : m_furthest; }
+
+private:
+    bool m_any = false;
+    bool m_running = false;
+    LONGLONG m_least = 0;
+    LONGLONG m_furthest = 0;
 };
 
 // A pass-through aggregated by pAgg (bRenderer: a CRendererPosPassThru);

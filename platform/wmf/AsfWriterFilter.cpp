@@ -403,18 +403,11 @@ private:
         CRendererPosPassThru* position = m_position;
         if (!position)
             return;
-        bool running = false;
-        QWORD least = 0, furthest = 0;
-        for (const auto& pin : m_pins) {
-            if (pin->input < 0)
-                continue;
-            furthest = std::max(furthest, pin->writtenTo);
-            if (pin->ended)
-                continue;
-            least = running ? std::min(least, pin->writtenTo) : pin->writtenTo;
-            running = true;
-        }
-        const auto at = static_cast<LONGLONG>(running ? least : furthest);
+        CWrittenTime written;
+        for (const auto& pin : m_pins)
+            if (pin->input >= 0)
+                written.Add(static_cast<LONGLONG>(pin->writtenTo), pin->ended);
+        const LONGLONG at = written.Position();
         position->RegisterMediaTime(at, at);
     }
 

@@ -4,6 +4,7 @@
 #include <platform/dshow/InputPin.h>
 #include <platform/dshow/MuxInterfaces.h>
 #include <platform/dshow/OutputPin.h>
+#include <platform/dshow/PosPassThru.h>
 #include <platform/dshow/ffmpeg/FFmpegCommon_p.h>
 
 #include <platform/com/Bstr.h>
@@ -16,6 +17,7 @@ extern "C" {
 #include <QString>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -53,18 +55,19 @@ public:
     int stream = -1; // the muxer's stream while writing
     bool ended = false;
     REFERENCE_TIME frameTime = 0;
+    REFERENCE_TIME writtenTo = 0; // the end of the latest sample handed to the muxer
 
 private:
     CAviMux* m_mux;
 };
 
+// Answers IMediaSeeking and IMediaPosition for the file writer behind it,
+// which passes the graph's position questions upstream.
 class CMuxOutputPin final : public CBaseOutputPin
 {
 public:
-    CMuxOutputPin(CBaseFilter* filter, CCritSec* lock, HRESULT* phr)
-        : CBaseOutputPin(u"AVI Out", filter, lock, phr, u"AVI Out")
-    {
-    }
+    CMuxOutputPin(CAviMux* mux, CCritSec* lock, HRESULT* phr);
+    STDMETHODIMP NonDelegatingQueryInterface(REFIID riid, void** ppv) override;
     HRESULT CheckMediaType(const CMediaType* pmt) override
     {
         return pmt->majortype == MEDIATYPE_Stream && (pmt->subtype == MEDIASUBTYPE_Avi || pmt->subtype == GUID_NULL)
@@ -90,11 +93,15 @@ public:
         ALLOCATOR_PROPERTIES actual{};
         return pAlloc->SetProperties(pRequest, &actual);
     }
+
+private:
+    CAviMux* m_mux;
 };
 
 // Writes the file's RIFF INFO tags from "INFO/xxxx" texts of a media
 // property bag, and keeps its interleaving: none writes each sample as it
-// comes, the other modes interleave the streams.
+// comes, the other modes interleave the streams. Its position is the time
+// up to which every stream has been written.
 class CAviMux final : public CBaseFilter, public IConfigInterleaving, public IPersistMediaPropertyBag
 {
 public:
@@ -210,7 +217,31 @@ public:
     {
         AddInput();
     }
-    ~CAviMux() override { CloseMuxer(); }
+    ~CAviMux() override
+    {
+        CloseMuxer();
+        if (m_seeking)
+            m_seeking.load()->NonDelegatingRelease();
+    }
+
+    HRESULT QuerySeeking(REFIID riid, void** ppv)
+    {
+        CAutoLock lock(&m_filterLock);
+        if (!m_seeking) {
+            HRESULT hr = S_OK;
+            auto* seeking = new CRendererPosPassThru(u"AVI Mux Position", GetOwner(), &hr, m_inputs.front().get());
+            seeking->NonDelegatingAddRef();
+            if (FAILED(hr)) {
+                seeking->NonDelegatingRelease();
+                return hr;
+            }
+            m_seeking = seeking;
+            // Asked first mid-write: what is written already counts.
+            std::lock_guard mux(m_muxLock);
+            RegisterWrittenLocked();
+        }
+        return m_seeking.load()->NonDelegatingQueryInterface(riid, ppv);
+    }
 
     int GetPinCount() override
     {
@@ -288,7 +319,11 @@ public:
             pkt->flags |= AV_PKT_FLAG_KEY;
         const int err = m_interleaveMode == INTERLEAVE_NONE ? av_write_frame(m_fmt.get(), pkt.get())
                                                             : av_interleaved_write_frame(m_fmt.get(), pkt.get());
-        return err < 0 && !m_stopping ? E_FAIL : S_OK;
+        if (err < 0)
+            return m_stopping ? S_OK : E_FAIL;
+        pin->writtenTo = std::max(pin->writtenTo, stop > start ? stop : start);
+        RegisterWrittenLocked();
+        return S_OK;
     }
 
     HRESULT Ended(CMuxInputPin* pin)
@@ -297,6 +332,7 @@ public:
         {
             std::lock_guard mux(m_muxLock);
             pin->ended = true;
+            RegisterWrittenLocked();
             for (auto& in : m_inputs)
                 if (in->IsConnected() && !in->ended)
                     all = false;
@@ -310,6 +346,20 @@ public:
     }
 
 private:
+    // Under the mux lock.
+    void RegisterWrittenLocked()
+    {
+        CRendererPosPassThru* seeking = m_seeking;
+        if (!seeking || !m_fmt)
+            return;
+        CWrittenTime written;
+        for (const auto& pin : m_inputs)
+            if (pin->stream >= 0)
+                written.Add(pin->writtenTo, pin->ended);
+        const LONGLONG at = written.Position();
+        seeking->RegisterMediaTime(at, at);
+    }
+
     void AddInput()
     {
         HRESULT hr = S_OK;
@@ -419,10 +469,13 @@ private:
         // An encoder's priming samples come with negative times; shifting
         // every stream for them would open gaps of empty video frames.
         fmt->avoid_negative_ts = AVFMT_AVOID_NEG_TS_DISABLED;
+        if (CRendererPosPassThru* seeking = m_seeking)
+            seeking->ResetMediaTime();
         int count = 0;
         for (auto& pin : m_inputs) {
             pin->stream = -1;
             pin->ended = false;
+            pin->writtenTo = 0;
             if (!pin->IsConnected())
                 continue;
             AVStream* st = avformat_new_stream(fmt, nullptr);
@@ -476,7 +529,22 @@ private:
     std::vector<std::pair<QByteArray, QByteArray>> m_info; // tag, UTF-8 text
     int64_t m_position = 0;
     int64_t m_length = 0;
+    std::atomic<CRendererPosPassThru*> m_seeking{nullptr};
 };
+
+CMuxOutputPin::CMuxOutputPin(CAviMux* mux, CCritSec* lock, HRESULT* phr)
+    : CBaseOutputPin(u"AVI Out", mux, lock, phr, u"AVI Out"), m_mux(mux)
+{
+}
+
+STDMETHODIMP CMuxOutputPin::NonDelegatingQueryInterface(REFIID riid, void** ppv)
+{
+    if (riid == __uuidof(IMediaSeeking) || riid == __uuidof(IMediaPosition)) {
+        CheckPointer(ppv, E_POINTER);
+        return m_mux->QuerySeeking(riid, ppv);
+    }
+    return CBaseOutputPin::NonDelegatingQueryInterface(riid, ppv);
+}
 
 CMuxInputPin::CMuxInputPin(CAviMux* mux, CCritSec* lock, HRESULT* phr, const QString& name)
     : CBaseInputPin(u"Mux input", mux, lock, phr, reinterpret_cast<LPCWSTR>(name.utf16())), m_mux(mux)

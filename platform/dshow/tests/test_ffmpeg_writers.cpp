@@ -5,6 +5,7 @@
 #include <platform/dshow/testing/MediaFixtures.h>
 
 #include <platform/dshow/DShow.h>
+#include <platform/dshow/MuxInterfaces.h>
 #include <platform/dshow/ffmpeg/MediaDet.h>
 #include <platform/dshow/ffmpeg/SampleGrabber.h>
 #include <platform/dshow/ffmpeg/SystemFilters.h>
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -48,12 +50,42 @@ std::vector<BYTE> ScreenFrame(int n)
     return bits;
 }
 
+// Holds a stream before one of its frames until opened.
+struct Gate {
+    int holdAt = -1;
+    std::mutex lock;
+    std::condition_variable changed;
+    bool held = false;
+    bool open = false;
+
+    void Pass(int frame)
+    {
+        if (frame != holdAt)
+            return;
+        std::unique_lock hold(lock);
+        held = true;
+        changed.notify_all();
+        changed.wait(hold, [this] { return open; });
+    }
+    void WaitUntilHeld()
+    {
+        std::unique_lock hold(lock);
+        changed.wait_for(hold, std::chrono::seconds(20), [this] { return held; });
+    }
+    void Open()
+    {
+        std::lock_guard hold(lock);
+        open = true;
+        changed.notify_all();
+    }
+};
+
 class CScreenStream final : public CSourceStream
 {
 public:
     // frames < 0: endless.
-    CScreenStream(HRESULT* phr, CSource* filter, int frames)
-        : CSourceStream(u"Screen", phr, filter, u"Out"), m_frames(frames)
+    CScreenStream(HRESULT* phr, CSource* filter, int frames, Gate* gate = nullptr)
+        : CSourceStream(u"Screen", phr, filter, u"Out"), m_frames(frames), m_gate(gate)
     {
     }
     HRESULT GetMediaType(CMediaType* pmt) override
@@ -79,6 +111,8 @@ public:
     {
         if (m_frames >= 0 && m_next >= m_frames)
             return S_FALSE;
+        if (m_gate)
+            m_gate->Pass(m_next);
         BYTE* data = nullptr;
         pSample->GetPointer(&data);
         const std::vector<BYTE> frame = ScreenFrame(m_next);
@@ -95,14 +129,15 @@ public:
 private:
     int m_frames;
     int m_next = 0;
+    Gate* m_gate;
 };
 
 class CScreenSource final : public CSource
 {
 public:
-    CScreenSource(HRESULT* phr, int frames) : CSource(u"Screen source", nullptr, GUID_NULL, phr)
+    CScreenSource(HRESULT* phr, int frames, Gate* gate = nullptr) : CSource(u"Screen source", nullptr, GUID_NULL, phr)
     {
-        new CScreenStream(phr, this, frames); // the pin adds itself
+        new CScreenStream(phr, this, frames, gate); // the pin adds itself
     }
 };
 
@@ -540,6 +575,75 @@ TEST_F(FFmpegWriters, TranscodesThroughFfmpegCompressorsIntoOneAvi)
     EXPECT_EQ(probed.streams[1].sampleRate, 22050);
     EXPECT_EQ(probed.streams[1].channels, 2);
     EXPECT_EQ(ProbeFrameTimes(output).size(), 50u);
+}
+
+// The graph's position while an AVI is written without a clock, as the
+// production's progress window asks it: the time every stream has been
+// written to, through the file writer and the mux.
+TEST_F(FFmpegWriters, TheGraphsPositionIsTheTimeEveryStreamOfTheAviHasBeenWrittenTo)
+{
+    struct Case {
+        InterleavingMode mode;
+        int shortFrames, longFrames, holdAt;
+    };
+    const Case cases[] = {{INTERLEAVE_NONE, 6, 20, 3}, {INTERLEAVE_FULL, 6, 20, 3}, {INTERLEAVE_FULL, 1, 12, 8}};
+    RegisterSystemFilters();
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "mode " << c.mode << ", hold at " << c.holdAt);
+        const QString path = m_files.Folder() + QStringLiteral("/position%1.avi").arg(++n);
+        CComPtr<IGraphBuilder> graph;
+        ASSERT_SUCCEEDED(CreateFilterGraph(__uuidof(IGraphBuilder), reinterpret_cast<void**>(&graph)));
+        HRESULT hr = S_OK;
+        Gate gate;
+        gate.holdAt = c.holdAt;
+        CComPtr<IBaseFilter> shortSource(new CScreenSource(&hr, c.shortFrames));
+        CComPtr<IBaseFilter> longSource(new CScreenSource(&hr, c.longFrames, &gate));
+        CComPtr<IBaseFilter> mux;
+        CComPtr<IBaseFilter> writer;
+        CreateInstance(CLSID_AviDest, nullptr, __uuidof(IBaseFilter), reinterpret_cast<void**>(&mux));
+        CreateInstance(CLSID_FileWriter, nullptr, __uuidof(IBaseFilter), reinterpret_cast<void**>(&writer));
+        ASSERT_TRUE(mux && writer);
+        CComQIPtr<IConfigInterleaving>(mux.p)->put_Mode(c.mode);
+        CComQIPtr<IFileSinkFilter2>(writer.p)->SetFileName(reinterpret_cast<LPCOLESTR>(path.utf16()), nullptr);
+        graph->AddFilter(shortSource, u"Short");
+        graph->AddFilter(longSource, u"Long");
+        graph->AddFilter(mux, u"Plindorex Avi Mux");
+        graph->AddFilter(writer, u"Plindorex File Writer");
+        const auto pin = [](IBaseFilter* filter, PIN_DIRECTION dir, int i) {
+            CComPtr<IPin> p;
+            p.Attach(Pin(filter, dir, i));
+            return p;
+        };
+        ASSERT_SUCCEEDED(graph->ConnectDirect(pin(shortSource, PINDIR_OUTPUT, 0), pin(mux, PINDIR_INPUT, 0), nullptr));
+        ASSERT_SUCCEEDED(graph->ConnectDirect(pin(longSource, PINDIR_OUTPUT, 0), pin(mux, PINDIR_INPUT, 1), nullptr));
+        ASSERT_SUCCEEDED(graph->ConnectDirect(pin(mux, PINDIR_OUTPUT, 0), pin(writer, PINDIR_INPUT, 0), nullptr));
+        CComQIPtr<IMediaFilter>(graph.p)->SetSyncSource(nullptr);
+        CComQIPtr<IMediaSeeking> seeking(graph.p);
+        CComQIPtr<IMediaControl> control(graph.p);
+        CComQIPtr<IMediaEvent> events(graph.p);
+        ASSERT_TRUE(seeking && control && events);
+
+        ASSERT_SUCCEEDED(control->Run());
+        // The long stream is held while the short one runs to its end: the
+        // position is where the stream still running has got to.
+        gate.WaitUntilHeld();
+        LONGLONG held = -1;
+        for (int i = 0; i < 2000 && held != c.holdAt * kFrameTime; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            EXPECT_EQ(seeking->GetCurrentPosition(&held), S_OK);
+        }
+        EXPECT_EQ(held, c.holdAt * kFrameTime);
+        gate.Open();
+        LONG code = 0;
+        EXPECT_SUCCEEDED(events->WaitForCompletion(20000, &code));
+        EXPECT_EQ(code, EC_COMPLETE);
+        // Once every stream has ended, the furthest written.
+        LONGLONG end = -1;
+        EXPECT_EQ(seeking->GetCurrentPosition(&end), S_OK);
+        EXPECT_EQ(end, std::max(c.shortFrames, c.longFrames) * kFrameTime);
+        control->Stop();
+    }
 }
 
 } // namespace
