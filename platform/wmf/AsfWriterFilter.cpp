@@ -151,6 +151,9 @@ public:
                     return hr;
                 }
                 m_position = position;
+                // Asked first mid-write or after the end: what is written already counts.
+                std::lock_guard hold(m_writeLock);
+                RegisterWrittenLocked();
             }
             return m_position.load()->NonDelegatingQueryInterface(riid, ppv);
         }

@@ -162,6 +162,12 @@ TEST(AsfWriter, ARunWritesEveryFrameWithTheHeaderAttributesAndCompletes)
     const Event end = NextEvent(built.graph, 20000);
     EXPECT_EQ(end.code, EC_COMPLETE);
     EXPECT_EQ(end.param1, S_OK);
+    // Asked for the first time only now, the position is still what was written.
+    CComQIPtr<IMediaSeeking> seeking(built.writer.p);
+    ASSERT_TRUE(seeking);
+    LONGLONG written = 0;
+    EXPECT_EQ(seeking->GetCurrentPosition(&written), S_OK);
+    EXPECT_NEAR(written / 1e7, 1.0, 0.05);
     EXPECT_EQ(built.Stop(), S_OK);
 
     const ProbedFile probed = Probe(path);
