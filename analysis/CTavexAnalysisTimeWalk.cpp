@@ -518,12 +518,14 @@ void CTimeSteps::StepInputs(StepFlags& step)
                 keyTime = facts->time;
         }
     }
-    if (mouseTime == keyTime) {
+    // Only both streams at their end end the walk: a click and a keystroke
+    // of the same millisecond are two inputs, the click taken first.
+    if (mouseTime == kNoTime && keyTime == kNoTime) {
         step.end = true;
         return;
     }
     step.start = step.stop = step.startAtEvent = true;
-    if (mouseTime < keyTime) {
+    if (mouseTime <= keyTime) {
         step.eventTime = mouseTime;
         if (keyTime != kNoTime)
             m_second.PushBack();
@@ -699,11 +701,14 @@ void CTimeSteps::StepWebPages(StepFlags& step)
             focusTime = facts->time;
     }
 
-    if (webTime == focusTime) {
+    // Only both streams at their end end the walk. A focus change and a page
+    // change of the same millisecond: the focus first, so the page is judged
+    // in the window that has just taken the focus.
+    if (webTime == kNoTime && focusTime == kNoTime) {
         step.end = true;
         return;
     }
-    if (focusTime < webTime) {
+    if (focusTime <= webTime) {
         step.eventTime = focusTime;
         if (web)
             m_first.PushBack();

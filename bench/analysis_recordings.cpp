@@ -187,6 +187,8 @@ bool MakeStudy(const QString& projectFolder)
     for (int n = 0; n < kRecordings; ++n) {
         gen::SummarySpec recipe;
         recipe.guid = QStringLiteral("0b5e7a11-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0')).toStdU16String();
+        // Events count from the start tick, the segment's start.
+        recipe.startTick = kStartTick;
         recipe.segments.push_back({u"Rec1", kStartTick, kStartTick + kLengthMs, kStartTick, kStartTick + kLengthMs});
         recipe.endTime = recipe.startTime + std::uint64_t(kLengthMs) * 10000;
         recipe.screenCodecCode = 0;

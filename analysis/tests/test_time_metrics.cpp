@@ -159,12 +159,13 @@ TEST_F(InputPauseTest, KeystrokesAndClicksBothEndAndStartPauses)
     EXPECT_DOUBLE_EQ(Pause(CTavexAnalysisTime::kInputMaximum | CTavexAnalysisTime::kInputKeystrokes, {{0, 10}}), 3.0);
 }
 
-TEST_F(InputPauseTest, AClickAndAKeystrokeAtOneTimeEndTheSegmentAsIfInputsHadRunOut)
+TEST_F(InputPauseTest, AClickAndAKeystrokeAtOneTimeAreTwoInputsNotTheInputsEnd)
 {
     Clicks({5});
     session->keys = MakeRecords<KeyRecord>({{Seconds(5)}});
-    EXPECT_DOUBLE_EQ(Pause(kMaxInputs, {{0, 10}}), 0.0);
-    EXPECT_DOUBLE_EQ(Pause(kMaxInputs | CTavexAnalysisTime::kInputAverage, {{0, 10}}), 10.0);
+    // Pauses 0-5 s and 5-10 s; the inputs at 5 s leave none between them.
+    EXPECT_DOUBLE_EQ(Pause(kMaxInputs, {{0, 10}}), 5.0);
+    EXPECT_DOUBLE_EQ(Pause(kMaxInputs | CTavexAnalysisTime::kInputAverage, {{0, 10}}), 5.0);
 }
 
 TEST_F(InputPauseTest, ARecordingWithoutTheInputStreamHasNoValue)

@@ -70,9 +70,30 @@ protected:
         return task;
     }
 
-    // A generated recording folder whose tasks are the user's edits (the
-    // task edits file in MOD_DATA, named after the recording's folder),
-    // opened with the real readers and added to the study.
+    struct CaptureFile {
+        QString name;
+        gen::Bytes bytes;
+    };
+
+    // A generated recording folder of the summary, with the capture files in
+    // RO_DATA and the tasks as the user's edits (the task edits file in
+    // MOD_DATA, named after the recording's folder), opened with the real
+    // readers and added to the study.
+    std::shared_ptr<QVXSorvaSession> Recorded(BYTE guidByte, const gen::SummarySpec& recipe,
+                                              const std::vector<gen::EditsTask>& tasks,
+                                              const std::vector<CaptureFile>& files)
+    {
+        const QString folder = gen::MakeRecordingFolder(projectFolder, recipe, GuidText(guidByte));
+        TouchMedia(folder, {QStringLiteral("Rec1.scr.asf"), QStringLiteral("Rec1.cam.asf")});
+        WriteTaskEdits(folder, tasks);
+        for (const CaptureFile& file : files)
+            Write(folder + QStringLiteral("/RO_DATA/") + file.name, file.bytes);
+        auto recording = NewRecording(guidByte);
+        EXPECT_EQ(OpenRecording(recording), 0);
+        study->AddSession(recording, false);
+        return recording;
+    }
+
     std::shared_ptr<QVXSorvaSession> Participant(BYTE guidByte, const std::vector<gen::EditsTask>& tasks,
                                                  const std::vector<gen::MouseRecord>& mouse = {},
                                                  const std::vector<gen::MarkerRecord>& markers = {},
@@ -80,21 +101,15 @@ protected:
     {
         gen::SummarySpec recipe = Spec(guidByte);
         recipe.surveyChoices = choices;
-        const QString folder = gen::MakeRecordingFolder(projectFolder, recipe, GuidText(guidByte));
-        TouchMedia(folder, {QStringLiteral("Rec1.scr.asf"), QStringLiteral("Rec1.cam.asf")});
-        WriteTaskEdits(folder, tasks);
+        std::vector<CaptureFile> files;
         if (!mouse.empty())
-            Write(folder + QStringLiteral("/RO_DATA/Rec1.mse"), gen::MouseFile(mouse));
+            files.push_back({QStringLiteral("Rec1.mse"), gen::MouseFile(mouse)});
         if (!markers.empty()) {
             gen::RecordFileOptions markerClass;
             markerClass.classId = &gen::kClassMarkers;
-            Write(folder + QStringLiteral("/RO_DATA/Notes.dat"),
-                  gen::MarkerFile(markers, gen::kMarkerVersion3, markerClass));
+            files.push_back({QStringLiteral("Notes.dat"), gen::MarkerFile(markers, gen::kMarkerVersion3, markerClass)});
         }
-        auto recording = NewRecording(guidByte);
-        EXPECT_EQ(OpenRecording(recording), 0);
-        study->AddSession(recording, false);
-        return recording;
+        return Recorded(guidByte, recipe, tasks, files);
     }
 
     static void WriteTaskEdits(const QString& folder, const std::vector<gen::EditsTask>& tasks)
@@ -135,12 +150,20 @@ protected:
     }
 
     // The one analysis of the tool over task 3 of each recording.
+    // The tool takes its default options unless others are given.
     std::vector<double> RunOverTaskThree(int tool, std::initializer_list<std::shared_ptr<QVXSorvaSession>> recordings,
-                                         int task = 3, double* mean = nullptr)
+                                         int task = 3, double* mean = nullptr,
+                                         const tavex::analysis::testing::CBlob& options = {})
     {
         catalog.ClearAnalyses();
         catalog.ClearTaskSelection();
-        catalog.ChooseAnalysis(tool, 0);
+        if (options.bytes.empty()) {
+            catalog.ChooseAnalysis(tool, 0);
+        } else {
+            CReportDefinition definition;
+            EXPECT_TRUE(definition.AddCriteria(AnalysisToolID(tool), options.Variant(), nullptr));
+            EXPECT_TRUE(catalog.LoadFromReport(definition, true, false));
+        }
         const int group = catalog.AddTaskGroup(u"Find", u"");
         for (const auto& recording : recordings)
             EXPECT_TRUE(catalog.AddTask(group, recording->GetGUID(), study, task));
@@ -180,6 +203,56 @@ gen::MarkerRecord Marker(std::uint32_t ms, std::int32_t score)
     r.frameOrTime = ms;
     r.type = 1;
     r.score = score;
+    return r;
+}
+
+// Time options: sub-kind, unit (seconds), text flags, input flags, no
+// applications, the chosen pages, no title.
+tavex::analysis::testing::CBlob TimeOptions(DWORD subKind, DWORD inputFlags,
+                                            std::initializer_list<const char16_t*> pages = {})
+{
+    return tavex::analysis::testing::CBlob()
+        .Dword(0x10001)
+        .Dword(subKind)
+        .Dword(0)
+        .Dword(0)
+        .Dword(inputFlags)
+        .Texts({})
+        .Texts(pages)
+        .Text(u"");
+}
+
+gen::MouseRecord Click(std::uint32_t tick)
+{
+    gen::MouseRecord r = Move(tick, 10, 10);
+    r.eventCode = 0x1;
+    return r;
+}
+
+gen::KeystrokeRecord Key(std::uint32_t tick)
+{
+    gen::KeystrokeRecord r;
+    r.head = {tick, 0, 1, 7, 0x2000};
+    r.virtualKey = 0x41;
+    return r;
+}
+
+gen::WindowEventRecord Focus(std::uint32_t tick, std::uint32_t hwnd)
+{
+    gen::WindowEventRecord r;
+    r.head = {tick, 0, 1, 5, hwnd};
+    r.eventId = 0x8005;
+    r.windowTitle = u"Window";
+    return r;
+}
+
+gen::WebPageRecord Page(std::uint32_t tick, const char16_t* url)
+{
+    gen::WebPageRecord r;
+    r.head = {tick, 0, 1, 9, 0x300};
+    r.pageFlags = 0x01;
+    r.url = url;
+    r.pageTitle = u"Page";
     return r;
 }
 
@@ -292,6 +365,63 @@ TEST_F(AnalysisEndToEndTest, EveryToolRunsOverThreeRecordingsWithEveryCaptureKin
     set.Attach(catalog.CreateAnalysisSet(&outcomes));
     ASSERT_NE(set, nullptr);
     EXPECT_EQ(outcomes, std::vector<HRESULT>(16, S_OK));
+}
+
+// Event times count from the recording's start tick; a click and a
+// keystroke of the same millisecond are two inputs, not the streams' end.
+TEST_F(AnalysisEndToEndTest, TimeBetweenInputsCountsFromTheStartTickAndAcrossAClickAndKeyAtOneTime)
+{
+    const std::uint32_t start = 5000;
+    gen::SummarySpec recipe = Spec(0x2B);
+    recipe.startTick = start;
+    // Inputs at 1, 3, 8 (click and key), 11 s and a move at 6 s, in a task of 20 s.
+    const auto recording =
+        Recorded(0x2B, recipe, {Task(3, {{0, 20}})},
+                 {{QStringLiteral("Mouse.mse"), gen::MouseFile({Click(start + 1000), Move(start + 6000, 5, 5),
+                                                                 Click(start + 8000), Click(start + 11000)})},
+                  {QStringLiteral("Keyboard.kbd"), gen::KeystrokeFile({Key(start + 3000), Key(start + 8000)})}});
+    ASSERT_TRUE(boxes.empty());
+    ASSERT_EQ(catalog.LoadTools(), 16);
+    catalog.SetProject(study);
+    const struct {
+        DWORD flags;
+        double value;
+    } cases[] = {
+        // The longest pause: 3 s to 8 s.
+        {0x2 | 0x8 | 0x10, 5.0},
+        // Pauses 1, 2, 5, 3 and 11 s to 20 s: 20 s over five.
+        {0x1 | 0x8 | 0x10, 4.0},
+        // Clicks only: 1 s to 8 s.
+        {0x2 | 0x8, 7.0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(RunOverTaskThree(kToolMaxTimeBetweenInputs, {recording}, 3, nullptr,
+                                   TimeOptions(4, c.flags)),
+                  (std::vector<double>{c.value}))
+            << "flags " << c.flags;
+    }
+}
+
+// Page changes and focus changes at known times: the browser window's chosen
+// page is open 2-6 s and 12-20 s; at 9 s the window takes the focus as it
+// changes to another page, which is no end of the streams.
+TEST_F(AnalysisEndToEndTest, WebPageTimeAddsTheChosenPagesTimesAcrossAFocusAndPageChangeAtOneTime)
+{
+    const std::uint32_t start = 5000;
+    gen::SummarySpec recipe = Spec(0x2C);
+    recipe.startTick = start;
+    const auto recording = Recorded(
+        0x2C, recipe, {Task(3, {{0, 30}})},
+        {{QStringLiteral("Browser.bvt"),
+          gen::WebPageFile({Page(start + 2000, u"http://a/"), Page(start + 9000, u"http://b/"),
+                            Page(start + 12000, u"http://a/"), Page(start + 20000, u"http://c/")})},
+         {QStringLiteral("Events.sorv"),
+          gen::WindowEventFile({Focus(start + 1000, 0x300), Focus(start + 6000, 0x500), Focus(start + 9000, 0x300)})}});
+    ASSERT_TRUE(boxes.empty());
+    ASSERT_EQ(catalog.LoadTools(), 16);
+    catalog.SetProject(study);
+    EXPECT_EQ(RunOverTaskThree(kToolWebPageTime, {recording}, 3, nullptr, TimeOptions(1, 0, {u"http://a/"})),
+              (std::vector<double>{12.0}));
 }
 
 } // namespace

@@ -103,7 +103,7 @@ std::u16string SummarySection(const SummarySpec& recipe)
         s += Element(u"EventReaders", readers);
     }
     s += Named(u"ImportedVideoExt", recipe.importedVideoExt);
-    s += Element(u"SessionStartTime", u"<Value>0x0</Value>\n<TimeHigh>" + Hex(recipe.startTime >> 32) +
+    s += Element(u"SessionStartTime", u"<Value>" + Hex(recipe.startTick) + u"</Value>\n<TimeHigh>" + Hex(recipe.startTime >> 32) +
                                           u"</TimeHigh>\n<TimeLow>" + Hex(recipe.startTime & 0xFFFFFFFFu) +
                                           u"</TimeLow>\n");
     s += Timed(u"SessionEndTime", recipe.endTime);

@@ -45,6 +45,8 @@ struct SummarySpec {
     std::optional<std::uint32_t> fileVersion = 0x10100u; // none: no "FileVersion" element
     std::vector<SummarySegment> segments;
     std::uint64_t tickFrequency = 1000;
+    // The recorder's tick count at the start: the event readers' start tick.
+    std::uint32_t startTick = 0;
     // FILETIME values of the session's start and end.
     std::uint64_t startTime = 0x01DA6EE3E2A5D000ull;
     std::uint64_t endTime = 0x01DA6EE3E2A5D000ull + 60000000ull;
