@@ -128,6 +128,7 @@ void CManagerProject::ExportComponents()
     progress.SetTitle(heading);
     progress.ShowCancelButton(true);
     CProgressZipper& zipper = CProgressZipper::Instance();
+    const CProgressZipperRun run(zipper);
     zipper.SetTitle(heading);
     zipper.Begin();
     zipper.m_pathOption = 1;

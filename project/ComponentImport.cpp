@@ -86,6 +86,7 @@ struct ArchiveSummary {
 int ReadSummary(const CString& archive, CString& password, bool prompt, ArchiveSummary& out)
 {
     CProgressZipper& zipper = CProgressZipper::Instance();
+    const CProgressZipperRun run(zipper);
     // Reading the summary shows no progress; the extractions after it do.
     struct DelayRestore {
         CProgressZipper& zipper;
@@ -232,6 +233,7 @@ bool CManagerProject::ExtractArchivedSession(LPCWSTR archivePath, const CString&
         return false;
     const CString archive(archivePath);
     CProgressZipper& zipper = CProgressZipper::Instance();
+    const CProgressZipperRun run(zipper);
     CString title, status;
     title.LoadString(IDS_IMPORTING_COMPONENTS);
     status.Format(IDS_IMPORTING_COMPONENT, recording->GetName().GetString());
@@ -274,6 +276,7 @@ bool CManagerProject::ImportArchivedTitleClips(LPCWSTR archivePath, const CStrin
     second.LoadString(IDS_EXTRACTING_TITLE_CLIPS);
     progress.SetTitle(title + u"\r\n" + second);
     CProgressZipper& zipper = CProgressZipper::Instance();
+    const CProgressZipperRun run(zipper);
     zipper.SetTitle(title);
     zipper.SetStatus(second);
     CString given = password;

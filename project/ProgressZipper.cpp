@@ -48,14 +48,30 @@ void CProgressZipper::SetStatus(const CString& text)
 
 void CProgressZipper::PauseTiming()
 {
-    if (m_scope || OpenScope())
-        m_scope->PauseTiming();
+    // Between operations there is no scope; one opened only to pause must not
+    // outlive the pause, or it keeps the progress run (and a cancel) alive.
+    if (!m_scope) {
+        OpenScope();
+        m_scopeForPause = true;
+    }
+    m_scope->PauseTiming();
 }
 
 void CProgressZipper::ResumeTiming()
 {
-    if (m_scope || OpenScope())
-        m_scope->ResumeTiming();
+    if (!m_scope)
+        return;
+    m_scope->ResumeTiming();
+    if (m_scopeForPause) {
+        // The pause is not work: its time stays out of the total.
+        m_scope.reset();
+        m_scopeForPause = false;
+    }
+}
+
+void CProgressZipper::End()
+{
+    CloseScope();
 }
 
 bool CProgressZipper::ScopeCancelled() const
@@ -66,6 +82,7 @@ bool CProgressZipper::ScopeCancelled() const
 bool CProgressZipper::OpenScope()
 {
     m_scope = std::make_unique<CProgressScope>(m_progressDelay);
+    m_scopeForPause = false;
     m_scope->ShowCancelButton(true);
     if (!m_title.IsEmpty())
         m_scope->SetTitle(m_title);
@@ -79,6 +96,7 @@ void CProgressZipper::CloseScope()
         return;
     m_totalElapsed += m_scope->GetElapsed();
     m_scope.reset();
+    m_scopeForPause = false;
 }
 
 void CProgressZipper::OnEvent(ZipEventRecord& record)

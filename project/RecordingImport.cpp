@@ -107,6 +107,7 @@ int QVXSorvaSession::ValidateRecording(LPCWSTR path, CString& password, GUID& gu
     int result = SE_DAMAGED_FILE;
 
     CProgressZipper& zipper = CProgressZipper::Instance();
+    const CProgressZipperRun run(zipper);
     zipper.SetStatus(status);
     zipper.Begin();
     zipper.SetZipFileName(path);
@@ -234,6 +235,7 @@ int QVXSorvaSession::ImportFile(LPCWSTR path, const std::shared_ptr<QVXSorvaSess
     scope.ShowCancelButton(true);
 
     CProgressZipper& zipper = CProgressZipper::Instance();
+    const CProgressZipperRun run(zipper);
     zipper.SetTitle(heading);
     zipper.SetStatus(status);
     zipper.Begin();

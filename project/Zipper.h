@@ -116,6 +116,9 @@ public:
     void SetStatus(const CString& text);
     void PauseTiming();
     void ResumeTiming();
+    // Closes the scope Begin opened; an operation that fails before its
+    // completion event would otherwise leave it open past the caller.
+    void End();
     void OnEvent(tavex::zip::ZipEventRecord& record) override;
 
     // 518 after a cancel, 1004 after a wrong password, else the last completion's result.
@@ -135,6 +138,7 @@ private:
     void CloseScope();
 
     std::unique_ptr<CProgressScope> m_scope;
+    bool m_scopeForPause = false; // m_scope was opened by PauseTiming alone
     CString m_title;
     CString m_status;
     DWORD m_eventResult = 0;
@@ -142,3 +146,17 @@ private:
     uint64_t m_unitsReported = 0;
     UINT m_progressDelay = 1000;
 };
+
+// Ends the shared zipper's progress when the function using it returns.
+class CProgressZipperRun
+{
+public:
+    explicit CProgressZipperRun(CProgressZipper& zipper) : m_zipper(zipper) {}
+    ~CProgressZipperRun() { m_zipper.End(); }
+    CProgressZipperRun(const CProgressZipperRun&) = delete;
+    CProgressZipperRun& operator=(const CProgressZipperRun&) = delete;
+
+private:
+    CProgressZipper& m_zipper;
+};
+

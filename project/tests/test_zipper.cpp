@@ -2,6 +2,7 @@
 // the real one (a folder zipped, verified and unzipped).
 #include "ScriptedZipLibrary.h"
 
+#include <controls/ProgressScope.h>
 #include <project/Zipper.h>
 
 #include <platform/testing/TestEnvironment.h>
@@ -12,6 +13,8 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using tavex::test::ScriptedZipLibrary;
 using tavex::test::ZipScript;
@@ -258,6 +261,46 @@ TEST_F(ZipperTest, AWrongPasswordAbortsAndIsRememberedOverTheCompletion)
     EXPECT_FALSE(zipper.Unzip());
     EXPECT_EQ(script->aborts, 1);
     EXPECT_EQ(zipper.GetEventResult(), 1004u);
+}
+
+// Neither a pause between operations (a password prompt) nor a run whose
+// operation ends without a completion event (a file that is no archive) may
+// leave a scope behind that keeps the progress run open: a later Cancel would
+// then stick to every operation after it.
+TEST_F(ZipperTest, NoScopeOutlivesAPauseOrARun)
+{
+    script->contents = {QStringLiteral("SessionSummary.xml")};
+    const struct {
+        const char* name;
+        std::function<void(CProgressZipper&)> use;
+    } cases[] = {
+        {"pause between operations",
+         [](CProgressZipper& zipper) {
+             zipper.PauseTiming();
+             zipper.ResumeTiming();
+         }},
+        {"run without a completion",
+         [this](CProgressZipper& zipper) {
+             const CProgressZipperRun run(zipper);
+             zipper.Begin();
+             zipper.SetZipFileName(CString(Path("l.rdg")));
+             std::vector<CString> names;
+             EXPECT_EQ(zipper.ListContents(names), 1);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CProgressZipper zipper;
+        zipper.SetProgressDelay(0xFFFFFFFF);
+        c.use(zipper);
+        {
+            CProgressScope cancelled(0xFFFFFFFF);
+            tavex::progress::PressCancel();
+            EXPECT_TRUE(cancelled.IsCancelled());
+        }
+        CProgressScope next(0xFFFFFFFF);
+        EXPECT_FALSE(next.IsCancelled());
+    }
 }
 
 TEST_F(ZipperTest, FilesBelowTheBaseFolderGoRelativeAndOthersKeepTheirFullPath)
