@@ -23,6 +23,9 @@
 
 namespace {
 
+using tavex::timeline::testing::VolumeKey;
+using tavex::timeline::testing::VolumeKeys;
+
 constexpr LONGLONG kSecond = 10000000;
 constexpr LONGLONG kFrame = kSecond / 30; // truncated, as the engine's grid
 
@@ -314,43 +317,17 @@ public:
     STDMETHODIMP CloneProps(IPropertySetter**, REFERENCE_TIME, REFERENCE_TIME) override { return E_NOTIMPL; }
 };
 
-struct Point {
-    LONGLONG rt;
-    double level;
-    DWORD interp;
-    bool operator==(const Point&) const = default;
-};
-
-std::vector<Point> Points(IPropertySetter* setter)
-{
-    std::vector<Point> out;
-    LONG count = 0;
-    DEXTER_PARAM* params = nullptr;
-    DEXTER_VALUE* values = nullptr;
-    EXPECT_EQ(setter->GetProps(&count, &params, &values), S_OK);
-    LONG k = 0;
-    for (LONG i = 0; i < count; ++i)
-        for (LONG j = 0; j < params[i].nValues; ++j, ++k) {
-            VARIANT d;
-            VariantInit(&d);
-            VariantChangeType(&d, &values[k].v, 0, VT_R8);
-            out.push_back({values[k].rt, d.dblVal, values[k].dwInterp});
-        }
-    setter->FreeProps(count, params, values);
-    return out;
-}
-
 TEST(EngineVolumePoint, APointGoesBeforeEveryPointIntoAnEmptyEnvelopeBetweenAndAfter)
 {
     tavex::dshow::RegisterSystemFilters();
     const DWORD lin = DEXTERF_INTERPOLATE, jump = DEXTERF_JUMP;
     struct Case {
-        std::vector<Point> before;
+        std::vector<VolumeKey> before;
         LONGLONG t;
         BOOL jump;
-        std::vector<Point> after;
+        std::vector<VolumeKey> after;
     };
-    const std::vector<Point> two{{2, 1.0, jump}, {4, 0.5, lin}};
+    const std::vector<VolumeKey> two{{2, 1.0, jump}, {4, 0.5, lin}};
     const Case cases[] = {
         {{}, 5, FALSE, {{5, 0.25, lin}}},
         {two, 1, TRUE, {{1, 0.25, jump}, {2, 1.0, jump}, {4, 0.5, lin}}},
@@ -363,10 +340,10 @@ TEST(EngineVolumePoint, APointGoesBeforeEveryPointIntoAnEmptyEnvelopeBetweenAndA
         ASSERT_EQ(tavex::dshow::CreateInstance(CLSID_PropertySetter, nullptr, IID_OF(IPropertySetter),
                                                reinterpret_cast<void**>(&setter)),
                   S_OK);
-        for (const Point& p : c.before)
+        for (const VolumeKey& p : c.before)
             ASSERT_EQ(QVXDShow::SetVolumePoint(setter, p.rt, p.level, p.interp == jump), S_OK);
         EXPECT_EQ(QVXDShow::SetVolumePoint(setter, c.t, 0.25, c.jump), S_OK) << c.t;
-        EXPECT_EQ(Points(setter), c.after) << c.t;
+        EXPECT_EQ(VolumeKeys(setter), c.after) << c.t;
     }
     RefusingSetter refusing;
     EXPECT_EQ(QVXDShow::SetVolumePoint(&refusing, 1, 0.5, FALSE), E_OUTOFMEMORY);

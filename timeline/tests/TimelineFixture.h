@@ -181,4 +181,33 @@ inline Span Sec(double a, double b)
     return {static_cast<REFERENCE_TIME>(a * kSecond), static_cast<REFERENCE_TIME>(b * kSecond)};
 }
 
+// The keys of a volume envelope as its setter holds them.
+struct VolumeKey {
+    REFERENCE_TIME rt;
+    double level;
+    DWORD interp;
+    bool operator==(const VolumeKey&) const = default;
+};
+
+inline std::vector<VolumeKey> VolumeKeys(IPropertySetter* setter)
+{
+    std::vector<VolumeKey> out;
+    LONG count = 0;
+    DEXTER_PARAM* params = nullptr;
+    DEXTER_VALUE* values = nullptr;
+    EXPECT_EQ(setter->GetProps(&count, &params, &values), S_OK);
+    LONG k = 0;
+    for (LONG i = 0; i < count; ++i) {
+        EXPECT_EQ(CStringFromBSTR(params[i].Name), CString(u"Vol"));
+        for (LONG j = 0; j < params[i].nValues; ++j, ++k) {
+            VARIANT d;
+            VariantInit(&d);
+            VariantChangeType(&d, &values[k].v, 0, VT_R8);
+            out.push_back({values[k].rt, d.dblVal, values[k].dwInterp});
+        }
+    }
+    setter->FreeProps(count, params, values);
+    return out;
+}
+
 } // namespace tavex::timeline::testing

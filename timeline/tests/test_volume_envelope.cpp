@@ -10,34 +10,6 @@ namespace {
 
 using EnvelopeTest = TimelineTest;
 
-struct Value {
-    REFERENCE_TIME rt;
-    double level;
-    DWORD interp;
-    bool operator==(const Value&) const = default;
-};
-
-std::vector<Value> Volume(IPropertySetter* setter)
-{
-    std::vector<Value> out;
-    LONG count = 0;
-    DEXTER_PARAM* params = nullptr;
-    DEXTER_VALUE* values = nullptr;
-    EXPECT_EQ(setter->GetProps(&count, &params, &values), S_OK);
-    LONG k = 0;
-    for (LONG i = 0; i < count; ++i) {
-        EXPECT_EQ(CStringFromBSTR(params[i].Name), CString(u"Vol"));
-        for (LONG j = 0; j < params[i].nValues; ++j, ++k) {
-            VARIANT d;
-            VariantInit(&d);
-            VariantChangeType(&d, &values[k].v, 0, VT_R8);
-            out.push_back({values[k].rt, d.dblVal, values[k].dwInterp});
-        }
-    }
-    setter->FreeProps(count, params, values);
-    return out;
-}
-
 CComPtr<IPropertySetter> NewSetter()
 {
     CComPtr<IPropertySetter> setter;
@@ -54,12 +26,13 @@ TEST_F(EnvelopeTest, EnvelopesJumpToTheStartAndRampToTheEnd)
     QVXDSTimeline t(nullptr, FALSE, FALSE);
     CComPtr<IPropertySetter> ramp = NewSetter();
     ASSERT_EQ(t.SetVolumeEnvelope(ramp, 2 * kSecond, 1.0f, 0.0f), S_OK);
-    EXPECT_EQ(Volume(ramp), (std::vector<Value>{{0, 1.0, DEXTERF_JUMP}, {2 * kSecond, 0.0, DEXTERF_INTERPOLATE}}));
+    EXPECT_EQ(VolumeKeys(ramp),
+              (std::vector<VolumeKey>{{0, 1.0, DEXTERF_JUMP}, {2 * kSecond, 0.0, DEXTERF_INTERPOLATE}}));
     EXPECT_DOUBLE_EQ(tavex::dshow::PropertyLevelAt(ramp, u"Vol", kSecond / 2, -1), 0.75);
     EXPECT_DOUBLE_EQ(tavex::dshow::PropertyLevelAt(ramp, u"Vol", 3 * kSecond, -1), 0.0);
     CComPtr<IPropertySetter> flat = NewSetter();
     ASSERT_EQ(t.SetVolumeEnvelope(flat, kSecond, 0.5f, 0.5f), S_OK);
-    EXPECT_EQ(Volume(flat)[1].interp, DEXTERF_JUMP);
+    EXPECT_EQ(VolumeKeys(flat)[1].interp, DEXTERF_JUMP);
     EXPECT_EQ(t.SetVolumeEnvelope(nullptr, kSecond, 1, 1), E_FAIL);
 }
 
@@ -70,8 +43,8 @@ TEST_F(EnvelopeTest, KeysReplaceAValueAtTheirTimeOrGoInByTime)
     ASSERT_EQ(AddVolumeKey(setter, 0, 1.0f, TRUE), S_OK);
     ASSERT_EQ(AddVolumeKey(setter, kSecond, 0.5f, FALSE), S_OK);
     ASSERT_EQ(AddVolumeKey(setter, 2 * kSecond, 0.25f, TRUE), S_OK);
-    EXPECT_EQ(Volume(setter),
-              (std::vector<Value>{
+    EXPECT_EQ(VolumeKeys(setter),
+              (std::vector<VolumeKey>{
                   {0, 1.0, DEXTERF_JUMP}, {kSecond, 0.5, DEXTERF_INTERPOLATE}, {2 * kSecond, 0.25, DEXTERF_JUMP}}));
     EXPECT_EQ(AddVolumeKey(nullptr, 0, 1, TRUE), E_FAIL);
 }
@@ -96,13 +69,14 @@ TEST_F(EnvelopeTest, SplittingAMixerEffectCarriesTheLevelAtTheSplit)
     GUID sub{};
     second->GetSubObjectGUID(&sub);
     EXPECT_EQ(sub, CLSID_AudMixer);
-    EXPECT_EQ(Volume(setter), (std::vector<Value>{{0, 1.0, DEXTERF_JUMP},
-                                                  {kSecond, 0.5, DEXTERF_INTERPOLATE},
-                                                  {2 * kSecond, 0.0, DEXTERF_INTERPOLATE}}));
+    EXPECT_EQ(VolumeKeys(setter), (std::vector<VolumeKey>{{0, 1.0, DEXTERF_JUMP},
+                                                          {kSecond, 0.5, DEXTERF_INTERPOLATE},
+                                                          {2 * kSecond, 0.0, DEXTERF_INTERPOLATE}}));
     CComPtr<IPropertySetter> clone;
     second->GetPropertySetter(&clone);
     ASSERT_NE(clone.p, nullptr);
-    EXPECT_EQ(Volume(clone), (std::vector<Value>{{0, 0.5, DEXTERF_INTERPOLATE}, {kSecond, 0.0, DEXTERF_INTERPOLATE}}));
+    EXPECT_EQ(VolumeKeys(clone),
+              (std::vector<VolumeKey>{{0, 0.5, DEXTERF_INTERPOLATE}, {kSecond, 0.0, DEXTERF_INTERPOLATE}}));
 
     // The effect is on the clip, after its other effects.
     CComQIPtr<IAMTimelineEffectable> effectable(clip);
