@@ -175,11 +175,12 @@ void CPropertySheet::Build(QWidget* parent)
     }
     m_pageHost->setMinimumSize(area);
     if (m_tabs)
-        QObject::connect(m_tabs, &QTabBar::tabBarClicked, dialog, [this](int index) {
-            // The bar moves only when the page may be left.
-            const QSignalBlocker quiet(m_tabs);
-            SetActivePage(index);
-            m_tabs->setCurrentIndex(m_active);
+        QObject::connect(m_tabs, &QTabBar::currentChanged, dialog, [this](int index) {
+            // The bar stays on the page that refused to be left.
+            if (index != m_active && !SetActivePage(index)) {
+                const QSignalBlocker quiet(m_tabs);
+                m_tabs->setCurrentIndex(m_active);
+            }
         });
     SetWizardButtons(m_wizardButtons);
     UpdateApply();
@@ -253,7 +254,7 @@ QPushButton* CPropertySheet::GetButton(int id) const
 
 void CPropertySheet::PressButton(int id)
 {
-    if (QPushButton* b = GetButton(id); b && b->isEnabled() && b->isVisible())
+    if (QPushButton* b = GetButton(id); b && b->isEnabled() && !b->isHidden())
         b->click();
     else if (id == IDCANCEL || id == IDOK)
         OnButton(id);

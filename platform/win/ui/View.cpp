@@ -370,13 +370,17 @@ LRESULT CScrollView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         }
         break;
     case WM_MOUSEWHEEL: {
-        if (!GetScrollBarWidget(SB_VERT)->isVisible())
+        if (GetScrollBarWidget(SB_VERT)->isHidden())
             break;
         const int delta = static_cast<SHORT>(HIWORD(wParam));
         CRect client;
         GetClientRect(&client);
+        UINT lines = 3;
+        SystemParametersInfo(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
         const int line = m_line.cy ? m_line.cy : std::max(1, client.Height() / 100);
-        OnScrollBy(SIZE{0, -delta * 3 * line / WHEEL_DELTA});
+        const int page = m_page.cy ? m_page.cy : client.Height() / 10 * 9;
+        const int step = lines == WHEEL_PAGESCROLL ? page : static_cast<int>(lines) * line;
+        OnScrollBy(SIZE{0, -delta * step / WHEEL_DELTA});
         return 0;
     }
     default:

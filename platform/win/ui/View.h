@@ -6,6 +6,7 @@
 // Tests: tests/test_views.cpp.
 #pragma once
 
+#include <platform/win/CommandIds.h>
 #include <platform/win/ui/Controls.h>
 #include <platform/win/ui/Dialog.h>
 
