@@ -152,8 +152,7 @@ HTREEITEM CTreeCtrl::InsertItem(LPCWSTR text, int image, int selectedImage, HTRE
         at = 0;
     else if (after == TVI_SORT) {
         at = 0;
-        while (at < owner->childCount() &&
-               owner->child(at)->text(0).compare(item->text(0), Qt::CaseInsensitive) <= 0)
+        while (at < owner->childCount() && owner->child(at)->text(0).compare(item->text(0), Qt::CaseInsensitive) <= 0)
             ++at;
     } else if (after && !IsSpecial(after)) {
         const int i = owner->indexOfChild(after);
