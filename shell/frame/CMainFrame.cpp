@@ -260,9 +260,9 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs)
     // The wave-out line of the speakers; without it the volume stays off.
     m_mixerOpen =
         m_mixer.Open(GetWidget(), 0) &&
-        m_mixer.BindLine(QVXAudioMixerBase::WaveOut, QVXAudioMixerBase::Mute, QVXAudioMixerBase::Speakers, -1) &&
-        m_mixer.BindLine(QVXAudioMixerBase::WaveOut, QVXAudioMixerBase::Volume, QVXAudioMixerBase::Speakers, -1) &&
-        m_mixer.GetRange(m_volumeMinimum, m_volumeMaximum, 1, QVXAudioMixerBase::Volume) && m_mixer.SetStepCount(25);
+        m_mixer.BindLine(QVXAudioMixerLines::WaveOut, QVXAudioMixerLines::Mute, QVXAudioMixerLines::Speakers, -1) &&
+        m_mixer.BindLine(QVXAudioMixerLines::WaveOut, QVXAudioMixerLines::Volume, QVXAudioMixerLines::Speakers, -1) &&
+        m_mixer.GetRange(m_volumeMinimum, m_volumeMaximum, 1, QVXAudioMixerLines::Volume) && m_mixer.SetStepCount(25);
     if (!m_mixerOpen)
         m_mixer.Close(false);
     return 0;
