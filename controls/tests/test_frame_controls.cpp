@@ -10,36 +10,141 @@
 #include <platform/win/ui/FrameWnd.h>
 
 #include <QLabel>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 using namespace controls_test;
 
-TEST(QVXCustomTabCtrl, PagesShowOneAtATimeAndTheFlatLookDropsTheStrip)
+namespace {
+
+// A page that handles one command of its own.
+class CommandPage : public CFrameWnd
 {
-    CFrameWnd host;
-    host.Create(nullptr, u"Tabs", WS_OVERLAPPEDWINDOW, RECT{0, 0, 500, 400});
+public:
+    CommandPage()
+    {
+        OnCommandId(33001, [this] { ++ran; });
+    }
+    int ran = 0;
+};
+
+class RecordingHost : public CWnd
+{
+public:
+    RecordingHost()
+    {
+        m_widget = new QWidget;
+        m_widget->resize(500, 400);
+        Attach(m_widget);
+    }
+    ~RecordingHost() override
+    {
+        Detach();
+        delete m_widget;
+    }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_NOTIFY)
+            ++notices;
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+    QWidget* m_widget;
+    int notices = 0;
+};
+
+struct TabFixture {
+    TabFixture()
+    {
+        EXPECT_TRUE(tabs.SetImageSize(32));
+        tabs.Create(WS_CHILD | WS_VISIBLE, RECT{0, 0, 500, 400}, &host, 1038);
+        for (CommandPage& page : pages)
+            page.Create(nullptr, u"", WS_CHILD, RECT{0, 0, 10, 10}, &tabs);
+        tabs.InsertPage(u"Analyze", &pages[0], 131, false);
+        tabs.InsertPage(u"Graph", &pages[1], 1393, false);
+        tabs.InsertPage(u"Present", &pages[2], -1, false);
+        tabs.SetPageColor(QVXCtrl::QVXGDI::ColorSpec::FromColor(RGB(255, 255, 255)));
+        tabs.SetTabColor(QVXCtrl::QVXGDI::ColorSpec::FromColor(RGB(180, 190, 220)));
+        tabs.SetBackColor(QVXCtrl::QVXGDI::ColorSpec::FromColor(RGB(40, 60, 120)));
+        tabs.SetOutlineColor(QVXCtrl::QVXGDI::ColorSpec::FromColor(RGB(0, 0, 0)));
+        host.GetWidget()->show();
+    }
+    RecordingHost host;
     QVXCtrl::QVXCustomTabCtrl tabs;
-    ASSERT_TRUE(tabs.Create(WS_CHILD | WS_VISIBLE, RECT{0, 0, 500, 400}, &host, 1038));
-    CFrameWnd pages[2];
-    for (CFrameWnd& page : pages)
-        page.Create(nullptr, u"", WS_CHILD, RECT{0, 0, 10, 10}, &tabs);
-    tabs.AddTab(u"Analyze", &pages[0], 131);
-    tabs.AddTab(u"Graph", &pages[1], 1393);
-    tabs.SetColor(RGB(200, 210, 230));
-    tabs.SetColors(RGB(50, 120, 200), RGB(200, 210, 230));
-    host.GetWidget()->show();
-    EXPECT_FALSE(tabs.SelectTab(-1));
-    ASSERT_TRUE(tabs.SelectTab(1));
-    EXPECT_FALSE(tabs.SelectTab(1));
-    EXPECT_TRUE(pages[1].IsWindowVisible());
-    EXPECT_FALSE(pages[0].IsWindowVisible());
-    EXPECT_EQ(pages[1].GetWidget()->geometry(), QRect(28, 26, 500 - 28 - 3, 400 - 26 - 20));
-    SaveShot(host.GetWidget(), QStringLiteral("custom_tab_graph"));
-    tabs.SetFlat(true);
-    EXPECT_EQ(pages[1].GetWidget()->geometry().left(), 3);
-    EXPECT_TRUE(tabs.GetTabRect(0).IsRectEmpty());
-    SaveShot(host.GetWidget(), QStringLiteral("custom_tab_flat"));
+    CommandPage pages[3];
+};
+
+} // namespace
+
+TEST(QVXCustomTabCtrl, TheFirstTabHasASquarePageCornerAndTheOthersAShoulder)
+{
+    TabFixture f;
+    EXPECT_TRUE(f.tabs.GetStyle() & 0x2680);
+    ASSERT_TRUE(f.tabs.SelectPage(0));
+    CRect first, page;
+    f.tabs.GetItemRect(0, &first);
+    f.tabs.GetPageRect(&page);
+    EXPECT_EQ(page, CRect(first.right + 10, 10, 490, 390));
+    EXPECT_EQ(f.pages[0].GetWidget()->geometry(), page.qt());
+    // Just inside the page frame's top-left corner: page colour when square,
+    // the shoulder's tab colour where the rounded corner leaves it out.
+    const QPoint corner(first.right + 1, 3);
+
+    QImage shot = SaveShot(f.tabs.GetWidget(), QStringLiteral("custom_tab_first"));
+    EXPECT_EQ(shot.pixelColor(corner), QColor(255, 255, 255));
+    ASSERT_TRUE(f.tabs.SelectTab(1));
+    shot = SaveShot(f.tabs.GetWidget(), QStringLiteral("custom_tab_second"));
+    EXPECT_EQ(shot.pixelColor(corner), QColor(180, 190, 220));
+    // The strip shows the back colour below the tabs.
+    EXPECT_EQ(shot.pixelColor(5, 395), QColor(40, 60, 120));
+}
+
+TEST(QVXCustomTabCtrl, SelectTabSwitchesWithoutTellingTheParent)
+{
+    TabFixture f;
+    EXPECT_FALSE(f.tabs.SetImageSize(16));
+    ASSERT_TRUE(f.tabs.SelectPage(0));
+    f.host.notices = 0;
+    EXPECT_FALSE(f.tabs.SelectTab(0));
+    EXPECT_FALSE(f.tabs.SelectTab(3));
+    ASSERT_TRUE(f.tabs.SelectTab(2));
+    EXPECT_EQ(f.tabs.GetCurrentTab(), 2);
+    EXPECT_EQ(f.host.notices, 0);
+    EXPECT_TRUE(f.pages[2].IsWindowVisible());
+    EXPECT_FALSE(f.pages[0].IsWindowVisible());
+    // A click tells it, and switches through the reflected notice.
+    CRect second;
+    f.tabs.GetItemRect(1, &second);
+    QTest::mouseClick(f.tabs.GetWidget(), Qt::LeftButton, {}, second.qt().center());
+    EXPECT_EQ(f.tabs.GetCurrentTab(), 1);
+    EXPECT_GT(f.host.notices, 0);
+}
+
+TEST(QVXCustomTabCtrl, HiddenTabsLetThePageFillTheControl)
+{
+    TabFixture f;
+    f.tabs.SelectPage(1);
+    f.tabs.SetTabsHidden(true);
+    EXPECT_EQ(f.pages[1].GetWidget()->geometry(), QRect(0, 0, 500, 400));
+    EXPECT_TRUE(f.tabs.GetTabRect(0).IsRectEmpty());
+    f.pages[1].ShowWindow(SW_HIDE);
+    const QImage shot = SaveShot(f.tabs.GetWidget(), QStringLiteral("custom_tab_hidden"));
+    // Nothing of the strip is painted.
+    EXPECT_NE(shot.pixelColor(5, 395), QColor(40, 60, 120));
+}
+
+TEST(QVXCustomTabCtrl, ACommandThePageHandlesNeverReachesTheControl)
+{
+    TabFixture f;
+    f.tabs.SelectPage(0);
+    int reached = 0;
+    f.tabs.OnCommandId(33001, [&] { ++reached; });
+    f.tabs.OnCommandId(33002, [&] { ++reached; });
+    EXPECT_TRUE(f.tabs.OnCmdMsg(33001, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(f.pages[0].ran, 1);
+    EXPECT_EQ(reached, 0);
+    EXPECT_TRUE(f.tabs.OnCmdMsg(33002, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(reached, 1);
 }
 
 TEST(CQVXBalloonHelp, ShowsCaptionAndTextAndHidesAfterItsDelay)
