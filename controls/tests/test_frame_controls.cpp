@@ -8,9 +8,14 @@
 #include <controls/DockablePane.h>
 
 #include <platform/win/ui/FrameWnd.h>
+#include <platform/win/ui/GdiBlt.h>
 
 #include <QLabel>
+#include <QAction>
+#include <QApplication>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -194,21 +199,104 @@ TEST(CDockablePane, ASavedStateFloatsOrKeepsThePane)
     }
 }
 
-TEST(QVXCustomToolBar, ButtonsRouteToTheOwnerAndTakeTheColours)
-{
+namespace {
+
+struct BarFixture {
+    BarFixture()
+    {
+        frame.Create(nullptr, u"Bar", WS_OVERLAPPEDWINDOW, RECT{0, 0, 400, 200});
+        bar.CreateEx(&frame);
+        const UINT ids[] = {57600, ID_SEPARATOR, 57601, 57602};
+        bar.SetButtons(ids, 4);
+        bar.SetButtonStyle(3, TBBS_CHECKBOX);
+        bar.m_background = RGB(10, 200, 10);
+        frame.OnCommandId(57601, [this] { ++ran; });
+        frame.GetWidget()->show();
+    }
     CFrameWnd frame;
-    frame.Create(nullptr, u"Bar", WS_OVERLAPPEDWINDOW, RECT{0, 0, 400, 200});
     QVXCtrl::QVXCustomToolBar bar;
-    ASSERT_TRUE(bar.CreateEx(&frame));
-    const UINT ids[] = {57600, ID_SEPARATOR, 57601};
-    bar.SetButtons(ids, 3);
-    bar.SetColors(RGB(255, 255, 255), RGB(200, 200, 220));
     int ran = 0;
-    frame.OnCommandId(57601, [&] { ++ran; });
-    frame.GetWidget()->show();
-    bar.GetButtonAction(2)->trigger();
-    EXPECT_EQ(ran, 1);
-    EXPECT_EQ(bar.CommandToIndex(57601), 2);
-    EXPECT_EQ(bar.CommandToIndex(ID_SEPARATOR), -1);
-    SaveShot(frame.GetWidget(), QStringLiteral("custom_toolbar"));
+};
+
+} // namespace
+
+TEST(QVXCustomToolBar, ButtonsRouteToTheOwnerAndSeparatorsShowTheBackground)
+{
+    BarFixture f;
+    f.bar.GetButtonAction(2)->trigger();
+    EXPECT_EQ(f.ran, 1);
+    EXPECT_EQ(f.bar.CommandToIndex(57601), 2);
+    EXPECT_EQ(f.bar.CommandToIndex(ID_SEPARATOR), -1);
+    f.bar.SetNormalColors(RGB(0, 0, 0), RGB(250, 250, 250));
+    const QImage shot = SaveShot(f.bar.GetWidget(), QStringLiteral("custom_toolbar"));
+    CRect separator, button;
+    f.bar.GetItemRect(1, &separator);
+    f.bar.GetItemRect(0, &button);
+    EXPECT_EQ(shot.pixelColor(separator.qt().center()), QColor(10, 200, 10));
+    // A button: the owner's rounded shape over the background colour.
+    EXPECT_EQ(shot.pixelColor(button.left, button.top), QColor(10, 200, 10));
+    EXPECT_EQ(shot.pixelColor(button.left + 4, button.bottom - 4), QColor(250, 250, 250));
+}
+
+TEST(QVXCustomToolBar, EachStateHasItsColourPair)
+{
+    QVXCtrl::QVXCustomToolBar bar;
+    bar.SetDisabledColors(RGB(1, 1, 1), RGB(2, 2, 2));
+    bar.SetNormalColors(RGB(3, 3, 3), RGB(4, 4, 4));
+    struct Row {
+        UINT state;
+        COLORREF outline, fill;
+    };
+    for (const Row& r :
+         {Row{CDIS_SELECTED, RGB(140, 140, 200), RGB(228, 228, 228)},
+          Row{CDIS_SELECTED | CDIS_CHECKED | CDIS_HOT, RGB(140, 140, 200), RGB(228, 228, 228)},
+          Row{CDIS_CHECKED, RGB(0, 0, 200), RGB(228, 228, 255)}, Row{CDIS_HOT, RGB(206, 206, 195), RGB(240, 240, 240)},
+          Row{CDIS_DISABLED | CDIS_HOT, RGB(1, 1, 1), RGB(2, 2, 2)},
+          Row{CDIS_DISABLED | CDIS_CHECKED, RGB(140, 140, 140), RGB(255, 255, 255)},
+          Row{0, RGB(3, 3, 3), RGB(4, 4, 4)}}) {
+        SCOPED_TRACE(r.state);
+        EXPECT_EQ(bar.ColorsFor(r.state).outline, r.outline);
+        EXPECT_EQ(bar.ColorsFor(r.state).fill, r.fill);
+    }
+}
+
+TEST(QVXCustomToolBar, APressedButtonIsDrawnInThePressedPair)
+{
+    BarFixture f;
+    auto* button = qobject_cast<QToolButton*>(f.bar.GetToolBarWidget()->widgetForAction(f.bar.GetButtonAction(0)));
+    ASSERT_NE(button, nullptr);
+    button->setDown(true);
+    // A 256-colour display draws without smoothing: the outline is exact.
+    tavex::win::SetDisplayBitsPerPixelForTests(8);
+    const QImage shot = SaveShot(f.bar.GetWidget(), QStringLiteral("custom_toolbar_pressed"));
+    tavex::win::SetDisplayBitsPerPixelForTests(0);
+    CRect r;
+    f.bar.GetItemRect(0, &r);
+    EXPECT_EQ(shot.pixelColor(r.left + 4, r.bottom - 4), QColor(228, 228, 228));
+    EXPECT_EQ(shot.pixelColor(r.left + r.Width() / 2, r.top + 1), QColor(140, 140, 200));
+}
+
+TEST(QVXToolBar, EnterPressesTheFocusedButtonAndTabAndEscapePass)
+{
+    BarFixture f;
+    auto* button = qobject_cast<QToolButton*>(f.bar.GetToolBarWidget()->widgetForAction(f.bar.GetButtonAction(2)));
+    ASSERT_NE(button, nullptr);
+    button->setFocusPolicy(Qt::StrongFocus);
+    f.frame.GetWidget()->activateWindow();
+    button->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), button);
+    MSG msg{};
+    msg.message = WM_KEYDOWN;
+    msg.wParam = VK_RETURN;
+    EXPECT_TRUE(f.bar.PreTranslateMessage(&msg));
+    EXPECT_EQ(f.ran, 1);
+    for (WPARAM key : {WPARAM(VK_TAB), WPARAM(VK_ESCAPE)}) {
+        msg.wParam = key;
+        EXPECT_FALSE(f.bar.PreTranslateMessage(&msg));
+    }
+    EXPECT_EQ(f.ran, 1);
+    // Through the keyboard as the user types it.
+    QTest::keyClick(button, Qt::Key_Return);
+    EXPECT_EQ(f.ran, 2);
 }

@@ -83,6 +83,7 @@ public:
     DWORD GetExtendedStyle() const { return m_extendedStyle; }
     // Images (not owned); buttons draw image i of the list.
     void SetImageList(CImageList* images);
+    CImageList* GetImageList() const { return m_images; }
     // Buttons by id (ID_SEPARATOR for a separator); image i for the i-th button.
     BOOL SetButtons(const UINT* ids, int count);
     void SetButtonInfo(int index, UINT id, UINT style, int image);
