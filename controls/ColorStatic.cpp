@@ -25,3 +25,26 @@ void CColorStatic::Apply()
     widget->setPalette(palette);
     widget->update();
 }
+
+void CColorStatic::SetBackColor(COLORREF color)
+{
+    m_back = color;
+    m_brush.CreateSolidBrush(color);
+    m_colorSet = true;
+    Apply();
+}
+
+BOOL CColorStatic::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    if (message >= WM_CTLCOLOREDIT && message <= WM_CTLCOLORSTATIC && wParam) {
+        if (!IsWindowEnabled())
+            return FALSE;
+        auto* dc = reinterpret_cast<CtlColorDC*>(wParam);
+        dc->SetTextColor(m_color);
+        dc->SetBkColor(m_back);
+        if (result)
+            *result = reinterpret_cast<LRESULT>(static_cast<HBRUSH>(m_brush));
+        return TRUE;
+    }
+    return CWnd::OnChildNotify(message, wParam, lParam, result);
+}

@@ -107,9 +107,14 @@ CtlColorAnswer QueryCtlColor(CWnd* control, UINT kind)
 CtlColorAnswer ApplyCtlColor(CWnd* control, UINT kind)
 {
     const CtlColorAnswer answer = QueryCtlColor(control, kind);
-    QWidget* w = control ? control->GetWidget() : nullptr;
+    ApplyCtlColorAnswer(control ? control->GetWidget() : nullptr, answer);
+    return answer;
+}
+
+void ApplyCtlColorAnswer(QWidget* w, const CtlColorAnswer& answer)
+{
     if (!w)
-        return answer;
+        return;
     QPalette palette = w->palette();
     palette.setColor(QPalette::WindowText, ColorFromRef(answer.text));
     palette.setColor(QPalette::Text, ColorFromRef(answer.text));
@@ -126,5 +131,4 @@ CtlColorAnswer ApplyCtlColor(CWnd* control, UINT kind)
         palette.setColor(QPalette::Window, ColorFromRef(fill));
     }
     w->setPalette(palette);
-    return answer;
 }

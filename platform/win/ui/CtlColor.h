@@ -77,3 +77,5 @@ CtlColorAnswer QueryCtlColor(CWnd* control, UINT kind);
 // Asks and applies the answer to the control's widget: text and background
 // roles of its palette, and no background fill at all for a hollow brush.
 CtlColorAnswer ApplyCtlColor(CWnd* control, UINT kind);
+// Applies an answer to a widget.
+void ApplyCtlColorAnswer(QWidget* widget, const CtlColorAnswer& answer);
