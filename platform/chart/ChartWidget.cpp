@@ -150,8 +150,8 @@ bool CChart::HitBar(const QPoint& at, long* series, long* point)
 
 void CChart::OnResize()
 {
-    m_layoutDirty = true;
-    // The layout is made at once, so a resize raises event 3 exactly once.
+    // The layout is made at once for the new size, so a resize raises event
+    // 3 exactly once (a repeated resize event of the same size makes none).
     Layout();
 }
 
