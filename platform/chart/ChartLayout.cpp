@@ -125,7 +125,7 @@ void ChartState::Rescale(long axisIndex)
         hi = lo + 1.0;
     const double step = NiceStep(hi - lo);
     axis.step = step;
-    axis.min = std::floor(lo / step - 1e-9) * step;
+    axis.min = std::floor(lo / step + 1e-9) * step;
     axis.max = std::ceil(hi / step - 1e-9) * step;
     if (axis.max <= axis.min)
         axis.max = axis.min + step;
