@@ -82,7 +82,8 @@ QImage PlayEnhMetaFile(const QByteArray& bytes)
     if (headerSize < 88 || headerSize % 4 || headerSize > total || total > static_cast<quint32>(bytes.size()))
         return QImage();
     const qint32 left = r.I32(8), top = r.I32(12), right = r.I32(16), bottom = r.I32(20);
-    const qint64 width = qint64(right) - left, height = qint64(bottom) - top;
+    // The bounds are inclusive.
+    const qint64 width = qint64(right) - left + 1, height = qint64(bottom) - top + 1;
     if (left != 0 || top != 0 || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
         return QImage();
     const quint32 handles = r.U32(52) & 0xFFFF;
