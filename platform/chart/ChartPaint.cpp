@@ -302,10 +302,13 @@ void PaintChart(QPainter& painter, const ChartState& state, const ChartLayout& l
                 const QRect bar = layout.bars[static_cast<size_t>(s * state.nPoints + p)];
                 const QString text = state.FormatValue(state.series[static_cast<size_t>(s)].axis, state.Value(s, p));
                 const int tw = fm.horizontalAdvance(text);
+                // Above the cylinder's top ellipse too.
+                const int cap = state.shape == Shape_Cylinder ? std::max(2, (horizontal ? bar.height() : bar.width()) / 4) / 2 : 0;
+                const int lift = layout.depth + cap;
                 if (!horizontal)
-                    painter.drawText(bar.left() + bar.width() / 2 - tw / 2, bar.top() - layout.depth - 2 - fm.descent(), text);
+                    painter.drawText(bar.left() + bar.width() / 2 - tw / 2, bar.top() - lift - 2 - fm.descent(), text);
                 else
-                    painter.drawText(bar.right() + layout.depth + 3, bar.top() + bar.height() / 2 + fm.ascent() / 2 - 1, text);
+                    painter.drawText(bar.right() + lift + 3, bar.top() + bar.height() / 2 + fm.ascent() / 2 - 1, text);
             }
     }
 

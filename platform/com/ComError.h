@@ -51,6 +51,7 @@ public:
     using CComPtr<T>::CComPtr;
     using CComPtr<T>::operator=;
     _com_ptr_t() noexcept = default;
+    _com_ptr_t(const CComPtr<T>& other) noexcept : CComPtr<T>(other.p) {}
     // Takes a reference handed out by a call (already AddRef'd), as the
     // generated wrappers do with out parameters.
     static _com_ptr_t Adopt(T* p) noexcept
