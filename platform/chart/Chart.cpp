@@ -455,11 +455,14 @@ STDMETHODIMP CChart::get_MarkerCenter(long series, long point, POINT* centre)
 
 // ---- appearance ----
 
-#define CHART_SIMPLE(Type, Name, field, convert_in, convert_out)                                                      \
-    STDMETHODIMP CChart::get_##Name(Type* v) { return Out(v, static_cast<Type>(convert_out(m_state.field))); }          \
-    STDMETHODIMP CChart::put_##Name(Type v)                                                                           \
+#define CHART_SIMPLE(Type, Name, field, convert_in, convert_out)                                                       \
+    STDMETHODIMP CChart::get_##Name(Type* v)                                                                           \
     {                                                                                                                  \
-        m_state.field = convert_in(v);                                                                                \
+        return Out(v, static_cast<Type>(convert_out(m_state.field)));                                                  \
+    }                                                                                                                  \
+    STDMETHODIMP CChart::put_##Name(Type v)                                                                            \
+    {                                                                                                                  \
+        m_state.field = convert_in(v);                                                                                 \
         Changed();                                                                                                     \
         return S_OK;                                                                                                   \
     }

@@ -30,9 +30,9 @@ enum ClearDataFlag : long {
     ClearDataFlag_XValues = 0x2,
     ClearDataFlag_IniValues = 0x4,
     ClearDataFlag_Data = 0x7,
-    ClearDataFlag_Labels = 0x80,          // category labels and per-point texts
-    ClearDataFlag_Titles = 0x100,         // titles 0-2 and the three axis titles
-    ClearDataFlag_Strings = 0x200,        // series legend texts and the legend box title
+    ClearDataFlag_Labels = 0x80,   // category labels and per-point texts
+    ClearDataFlag_Titles = 0x100,  // titles 0-2 and the three axis titles
+    ClearDataFlag_Strings = 0x200, // series legend texts and the legend box title
     ClearDataFlag_ConstantLines = 0x400,
 };
 // OpenData / CloseData kinds.
@@ -40,7 +40,7 @@ constexpr long COD_Values = 1;
 constexpr long COD_Unknown = -1; // OpenData: keep that count
 
 // Galleries, stacking, shapes.
-constexpr long Gallery_Bar = 2;          // vertical bars
+constexpr long Gallery_Bar = 2; // vertical bars
 constexpr long Gallery_HorizontalBar = 20;
 constexpr long Stacked_No = 0;
 constexpr long Stacked_100 = 2;
@@ -116,10 +116,13 @@ struct ChartFont {
         TavexRaiseOnFailure(get_##Name(&value));                                                                       \
         return value;                                                                                                  \
     }                                                                                                                  \
-    void Put##Name(Type value) { TavexRaiseOnFailure(put_##Name(value)); }
+    void Put##Name(Type value)                                                                                         \
+    {                                                                                                                  \
+        TavexRaiseOnFailure(put_##Name(value));                                                                        \
+    }
 // The same with an index.
 #define TAVEX_CFX_IPROP(Type, Name)                                                                                    \
-    STDMETHOD(get_##Name)(long index, Type * value) PURE;                                                              \
+    STDMETHOD(get_##Name)(long index, Type* value) PURE;                                                               \
     STDMETHOD(put_##Name)(long index, Type value) PURE;                                                                \
     Type Get##Name(long index)                                                                                         \
     {                                                                                                                  \
@@ -127,7 +130,10 @@ struct ChartFont {
         TavexRaiseOnFailure(get_##Name(index, &value));                                                                \
         return value;                                                                                                  \
     }                                                                                                                  \
-    void Put##Name(long index, Type value) { TavexRaiseOnFailure(put_##Name(index, value)); }
+    void Put##Name(long index, Type value)                                                                             \
+    {                                                                                                                  \
+        TavexRaiseOnFailure(put_##Name(index, value));                                                                 \
+    }
 // Text properties: BSTR in, _bstr_t out.
 #define TAVEX_CFX_SPROP(Name)                                                                                          \
     STDMETHOD(get_##Name)(BSTR * value) PURE;                                                                          \
@@ -138,9 +144,12 @@ struct ChartFont {
         TavexRaiseOnFailure(get_##Name(&value));                                                                       \
         return _bstr_t(value, false);                                                                                  \
     }                                                                                                                  \
-    void Put##Name(const _bstr_t& value) { TavexRaiseOnFailure(put_##Name(value)); }
+    void Put##Name(const _bstr_t& value)                                                                               \
+    {                                                                                                                  \
+        TavexRaiseOnFailure(put_##Name(value));                                                                        \
+    }
 #define TAVEX_CFX_ISPROP(Name)                                                                                         \
-    STDMETHOD(get_##Name)(long index, BSTR * value) PURE;                                                              \
+    STDMETHOD(get_##Name)(long index, BSTR* value) PURE;                                                               \
     STDMETHOD(put_##Name)(long index, BSTR value) PURE;                                                                \
     _bstr_t Get##Name(long index)                                                                                      \
     {                                                                                                                  \
@@ -148,7 +157,10 @@ struct ChartFont {
         TavexRaiseOnFailure(get_##Name(index, &value));                                                                \
         return _bstr_t(value, false);                                                                                  \
     }                                                                                                                  \
-    void Put##Name(long index, const _bstr_t& value) { TavexRaiseOnFailure(put_##Name(index, value)); }
+    void Put##Name(long index, const _bstr_t& value)                                                                   \
+    {                                                                                                                  \
+        TavexRaiseOnFailure(put_##Name(index, value));                                                                 \
+    }
 
 struct IAxis : IUnknown {
     TAVEX_CFX_SPROP(Title)
@@ -254,7 +266,7 @@ struct IChartFX : IUnknown {
     TAVEX_CFX_ISPROP(Title) // 0 to 2
     TAVEX_CFX_PROP(VARIANT_BOOL, LegendBox)
     TAVEX_CFX_SPROP(LegendBoxTitle)
-    TAVEX_CFX_PROP(long, LegendBoxDock) // kept, no effect
+    TAVEX_CFX_PROP(long, LegendBoxDock)   // kept, no effect
     TAVEX_CFX_PROP(COLORREF, InsideColor) // chart area
     TAVEX_CFX_PROP(COLORREF, BackColor)   // border area
     TAVEX_CFX_PROP(long, Style)

@@ -33,7 +33,7 @@ ChartFont MakeFont(const char16_t* face, float points, long weight)
 }
 
 // The chart's own series palette (the Reporter sets its own colours).
-constexpr COLORREF kPalette[] = {RGB(81, 121, 214), RGB(102, 204, 102), RGB(239, 47, 65), RGB(255, 199, 0),
+constexpr COLORREF kPalette[] = {RGB(81, 121, 214), RGB(102, 204, 102), RGB(239, 47, 65),   RGB(255, 199, 0),
                                  RGB(97, 189, 242), RGB(255, 121, 0),   RGB(117, 136, 221), RGB(47, 94, 140)};
 
 int StepDecimals(double step)
@@ -261,7 +261,8 @@ ChartLayout ComputeLayout(const ChartState& state, const QSize& size, bool withT
             lw = std::max(lw, efm.horizontalAdvance(state.series[static_cast<size_t>(s)].legend) + 18);
         lw += 16;
         const int entry = std::max(efm.height(), 12) + 2;
-        const int lh = (state.legendTitle.isEmpty() ? 0 : tfm.height() + 4) + static_cast<int>(state.nSeries) * entry + 12;
+        const int lh =
+            (state.legendTitle.isEmpty() ? 0 : tfm.height() + 4) + static_cast<int>(state.nSeries) * entry + 12;
         layout.legend = QRect(right - lw, top + 8, lw, lh);
         int y = layout.legend.top() + 6 + (state.legendTitle.isEmpty() ? 0 : tfm.height() + 4);
         for (long s = 0; s < state.nSeries; ++s) {

@@ -200,7 +200,8 @@ void DrawToolBar(QPainter& painter, const ChartState& state, const ChartLayout& 
         }
         const QImage image = state.images.GetImage(tool.picture);
         if (!image.isNull()) {
-            const QPoint at = button.topLeft() + QPoint((button.width() - image.width()) / 2, (button.height() - image.height()) / 2);
+            const QPoint at =
+                button.topLeft() + QPoint((button.width() - image.width()) / 2, (button.height() - image.height()) / 2);
             if (active) {
                 painter.drawImage(at, image);
             } else {
@@ -303,7 +304,8 @@ void PaintChart(QPainter& painter, const ChartState& state, const ChartLayout& l
                 const QString text = state.FormatValue(state.series[static_cast<size_t>(s)].axis, state.Value(s, p));
                 const int tw = fm.horizontalAdvance(text);
                 // Above the cylinder's top ellipse too.
-                const int cap = state.shape == Shape_Cylinder ? std::max(2, (horizontal ? bar.height() : bar.width()) / 4) / 2 : 0;
+                const int cap =
+                    state.shape == Shape_Cylinder ? std::max(2, (horizontal ? bar.height() : bar.width()) / 4) / 2 : 0;
                 const int lift = layout.depth + cap;
                 if (!horizontal)
                     painter.drawText(bar.left() + bar.width() / 2 - tw / 2, bar.top() - lift - 2 - fm.descent(), text);

@@ -81,8 +81,8 @@ struct TextElement {
 struct ChartState {
     long nSeries = 0;
     long nPoints = 0;
-    std::vector<double> values;   // nSeries x nPoints, series major
-    std::vector<QString> texts;   // per-point label texts
+    std::vector<double> values; // nSeries x nPoints, series major
+    std::vector<QString> texts; // per-point label texts
     std::vector<SeriesAttributes> series = std::vector<SeriesAttributes>(kMaxSeries);
     std::array<AxisState, 3> axes;
     long gallery = Gallery_Bar;

@@ -73,13 +73,15 @@ TEST_F(ChartExportTest, BitmapIs800By600AndEqualsTheScreen)
     const QString bmp = Export(Export_Bitmap, QStringLiteral("graph.bmp"));
     if (!Have("ffprobe") || !Have("ffmpeg"))
         GTEST_SKIP() << "ffmpeg is not installed";
-    const QByteArray probe = RunTool(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"),
-                                                             QStringLiteral("-show_entries"), QStringLiteral("stream=codec_name,width,height"),
-                                                             QStringLiteral("-of"), QStringLiteral("csv=p=0"), bmp});
+    const QByteArray probe = RunTool(QStringLiteral("ffprobe"),
+                                     {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                                      QStringLiteral("stream=codec_name,width,height"), QStringLiteral("-of"),
+                                      QStringLiteral("csv=p=0"), bmp});
     EXPECT_EQ(probe.trimmed(), QByteArray("bmp,800,600"));
-    const QByteArray raw = RunTool(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), bmp,
-                                                          QStringLiteral("-f"), QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"),
-                                                          QStringLiteral("rgb24"), QStringLiteral("-")});
+    const QByteArray raw =
+        RunTool(QStringLiteral("ffmpeg"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), bmp, QStringLiteral("-f"),
+                 QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"), QStringLiteral("rgb24"), QStringLiteral("-")});
     const QImage screen = chart.Shot(QStringLiteral("export_screen")).convertToFormat(QImage::Format_RGB888);
     ASSERT_EQ(raw.size(), 800 * 600 * 3);
     int differing = 0;
@@ -153,19 +155,22 @@ TEST_F(ChartExportTest, OutsideToolsReadTheMetafile)
     RunTool(QStringLiteral("emf2svg-conv"), {QStringLiteral("-i"), emf, QStringLiteral("-o"), svg}, &status);
     ASSERT_EQ(status, 0);
     ASSERT_TRUE(QFileInfo::exists(svg));
-    const QByteArray rects = RunTool(QStringLiteral("xmllint"),
-                                 {QStringLiteral("--xpath"),
-                                  QStringLiteral("count(//*[local-name()='rect'][translate(@fill,'abcdef','ABCDEF')='#5179D6'])"), svg});
+    const QByteArray rects =
+        RunTool(QStringLiteral("xmllint"),
+                {QStringLiteral("--xpath"),
+                 QStringLiteral("count(//*[local-name()='rect'][translate(@fill,'abcdef','ABCDEF')='#5179D6'])"), svg});
     EXPECT_EQ(rects.trimmed(), QByteArray("3")) << "one rect per bar";
-    const QByteArray title = RunTool(QStringLiteral("xmllint"),
-                                 {QStringLiteral("--xpath"), QStringLiteral("count(//*[local-name()='text'][contains(., 'Task Time')])"), svg});
+    const QByteArray title = RunTool(
+        QStringLiteral("xmllint"),
+        {QStringLiteral("--xpath"), QStringLiteral("count(//*[local-name()='text'][contains(., 'Task Time')])"), svg});
     EXPECT_EQ(title.trimmed(), QByteArray("1")) << "the title's text";
     // ffmpeg's librsvg decoder draws it at the frame's size.
     const QString png = dir + QStringLiteral("/graph_svg.png");
-    RunTool(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-i"), svg,
-                                   QStringLiteral("-vf"), QStringLiteral("scale=800:600"), QStringLiteral("-frames:v"),
-                                   QStringLiteral("1"), png},
-        &status);
+    RunTool(QStringLiteral("ffmpeg"),
+            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-i"), svg,
+             QStringLiteral("-vf"), QStringLiteral("scale=800:600"), QStringLiteral("-frames:v"), QStringLiteral("1"),
+             png},
+            &status);
     ASSERT_EQ(status, 0);
     QImage drawn(png);
     ASSERT_FALSE(drawn.isNull());

@@ -86,7 +86,9 @@ const PixelCase kCases[] = {
          Base(c);
          c.Fill({{1, 2, 3}});
      },
-     [](CHostedChart& c, const QImage& image) { CheckColumns(c, image, {1, 2, 3}); }},
+     [](CHostedChart& c, const QImage& image) {
+         CheckColumns(c, image, {1, 2, 3});
+     }},
     {"gridlines_width1",
      [](CHostedChart& c) {
          Base(c);
@@ -115,7 +117,8 @@ const PixelCase kCases[] = {
          const int x = Plot(c).left() + 2;
          for (double v : {1.0, 2.0, 3.0}) {
              ExpectPixel(image, x, Y(c, v), kGrid, "gridline");
-             const bool twoRows = (image.pixel(x, Y(c, v) - 1) == Rgb(kGrid)) != (image.pixel(x, Y(c, v) + 1) == Rgb(kGrid));
+             const bool twoRows =
+                 (image.pixel(x, Y(c, v) - 1) == Rgb(kGrid)) != (image.pixel(x, Y(c, v) + 1) == Rgb(kGrid));
              EXPECT_TRUE(twoRows) << "a 2-px gridline at " << v;
          }
      }},
@@ -201,7 +204,9 @@ const PixelCase kCases[] = {
      },
      [](CHostedChart& c, const QImage& image) {
          const QRect plot = Plot(c);
-         EXPECT_EQ(OtherPixels(image, QRect(plot.left(), plot.bottom() + 3, plot.width(), image.height()), kBorder, kBorder), 0);
+         EXPECT_EQ(
+             OtherPixels(image, QRect(plot.left(), plot.bottom() + 3, plot.width(), image.height()), kBorder, kBorder),
+             0);
      }},
     {"threeD",
      [](CHostedChart& c) {
@@ -216,8 +221,10 @@ const PixelCase kCases[] = {
              const int d = c.Impl()->Layout().depth;
              ASSERT_GT(d, 2);
              ExpectPixel(image, bar.center().x(), bar.center().y(), kBlue, "front face");
-             EXPECT_EQ(Hex(image.pixel(bar.center().x(), bar.top() - d / 2)), Hex(blue.darker(130).rgb())) << "top face";
-             EXPECT_EQ(Hex(image.pixel(bar.right() + d / 2, bar.center().y())), Hex(blue.darker(160).rgb())) << "side face";
+             EXPECT_EQ(Hex(image.pixel(bar.center().x(), bar.top() - d / 2)), Hex(blue.darker(130).rgb()))
+                 << "top face";
+             EXPECT_EQ(Hex(image.pixel(bar.right() + d / 2, bar.center().y())), Hex(blue.darker(160).rgb()))
+                 << "side face";
          }
      }},
     {"secondary_axis",

@@ -74,7 +74,8 @@ TEST_F(ChartWindow, HoverShowsTheTipAndPositionEightRaisesCommandFive)
     const int wx = origin[0].toInt(), wy = origin[1].toInt();
 
     // Away from the bars first, then onto the first bar.
-    display.Run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(wx + 5), QString::number(wy + 300)});
+    display.Run(QStringLiteral("xdotool"),
+                {QStringLiteral("mousemove"), QString::number(wx + 5), QString::number(wy + 300)});
     QThread::msleep(500);
     const QImage before(Shot(QStringLiteral("xvfb_before_hover")));
     const int bx = wx + bar[1].toInt(), by = wy + bar[2].toInt();

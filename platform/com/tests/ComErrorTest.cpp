@@ -7,7 +7,6 @@
 
 namespace {
 
-
 TEST(ComErrorTest, CarriesItsResultAndReadsItOut)
 {
     try {

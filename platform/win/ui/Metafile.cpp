@@ -64,14 +64,21 @@ private:
 
 quint32 ColorRef(const QColor& c)
 {
-    return static_cast<quint32>(c.red()) | (static_cast<quint32>(c.green()) << 8) | (static_cast<quint32>(c.blue()) << 16);
+    return static_cast<quint32>(c.red()) | (static_cast<quint32>(c.green()) << 8) |
+           (static_cast<quint32>(c.blue()) << 16);
 }
 
 // A DIB of a picture: BITMAPINFOHEADER and bottom-up 32-bit rows.
 QByteArray DibHeader(const QImage& image)
 {
     CRecord r(0); // a scratch buffer; the first 8 bytes are cut off below
-    r.U32(40).I32(image.width()).I32(image.height()).U16(1).U16(32).U32(0).U32(static_cast<quint32>(image.width() * image.height() * 4));
+    r.U32(40)
+        .I32(image.width())
+        .I32(image.height())
+        .U16(1)
+        .U16(32)
+        .U32(0)
+        .U32(static_cast<quint32>(image.width() * image.height() * 4));
     r.I32(3780).I32(3780).U32(0).U32(0);
     return r.Done().mid(8);
 }
@@ -102,8 +109,8 @@ public:
         m_brushKey.clear();
         m_fontKey.clear();
         m_textColor = 0xFFFFFFFFu;
-        Add(CRecord(EMR_SETBKMODE).U32(1).Done());      // TRANSPARENT
-        Add(CRecord(EMR_SETTEXTALIGN).U32(24).Done());  // TA_BASELINE | TA_LEFT
+        Add(CRecord(EMR_SETBKMODE).U32(1).Done());     // TRANSPARENT
+        Add(CRecord(EMR_SETTEXTALIGN).U32(24).Done()); // TA_BASELINE | TA_LEFT
         return true;
     }
     bool end() override { return true; }
@@ -221,10 +228,10 @@ public:
         const QRect bounds = m_transform.mapRect(QRectF(p.x(), p.y() - fm.ascent(), width, fm.height())).toRect();
         const quint32 stringBytes = (n * 2 + 3) & ~3u;
         CRecord r(EMR_EXTTEXTOUTW);
-        r.Rect(bounds).U32(1).F32(0).F32(0);           // bounds, GM_COMPATIBLE, scales
+        r.Rect(bounds).U32(1).F32(0).F32(0);             // bounds, GM_COMPATIBLE, scales
         r.I32(at.x()).I32(at.y()).U32(n).U32(76).U32(0); // reference, chars, offString, options
-        r.I32(0).I32(0).I32(-1).I32(-1);               // no clipping rectangle
-        r.U32(76 + stringBytes);                       // offDx
+        r.I32(0).I32(0).I32(-1).I32(-1);                 // no clipping rectangle
+        r.U32(76 + stringBytes);                         // offDx
         QByteArray chars(reinterpret_cast<const char*>(text.utf16()), static_cast<qsizetype>(n * 2));
         r.Bytes(chars).Pad();
         for (QChar c : text)
@@ -247,10 +254,12 @@ public:
         header.I32(0).I32(0).I32(hmm(w) - 1).I32(hmm(h) - 1);
         header.U32(0x464D4520u).U32(0x10000u).U32(total).U32(static_cast<quint32>(m_count + 2));
         header.U16(7).U16(0).U32(0).U32(0).U32(0);
-        header.I32(w).I32(h);                                             // reference device in pixels
-        header.I32(static_cast<qint32>(std::lround(w * 25.4 / 96.0))).I32(static_cast<qint32>(std::lround(h * 25.4 / 96.0)));
+        header.I32(w).I32(h); // reference device in pixels
+        header.I32(static_cast<qint32>(std::lround(w * 25.4 / 96.0)))
+            .I32(static_cast<qint32>(std::lround(h * 25.4 / 96.0)));
         header.U32(0).U32(0).U32(0);
-        header.I32(static_cast<qint32>(std::lround(w * 25400.0 / 96.0))).I32(static_cast<qint32>(std::lround(h * 25400.0 / 96.0)));
+        header.I32(static_cast<qint32>(std::lround(w * 25400.0 / 96.0)))
+            .I32(static_cast<qint32>(std::lround(h * 25400.0 / 96.0)));
         return header.Done() + m_records + end;
     }
 
@@ -281,7 +290,13 @@ private:
                 m_penSlot = 0;
             } else {
                 const int slot = m_penSlot == 1 ? 2 : 1;
-                Add(CRecord(EMR_CREATEPEN).U32(static_cast<quint32>(slot)).U32(style).U32(width).U32(0).U32(color).Done());
+                Add(CRecord(EMR_CREATEPEN)
+                        .U32(static_cast<quint32>(slot))
+                        .U32(style)
+                        .U32(width)
+                        .U32(0)
+                        .U32(color)
+                        .Done());
                 Add(CRecord(EMR_SELECTOBJECT).U32(static_cast<quint32>(slot)).Done());
                 if (m_penSlot)
                     Add(CRecord(EMR_DELETEOBJECT).U32(static_cast<quint32>(m_penSlot)).Done());
@@ -300,7 +315,12 @@ private:
                 m_brushSlot = 0;
             } else {
                 const int slot = m_brushSlot == 3 ? 4 : 3;
-                Add(CRecord(EMR_CREATEBRUSHINDIRECT).U32(static_cast<quint32>(slot)).U32(0).U32(ColorRef(m_brush.color())).U32(0).Done());
+                Add(CRecord(EMR_CREATEBRUSHINDIRECT)
+                        .U32(static_cast<quint32>(slot))
+                        .U32(0)
+                        .U32(ColorRef(m_brush.color()))
+                        .U32(0)
+                        .Done());
                 Add(CRecord(EMR_SELECTOBJECT).U32(static_cast<quint32>(slot)).Done());
                 if (m_brushSlot)
                     Add(CRecord(EMR_DELETEOBJECT).U32(static_cast<quint32>(m_brushSlot)).Done());
@@ -312,10 +332,12 @@ private:
 
     void SelectFont(const QFont& font, int escapement)
     {
-        const int height = font.pixelSize() > 0 ? font.pixelSize() : static_cast<int>(std::lround(font.pointSizeF() * 96.0 / 72.0));
-        const QByteArray key = font.family().toUtf8() + ':' + QByteArray::number(height) + ':' + QByteArray::number(font.weight()) + ':' +
-                               QByteArray::number(font.italic()) + QByteArray::number(font.underline()) +
-                               QByteArray::number(font.strikeOut()) + ':' + QByteArray::number(escapement);
+        const int height =
+            font.pixelSize() > 0 ? font.pixelSize() : static_cast<int>(std::lround(font.pointSizeF() * 96.0 / 72.0));
+        const QByteArray key = font.family().toUtf8() + ':' + QByteArray::number(height) + ':' +
+                               QByteArray::number(font.weight()) + ':' + QByteArray::number(font.italic()) +
+                               QByteArray::number(font.underline()) + QByteArray::number(font.strikeOut()) + ':' +
+                               QByteArray::number(escapement);
         if (key == m_fontKey)
             return;
         const int slot = m_fontSlot == 5 ? 6 : 5;
@@ -353,7 +375,12 @@ private:
         if (r.isEmpty())
             return;
         SelectObjects(true);
-        Add(CRecord(EMR_RECTANGLE).I32(r.left()).I32(r.top()).I32(r.left() + r.width()).I32(r.top() + r.height()).Done());
+        Add(CRecord(EMR_RECTANGLE)
+                .I32(r.left())
+                .I32(r.top())
+                .I32(r.left() + r.width())
+                .I32(r.top() + r.height())
+                .Done());
     }
 
     void PointList(quint32 type, const QPoint* points, int count, bool fill)
@@ -402,7 +429,10 @@ private:
         const QByteArray bits = DibBits(image);
         CRecord r(EMR_STRETCHDIBITS);
         r.Rect(dest).I32(dest.left()).I32(dest.top()).I32(0).I32(0).I32(image.width()).I32(image.height());
-        r.U32(80).U32(static_cast<quint32>(header.size())).U32(80 + static_cast<quint32>(header.size())).U32(static_cast<quint32>(bits.size()));
+        r.U32(80)
+            .U32(static_cast<quint32>(header.size()))
+            .U32(80 + static_cast<quint32>(header.size()))
+            .U32(static_cast<quint32>(bits.size()));
         r.U32(0).U32(0x00CC0020u).I32(dest.width()).I32(dest.height());
         r.Bytes(header).Bytes(bits);
         Add(r.Done());

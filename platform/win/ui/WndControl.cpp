@@ -31,7 +31,8 @@ BOOL CWnd::CreateControl(REFCLSID clsid, LPCWSTR windowName, DWORD style, const 
     if (GetWidget() || !parent || !parent->GetChildParent())
         return FALSE;
     CComPtr<IUnknown> unknown;
-    if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, reinterpret_cast<void**>(&unknown))))
+    if (FAILED(
+            CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, reinterpret_cast<void**>(&unknown))))
         return FALSE;
     CComQIPtr<IControlWidget> control(unknown);
     QWidget* widget = nullptr;
