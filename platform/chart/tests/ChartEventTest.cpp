@@ -155,6 +155,13 @@ TEST_F(ChartEventTest, RightClickRaisesClickWithTheRightButtonHit)
     EXPECT_EQ(sink.Last(ChartEvent_Click)->point, 0);
 }
 
+TEST_F(ChartEventTest, DoubleClickRaisesTwelve)
+{
+    FillOne(chart);
+    QTest::mouseDClick(chart.Widget(), Qt::LeftButton, {}, QPoint(100, 100));
+    EXPECT_EQ(sink.Count(ChartEvent_DoubleClick), 1);
+}
+
 TEST_F(ChartEventTest, HoveringABarShowsTheThreeLineTipAndRaisesTip)
 {
     chart.Parent()->show();

@@ -294,6 +294,38 @@ const PixelCase kCases[] = {
              EXPECT_GT(OtherPixels(image, QRect(m.x - 10, top - 16, 21, 14), kInside, kInside), 5) << "label of " << p;
          }
      }},
+    {"cylinders",
+     [](CHostedChart& c) {
+         Base(c);
+         c.Fill({{1, 2, 3}});
+         c->PutShape(Shape_Cylinder);
+         c->PutShapeFlag(VARIANT_FALSE);
+     },
+     [](CHostedChart& c, const QImage& image) {
+         for (long p = 0; p < 3; ++p) {
+             const QRect bar = c.Impl()->Layout().bars[static_cast<size_t>(p)];
+             const QColor edge(image.pixel(bar.left() + 1, bar.center().y()));
+             const QColor light(image.pixel(bar.left() + bar.width() * 35 / 100, bar.center().y()));
+             EXPECT_LT(edge.lightness(), light.lightness()) << "shaded across bar " << p;
+             EXPECT_GT(light.blue(), light.red()) << "in the series colour's hue";
+         }
+     }},
+    {"cones",
+     [](CHostedChart& c) {
+         Base(c);
+         c.Fill({{1, 2, 3}});
+         c->PutShape(Shape_Cone);
+         c->PutShapeFlag(VARIANT_FALSE);
+     },
+     [](CHostedChart& c, const QImage& image) {
+         for (long p = 0; p < 3; ++p) {
+             const QRect bar = c.Impl()->Layout().bars[static_cast<size_t>(p)];
+             ExpectPixel(image, bar.left() + 1, bar.top() + 1, kInside, "beside the cone's tip");
+             ExpectPixel(image, bar.right() - 1, bar.top() + 1, kInside, "beside the cone's tip");
+             const QColor base(image.pixel(bar.left() + bar.width() * 35 / 100, bar.bottom() - 1));
+             EXPECT_GT(base.blue(), base.red()) << "the cone's base " << p;
+         }
+     }},
 };
 
 class ChartPixelTest : public ::testing::TestWithParam<PixelCase>
