@@ -17,51 +17,17 @@ constexpr DWORD kFirstVersionWithScore = 0x10101;
 
 } // namespace
 
-CTavexMarkerEvent::CTavexMarkerEvent(bool observer) : CSessionAnnotation(observer) {}
+CTavexMarkerEvent::CTavexMarkerEvent(bool observer) : CTavexAnnotationEvent(observer, GUID_MarkerEventStream) {}
 
-STDMETHODIMP CTavexMarkerEvent::QueryInterface(REFIID riid, void** ppv)
+HRESULT CTavexMarkerEvent::FirstTime(LONGLONG* time) const
 {
-    return QueryAnnotationEvent<ITavexEventMarker>(this, riid, ppv);
-}
-
-STDMETHODIMP_(ULONG) CTavexMarkerEvent::AddRef()
-{
-    return AddAnnotationRef(m_refCount, m_stream);
-}
-
-STDMETHODIMP_(ULONG) CTavexMarkerEvent::Release()
-{
-    const LONG count = ReleaseAnnotationRef(m_refCount, m_stream);
-    if (count == 0)
-        delete this;
-    return static_cast<ULONG>(count);
-}
-
-void CTavexMarkerEvent::AttachStream(CTavexEditableStreamBase* stream)
-{
-    AttachAnnotationStream(m_refCount, m_stream, stream);
-}
-
-void CTavexMarkerEvent::DetachStream()
-{
-    DetachAnnotationStream(m_refCount, m_stream);
-}
-
-void CTavexMarkerEvent::SetAudioNoteFolders(LPCWSTR baseFolder, LPCWSTR subFolder)
-{
-    m_audioNote.SetSubFolder(subFolder);
-    SetAudioNoteBaseFolder(baseFolder);
-}
-
-STDMETHODIMP CTavexMarkerEvent::GetTime(VARIANT* pVarElapsed, VARIANT* pVarDate)
-{
-    if (!pVarElapsed && !pVarDate)
-        return E_POINTER;
-    if (pVarElapsed)
-        PutI8(pVarElapsed, m_time);
-    if (pVarDate)
-        PutLocalDate(pVarDate, m_created);
+    *time = m_time;
     return S_OK;
+}
+
+HRESULT CTavexMarkerEvent::ScoreText(ITavexProject* project, int score, BSTR* pText) const
+{
+    return project->GetMarkerScoreString(m_markerType, score, pText);
 }
 
 STDMETHODIMP CTavexMarkerEvent::GetTimeRange(VARIANT* pVarStartTimes, VARIANT* pVarEndTimes)
@@ -75,29 +41,6 @@ STDMETHODIMP CTavexMarkerEvent::GetTimeRange(VARIANT* pVarStartTimes, VARIANT* p
         if (FAILED(hr))
             return E_OUTOFMEMORY;
     }
-    return S_OK;
-}
-
-STDMETHODIMP CTavexMarkerEvent::GetAppTag(int*)
-{
-    return E_NOTIMPL;
-}
-
-STDMETHODIMP CTavexMarkerEvent::GetWndClassTag(int*)
-{
-    return E_NOTIMPL;
-}
-
-STDMETHODIMP CTavexMarkerEvent::GetHWND(VARIANT*)
-{
-    return E_NOTIMPL;
-}
-
-STDMETHODIMP CTavexMarkerEvent::GetEventTypeID(GUID* pTypeID)
-{
-    if (!pTypeID)
-        return E_POINTER;
-    *pTypeID = GUID_MarkerEventStream;
     return S_OK;
 }
 
@@ -129,17 +72,10 @@ STDMETHODIMP CTavexMarkerEvent::GetItemAttributeValue(ULONG localeID, int nColum
         return LoadColumnText(localeID, place, pValue);
     }
     case 7:
-        if (m_score < 0)
-            return LoadColumnText(localeID, IDS_ANN_SCORE_NOT_SET, pValue);
-        return project ? project->GetMarkerScoreString(m_markerType, m_score, pValue) : E_FAIL;
+        return ScoreColumnText(localeID, project, pValue);
     default:
         return E_INVALIDARG;
     }
-}
-
-STDMETHODIMP CTavexMarkerEvent::GetEventRect(int*, int*, int*, int*)
-{
-    return E_NOTIMPL;
 }
 
 STDMETHODIMP CTavexMarkerEvent::MatchText(BSTR bstrPattern, int* pWhich, int nFlags)
@@ -182,11 +118,6 @@ STDMETHODIMP CTavexMarkerEvent::GetCreator(BSTR* pCreator)
     return CopyText(m_creator, pCreator, E_FAIL);
 }
 
-STDMETHODIMP CTavexMarkerEvent::GetNotes(BSTR* pNotes)
-{
-    return CopyText(m_textNote, pNotes, E_FAIL);
-}
-
 STDMETHODIMP CTavexMarkerEvent::GetMarkerProperty(int nWhich, int* pValue)
 {
     if (!pValue)
@@ -203,35 +134,6 @@ STDMETHODIMP CTavexMarkerEvent::GetMarkerProperty(int nWhich, int* pValue)
     }
 }
 
-STDMETHODIMP CTavexMarkerEvent::GetText2(BSTR* pFolder)
-{
-    return CSessionAnnotation::GetFolder(pFolder);
-}
-
-STDMETHODIMP CTavexMarkerEvent::GetAudioNotePath(BSTR* pFileName)
-{
-    return CopyAudioNotePath(m_audioNote.GetFileName(), pFileName);
-}
-
-STDMETHODIMP CTavexMarkerEvent::GetScore(int* pScore)
-{
-    if (!pScore)
-        return E_POINTER;
-    *pScore = m_score;
-    return S_OK;
-}
-
-STDMETHODIMP CTavexMarkerEvent::GetScoreString(BSTR* pText)
-{
-    if (!pText)
-        return E_POINTER;
-    *pText = nullptr;
-    ITavexProject* project = m_stream ? m_stream->GetOwnerProject() : nullptr;
-    if (!project)
-        return E_FAIL;
-    return project->GetMarkerScoreString(m_markerType, m_score, pText);
-}
-
 STDMETHODIMP CTavexMarkerEvent::SetMarkerType(int nType)
 {
     if (nType < 0 || nType > kLastMarkerType)
@@ -239,16 +141,7 @@ STDMETHODIMP CTavexMarkerEvent::SetMarkerType(int nType)
     CSessionAnnotation::SetMarkerType(nType);
     // A change through the event (a recording joining another study) is an
     // edit the stream's next save must write, as for tasks.
-    if (m_stream)
-        m_stream->MarkEdited();
-    return S_OK;
-}
-
-STDMETHODIMP CTavexMarkerEvent::SetScore(int nScore)
-{
-    m_score = nScore;
-    if (m_stream)
-        m_stream->MarkEdited();
+    MarkStreamEdited();
     return S_OK;
 }
 

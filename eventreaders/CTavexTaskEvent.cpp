@@ -38,53 +38,19 @@ void WriteTimes(CArchive& ar, const std::vector<LONGLONG>& times)
 
 } // namespace
 
-CTavexTaskEvent::CTavexTaskEvent(bool observer) : CSessionAnnotation(observer) {}
+CTavexTaskEvent::CTavexTaskEvent(bool observer) : CTavexAnnotationEvent(observer, GUID_TaskEventStream) {}
 
-STDMETHODIMP CTavexTaskEvent::QueryInterface(REFIID riid, void** ppv)
+HRESULT CTavexTaskEvent::FirstTime(LONGLONG* time) const
 {
-    return QueryAnnotationEvent<ITavexEventTask>(this, riid, ppv);
-}
-
-STDMETHODIMP_(ULONG) CTavexTaskEvent::AddRef()
-{
-    return AddAnnotationRef(m_refCount, m_stream);
-}
-
-STDMETHODIMP_(ULONG) CTavexTaskEvent::Release()
-{
-    const LONG count = ReleaseAnnotationRef(m_refCount, m_stream);
-    if (count == 0)
-        delete this;
-    return static_cast<ULONG>(count);
-}
-
-void CTavexTaskEvent::AttachStream(CTavexEditableStreamBase* stream)
-{
-    AttachAnnotationStream(m_refCount, m_stream, stream);
-}
-
-void CTavexTaskEvent::DetachStream()
-{
-    DetachAnnotationStream(m_refCount, m_stream);
-}
-
-void CTavexTaskEvent::SetAudioNoteFolders(LPCWSTR baseFolder, LPCWSTR subFolder)
-{
-    m_audioNote.SetSubFolder(subFolder);
-    SetAudioNoteBaseFolder(baseFolder);
-}
-
-STDMETHODIMP CTavexTaskEvent::GetTime(VARIANT* pVarElapsed, VARIANT* pVarDate)
-{
-    if (!pVarElapsed && !pVarDate)
-        return E_POINTER;
     if (m_starts.empty())
         return E_FAIL;
-    if (pVarElapsed)
-        PutI8(pVarElapsed, m_starts.front());
-    if (pVarDate)
-        PutLocalDate(pVarDate, m_created);
+    *time = m_starts.front();
     return S_OK;
+}
+
+HRESULT CTavexTaskEvent::ScoreText(ITavexProject* project, int score, BSTR* pText) const
+{
+    return project->GetTaskScoreString(static_cast<UINT>(m_markerType), score, pText);
 }
 
 STDMETHODIMP CTavexTaskEvent::GetTimeRange(VARIANT* pVarStartTimes, VARIANT* pVarEndTimes)
@@ -104,29 +70,6 @@ STDMETHODIMP CTavexTaskEvent::GetTimeRange(VARIANT* pVarStartTimes, VARIANT* pVa
             return hr;
         }
     }
-    return S_OK;
-}
-
-STDMETHODIMP CTavexTaskEvent::GetAppTag(int*)
-{
-    return E_NOTIMPL;
-}
-
-STDMETHODIMP CTavexTaskEvent::GetWndClassTag(int*)
-{
-    return E_NOTIMPL;
-}
-
-STDMETHODIMP CTavexTaskEvent::GetHWND(VARIANT*)
-{
-    return E_NOTIMPL;
-}
-
-STDMETHODIMP CTavexTaskEvent::GetEventTypeID(GUID* pTypeID)
-{
-    if (!pTypeID)
-        return E_POINTER;
-    *pTypeID = GUID_TaskEventStream;
     return S_OK;
 }
 
@@ -158,19 +101,12 @@ HRESULT CTavexTaskEvent::GetColumnValue(ULONG localeID, int nColumnID, int segme
         return LoadColumnText(localeID, action, pValue);
     }
     case 3:
-        if (m_score < 0)
-            return LoadColumnText(localeID, IDS_ANN_SCORE_NOT_SET, pValue);
-        return project ? project->GetTaskScoreString(taskId, m_score, pValue) : E_FAIL;
+        return ScoreColumnText(localeID, project, pValue);
     case 4:
         return CopyText(m_textNote, pValue, E_OUTOFMEMORY);
     default:
         return E_INVALIDARG;
     }
-}
-
-STDMETHODIMP CTavexTaskEvent::GetEventRect(int*, int*, int*, int*)
-{
-    return E_NOTIMPL;
 }
 
 STDMETHODIMP CTavexTaskEvent::MatchText(BSTR bstrPattern, int* pWhich, int nFlags)
@@ -216,25 +152,6 @@ STDMETHODIMP CTavexTaskEvent::GetTaskName(BSTR* pName)
     return project->GetTaskDefinition(static_cast<UINT>(m_markerType), pName, nullptr);
 }
 
-STDMETHODIMP CTavexTaskEvent::GetScore(int* pScore)
-{
-    if (!pScore)
-        return E_POINTER;
-    *pScore = m_score;
-    return S_OK;
-}
-
-STDMETHODIMP CTavexTaskEvent::GetScoreString(BSTR* pText)
-{
-    if (!pText)
-        return E_POINTER;
-    *pText = nullptr;
-    ITavexProject* project = m_stream ? m_stream->GetOwnerProject() : nullptr;
-    if (!project)
-        return E_FAIL;
-    return project->GetTaskScoreString(static_cast<UINT>(m_markerType), m_score, pText);
-}
-
 STDMETHODIMP CTavexTaskEvent::GetSegmentCount(int* pCount)
 {
     if (!pCount)
@@ -253,11 +170,6 @@ STDMETHODIMP CTavexTaskEvent::GetSegmentTimes(int nIndex, VARIANT* pStart, VARIA
     PutI8(pStart, m_starts[static_cast<std::size_t>(nIndex - 1)]);
     PutI8(pEnd, m_ends[static_cast<std::size_t>(nIndex - 1)]);
     return S_OK;
-}
-
-STDMETHODIMP CTavexTaskEvent::GetNotes(BSTR* pNotes)
-{
-    return CopyText(m_textNote, pNotes, E_FAIL);
 }
 
 STDMETHODIMP CTavexTaskEvent::GetTaskProperty(int nWhich, int* pValue)
@@ -279,31 +191,12 @@ STDMETHODIMP CTavexTaskEvent::GetTaskProperty(int nWhich, int* pValue)
     }
 }
 
-STDMETHODIMP CTavexTaskEvent::GetText2(BSTR* pFolder)
-{
-    return CSessionAnnotation::GetFolder(pFolder);
-}
-
-STDMETHODIMP CTavexTaskEvent::GetAudioNotePath(BSTR* pFileName)
-{
-    return CopyAudioNotePath(m_audioNote.GetFileName(), pFileName);
-}
-
 STDMETHODIMP CTavexTaskEvent::SetTaskID(int nTaskID)
 {
     CSessionAnnotation::SetMarkerType(nTaskID);
     // A renumbering (a recording joining another study) is an edit the
     // stream's next save must write.
-    if (m_stream)
-        m_stream->MarkEdited();
-    return S_OK;
-}
-
-STDMETHODIMP CTavexTaskEvent::SetScore(int nScore)
-{
-    m_score = nScore;
-    if (m_stream)
-        m_stream->MarkEdited();
+    MarkStreamEdited();
     return S_OK;
 }
 
@@ -438,16 +331,7 @@ CTavexTaskEventRef::~CTavexTaskEventRef()
 
 STDMETHODIMP CTavexTaskEventRef::QueryInterface(REFIID riid, void** ppv)
 {
-    if (!ppv)
-        return E_POINTER;
-    if (riid == IID_IUnknown || riid == __uuidof(ITavexEvent) || riid == __uuidof(ITavexSearchableEvent) ||
-        riid == __uuidof(ITavexEventTask)) {
-        *ppv = static_cast<ITavexEventTask*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
+    return QueryAnnotationEvent<ITavexEventTask>(this, riid, ppv);
 }
 
 STDMETHODIMP_(ULONG) CTavexTaskEventRef::AddRef()

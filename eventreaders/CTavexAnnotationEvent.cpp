@@ -1,0 +1,148 @@
+#include <eventreaders/CTavexAnnotationEvent.h>
+
+#include <eventreaders/AnnotationEvents_p.h>
+#include <eventreaders/CTavexEditableStreamBase.h>
+
+#include <resources/eventreader/annotation_ids.h>
+
+using namespace tavex::eventreaders;
+
+template <class Kind>
+CTavexAnnotationEvent<Kind>::CTavexAnnotationEvent(bool observer, const GUID& eventType)
+    : CSessionAnnotation(observer), m_eventType(eventType)
+{
+}
+
+template <class Kind> STDMETHODIMP CTavexAnnotationEvent<Kind>::QueryInterface(REFIID riid, void** ppv)
+{
+    return QueryAnnotationEvent<Kind>(this, riid, ppv);
+}
+
+template <class Kind> STDMETHODIMP_(ULONG) CTavexAnnotationEvent<Kind>::AddRef()
+{
+    return AddAnnotationRef(m_refCount, m_stream);
+}
+
+template <class Kind> STDMETHODIMP_(ULONG) CTavexAnnotationEvent<Kind>::Release()
+{
+    const LONG count = ReleaseAnnotationRef(m_refCount, m_stream);
+    if (count == 0)
+        delete this;
+    return static_cast<ULONG>(count);
+}
+
+template <class Kind> void CTavexAnnotationEvent<Kind>::AttachStream(CTavexEditableStreamBase* stream)
+{
+    AttachAnnotationStream(m_refCount, m_stream, stream);
+}
+
+template <class Kind> void CTavexAnnotationEvent<Kind>::DetachStream()
+{
+    DetachAnnotationStream(m_refCount, m_stream);
+}
+
+template <class Kind> void CTavexAnnotationEvent<Kind>::SetAudioNoteFolders(LPCWSTR baseFolder, LPCWSTR subFolder)
+{
+    m_audioNote.SetSubFolder(subFolder);
+    SetAudioNoteBaseFolder(baseFolder);
+}
+
+template <class Kind> STDMETHODIMP CTavexAnnotationEvent<Kind>::GetTime(VARIANT* pVarElapsed, VARIANT* pVarDate)
+{
+    if (!pVarElapsed && !pVarDate)
+        return E_POINTER;
+    LONGLONG time = 0;
+    if (FAILED(FirstTime(&time)))
+        return E_FAIL;
+    if (pVarElapsed)
+        PutI8(pVarElapsed, time);
+    if (pVarDate)
+        PutLocalDate(pVarDate, m_created);
+    return S_OK;
+}
+
+template <class Kind> STDMETHODIMP CTavexAnnotationEvent<Kind>::GetAppTag(int*)
+{
+    return E_NOTIMPL;
+}
+
+template <class Kind> STDMETHODIMP CTavexAnnotationEvent<Kind>::GetWndClassTag(int*)
+{
+    return E_NOTIMPL;
+}
+
+template <class Kind> STDMETHODIMP CTavexAnnotationEvent<Kind>::GetHWND(VARIANT*)
+{
+    return E_NOTIMPL;
+}
+
+template <class Kind> STDMETHODIMP CTavexAnnotationEvent<Kind>::GetEventTypeID(GUID* pTypeID)
+{
+    if (!pTypeID)
+        return E_POINTER;
+    *pTypeID = m_eventType;
+    return S_OK;
+}
+
+template <class Kind> STDMETHODIMP CTavexAnnotationEvent<Kind>::GetEventRect(int*, int*, int*, int*)
+{
+    return E_NOTIMPL;
+}
+
+template <class Kind> STDMETHODIMP CTavexAnnotationEvent<Kind>::GetNotes(BSTR* pNotes)
+{
+    return CopyText(m_textNote, pNotes, E_FAIL);
+}
+
+template <class Kind> STDMETHODIMP CTavexAnnotationEvent<Kind>::GetText2(BSTR* pFolder)
+{
+    return CSessionAnnotation::GetFolder(pFolder);
+}
+
+template <class Kind> STDMETHODIMP CTavexAnnotationEvent<Kind>::GetAudioNotePath(BSTR* pFileName)
+{
+    return CopyAudioNotePath(m_audioNote.GetFileName(), pFileName);
+}
+
+template <class Kind> STDMETHODIMP CTavexAnnotationEvent<Kind>::GetScore(int* pScore)
+{
+    if (!pScore)
+        return E_POINTER;
+    *pScore = m_score;
+    return S_OK;
+}
+
+template <class Kind> STDMETHODIMP CTavexAnnotationEvent<Kind>::GetScoreString(BSTR* pText)
+{
+    if (!pText)
+        return E_POINTER;
+    *pText = nullptr;
+    ITavexProject* project = m_stream ? m_stream->GetOwnerProject() : nullptr;
+    if (!project)
+        return E_FAIL;
+    return ScoreText(project, m_score, pText);
+}
+
+template <class Kind> STDMETHODIMP CTavexAnnotationEvent<Kind>::SetScore(int nScore)
+{
+    m_score = nScore;
+    MarkStreamEdited();
+    return S_OK;
+}
+
+template <class Kind>
+HRESULT CTavexAnnotationEvent<Kind>::ScoreColumnText(ULONG localeID, ITavexProject* project, BSTR* pValue) const
+{
+    if (m_score < 0)
+        return LoadColumnText(localeID, IDS_ANN_SCORE_NOT_SET, pValue);
+    return project ? ScoreText(project, m_score, pValue) : E_FAIL;
+}
+
+template <class Kind> void CTavexAnnotationEvent<Kind>::MarkStreamEdited()
+{
+    if (m_stream)
+        m_stream->MarkEdited();
+}
+
+template class CTavexAnnotationEvent<ITavexEventMarker>;
+template class CTavexAnnotationEvent<ITavexEventTask>;

@@ -1,0 +1,80 @@
+// What a marker and a task share: the annotation record with its score, the
+// COM identity and count, and the link to the stream that lists the event.
+// Kind is the event's own interface (ITavexEventMarker or ITavexEventTask).
+// The stream keeps one reference; the event holds a counted reference on
+// its stream only while somebody outside the stream holds the event, so
+// that neither keeps the other alive. Tests: tests/test_marker_task_events.cpp.
+#pragma once
+
+#include <eventreaders/TavexAnnotationEvents.h>
+
+#include <project/SessionAnnotation.h>
+
+class CTavexEditableStreamBase;
+
+template <class Kind> class CTavexAnnotationEvent : public Kind, public CSessionAnnotation
+{
+public:
+    using KindInterface = Kind;
+
+    CTavexAnnotationEvent(const CTavexAnnotationEvent&) = delete;
+    CTavexAnnotationEvent& operator=(const CTavexAnnotationEvent&) = delete;
+
+    // IUnknown: IUnknown and the event interfaces all answer with Kind.
+    STDMETHOD(QueryInterface)(REFIID riid, void** ppv) override;
+    STDMETHOD_(ULONG, AddRef)() override;
+    STDMETHOD_(ULONG, Release)() override;
+
+    // ITavexEvent: the event's first time, and its creation as the date.
+    STDMETHOD(GetTime)(VARIANT* pVarElapsed, VARIANT* pVarDate) override;
+    STDMETHOD(GetAppTag)(int* pTag) override;
+    STDMETHOD(GetWndClassTag)(int* pTag) override;
+    STDMETHOD(GetHWND)(VARIANT* pHwnd) override;
+    STDMETHOD(GetEventTypeID)(GUID* pTypeID) override;
+    // ITavexSearchableEvent
+    STDMETHOD(GetEventRect)(int* pLeft, int* pTop, int* pRight, int* pBottom) override;
+    // What both kind interfaces ask.
+    STDMETHOD(GetNotes)(BSTR* pNotes) override;
+    STDMETHOD(GetText2)(BSTR* pFolder) override;
+    STDMETHOD(GetAudioNotePath)(BSTR* pFileName) override;
+    STDMETHOD(GetScore)(int* pScore) override;
+    STDMETHOD(GetScoreString)(BSTR* pText) override;
+    // An edit the stream's next save must write.
+    STDMETHOD(SetScore)(int nScore) override;
+
+    // The stream that lists the event (no reference while only it holds
+    // the event). Detaching gives back a reference taken for outside holders.
+    void AttachStream(CTavexEditableStreamBase* stream);
+    void DetachStream();
+    CTavexEditableStreamBase* GetStream() const { return m_stream; }
+    // Where the audio notes of the recording lie.
+    void SetAudioNoteFolders(LPCWSTR baseFolder, LPCWSTR subFolder);
+
+    int GetScoreValue() const { return m_score; }
+    void SetScoreValue(int score) { m_score = score; }
+    LONG GetRefCount() const { return m_refCount; }
+
+protected:
+    // eventType: the type id of the event's stream.
+    CTavexAnnotationEvent(bool observer, const GUID& eventType);
+    ~CTavexAnnotationEvent() override = default;
+
+    // The time GetTime reports; a failure when the event has none.
+    virtual HRESULT FirstTime(LONGLONG* time) const = 0;
+    // The study's text of a score on this event's scale.
+    virtual HRESULT ScoreText(ITavexProject* project, int score, BSTR* pText) const = 0;
+    // The result-list text of the score: "not set" below 0, E_FAIL without a project.
+    HRESULT ScoreColumnText(ULONG localeID, ITavexProject* project, BSTR* pValue) const;
+    // Marks the stream edited, when there is one.
+    void MarkStreamEdited();
+
+    CTavexEditableStreamBase* m_stream = nullptr;
+    int m_score = -1;
+
+private:
+    LONG m_refCount = 1;
+    const GUID& m_eventType;
+};
+
+extern template class CTavexAnnotationEvent<ITavexEventMarker>;
+extern template class CTavexAnnotationEvent<ITavexEventTask>;
