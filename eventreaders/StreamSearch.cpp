@@ -10,6 +10,8 @@
 #include <eventreaders/ModuleState.h>
 #include <eventreaders/UrlScheme.h>
 
+#include <search/params/CriteriaBytes.h>
+
 #include <platform/com/SafeArray.h>
 
 #include <algorithm>
@@ -232,7 +234,9 @@ STDMETHODIMP CTavexSearchableStream::SetSearchCriteria(SAFEARRAY* pCriteria)
     const auto* bytes = static_cast<const BYTE*>(data);
     const std::size_t size = pCriteria->rgsabound[0].cElements;
     HRESULT hr = S_OK;
-    if (ReadU32(bytes) != kCriteriaBlobVersion) {
+    criteria_bytes::Reader in(bytes, size);
+    DWORD version = 0;
+    if (!in.U32(&version) || version != kCriteriaBlobVersion) {
         hr = TAVEX_E_CRITERIAVERSION;
     } else {
         try {
