@@ -84,9 +84,40 @@ template <class Kind> STDMETHODIMP CTavexAnnotationEvent<Kind>::GetEventTypeID(G
     return S_OK;
 }
 
+template <class Kind>
+STDMETHODIMP CTavexAnnotationEvent<Kind>::GetItemAttributeValue(ULONG localeID, int nColumnID, BSTR* pValue)
+{
+    int column = -1;
+    ITavexProject* project = nullptr;
+    const HRESULT hr = OpenColumn(nColumnID, pValue, &column, &project);
+    return FAILED(hr) ? hr : ColumnText(localeID, column, project, pValue);
+}
+
+template <class Kind>
+HRESULT CTavexAnnotationEvent<Kind>::OpenColumn(int nColumnID, BSTR* pValue, int* column, ITavexProject** project) const
+{
+    if (!pValue)
+        return E_POINTER;
+    *pValue = nullptr;
+    if (!m_stream)
+        return E_FAIL;
+    *project = m_stream->GetOwnerProject();
+    *column = m_stream->FindDisplayColumn(nColumnID);
+    return S_OK;
+}
+
 template <class Kind> STDMETHODIMP CTavexAnnotationEvent<Kind>::GetEventRect(int*, int*, int*, int*)
 {
     return E_NOTIMPL;
+}
+
+template <class Kind> STDMETHODIMP CTavexAnnotationEvent<Kind>::MatchText(BSTR bstrPattern, int* pWhich, int nFlags)
+{
+    if (!pWhich)
+        return E_POINTER;
+    const CString pattern = bstrPattern ? CStringFromBSTR(bstrPattern) : CString();
+    *pWhich = MatchedPlaces(bstrPattern ? &pattern : nullptr, static_cast<DWORD>(nFlags));
+    return S_OK;
 }
 
 template <class Kind> STDMETHODIMP CTavexAnnotationEvent<Kind>::GetNotes(BSTR* pNotes)
@@ -136,6 +167,16 @@ HRESULT CTavexAnnotationEvent<Kind>::ScoreColumnText(ULONG localeID, ITavexProje
     if (m_score < 0)
         return LoadColumnText(localeID, IDS_ANN_SCORE_NOT_SET, pValue);
     return project ? ScoreText(project, m_score, pValue) : E_FAIL;
+}
+
+template <class Kind>
+bool CTavexAnnotationEvent<Kind>::PutDisplayName(const CString& kindText, const CString& definition, BSTR* pName) const
+{
+    const CString& name = m_name.IsEmpty() ? definition : m_name;
+    CString text;
+    text.Format(u"(%s) %s", kindText.GetString(), name.GetString());
+    *pName = AllocSysString(text);
+    return *pName != nullptr;
 }
 
 template <class Kind> void CTavexAnnotationEvent<Kind>::MarkStreamEdited()

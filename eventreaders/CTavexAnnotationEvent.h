@@ -31,9 +31,13 @@ public:
     STDMETHOD(GetWndClassTag)(int* pTag) override;
     STDMETHOD(GetHWND)(VARIANT* pHwnd) override;
     STDMETHOD(GetEventTypeID)(GUID* pTypeID) override;
-    // ITavexSearchableEvent
+    // ITavexSearchableEvent: the column of the stream's result list.
+    STDMETHOD(GetItemAttributeValue)(ULONG localeID, int nColumnID, BSTR* pValue) override;
     STDMETHOD(GetEventRect)(int* pLeft, int* pTop, int* pRight, int* pBottom) override;
-    // What both kind interfaces ask.
+    // What both kind interfaces ask. The caller lowers the pattern for a
+    // search without case, as for every kind; each matching place reports
+    // the flag that selected it.
+    STDMETHOD(MatchText)(BSTR bstrPattern, int* pWhich, int nFlags) override;
     STDMETHOD(GetNotes)(BSTR* pNotes) override;
     STDMETHOD(GetText2)(BSTR* pFolder) override;
     STDMETHOD(GetAudioNotePath)(BSTR* pFileName) override;
@@ -59,10 +63,25 @@ protected:
     CTavexAnnotationEvent(bool observer, const GUID& eventType);
     ~CTavexAnnotationEvent() override = default;
 
+    // The places of MatchText.
+    static constexpr DWORD kMatchName = 0x800;
+    static constexpr DWORD kMatchNotes = 0x1000;
+
     // The time GetTime reports; a failure when the event has none.
     virtual HRESULT FirstTime(LONGLONG* time) const = 0;
     // The study's text of a score on this event's scale.
     virtual HRESULT ScoreText(ITavexProject* project, int score, BSTR* pText) const = 0;
+    // The flags of the places flags selects whose text matches the pattern
+    // (null: no pattern).
+    virtual int MatchedPlaces(const CString* pattern, DWORD flags) const = 0;
+    // "(kind text) name" into *pName, the definition standing in for an
+    // empty name; false when the text cannot be made.
+    bool PutDisplayName(const CString& kindText, const CString& definition, BSTR* pName) const;
+    // The text of the column of the stream's result list (0 the kind).
+    virtual HRESULT ColumnText(ULONG localeID, int column, ITavexProject* project, BSTR* pValue) const = 0;
+    // Where the stream lists nColumnID and the project; E_POINTER, or
+    // E_FAIL without a stream, before that.
+    HRESULT OpenColumn(int nColumnID, BSTR* pValue, int* column, ITavexProject** project) const;
     // The result-list text of the score: "not set" below 0, E_FAIL without a project.
     HRESULT ScoreColumnText(ULONG localeID, ITavexProject* project, BSTR* pValue) const;
     // Marks the stream edited, when there is one.
@@ -76,5 +95,4 @@ private:
     const GUID& m_eventType;
 };
 
-extern template class CTavexAnnotationEvent<ITavexEventMarker>;
 extern template class CTavexAnnotationEvent<ITavexEventTask>;

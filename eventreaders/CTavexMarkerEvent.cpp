@@ -10,8 +10,6 @@ using namespace tavex::eventreaders;
 
 namespace {
 
-constexpr DWORD kMatchName = 0x800;
-constexpr DWORD kMatchNotes = 0x1000;
 constexpr DWORD kMatchCreator = 0x2000;
 constexpr DWORD kFirstVersionWithScore = 0x10101;
 
@@ -44,15 +42,9 @@ STDMETHODIMP CTavexMarkerEvent::GetTimeRange(VARIANT* pVarStartTimes, VARIANT* p
     return S_OK;
 }
 
-STDMETHODIMP CTavexMarkerEvent::GetItemAttributeValue(ULONG localeID, int nColumnID, BSTR* pValue)
+HRESULT CTavexMarkerEvent::ColumnText(ULONG localeID, int column, ITavexProject* project, BSTR* pValue) const
 {
-    if (!pValue)
-        return E_POINTER;
-    *pValue = nullptr;
-    if (!m_stream)
-        return E_FAIL;
-    ITavexProject* project = m_stream->GetOwnerProject();
-    switch (m_stream->FindDisplayColumn(nColumnID)) {
+    switch (column) {
     case 0:
         return LoadColumnText(localeID, IDS_ANN_VALUE_MARKER, pValue);
     case 1:
@@ -78,26 +70,18 @@ STDMETHODIMP CTavexMarkerEvent::GetItemAttributeValue(ULONG localeID, int nColum
     }
 }
 
-STDMETHODIMP CTavexMarkerEvent::MatchText(BSTR bstrPattern, int* pWhich, int nFlags)
+int CTavexMarkerEvent::MatchedPlaces(const CString* pattern, DWORD flags) const
 {
-    if (!pWhich)
-        return E_POINTER;
-    // The caller lowers the pattern for a search without case, as for every kind.
-    const CString pattern = bstrPattern ? CStringFromBSTR(bstrPattern) : CString();
-    const CString* patternPtr = bstrPattern ? &pattern : nullptr;
-    const auto flags = static_cast<DWORD>(nFlags);
-    // Each matching place reports the flag that selected it.
     int which = 0;
     const struct {
         DWORD flag;
         const CString& text;
     } places[] = {{kMatchName, m_name}, {kMatchNotes, m_textNote}, {kMatchCreator, m_creator}};
     for (const auto& place : places) {
-        if ((flags & place.flag) && MatchEventText(&place.text, patternPtr, flags))
+        if ((flags & place.flag) && MatchEventText(&place.text, pattern, flags))
             which |= static_cast<int>(place.flag);
     }
-    *pWhich = which;
-    return S_OK;
+    return which;
 }
 
 STDMETHODIMP CTavexMarkerEvent::GetMarkerType(int* pType)
@@ -175,9 +159,5 @@ bool CTavexMarkerEvent::GetDisplayName(ULONG localeID, BSTR* pName, ITavexProjec
     CString first = typeText.ToCString();
     if (m_markerType == 0)
         first.TrimLeft();
-    const CString second = m_name.IsEmpty() ? definition.ToCString() : m_name;
-    CString name;
-    name.Format(u"(%s) %s", first.GetString(), second.GetString());
-    *pName = AllocSysString(name);
-    return *pName != nullptr;
+    return PutDisplayName(first, definition.ToCString(), pName);
 }

@@ -18,10 +18,7 @@ public:
 
     // ITavexEvent: the marker's one time.
     STDMETHOD(GetTimeRange)(VARIANT* pVarStartTimes, VARIANT* pVarEndTimes) override;
-    // ITavexSearchableEvent
-    STDMETHOD(GetItemAttributeValue)(ULONG localeID, int nColumnID, BSTR* pValue) override;
     // ITavexEventMarker
-    STDMETHOD(MatchText)(BSTR bstrPattern, int* pWhich, int nFlags) override;
     STDMETHOD(GetMarkerType)(int* pType) override;
     STDMETHOD(GetName)(BSTR* pName) override;
     STDMETHOD(GetCreator)(BSTR* pCreator) override;
@@ -41,6 +38,9 @@ public:
 
 protected:
     HRESULT FirstTime(LONGLONG* time) const override;
+    HRESULT ColumnText(ULONG localeID, int column, ITavexProject* project, BSTR* pValue) const override;
+    // The name, the notes and the creator.
+    int MatchedPlaces(const CString* pattern, DWORD flags) const override;
     HRESULT ScoreText(ITavexProject* project, int score, BSTR* pText) const override;
 
 private:

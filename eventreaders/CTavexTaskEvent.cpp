@@ -12,9 +12,6 @@ using namespace tavex::eventreaders;
 
 namespace {
 
-constexpr DWORD kMatchName = 0x800;
-constexpr DWORD kMatchNotes = 0x1000;
-
 // The times of one list of the archive; a list that the data does not hold
 // ends with the archive's exception, never with a huge allocation.
 void ReadTimes(CArchive& ar, std::vector<LONGLONG>& times)
@@ -73,21 +70,24 @@ STDMETHODIMP CTavexTaskEvent::GetTimeRange(VARIANT* pVarStartTimes, VARIANT* pVa
     return S_OK;
 }
 
-STDMETHODIMP CTavexTaskEvent::GetItemAttributeValue(ULONG localeID, int nColumnID, BSTR* pValue)
+HRESULT CTavexTaskEvent::ColumnText(ULONG localeID, int column, ITavexProject* project, BSTR* pValue) const
 {
-    return GetColumnValue(localeID, nColumnID, 0, true, pValue);
+    return BoundaryColumnText(localeID, column, project, 0, true, pValue);
 }
 
 HRESULT CTavexTaskEvent::GetColumnValue(ULONG localeID, int nColumnID, int segment, bool isStart, BSTR* pValue)
 {
-    if (!pValue)
-        return E_POINTER;
-    *pValue = nullptr;
-    if (!m_stream)
-        return E_FAIL;
-    ITavexProject* project = m_stream->GetOwnerProject();
+    int column = -1;
+    ITavexProject* project = nullptr;
+    const HRESULT hr = OpenColumn(nColumnID, pValue, &column, &project);
+    return FAILED(hr) ? hr : BoundaryColumnText(localeID, column, project, segment, isStart, pValue);
+}
+
+HRESULT CTavexTaskEvent::BoundaryColumnText(ULONG localeID, int column, ITavexProject* project, int segment,
+                                            bool isStart, BSTR* pValue) const
+{
     const auto taskId = static_cast<UINT>(m_markerType);
-    switch (m_stream->FindDisplayColumn(nColumnID)) {
+    switch (column) {
     case 0:
         return LoadColumnText(localeID, IDS_ANN_VALUE_TASK, pValue);
     case 1:
@@ -109,13 +109,8 @@ HRESULT CTavexTaskEvent::GetColumnValue(ULONG localeID, int nColumnID, int segme
     }
 }
 
-STDMETHODIMP CTavexTaskEvent::MatchText(BSTR bstrPattern, int* pWhich, int nFlags)
+int CTavexTaskEvent::MatchedPlaces(const CString* pattern, DWORD flags) const
 {
-    if (!pWhich)
-        return E_POINTER;
-    const CString pattern = bstrPattern ? CStringFromBSTR(bstrPattern) : CString();
-    const CString* patternPtr = bstrPattern ? &pattern : nullptr;
-    const auto flags = static_cast<DWORD>(nFlags);
     int which = 0;
     if (flags & kMatchName) {
         // The name is the study's name of the task.
@@ -123,14 +118,13 @@ STDMETHODIMP CTavexTaskEvent::MatchText(BSTR bstrPattern, int* pWhich, int nFlag
         ITavexProject* project = m_stream ? m_stream->GetOwnerProject() : nullptr;
         if (project && SUCCEEDED(project->GetTaskDefinition(static_cast<UINT>(m_markerType), &name, nullptr))) {
             const CString text = name.ToCString();
-            if (MatchEventText(&text, patternPtr, flags))
+            if (MatchEventText(&text, pattern, flags))
                 which |= static_cast<int>(kMatchName);
         }
     }
-    if ((flags & kMatchNotes) && MatchEventText(&m_textNote, patternPtr, flags))
+    if ((flags & kMatchNotes) && MatchEventText(&m_textNote, pattern, flags))
         which |= static_cast<int>(kMatchNotes);
-    *pWhich = which;
-    return S_OK;
+    return which;
 }
 
 STDMETHODIMP CTavexTaskEvent::GetTaskID(int* pTaskID)
@@ -256,11 +250,7 @@ bool CTavexTaskEvent::GetDisplayName(ULONG, BSTR* pName, ITavexProject* project)
     CComBSTR definition;
     if (FAILED(project->GetTaskDefinition(static_cast<UINT>(m_markerType), &name, &definition)))
         return false;
-    const CString second = m_name.IsEmpty() ? definition.ToCString() : m_name;
-    CString text;
-    text.Format(u"(%s) %s", name.ToCString().GetString(), second.GetString());
-    *pName = AllocSysString(text);
-    return *pName != nullptr;
+    return PutDisplayName(name.ToCString(), definition.ToCString(), pName);
 }
 
 bool CTavexTaskEvent::AddSegment(LONGLONG start, LONGLONG end)

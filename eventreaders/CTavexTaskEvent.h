@@ -16,10 +16,7 @@ public:
 
     // ITavexEvent: the segments' starts and ends.
     STDMETHOD(GetTimeRange)(VARIANT* pVarStartTimes, VARIANT* pVarEndTimes) override;
-    // ITavexSearchableEvent: the task itself reads as its first start.
-    STDMETHOD(GetItemAttributeValue)(ULONG localeID, int nColumnID, BSTR* pValue) override;
     // ITavexEventTask
-    STDMETHOD(MatchText)(BSTR bstrPattern, int* pWhich, int nFlags) override;
     STDMETHOD(GetTaskID)(int* pTaskID) override;
     STDMETHOD(GetTaskName)(BSTR* pName) override;
     STDMETHOD(GetSegmentCount)(int* pCount) override;
@@ -58,10 +55,17 @@ public:
 protected:
     // The first start; E_FAIL without segments.
     HRESULT FirstTime(LONGLONG* time) const override;
+    // The task itself reads as its first start.
+    HRESULT ColumnText(ULONG localeID, int column, ITavexProject* project, BSTR* pValue) const override;
+    // The study's name of the task and the notes.
+    int MatchedPlaces(const CString* pattern, DWORD flags) const override;
     HRESULT ScoreText(ITavexProject* project, int score, BSTR* pText) const override;
 
 private:
     ~CTavexTaskEvent() override = default;
+
+    HRESULT BoundaryColumnText(ULONG localeID, int column, ITavexProject* project, int segment, bool isStart,
+                               BSTR* pValue) const;
 
     std::vector<LONGLONG> m_starts;
     std::vector<LONGLONG> m_ends;
