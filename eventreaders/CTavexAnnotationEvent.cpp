@@ -9,7 +9,7 @@ using namespace tavex::eventreaders;
 
 template <class Kind>
 CTavexAnnotationEvent<Kind>::CTavexAnnotationEvent(bool observer, const GUID& eventType)
-    : CSessionAnnotation(observer), m_eventType(eventType)
+    : CTavexWindowlessEvent<Kind>(eventType), CSessionAnnotation(observer)
 {
 }
 
@@ -61,29 +61,6 @@ template <class Kind> STDMETHODIMP CTavexAnnotationEvent<Kind>::GetTime(VARIANT*
     return S_OK;
 }
 
-template <class Kind> STDMETHODIMP CTavexAnnotationEvent<Kind>::GetAppTag(int*)
-{
-    return E_NOTIMPL;
-}
-
-template <class Kind> STDMETHODIMP CTavexAnnotationEvent<Kind>::GetWndClassTag(int*)
-{
-    return E_NOTIMPL;
-}
-
-template <class Kind> STDMETHODIMP CTavexAnnotationEvent<Kind>::GetHWND(VARIANT*)
-{
-    return E_NOTIMPL;
-}
-
-template <class Kind> STDMETHODIMP CTavexAnnotationEvent<Kind>::GetEventTypeID(GUID* pTypeID)
-{
-    if (!pTypeID)
-        return E_POINTER;
-    *pTypeID = m_eventType;
-    return S_OK;
-}
-
 template <class Kind>
 STDMETHODIMP CTavexAnnotationEvent<Kind>::GetItemAttributeValue(ULONG localeID, int nColumnID, BSTR* pValue)
 {
@@ -106,17 +83,31 @@ HRESULT CTavexAnnotationEvent<Kind>::OpenColumn(int nColumnID, BSTR* pValue, int
     return S_OK;
 }
 
-template <class Kind> STDMETHODIMP CTavexAnnotationEvent<Kind>::GetEventRect(int*, int*, int*, int*)
-{
-    return E_NOTIMPL;
-}
-
 template <class Kind> STDMETHODIMP CTavexAnnotationEvent<Kind>::MatchText(BSTR bstrPattern, int* pWhich, int nFlags)
 {
     if (!pWhich)
         return E_POINTER;
     const CString pattern = bstrPattern ? CStringFromBSTR(bstrPattern) : CString();
     *pWhich = MatchedPlaces(bstrPattern ? &pattern : nullptr, static_cast<DWORD>(nFlags));
+    return S_OK;
+}
+
+template <class Kind> HRESULT CTavexAnnotationEvent<Kind>::CopyType(int* pType) const
+{
+    if (!pType)
+        return E_POINTER;
+    *pType = static_cast<int>(m_markerType);
+    return S_OK;
+}
+
+template <class Kind>
+HRESULT CTavexAnnotationEvent<Kind>::CopyProperty(int nWhich, int* pValue, std::initializer_list<int> properties)
+{
+    if (!pValue)
+        return E_POINTER;
+    if (nWhich < 1 || static_cast<std::size_t>(nWhich) > properties.size())
+        return E_INVALIDARG;
+    *pValue = properties.begin()[nWhich - 1];
     return S_OK;
 }
 

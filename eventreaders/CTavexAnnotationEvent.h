@@ -10,15 +10,39 @@
 
 #include <project/SessionAnnotation.h>
 
+#include <initializer_list>
+
 class CTavexEditableStreamBase;
 
-template <class Kind> class CTavexAnnotationEvent : public Kind, public CSessionAnnotation
+// An event of Kind that belongs to no application, window or rectangle,
+// told apart by the type id of its stream.
+template <class Kind> class CTavexWindowlessEvent : public Kind
+{
+public:
+    STDMETHOD(GetAppTag)(int*) override { return E_NOTIMPL; }
+    STDMETHOD(GetWndClassTag)(int*) override { return E_NOTIMPL; }
+    STDMETHOD(GetHWND)(VARIANT*) override { return E_NOTIMPL; }
+    STDMETHOD(GetEventRect)(int*, int*, int*, int*) override { return E_NOTIMPL; }
+    STDMETHOD(GetEventTypeID)(GUID* pTypeID) override
+    {
+        if (!pTypeID)
+            return E_POINTER;
+        *pTypeID = m_eventType;
+        return S_OK;
+    }
+
+protected:
+    explicit CTavexWindowlessEvent(const GUID& eventType) : m_eventType(eventType) {}
+    ~CTavexWindowlessEvent() = default;
+
+private:
+    const GUID& m_eventType;
+};
+
+template <class Kind> class CTavexAnnotationEvent : public CTavexWindowlessEvent<Kind>, public CSessionAnnotation
 {
 public:
     using KindInterface = Kind;
-
-    CTavexAnnotationEvent(const CTavexAnnotationEvent&) = delete;
-    CTavexAnnotationEvent& operator=(const CTavexAnnotationEvent&) = delete;
 
     // IUnknown: IUnknown and the event interfaces all answer with Kind.
     STDMETHOD(QueryInterface)(REFIID riid, void** ppv) override;
@@ -27,22 +51,17 @@ public:
 
     // ITavexEvent: the event's first time, and its creation as the date.
     STDMETHOD(GetTime)(VARIANT* pVarElapsed, VARIANT* pVarDate) override;
-    STDMETHOD(GetAppTag)(int* pTag) override;
-    STDMETHOD(GetWndClassTag)(int* pTag) override;
-    STDMETHOD(GetHWND)(VARIANT* pHwnd) override;
-    STDMETHOD(GetEventTypeID)(GUID* pTypeID) override;
     // ITavexSearchableEvent: the column of the stream's result list.
     STDMETHOD(GetItemAttributeValue)(ULONG localeID, int nColumnID, BSTR* pValue) override;
-    STDMETHOD(GetEventRect)(int* pLeft, int* pTop, int* pRight, int* pBottom) override;
-    // What both kind interfaces ask. The caller lowers the pattern for a
-    // search without case, as for every kind; each matching place reports
-    // the flag that selected it.
-    STDMETHOD(MatchText)(BSTR bstrPattern, int* pWhich, int nFlags) override;
+    // What both kind interfaces ask.
     STDMETHOD(GetNotes)(BSTR* pNotes) override;
     STDMETHOD(GetText2)(BSTR* pFolder) override;
     STDMETHOD(GetAudioNotePath)(BSTR* pFileName) override;
     STDMETHOD(GetScore)(int* pScore) override;
     STDMETHOD(GetScoreString)(BSTR* pText) override;
+    // The caller lowers the pattern for a search without case, as for every
+    // kind; each matching place reports the flag that selected it.
+    STDMETHOD(MatchText)(BSTR bstrPattern, int* pWhich, int nFlags) override;
     // An edit the stream's next save must write.
     STDMETHOD(SetScore)(int nScore) override;
 
@@ -58,10 +77,19 @@ public:
     void SetScoreValue(int score) { m_score = score; }
     LONG GetRefCount() const { return m_refCount; }
 
+    CTavexAnnotationEvent(const CTavexAnnotationEvent&) = delete;
+    CTavexAnnotationEvent& operator=(const CTavexAnnotationEvent&) = delete;
+
 protected:
     // eventType: the type id of the event's stream.
     CTavexAnnotationEvent(bool observer, const GUID& eventType);
     ~CTavexAnnotationEvent() override = default;
+
+    // The type (the marker type, the task id) into *pType.
+    HRESULT CopyType(int* pType) const;
+    // Property nWhich (counted from 1) of the kind's properties into *pValue;
+    // E_INVALIDARG for one it does not have.
+    static HRESULT CopyProperty(int nWhich, int* pValue, std::initializer_list<int> properties);
 
     // The places of MatchText.
     static constexpr DWORD kMatchName = 0x800;
@@ -92,7 +120,6 @@ protected:
 
 private:
     LONG m_refCount = 1;
-    const GUID& m_eventType;
 };
 
 extern template class CTavexAnnotationEvent<ITavexEventTask>;

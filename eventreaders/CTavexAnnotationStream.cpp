@@ -8,10 +8,7 @@
 #include <search/params/CriteriaBytes.h>
 #include <search/params/SearchCriteria.h>
 
-#include <platform/com/SafeArray.h>
-
 #include <algorithm>
-#include <cstring>
 #include <new>
 #include <type_traits>
 
@@ -47,43 +44,6 @@ bool Decode(const BYTE* data, std::size_t size, MarkerCriteria* criteria)
 bool Decode(const BYTE* data, std::size_t size, TaskCriteria* criteria)
 {
     return DecodeTaskCriteria(data, size, criteria);
-}
-
-// The bytes of a criteria blob: E_INVALIDARG unless a one-dimensional
-// VT_UI1 array of at least the version word.
-HRESULT AccessBlob(SAFEARRAY* blob, const BYTE** data, std::size_t* size)
-{
-    VARTYPE vt = VT_EMPTY;
-    LONG lower = 0;
-    LONG upper = -1;
-    if (FAILED(SafeArrayGetVartype(blob, &vt)) || vt != VT_UI1 || SafeArrayGetDim(blob) != 1 ||
-        FAILED(SafeArrayGetLBound(blob, 1, &lower)) || FAILED(SafeArrayGetUBound(blob, 1, &upper)))
-        return E_INVALIDARG;
-    const LONGLONG bytes = static_cast<LONGLONG>(upper) - lower + 1;
-    if (bytes < 4)
-        return E_INVALIDARG;
-    void* access = nullptr;
-    if (FAILED(SafeArrayAccessData(blob, &access)))
-        return E_INVALIDARG;
-    *data = static_cast<const BYTE*>(access);
-    *size = static_cast<std::size_t>(bytes);
-    return S_OK;
-}
-
-HRESULT MakeBlob(const std::vector<BYTE>& bytes, SAFEARRAY** ppBlob)
-{
-    SAFEARRAY* array = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(bytes.size()));
-    if (!array)
-        return E_OUTOFMEMORY;
-    void* data = nullptr;
-    if (FAILED(SafeArrayAccessData(array, &data))) {
-        SafeArrayDestroy(array);
-        return E_FAIL;
-    }
-    std::memcpy(data, bytes.data(), bytes.size());
-    SafeArrayUnaccessData(array);
-    *ppBlob = array;
-    return S_OK;
 }
 
 } // namespace
@@ -304,7 +264,7 @@ STDMETHODIMP CTavexAnnotationStream<Event, Criteria>::SetSearchCriteria(SAFEARRA
         return SetDefaultCriteria();
     const BYTE* data = nullptr;
     std::size_t size = 0;
-    HRESULT hr = AccessBlob(pCriteria, &data, &size);
+    HRESULT hr = criteria_bytes::AccessBlob(pCriteria, &data, &size);
     if (FAILED(hr)) {
         if constexpr (Form::kDefaultsWhenRefused)
             SetDefaultCriteria();
@@ -336,7 +296,7 @@ STDMETHODIMP CTavexAnnotationStream<Event, Criteria>::GetSearchCriteria(SAFEARRA
         return E_POINTER;
     *ppCriteria = nullptr;
     try {
-        return MakeBlob(Encode(m_criteria), ppCriteria);
+        return criteria_bytes::MakeBlob(Encode(m_criteria), ppCriteria);
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }

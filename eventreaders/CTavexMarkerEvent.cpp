@@ -70,26 +70,9 @@ HRESULT CTavexMarkerEvent::ColumnText(ULONG localeID, int column, ITavexProject*
     }
 }
 
-int CTavexMarkerEvent::MatchedPlaces(const CString* pattern, DWORD flags) const
-{
-    int which = 0;
-    const struct {
-        DWORD flag;
-        const CString& text;
-    } places[] = {{kMatchName, m_name}, {kMatchNotes, m_textNote}, {kMatchCreator, m_creator}};
-    for (const auto& place : places) {
-        if ((flags & place.flag) && MatchEventText(&place.text, pattern, flags))
-            which |= static_cast<int>(place.flag);
-    }
-    return which;
-}
-
 STDMETHODIMP CTavexMarkerEvent::GetMarkerType(int* pType)
 {
-    if (!pType)
-        return E_POINTER;
-    *pType = static_cast<int>(m_markerType);
-    return S_OK;
+    return CopyType(pType);
 }
 
 STDMETHODIMP CTavexMarkerEvent::GetName(BSTR* pName)
@@ -104,18 +87,22 @@ STDMETHODIMP CTavexMarkerEvent::GetCreator(BSTR* pCreator)
 
 STDMETHODIMP CTavexMarkerEvent::GetMarkerProperty(int nWhich, int* pValue)
 {
-    if (!pValue)
-        return E_POINTER;
-    switch (nWhich) {
-    case 1:
-        *pValue = static_cast<int>(m_markerType);
-        return S_OK;
-    case 2:
-        *pValue = (m_flags & kAnnotationMadeInRecorder) ? 2 : (m_flags & FlagObserver) ? 1 : 0;
-        return S_OK;
-    default:
-        return E_INVALIDARG;
+    const int place = (m_flags & kAnnotationMadeInRecorder) ? 2 : (m_flags & FlagObserver) ? 1 : 0;
+    return CopyProperty(nWhich, pValue, {static_cast<int>(m_markerType), place});
+}
+
+int CTavexMarkerEvent::MatchedPlaces(const CString* pattern, DWORD flags) const
+{
+    int which = 0;
+    const struct {
+        DWORD flag;
+        const CString& text;
+    } places[] = {{kMatchName, m_name}, {kMatchNotes, m_textNote}, {kMatchCreator, m_creator}};
+    for (const auto& place : places) {
+        if ((flags & place.flag) && MatchEventText(&place.text, pattern, flags))
+            which |= static_cast<int>(place.flag);
     }
+    return which;
 }
 
 STDMETHODIMP CTavexMarkerEvent::SetMarkerType(int nType)

@@ -16,14 +16,14 @@ public:
     // observer: set at the recording by an observer (flag 1).
     explicit CTavexMarkerEvent(bool observer);
 
-    // ITavexEvent: the marker's one time.
-    STDMETHOD(GetTimeRange)(VARIANT* pVarStartTimes, VARIANT* pVarEndTimes) override;
     // ITavexEventMarker
     STDMETHOD(GetMarkerType)(int* pType) override;
     STDMETHOD(GetName)(BSTR* pName) override;
     STDMETHOD(GetCreator)(BSTR* pCreator) override;
     STDMETHOD(GetMarkerProperty)(int nWhich, int* pValue) override;
     STDMETHOD(SetMarkerType)(int nType) override;
+    // ITavexEvent: the marker's one time.
+    STDMETHOD(GetTimeRange)(VARIANT* pVarStartTimes, VARIANT* pVarEndTimes) override;
 
     // The annotation record, then the score (read from version 0x10101).
     // Too short an archive throws CArchiveException*.

@@ -129,10 +129,7 @@ int CTavexTaskEvent::MatchedPlaces(const CString* pattern, DWORD flags) const
 
 STDMETHODIMP CTavexTaskEvent::GetTaskID(int* pTaskID)
 {
-    if (!pTaskID)
-        return E_POINTER;
-    *pTaskID = static_cast<int>(m_markerType);
-    return S_OK;
+    return CopyType(pTaskID);
 }
 
 STDMETHODIMP CTavexTaskEvent::GetTaskName(BSTR* pName)
@@ -168,21 +165,7 @@ STDMETHODIMP CTavexTaskEvent::GetSegmentTimes(int nIndex, VARIANT* pStart, VARIA
 
 STDMETHODIMP CTavexTaskEvent::GetTaskProperty(int nWhich, int* pValue)
 {
-    if (!pValue)
-        return E_POINTER;
-    switch (nWhich) {
-    case 1:
-        *pValue = static_cast<int>(m_markerType);
-        return S_OK;
-    case 2:
-        *pValue = m_score;
-        return S_OK;
-    case 3:
-        *pValue = static_cast<int>(m_starts.size());
-        return S_OK;
-    default:
-        return E_INVALIDARG;
-    }
+    return CopyProperty(nWhich, pValue, {static_cast<int>(m_markerType), m_score, static_cast<int>(m_starts.size())});
 }
 
 STDMETHODIMP CTavexTaskEvent::SetTaskID(int nTaskID)
@@ -307,7 +290,7 @@ bool CTavexTaskEvent::SetSegments(const LONGLONG* starts, const LONGLONG* ends, 
 // ---- one boundary of one segment ----
 
 CTavexTaskEventRef::CTavexTaskEventRef(CTavexTaskEvent* task, int segment, bool isStart)
-    : m_task(task), m_segment(segment), m_isStart(isStart)
+    : CTavexWindowlessEvent(GUID_TaskEventStream), m_task(task), m_segment(segment), m_isStart(isStart)
 {
     if (m_task)
         m_task->AddRef();
@@ -361,29 +344,6 @@ STDMETHODIMP CTavexTaskEventRef::GetTimeRange(VARIANT* pVarStartTimes, VARIANT* 
     return m_task ? m_task->GetTimeRange(pVarStartTimes, pVarEndTimes) : E_FAIL;
 }
 
-STDMETHODIMP CTavexTaskEventRef::GetAppTag(int*)
-{
-    return E_NOTIMPL;
-}
-
-STDMETHODIMP CTavexTaskEventRef::GetWndClassTag(int*)
-{
-    return E_NOTIMPL;
-}
-
-STDMETHODIMP CTavexTaskEventRef::GetHWND(VARIANT*)
-{
-    return E_NOTIMPL;
-}
-
-STDMETHODIMP CTavexTaskEventRef::GetEventTypeID(GUID* pTypeID)
-{
-    if (!pTypeID)
-        return E_POINTER;
-    *pTypeID = GUID_TaskEventStream;
-    return S_OK;
-}
-
 STDMETHODIMP CTavexTaskEventRef::GetItemAttributeValue(ULONG localeID, int nColumnID, BSTR* pValue)
 {
     if (!m_task) {
@@ -392,11 +352,6 @@ STDMETHODIMP CTavexTaskEventRef::GetItemAttributeValue(ULONG localeID, int nColu
         return E_FAIL;
     }
     return m_task->GetColumnValue(localeID, nColumnID, m_segment, m_isStart, pValue);
-}
-
-STDMETHODIMP CTavexTaskEventRef::GetEventRect(int*, int*, int*, int*)
-{
-    return E_NOTIMPL;
 }
 
 STDMETHODIMP CTavexTaskEventRef::MatchText(BSTR bstrPattern, int* pWhich, int nFlags)

@@ -53,13 +53,13 @@ public:
     int GetTaskIdValue() const { return static_cast<int>(m_markerType); }
 
 protected:
-    // The first start; E_FAIL without segments.
-    HRESULT FirstTime(LONGLONG* time) const override;
-    // The task itself reads as its first start.
-    HRESULT ColumnText(ULONG localeID, int column, ITavexProject* project, BSTR* pValue) const override;
+    HRESULT ScoreText(ITavexProject* project, int score, BSTR* pText) const override;
     // The study's name of the task and the notes.
     int MatchedPlaces(const CString* pattern, DWORD flags) const override;
-    HRESULT ScoreText(ITavexProject* project, int score, BSTR* pText) const override;
+    // The task itself reads as its first start.
+    HRESULT ColumnText(ULONG localeID, int column, ITavexProject* project, BSTR* pValue) const override;
+    // The first start; E_FAIL without segments.
+    HRESULT FirstTime(LONGLONG* time) const override;
 
 private:
     ~CTavexTaskEvent() override = default;
@@ -72,7 +72,7 @@ private:
 };
 
 // One boundary of one segment of a task, as a search hit.
-class CTavexTaskEventRef final : public ITavexEventTask
+class CTavexTaskEventRef final : public CTavexWindowlessEvent<ITavexEventTask>
 {
 public:
     // Holds the task for its whole life.
@@ -87,12 +87,7 @@ public:
     // The boundary's time, and its date on the stream's start date.
     STDMETHOD(GetTime)(VARIANT* pVarElapsed, VARIANT* pVarDate) override;
     STDMETHOD(GetTimeRange)(VARIANT* pVarStartTimes, VARIANT* pVarEndTimes) override;
-    STDMETHOD(GetAppTag)(int* pTag) override;
-    STDMETHOD(GetWndClassTag)(int* pTag) override;
-    STDMETHOD(GetHWND)(VARIANT* pHwnd) override;
-    STDMETHOD(GetEventTypeID)(GUID* pTypeID) override;
     STDMETHOD(GetItemAttributeValue)(ULONG localeID, int nColumnID, BSTR* pValue) override;
-    STDMETHOD(GetEventRect)(int* pLeft, int* pTop, int* pRight, int* pBottom) override;
     STDMETHOD(MatchText)(BSTR bstrPattern, int* pWhich, int nFlags) override;
     STDMETHOD(GetTaskID)(int* pTaskID) override;
     STDMETHOD(GetTaskName)(BSTR* pName) override;

@@ -18,10 +18,12 @@ public:
     CTavexTaskStream();
 
     STDMETHOD(ReadEventFile)(BSTR bstrPath) override;
-    STDMETHOD(RunSearch)(IEnumTavexEvent** ppHits, ULONG* pHitCount) override;
+    // A new task is the study's first task the stream does not list yet.
     STDMETHOD(CreateNewEvent)(VARIANT varTimeStart, VARIANT varTimeEnd, ITavexEvent** ppEvent) override;
     STDMETHOD(SetEventTimes)(ITavexEvent* pEvent, VARIANT varTimeStart, VARIANT varTimeEnd) override;
 
+    // One hit per segment boundary of each task that passes.
+    STDMETHOD(RunSearch)(IEnumTavexEvent** ppHits, ULONG* pHitCount) override;
     virtual bool MatchesKindCriteria(const CTavexTaskEvent& task) const;
     // Task ids from the saved names and score values from the saved texts,
     // on the scale of the study's first task; false without a project.

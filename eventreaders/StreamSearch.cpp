@@ -276,18 +276,7 @@ STDMETHODIMP CTavexSearchableStream::GetSearchCriteria(SAFEARRAY** ppCriteria)
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }
-    SAFEARRAY* blob = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(bytes.size()));
-    if (!blob)
-        return E_OUTOFMEMORY;
-    void* data = nullptr;
-    if (FAILED(SafeArrayAccessData(blob, &data))) {
-        SafeArrayDestroy(blob);
-        return E_FAIL;
-    }
-    std::copy(bytes.begin(), bytes.end(), static_cast<BYTE*>(data));
-    SafeArrayUnaccessData(blob);
-    *ppCriteria = blob;
-    return S_OK;
+    return criteria_bytes::MakeBlob(bytes, ppCriteria);
 }
 
 STDMETHODIMP CTavexSearchableStream::RunSearch(IEnumTavexEvent** ppHits, ULONG* pHitCount)
