@@ -45,14 +45,14 @@ CTavexChatStream::CTavexChatStream(REFCLSID classId)
         m_streamId = GUID_ChatEventStream;
         m_kindMask = kMaskChat;
     }
-    ModuleLock();
+    ChatModuleLocks().Lock();
 }
 
 CTavexChatStream::~CTavexChatStream()
 {
     tavex::eventreaders::ReleaseOwner(m_recording);
     tavex::eventreaders::ReleaseOwner(m_project);
-    ModuleUnlock();
+    ChatModuleLocks().Unlock();
 }
 
 STDMETHODIMP CTavexChatStream::QueryInterface(REFIID riid, void** ppv)
