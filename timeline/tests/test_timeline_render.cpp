@@ -7,6 +7,7 @@
 
 #include <tools/mediagen/MediaFixtures.h>
 
+#include <platform/dshow/testing/GrabberCallback.h>
 #include <platform/dshow/testing/MediaFixtures.h>
 #include <platform/dshow/testing/TestFilters.h>
 
@@ -43,21 +44,9 @@ struct Frame {
 };
 
 // Reads what a composed frame shows.
-class CFrameReader final : public ISampleGrabberCB
+class CFrameReader final : public tavex::dshow::testing::CStackGrabberCB
 {
 public:
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (riid == IID_IUnknown || riid == IID_OF(ISampleGrabberCB)) {
-            *ppv = static_cast<ISampleGrabberCB*>(this);
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-    STDMETHODIMP_(ULONG) Release() override { return 1; }
-    STDMETHODIMP BufferCB(double, BYTE*, LONG) override { return S_OK; }
     STDMETHODIMP SampleCB(double, IMediaSample* sample) override
     {
         BYTE* data = nullptr;
@@ -100,17 +89,9 @@ private:
 };
 
 // Sums what the audio pin delivers.
-class CSoundReader final : public ISampleGrabberCB
+class CSoundReader final : public tavex::dshow::testing::CStackGrabberCB
 {
 public:
-    STDMETHODIMP QueryInterface(REFIID, void** ppv) override
-    {
-        *ppv = static_cast<ISampleGrabberCB*>(this);
-        return S_OK;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-    STDMETHODIMP_(ULONG) Release() override { return 1; }
-    STDMETHODIMP SampleCB(double, IMediaSample*) override { return S_OK; }
     STDMETHODIMP BufferCB(double, BYTE* data, LONG length) override
     {
         std::lock_guard<std::mutex> lock(m_lock);
@@ -406,14 +387,7 @@ TEST_F(RenderTest, ANameWithARegisteredSourceIsReadByThatFilter)
 
     // Three 8 x 4 frames of 40 ms, each carrying its number in its first
     // word, on a timeline of the same size at 25 frames a second.
-    struct CWords final : ISampleGrabberCB {
-        STDMETHODIMP QueryInterface(REFIID, void** ppv) override
-        {
-            *ppv = static_cast<ISampleGrabberCB*>(this);
-            return S_OK;
-        }
-        STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-        STDMETHODIMP_(ULONG) Release() override { return 1; }
+    struct CWords final : tavex::dshow::testing::CStackGrabberCB {
         STDMETHODIMP BufferCB(double, BYTE* data, LONG) override
         {
             DWORD word = 0;
@@ -422,7 +396,6 @@ TEST_F(RenderTest, ANameWithARegisteredSourceIsReadByThatFilter)
             words.push_back(word & 0xFFFFFF);
             return S_OK;
         }
-        STDMETHODIMP SampleCB(double, IMediaSample*) override { return S_OK; }
         std::mutex m;
         std::vector<DWORD> words;
     } words;
