@@ -6,9 +6,9 @@
 // that neither keeps the other alive. Tests: tests/test_marker_task_events.cpp.
 #pragma once
 
-#include <eventreaders/TavexAnnotationEvents.h>
+#include <interfaces/TavexAnnotationEvents.h>
 
-#include <project/SessionAnnotation.h>
+#include <annotations/SessionAnnotation.h>
 
 #include <initializer_list>
 

@@ -1,6 +1,6 @@
 #include <media/AudioRecorder.h>
 
-#include <filters/FilterIds.h>
+#include <interfaces/FilterIds.h>
 
 #include <platform/dshow/CaptureGraphBuilder.h>
 #include <platform/dshow/CompressionInterfaces.h>
