@@ -49,11 +49,9 @@ class CFrameReader final : public tavex::dshow::testing::CStackGrabberCB
 public:
     STDMETHODIMP SampleCB(double, IMediaSample* sample) override
     {
-        BYTE* data = nullptr;
-        sample->GetPointer(&data);
-        REFERENCE_TIME a = 0, b = 0;
-        sample->GetTime(&a, &b);
-        Frame f{a, -1, {-1, -1}, {-1, -1}, true};
+        const tavex::dshow::testing::SampleView view = tavex::dshow::testing::ViewOf(sample);
+        const BYTE* data = view.data;
+        Frame f{view.start, -1, {-1, -1}, {-1, -1}, true};
         // Bottom-up RGB32: picture row y is stored at kHeight - 1 - y.
         auto px = [&](int x, int y) { return data + (std::size_t(kHeight - 1 - y) * kWidth + x) * 4; };
         const BYTE* mid = px(kWidth / 2, kHeight / 4);

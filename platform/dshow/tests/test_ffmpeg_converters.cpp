@@ -103,14 +103,10 @@ class Collector final : public CStackGrabberCB
 public:
     STDMETHODIMP SampleCB(double, IMediaSample* s) override
     {
-        BYTE* p = nullptr;
-        s->GetPointer(&p);
-        REFERENCE_TIME a = 0;
-        REFERENCE_TIME b = 0;
-        s->GetTime(&a, &b);
+        const SampleView view = ViewOf(s);
         std::lock_guard lock(m);
-        bytes.insert(bytes.end(), p, p + s->GetActualDataLength());
-        lastStop = b;
+        bytes.insert(bytes.end(), view.data, view.data + view.length);
+        lastStop = view.stop;
         return S_OK;
     }
     std::mutex m;

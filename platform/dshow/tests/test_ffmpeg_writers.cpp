@@ -231,14 +231,10 @@ class Grabbed final : public CStackGrabberCB
 public:
     STDMETHODIMP SampleCB(double, IMediaSample* sample) override
     {
-        BYTE* data = nullptr;
-        sample->GetPointer(&data);
-        REFERENCE_TIME start = 0;
-        REFERENCE_TIME stop = 0;
-        sample->GetTime(&start, &stop);
+        const SampleView view = ViewOf(sample);
         std::lock_guard lock(m_lock);
-        frames.emplace_back(data, data + sample->GetActualDataLength());
-        starts.push_back(start);
+        frames.emplace_back(view.data, view.data + view.length);
+        starts.push_back(view.start);
         return S_OK;
     }
 
