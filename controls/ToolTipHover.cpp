@@ -245,7 +245,10 @@ int CQVXToolTip::HitTest(POINT point) const
 
 int CQVXToolTip::HitTestScreen(QPoint screen) const
 {
+    // The tip itself is transparent to the test, as tips are to the pointer.
     QWidget* window = QApplication::widgetAt(screen);
+    if (window && m_window && (window == m_window.data() || m_window->isAncestorOf(window)))
+        window = nullptr;
     if (!window) {
         for (QWidget* top : QApplication::topLevelWidgets())
             if (top->isVisible() && top != m_window.data() && top->geometry().contains(screen)) {
