@@ -43,6 +43,9 @@ protected:
     void scrollContentsBy(int, int) override { viewport()->update(); }
     void mousePressEvent(QMouseEvent* event) override { Click(event, false); }
     void mouseDoubleClickEvent(QMouseEvent* event) override { Click(event, true); }
+    // Taken here, so the window does not see them again from the frame.
+    void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
+    void mouseMoveEvent(QMouseEvent* event) override { event->accept(); }
     void keyPressEvent(QKeyEvent* event) override
     {
         CListBox* box = Owner();
