@@ -189,12 +189,17 @@ std::vector<CHtmlPiece> CHtmlTextParser::Parse(const CString& source)
     };
 
     qsizetype pos = 0;
+    qsizetype nextAmp = -2; // not looked for yet
     while (pos <= n) {
         // The next tag: "<" ... ">" or "&" four characters ";".
         const qsizetype lt = s.indexOf(QLatin1Char('<'), pos);
-        qsizetype amp = s.indexOf(QLatin1Char('&'), pos);
-        while (amp >= 0 && !(amp + 5 < n && s[amp + 5] == QLatin1Char(';')))
-            amp = s.indexOf(QLatin1Char('&'), amp + 1);
+        // The next entity is looked for again only once the walk has passed it.
+        if (nextAmp == -2 || (nextAmp >= 0 && nextAmp < pos)) {
+            nextAmp = s.indexOf(QLatin1Char('&'), pos);
+            while (nextAmp >= 0 && !(nextAmp + 5 < n && s[nextAmp + 5] == QLatin1Char(';')))
+                nextAmp = s.indexOf(QLatin1Char('&'), nextAmp + 1);
+        }
+        const qsizetype amp = nextAmp;
         qsizetype start = -1;
         if (lt >= 0 && (amp < 0 || lt < amp))
             start = lt;
