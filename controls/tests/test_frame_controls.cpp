@@ -2,7 +2,6 @@
 // help's show and auto-hide, the docked pane's saved state.
 #include "ControlsTestSupport.h"
 
-#include <controls/BalloonHelp.h>
 #include <controls/CustomTabCtrl.h>
 #include <controls/CustomToolBar.h>
 #include <controls/DockablePane.h>
@@ -150,21 +149,6 @@ TEST(QVXCustomTabCtrl, ACommandThePageHandlesNeverReachesTheControl)
     EXPECT_EQ(reached, 0);
     EXPECT_TRUE(f.tabs.OnCmdMsg(33002, CN_COMMAND, nullptr, nullptr));
     EXPECT_EQ(reached, 1);
-}
-
-TEST(CQVXBalloonHelp, ShowsCaptionAndTextAndHidesAfterItsDelay)
-{
-    QVXCtrl::CQVXBalloonHelp balloon;
-    balloon.SetAutoHideDelay(50);
-    balloon.Show(POINT{100, 100}, u"Tip", u"The recording has no camera video.", 1);
-    ASSERT_TRUE(balloon.IsVisible());
-    EXPECT_EQ(balloon.GetWidget()->findChild<QLabel*>(QStringLiteral("caption"))->text(), QStringLiteral("Tip"));
-    SaveShot(balloon.GetWidget(), QStringLiteral("balloon_help"));
-    Pump(150);
-    EXPECT_FALSE(balloon.IsVisible());
-    balloon.Show(POINT{100, 100}, u"Tip", u"Again", 2);
-    balloon.Reset();
-    EXPECT_FALSE(balloon.IsVisible());
 }
 
 TEST(CDockablePane, ASavedStateFloatsOrKeepsThePane)

@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextEdit>
 #include <QVariant>
 #include <QWheelEvent>
 
@@ -43,6 +44,8 @@ LRESULT DefaultWidgetProc(QWidget* widget, UINT message, WPARAM wParam, LPARAM l
             edit->setText(text);
         else if (auto* label = qobject_cast<QLabel*>(widget))
             label->setText(text);
+        else if (auto* rich = qobject_cast<QTextEdit*>(widget))
+            rich->setPlainText(text);
         else
             widget->setWindowTitle(text);
         return TRUE;
@@ -573,6 +576,8 @@ CString CWnd::GetWindowText() const
         return CString(label->text());
     if (auto* combo = qobject_cast<QComboBox*>(widget))
         return CString(combo->currentText());
+    if (auto* rich = qobject_cast<QTextEdit*>(widget))
+        return CString(rich->toPlainText());
     return CString(widget->windowTitle());
 }
 
