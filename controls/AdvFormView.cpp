@@ -72,7 +72,7 @@ bool CAdvStatic::OnEvent(QEvent* event)
 {
     if (event->type() == QEvent::Resize)
         SendMessage(WM_SIZE);
-    return CWnd::OnEvent(event);
+    return CStatic::OnEvent(event);
 }
 
 void CAdvStatic::SetUnderline(bool underline)
@@ -95,6 +95,7 @@ void CAdvStatic::LoadLinkCursor(UINT cursorId)
 
 void CAdvStatic::PreSubclassWindow()
 {
+    CStatic::PreSubclassWindow();
     if (QWidget* w = GetWidget())
         w->setFocusPolicy(Qt::StrongFocus);
     Refresh();
@@ -168,7 +169,7 @@ LRESULT CAdvStatic::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     default:
         break;
     }
-    return CWnd::WindowProc(message, wParam, lParam);
+    return CStatic::WindowProc(message, wParam, lParam);
 }
 
 // ---- CAdvFormView ----

@@ -10,13 +10,13 @@
 
 #include <platform/win/ui/Controls.h>
 #include <platform/win/ui/CtlColor.h>
+#include <platform/win/ui/Static.h>
 #include <platform/win/ui/View.h>
 
 constexpr int IDC_ADV_LINK = 153;
 constexpr UINT IDC_LINK_CURSOR = 173;
 
-// On a plain window until the static control of the window layer takes it.
-class CAdvStatic : public CWnd
+class CAdvStatic : public CStatic
 {
 public:
     explicit CAdvStatic(DWORD options = 0) : m_options(options) {}

@@ -31,7 +31,7 @@ LRESULT QVXStaticGroup::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         DrawItem(&item);
         return 0;
     }
-    return CWnd::WindowProc(message, wParam, lParam);
+    return CStatic::WindowProc(message, wParam, lParam);
 }
 
 void QVXStaticGroup::DrawItem(DRAWITEMSTRUCT* item)

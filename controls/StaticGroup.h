@@ -7,12 +7,12 @@
 #include <controls/QVXGDI.h>
 
 #include <platform/win/ui/PropertySheet.h>
+#include <platform/win/ui/Static.h>
 #include <platform/win/ui/Wnd.h>
 
 namespace QVXCtrl {
 
-// On a plain window until the static control of the window layer takes it.
-class QVXStaticGroup : public CWnd
+class QVXStaticGroup : public CStatic
 {
 public:
     void SetCaption(LPCWSTR text) { m_caption = CString(text ? text : u""); }
