@@ -276,10 +276,7 @@ BOOL CDockableFormView::CreateDocked(UINT titleId, CFrameWnd* frame, UINT dockBa
     pane->m_dwSCBStyle = SCBS_SHOWEDGES | SCBS_SIZECHILD;
     CString title;
     title.LoadString(titleId);
-    const DWORD side = dockBarId == AFX_IDW_DOCKBAR_TOP      ? CBRS_ALIGN_TOP
-                       : dockBarId == AFX_IDW_DOCKBAR_BOTTOM ? CBRS_ALIGN_BOTTOM
-                       : dockBarId == AFX_IDW_DOCKBAR_RIGHT  ? CBRS_ALIGN_RIGHT
-                                                             : CBRS_ALIGN_LEFT;
+    const DWORD side = AlignmentOfDockBar(dockBarId);
     if (!pane->Create(title.GetString(), frame, 123, side))
         return FALSE;
     pane->ModifyStyle(0, CBRS_GRIPPER);
@@ -298,11 +295,7 @@ BOOL CDockableFormView::CreateDocked(UINT titleId, CFrameWnd* frame, UINT dockBa
     if (!(docking & side)) {
         // Not allowed where it was asked for: the first side it may dock at.
         for (UINT bar : {AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_BOTTOM, AFX_IDW_DOCKBAR_LEFT, AFX_IDW_DOCKBAR_RIGHT}) {
-            const DWORD a = bar == AFX_IDW_DOCKBAR_TOP      ? CBRS_ALIGN_TOP
-                            : bar == AFX_IDW_DOCKBAR_BOTTOM ? CBRS_ALIGN_BOTTOM
-                            : bar == AFX_IDW_DOCKBAR_RIGHT  ? CBRS_ALIGN_RIGHT
-                                                            : CBRS_ALIGN_LEFT;
-            if (docking & a) {
+            if (docking & AlignmentOfDockBar(bar)) {
                 pane->Dock(bar);
                 break;
             }

@@ -356,50 +356,27 @@ void CWindowScrollHelper::ScrollBy(int bar, int target)
     }
 }
 
-void CWindowScrollHelper::OnHScroll(UINT code, int trackPos)
+void CWindowScrollHelper::OnScroll(int bar, UINT code, int trackPos)
 {
-    const int line = 60;
+    constexpr int line = 60;
+    const int pos = bar == SB_HORZ ? m_hPos : m_vPos;
+    const int page = bar == SB_HORZ ? m_hPage : m_vPage;
     switch (code) {
     case SB_LINEUP:
-        ScrollBy(SB_HORZ, m_hPos - line);
+        ScrollBy(bar, pos - line);
         break;
     case SB_LINEDOWN:
-        ScrollBy(SB_HORZ, m_hPos + line);
+        ScrollBy(bar, pos + line);
         break;
     case SB_PAGEUP:
-        ScrollBy(SB_HORZ, m_hPos - m_hPage);
+        ScrollBy(bar, pos - page);
         break;
     case SB_PAGEDOWN:
-        ScrollBy(SB_HORZ, m_hPos + m_hPage);
+        ScrollBy(bar, pos + page);
         break;
     case SB_THUMBTRACK:
     case SB_THUMBPOSITION:
-        ScrollBy(SB_HORZ, trackPos);
-        break;
-    default:
-        break;
-    }
-}
-
-void CWindowScrollHelper::OnVScroll(UINT code, int trackPos)
-{
-    const int line = 60;
-    switch (code) {
-    case SB_LINEUP:
-        ScrollBy(SB_VERT, m_vPos - line);
-        break;
-    case SB_LINEDOWN:
-        ScrollBy(SB_VERT, m_vPos + line);
-        break;
-    case SB_PAGEUP:
-        ScrollBy(SB_VERT, m_vPos - m_vPage);
-        break;
-    case SB_PAGEDOWN:
-        ScrollBy(SB_VERT, m_vPos + m_vPage);
-        break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION:
-        ScrollBy(SB_VERT, trackPos);
+        ScrollBy(bar, trackPos);
         break;
     default:
         break;

@@ -107,8 +107,10 @@ public:
     void AttachWnd(CView* view) { m_view = view; }
     void SetContentSize(int width, int height);
     void OnSize();
-    void OnHScroll(UINT code, int trackPos);
-    void OnVScroll(UINT code, int trackPos);
+    void OnHScroll(UINT code, int trackPos) { OnScroll(SB_HORZ, code, trackPos); }
+    void OnVScroll(UINT code, int trackPos) { OnScroll(SB_VERT, code, trackPos); }
+    // Line steps of 60 pixels, page steps of one page, thumb positions.
+    void OnScroll(int bar, UINT code, int trackPos);
     // True when it scrolled.
     bool OnMouseWheel(short delta);
     void ScrollToOrigin(bool horizontal, bool vertical);

@@ -152,34 +152,32 @@ int CComboBox::GetLBTextLen(int index) const
     return static_cast<int>(combo->itemText(index).size());
 }
 
-int CComboBox::FindStringExact(int startAfter, LPCWSTR text) const
+int CComboBox::FindFrom(int startAfter, LPCWSTR text, bool whole) const
 {
     QComboBox* combo = GetComboWidget();
     if (!combo || !text)
         return CB_ERR;
     const QString s = QString::fromUtf16(text);
     const int n = combo->count();
+    // From after the start round to it again, as the list searches.
     for (int k = 1; k <= n; ++k) {
         const int i = ((startAfter < 0 ? -1 : startAfter) + k) % n;
-        if (combo->itemText(i).compare(s, Qt::CaseInsensitive) == 0)
+        const QString item = combo->itemText(i);
+        if (whole ? item.compare(s, Qt::CaseInsensitive) == 0 : item.startsWith(s, Qt::CaseInsensitive))
             return i;
     }
     return CB_ERR;
 }
 
+int CComboBox::FindStringExact(int startAfter, LPCWSTR text) const
+{
+    return FindFrom(startAfter, text, true);
+}
+
 int CComboBox::SelectString(int startAfter, LPCWSTR text)
 {
-    QComboBox* combo = GetComboWidget();
-    if (!combo || !text)
-        return CB_ERR;
-    const QString s = QString::fromUtf16(text);
-    const int n = combo->count();
-    for (int k = 1; k <= n; ++k) {
-        const int i = ((startAfter < 0 ? -1 : startAfter) + k) % n;
-        if (combo->itemText(i).startsWith(s, Qt::CaseInsensitive))
-            return SetCurSel(i);
-    }
-    return CB_ERR;
+    const int found = FindFrom(startAfter, text, false);
+    return found == CB_ERR ? CB_ERR : SetCurSel(found);
 }
 
 DWORD_PTR CComboBox::GetItemData(int index) const

@@ -52,5 +52,6 @@ public:
 
 private:
     void Connect();
+    int FindFrom(int startAfter, LPCWSTR text, bool whole) const;
     bool m_connected = false;
 };

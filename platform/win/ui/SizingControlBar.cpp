@@ -14,9 +14,7 @@
 
 #include <algorithm>
 
-namespace {
-
-DWORD AlignmentOf(UINT dockBarId)
+DWORD AlignmentOfDockBar(UINT dockBarId)
 {
     switch (dockBarId) {
     case AFX_IDW_DOCKBAR_TOP:
@@ -30,7 +28,7 @@ DWORD AlignmentOf(UINT dockBarId)
     }
 }
 
-UINT DockBarOf(DWORD alignment)
+UINT DockBarOfAlignment(DWORD alignment)
 {
     if (alignment & CBRS_ALIGN_TOP)
         return AFX_IDW_DOCKBAR_TOP;
@@ -40,6 +38,8 @@ UINT DockBarOf(DWORD alignment)
         return AFX_IDW_DOCKBAR_RIGHT;
     return AFX_IDW_DOCKBAR_LEFT;
 }
+
+namespace {
 
 // Shows a floating frame once its dock site shows.
 class ShowWithSite : public QObject
@@ -95,7 +95,7 @@ BOOL CSizingControlBar::Create(LPCWSTR title, CFrameWnd* frame, UINT id, DWORD a
     auto* layout = new QVBoxLayout(m_client);
     layout->setContentsMargins(0, 0, 0, 0);
     AttachToFrame(widget, frame, WS_CHILD | WS_VISIBLE | (alignment & CBRS_ALIGN_ANY), id);
-    m_nDockBarID = DockBarOf(alignment);
+    m_nDockBarID = DockBarOfAlignment(alignment);
     m_uMRUDockID = m_nDockBarID;
     LayoutClient();
     return TRUE;
@@ -314,7 +314,7 @@ void CSizingControlBar::Dock(UINT dockBarId)
     }
     m_nDockBarID = dockBarId;
     m_uMRUDockID = dockBarId;
-    m_dwStyle = (m_dwStyle & ~CBRS_ALIGN_ANY) | AlignmentOf(dockBarId);
+    m_dwStyle = (m_dwStyle & ~CBRS_ALIGN_ANY) | AlignmentOfDockBar(dockBarId);
     LayoutClient();
     m_pDockSite->RecalcLayout();
 }

@@ -29,6 +29,10 @@ constexpr LRESULT HTRIGHT = 11;
 constexpr LRESULT HTTOP = 12;
 constexpr LRESULT HTBOTTOM = 15;
 
+// The side a dock bar stands for (CBRS_ALIGN_*), and the dock bar of a side.
+DWORD AlignmentOfDockBar(UINT dockBarId);
+UINT DockBarOfAlignment(DWORD alignment);
+
 class CSizingControlBar : public CControlBar
 {
 public:
