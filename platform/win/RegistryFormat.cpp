@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
+#include <string>
 
 namespace tavex::registry {
 namespace {
@@ -71,18 +73,30 @@ bool AsStrings(const QByteArray& data, QStringList& strings)
 class Writer
 {
 public:
-    QByteArray out;
+    std::string out; // appends of std::string stay inline, QByteArray's do not
 
-    void Indent(int level) { out.append(4 * level, ' '); }
+    void Indent(int level) { out.append(4 * static_cast<std::size_t>(level), ' '); }
 
     void String(const QString& s)
     {
-        const qsizetype start = out.size();
+        // Names and texts are mostly plain ASCII: those go in one pass.
+        const bool plain = std::all_of(s.begin(), s.end(), [](QChar c) {
+            const char16_t u = c.unicode();
+            return u >= 0x20 && u < 0x80 && u != u'"' && u != u'\\';
+        });
+        if (plain) {
+            out += '"';
+            for (const QChar c : s)
+                out += static_cast<char>(c.unicode());
+            out += '"';
+            return;
+        }
+        const std::size_t start = out.size();
         out += '"';
         for (const QChar c : s) {
             const char16_t u = c.unicode();
             if (u >= 0x80) {
-                out.truncate(start);
+                out.resize(start);
                 Escaped(s);
                 return;
             }
@@ -126,7 +140,7 @@ public:
     void Escaped(const QString& s)
     {
         const QByteArray one = QJsonDocument(QJsonArray{s}).toJson(QJsonDocument::Compact);
-        out += QByteArrayView(one).sliced(1, one.size() - 2); // without the brackets
+        out.append(one.constData() + 1, static_cast<std::size_t>(one.size() - 2)); // without the brackets
     }
 
     void Member(int level, const char* name)
@@ -137,7 +151,11 @@ public:
         out += "\": ";
     }
 
-    void Number(quint64 n) { out += QByteArray::number(n); }
+    void Number(quint64 n)
+    {
+        char digits[24];
+        out.append(digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, n).ptr - digits));
+    }
 
     // A value at `level`, its members one deeper.
     void Value(const tavex::registry::Value& v, int level)
@@ -162,7 +180,8 @@ public:
         } else if (form == Hex) {
             Member(level + 1, "hex");
             out += '"';
-            out += v.data.toHex();
+            const QByteArray hex = v.data.toHex();
+            out.append(hex.constData(), static_cast<std::size_t>(hex.size()));
             out += "\",\n";
         }
         Member(level + 1, "name");
@@ -328,7 +347,7 @@ QByteArray SerializeStore(const Roots& roots)
         std::unique(sorted.begin(), sorted.end(), [](const Node* a, const Node* b) { return a->name == b->name; }),
         sorted.end());
     Writer w;
-    w.out.reserve(1 << 16);
+    w.out.reserve(1 << 20);
     w.out += "{\n";
     w.Member(1, "format");
     w.String(QLatin1String(kFormat));
@@ -347,7 +366,7 @@ QByteArray SerializeStore(const Roots& roots)
     w.Member(1, "version");
     w.Number(kVersion);
     w.out += "\n}\n";
-    return w.out;
+    return QByteArray(w.out.data(), static_cast<qsizetype>(w.out.size()));
 }
 
 bool ParseStore(const QByteArray& bytes, Roots& roots, QString& reason)
