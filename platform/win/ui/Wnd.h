@@ -16,6 +16,7 @@
 class QEvent;
 class CFont;
 class CWndEventFilter;
+struct TOOLINFOW;
 struct IUnknown;
 
 class CWnd
@@ -73,6 +74,14 @@ public:
     {
         (void)msg;
         return FALSE;
+    }
+    // The tool under a client point for a tooltip control: its id (filling
+    // the record), or -1 for none.
+    virtual INT_PTR OnToolHitTest(POINT point, TOOLINFOW* info) const
+    {
+        (void)point;
+        (void)info;
+        return -1;
     }
     // The Qt event currently turned into a message (null for sent messages).
     QEvent* CurrentEvent() const { return m_currentEvent; }
