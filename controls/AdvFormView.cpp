@@ -260,7 +260,6 @@ void CColorEdit::SetColors(COLORREF text, COLORREF back)
 {
     m_text = text;
     m_back = back;
-    m_brush.CreateSolidBrush(back);
     ApplyColors();
 }
 
@@ -279,9 +278,10 @@ void CColorEdit::ApplyColors()
         w->setPalette(QPalette());
         return;
     }
+    m_brush.CreateSolidBrush(BackColor());
     CtlColorAnswer answer;
-    answer.text = m_text;
-    answer.back = m_back;
+    answer.text = TextColor();
+    answer.back = BackColor();
     answer.brush = m_brush;
     ApplyCtlColorAnswer(w, answer);
 }
@@ -292,8 +292,9 @@ BOOL CColorEdit::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESU
         if (!IsWindowEnabled())
             return FALSE;
         auto* dc = reinterpret_cast<CtlColorDC*>(wParam);
-        dc->SetBkColor(m_back);
-        dc->SetTextColor(m_text);
+        dc->SetBkColor(BackColor());
+        dc->SetTextColor(TextColor());
+        m_brush.CreateSolidBrush(BackColor());
         if (result)
             *result = reinterpret_cast<LRESULT>(static_cast<HBRUSH>(m_brush));
         return TRUE;
@@ -353,9 +354,7 @@ QString CNoEdit::FitText(const QString& text, const QFont& font, const QRect& ar
 
 void CNoEdit::PaintBackground(QPainter* dc, const RECT& client)
 {
-    COLORREF fill = m_back;
-    BrushColor(m_brush, &fill);
-    FillSolidRect(dc, client, fill);
+    FillSolidRect(dc, client, BackColor());
 }
 
 void CNoEdit::PaintText(QPainter* dc)
@@ -375,7 +374,7 @@ void CNoEdit::PaintText(QPainter* dc)
     else
         format |= DT_SINGLELINE | DT_VCENTER;
     const QString shown = FitText(GetWindowText().toQString(), font, area, multiline);
-    dc->setPen(ColorFromRef(m_text));
+    dc->setPen(ColorFromRef(TextColor()));
     RECT r = CRect(area);
     DrawText(dc, CString(shown), &r, format | DT_NOPREFIX);
 }

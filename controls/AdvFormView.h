@@ -80,9 +80,12 @@ public:
     // The colouring rule applied to the widget (disabled: the system's).
     void ApplyColors();
 
-    COLORREF m_text = GetSysColor(COLOR_WINDOWTEXT);
-    COLORREF m_back = GetSysColor(COLOR_WINDOW);
-    CBrush m_brush{GetSysColor(COLOR_WINDOW)};
+    // CLR_INVALID: the system's window text and window colours, read when used.
+    COLORREF m_text = CLR_INVALID;
+    COLORREF m_back = CLR_INVALID;
+    CBrush m_brush;
+    COLORREF TextColor() const { return m_text == CLR_INVALID ? GetSysColor(COLOR_WINDOWTEXT) : m_text; }
+    COLORREF BackColor() const { return m_back == CLR_INVALID ? GetSysColor(COLOR_WINDOW) : m_back; }
 };
 
 class CNoEdit : public CColorEdit

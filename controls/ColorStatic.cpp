@@ -26,11 +26,20 @@ void CColorStatic::Apply()
     widget->update();
 }
 
+COLORREF CColorStatic::GetTextColor() const
+{
+    return m_colorSet ? m_color : GetSysColor(COLOR_CAPTIONTEXT);
+}
+
+COLORREF CColorStatic::GetBackColor() const
+{
+    return m_backSet ? m_back : GetSysColor(COLOR_BTNFACE);
+}
+
 void CColorStatic::SetBackColor(COLORREF color)
 {
     m_back = color;
-    m_brush.CreateSolidBrush(color);
-    m_colorSet = true;
+    m_backSet = true;
     Apply();
 }
 
@@ -40,8 +49,9 @@ BOOL CColorStatic::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRE
         if (!IsWindowEnabled())
             return FALSE;
         auto* dc = reinterpret_cast<CtlColorDC*>(wParam);
-        dc->SetTextColor(m_color);
-        dc->SetBkColor(m_back);
+        dc->SetTextColor(GetTextColor());
+        dc->SetBkColor(GetBackColor());
+        m_brush.CreateSolidBrush(GetBackColor());
         if (result)
             *result = reinterpret_cast<LRESULT>(static_cast<HBRUSH>(m_brush));
         return TRUE;

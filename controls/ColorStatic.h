@@ -11,9 +11,9 @@ class CColorStatic : public CWnd
 public:
     // Repaints at once when the control exists.
     void SetTextColor(COLORREF color);
-    COLORREF GetTextColor() const { return m_color; }
+    COLORREF GetTextColor() const;
     void SetBackColor(COLORREF color);
-    COLORREF GetBackColor() const { return m_back; }
+    COLORREF GetBackColor() const;
     // The reflected colouring: the colours and the own brush (the parent's
     // default for a disabled control).
     BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
@@ -21,8 +21,10 @@ public:
 
 private:
     void Apply();
-    COLORREF m_color = GetSysColor(COLOR_CAPTIONTEXT);
-    COLORREF m_back = GetSysColor(COLOR_BTNFACE);
-    CBrush m_brush{GetSysColor(COLOR_BTNFACE)};
+    // Unset colours are the system's, read when used (the palette may change).
+    COLORREF m_color = 0;
+    COLORREF m_back = 0;
+    CBrush m_brush;
     bool m_colorSet = false;
+    bool m_backSet = false;
 };
