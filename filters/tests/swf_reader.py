@@ -3,7 +3,7 @@
 tests: the header, every tag with its fields, and each frame composed from
 the lossless bitmaps that the shapes on the display list fill (digest of
 its pixels). The tag list is cross-checked with yaswfp when it is there.
-Usage: swf_reader.py movie.swf  -> JSON on standard output."""
+Usage: swf_reader.py movie.swf [--compose WIDTH HEIGHT] -> JSON on standard output."""
 import hashlib
 import json
 import struct
@@ -194,8 +194,11 @@ def read(path):
     p += 4
     tags, frame = [], 0
     shapes, bitmaps, display, digests = {}, {}, {}, []
-    width, height = stage["xmax"] // 20, stage["ymax"] // 20
+    # The picture's size: the stage has a pixel more (and the controller).
     compose_frames = "--compose" in sys.argv
+    if compose_frames:
+        at = sys.argv.index("--compose")
+        width, height = int(sys.argv[at + 1]), int(sys.argv[at + 2])
     while p + 2 <= len(data):
         word = struct.unpack_from("<H", data, p)[0]
         code, length, header = word >> 6, word & 0x3F, 2
