@@ -35,8 +35,8 @@ std::vector<uint8_t> Tone16(size_t samples, size_t offset)
 QByteArray DecodeAudio(const QString& path)
 {
     QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"), {"-v", "error", "-i", path, "-map", "0:a", "-f", "s16le", "-acodec",
-                                            "pcm_s16le", "-"});
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {"-v", "error", "-i", path, "-map", "0:a", "-f", "s16le", "-acodec", "pcm_s16le", "-"});
     if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0) {
         ADD_FAILURE() << ffmpeg.readAllStandardError().toStdString();
         return {};
