@@ -84,8 +84,8 @@ def movie(tags, stage=(400, 300), signature=b"FWS", rect_bits=None):
     return signature + bytes([8]) + struct.pack("<I", len(body) + 8) + body
 
 
-def standard():
-    return [tag(9, bytes([32, 32, 40])), shape(2, 1, 10, 10), shape(32, 2, 400, 300, force_long=True),
+def standard(background=(32, 32, 40)):
+    return [tag(9, bytes(background)), shape(2, 1, 10, 10), shape(32, 2, 400, 300, force_long=True),
             shape(22, 3, 50, 50)]
 
 
@@ -96,7 +96,7 @@ def main():
     files = {}
     if variant is None:
         files["fp7_controller.swf"] = movie(standard())
-        files["fp8_controller.swf"] = movie(standard(), stage=(500, 375))
+        files["fp8_controller.swf"] = movie(standard((8, 8, 8)), stage=(500, 375))
         files["_preload.swf"] = movie([tag(9, bytes([255, 255, 255])), shape(2, 1, 100, 20)], stage=(100, 20))
     elif variant == "cws":
         files["fp7_controller.swf"] = movie(standard(), signature=b"CWS")
