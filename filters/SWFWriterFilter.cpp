@@ -24,7 +24,7 @@ HRESULT CSWFVideoPin::CheckMediaType(const CMediaType*)
 
 STDMETHODIMP CSWFVideoPin::Receive(IMediaSample* pSample)
 {
-    return m_pFilter->ReceiveVideo(pSample);
+    return m_index == 0 ? m_pFilter->ReceiveVideo(pSample) : m_pFilter->ReceiveAudio(pSample);
 }
 
 STDMETHODIMP CSWFVideoPin::EndOfStream()
@@ -105,22 +105,22 @@ STDMETHODIMP CSWFWriterFilter::Run(REFERENCE_TIME tStart)
     CAutoLock lock(m_pLock);
     // Without the file, or after a failed start of the movie, there is
     // nothing to write: the graph is told so.
+    if (m_pOwner->BeginFailed())
+        return E_FAIL;
     const HRESULT hr = m_pOwner->CreateOutputFile();
     if (FAILED(hr))
         return hr;
-    if (m_pOwner->BeginFailed())
-        return E_FAIL;
     return CBaseFilter::Run(tStart);
 }
 
 STDMETHODIMP CSWFWriterFilter::Pause()
 {
     CAutoLock state(&m_stateLock);
+    if (m_pOwner->BeginFailed())
+        return E_FAIL;
     const HRESULT hr = m_pOwner->CreateOutputFile();
     if (FAILED(hr))
         return hr;
-    if (m_pOwner->BeginFailed())
-        return E_FAIL;
     m_stopEvent.Reset();
     HRESULT result = S_OK;
     if (m_State != State_Paused) {
