@@ -1,4 +1,6 @@
+#include <analysis/AnalysisViews.h>
 #include <analysis/CTavexAnalysisSurvey.h>
+#include <config/SurveyConfig.h>
 
 #include <analysis/AnalysisOptionsDialogs.h>
 #include <analysis/AnalysisText_p.h>

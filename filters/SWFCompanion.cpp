@@ -3,7 +3,6 @@
 #include <filters/SWFWriter.h>
 #include <filters/SwfResizer.h>
 
-#include <media/QVXDSMovieConfig.h>
 
 #include <platform/swf/SwfBitmaps.h>
 #include <platform/swf/SwfDisplay.h>
@@ -340,7 +339,7 @@ bool CSWFWriter::WritePreloadMovie()
         return true;
     }
     FSWFMovie preload;
-    const COLORREF bg = m_pMovieConfig ? m_pMovieConfig->m_crBackground : 0;
+    const COLORREF bg = m_pMovieConfig ? m_pMovieConfig->SwfBackgroundColor() : 0;
     preload.AddFObj(new FDTSetBackgroundColor(
         FRGB{uint8_t(bg & 0xFF), uint8_t((bg >> 8) & 0xFF), uint8_t((bg >> 16) & 0xFF), 255}));
     int w = 0, h = 0;

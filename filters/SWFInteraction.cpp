@@ -5,9 +5,8 @@
 #include <filters/SWFWriter.h>
 #include <filters/SwfRecords.h>
 
-#include <media/QVXDSMovieConfig.h>
 #include <overlays/Overlay.h>
-#include <timeline/TimelineRecords.h>
+#include <timeline/records/TimelineRecords.h>
 
 #include <utility/PathUtils.h>
 
@@ -91,7 +90,7 @@ void CSWFWriter::AddHotspots()
         if (F != startFrame && F != endFrame - 1)
             continue;
         RECT r = overlay->GetDestRect();
-        const bool stretch = m_pMovieConfig && m_pMovieConfig->m_bStretchToFit;
+        const bool stretch = m_pMovieConfig && m_pMovieConfig->SwfStretchToFit();
         MapAxis(r.left, r.right, overlay->MovieWidth, m_nWidth, stretch);
         MapAxis(r.top, r.bottom, overlay->MovieHeight + m_nExtraSourceHeight, m_nHeight, stretch);
         const CurrentHotspotsInfo entry{m_nDepth, overlay->OverlayID};

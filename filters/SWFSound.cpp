@@ -5,7 +5,6 @@
 #include <filters/SWFWriter.h>
 #include <filters/SwfRecords.h>
 
-#include <media/QVXDSMovieConfig.h>
 
 #include <platform/win/MulDiv.h>
 
@@ -74,8 +73,8 @@ void CSWFWriter::ComputeSoundFrameSizes()
         const int code = m_pSettings ? std::clamp(m_pSettings->Mp3Quality, 0, 14) : 14;
         const int rate = kMp3Quality[code].rate;
         int bitRate = kMp3Quality[code].bitRate;
-        if (m_pMovieConfig && m_pMovieConfig->m_nMp3BitRate > 0)
-            bitRate = m_pMovieConfig->m_nMp3BitRate * 1000;
+        if (m_pMovieConfig && m_pMovieConfig->SwfMp3BitRate() > 0)
+            bitRate = m_pMovieConfig->SwfMp3BitRate() * 1000;
         m_nSamplesPerMp3Frame = rate > 32000 ? 1152 : 576;
         m_dBytesPerMp3Frame = bitRate * 0.125 * m_nSamplesPerMp3Frame / rate;
         m_nMp3FrameBytes = int(m_dBytesPerMp3Frame);

@@ -5,7 +5,6 @@
 #include <filters/SWFWriter.h>
 #include <filters/SwfRecords.h>
 
-#include <media/QVXDSMovieConfig.h>
 
 #include <utility/PathUtils.h>
 #include <utility/QVXXmlString.h>
@@ -71,7 +70,7 @@ STDMETHODIMP CSWFWriter::NonDelegatingQueryInterface(REFIID riid, void** ppv)
     return CUnknown::NonDelegatingQueryInterface(riid, ppv);
 }
 
-STDMETHODIMP CSWFWriter::Init(CSWFSettings* settings, QVXDSMovieConfig* productionSettings, LPCWSTR templateFolder,
+STDMETHODIMP CSWFWriter::Init(CSWFSettings* settings, ISWFProductionFacts* productionSettings, LPCWSTR templateFolder,
                               LPCWSTR namingPath, LPCWSTR outputPath, CArray<IIndexMarker*>* markers,
                               CArray<COverlay*>* overlays, CString title)
 {
@@ -83,7 +82,7 @@ STDMETHODIMP CSWFWriter::Init(CSWFSettings* settings, QVXDSMovieConfig* producti
     m_strNamingPath = CString(namingPath ? namingPath : u"");
     m_strOutputPath = CString(outputPath ? outputPath : u"");
     m_strTitle = title;
-    m_pAudioFormat = productionSettings ? productionSettings->m_pAudioFormat : nullptr;
+    m_pAudioFormat = productionSettings ? productionSettings->SwfAudioFormat() : nullptr;
     m_pMovie = std::make_unique<FSWFMovie>();
     m_bMovieBegun = false;
     m_bBeginFailed = false;

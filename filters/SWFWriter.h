@@ -8,7 +8,7 @@
 
 #include <filters/LibraryHelpers.h>
 
-#include <media/SWFWriter.h>
+#include <interfaces/SWFWriter.h>
 
 #include <platform/dshow/DShow.h>
 #include <platform/swf/SwfMovie.h>
@@ -114,7 +114,7 @@ public:
     STDMETHODIMP NonDelegatingQueryInterface(REFIID riid, void** ppv) override;
 
     // ISWFWriter
-    STDMETHODIMP Init(CSWFSettings* settings, QVXDSMovieConfig* productionSettings, LPCWSTR templateFolder,
+    STDMETHODIMP Init(CSWFSettings* settings, ISWFProductionFacts* productionSettings, LPCWSTR templateFolder,
                       LPCWSTR namingPath, LPCWSTR outputPath, CArray<IIndexMarker*>* markers,
                       CArray<COverlay*>* overlays, CString title) override;
     STDMETHODIMP Reset() override;
@@ -210,7 +210,7 @@ private:
 
     // host references
     CSWFSettings* m_pSettings = nullptr;
-    QVXDSMovieConfig* m_pMovieConfig = nullptr;
+    ISWFProductionFacts* m_pMovieConfig = nullptr;
     CArray<COverlay*>* m_pOverlays = nullptr;
     CArray<IIndexMarker*>* m_pMarkers = nullptr;
     const WAVEFORMATEX* m_pAudioFormat = nullptr;

@@ -4,7 +4,7 @@
 
 #include <filters/SWFWriter.h>
 
-#include <media/QVXDSMovieConfig.h>
+#include <media/facts/QVXDSMovieConfig.h>
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -4,7 +4,7 @@
 #include <filters/tests/SwfFixture.h>
 
 #include <overlays/OverlayText.h>
-#include <timeline/TimelineRecords.h>
+#include <timeline/records/TimelineRecords.h>
 
 #include <gtest/gtest.h>
 

@@ -30,7 +30,7 @@ constexpr REFERENCE_TIME kSecond = 10000000;
 
 struct SwfCalls {
     CSWFSettings* settings = nullptr;
-    QVXDSMovieConfig* production = nullptr;
+    ISWFProductionFacts* production = nullptr;
     QString templateFolder, namingPath, path, title, sinkPath;
     CArray<COverlay*>* overlays = nullptr;
     CArray<IIndexMarker*>* markers = nullptr;
@@ -69,7 +69,7 @@ public:
     int GetPinCount() override { return 2; }
     CBasePin* GetPin(int n) override { return n == 0 ? &m_video : n == 1 ? &m_audio : nullptr; }
 
-    STDMETHODIMP Init(CSWFSettings* settings, QVXDSMovieConfig* production, LPCWSTR templateFolder, LPCWSTR namingPath,
+    STDMETHODIMP Init(CSWFSettings* settings, ISWFProductionFacts* production, LPCWSTR templateFolder, LPCWSTR namingPath,
                       LPCWSTR path, CArray<IIndexMarker*>* markers, CArray<COverlay*>* overlays, CString title) override
     {
         ++g_calls.inits;
@@ -210,7 +210,7 @@ TEST_F(SwfChain, TheWriterIsPreparedFromTheSettingsAndBothInputsAreFed)
     ASSERT_EQ(m_writer.BuildOutputGraph(path, TRUE), S_OK);
     EXPECT_EQ(g_calls.inits, 1);
     EXPECT_EQ(g_calls.settings, &m_swf);
-    EXPECT_EQ(g_calls.production, &m_settings);
+    EXPECT_EQ(g_calls.production, static_cast<ISWFProductionFacts*>(&m_settings));
     EXPECT_EQ(g_calls.templateFolder, QStringLiteral("first"));
     EXPECT_EQ(g_calls.namingPath, QStringLiteral("second"));
     EXPECT_EQ(g_calls.title, QStringLiteral("Highlights"));
