@@ -3,7 +3,8 @@
 tests: the header, every tag with its fields, and each frame composed from
 the lossless bitmaps that the shapes on the display list fill (digest of
 its pixels). The tag list is cross-checked with yaswfp when it is there.
-Usage: swf_reader.py movie.swf [--compose WIDTH HEIGHT] -> JSON on standard output."""
+Usage: swf_reader.py movie.swf [--compose WIDTH HEIGHT [--pixel X Y]] -> JSON on
+standard output; with --pixel each frame gives that pixel's (r, g, b)."""
 import hashlib
 import json
 import struct
@@ -153,7 +154,7 @@ def pixels_of(tag):
     return px
 
 
-def compose(width, height, shapes, bitmaps, display):
+def compose(width, height, shapes, bitmaps, display, probe=None):
     canvas = [[(0, 0, 0)] * width for _ in range(height)]
     for depth in sorted(display):
         s = shapes.get(display[depth])
@@ -173,6 +174,8 @@ def compose(width, height, shapes, bitmaps, display):
                     bx = min(max(x - ox, 0), len(bm[0]) - 1)
                     by = min(max(y - oy, 0), len(bm) - 1)
                     canvas[y][x] = bm[by][bx]
+    if probe:
+        return list(canvas[probe[1]][probe[0]])
     flat = bytearray()
     for row in canvas:
         for p in row:
@@ -199,6 +202,10 @@ def read(path):
     if compose_frames:
         at = sys.argv.index("--compose")
         width, height = int(sys.argv[at + 1]), int(sys.argv[at + 2])
+    probe = None
+    if "--pixel" in sys.argv:
+        at = sys.argv.index("--pixel")
+        probe = (int(sys.argv[at + 1]), int(sys.argv[at + 2]))
     while p + 2 <= len(data):
         word = struct.unpack_from("<H", data, p)[0]
         code, length, header = word >> 6, word & 0x3F, 2
@@ -258,7 +265,7 @@ def read(path):
         elif code == 1:
             frame += 1
             if compose_frames:
-                digests.append(compose(width, height, shapes, bitmaps, display))
+                digests.append(compose(width, height, shapes, bitmaps, display, probe))
         elif code == 0:
             tags.append(tag)
             break
