@@ -95,9 +95,9 @@ TEST(SwfRoute, ANumberedTimelineWithAToneBecomesAMovieOfItsFramesAndSound)
     ASSERT_EQ(frames.size(), 50);
     for (int i = 0; i < 50; ++i) {
         const QJsonArray rgb = frames[i].toArray();
-        EXPECT_EQ(tavex::mediagen::FrameNumberOf(uint8_t(rgb[2].toInt()), uint8_t(rgb[1].toInt()),
-                                                 uint8_t(rgb[0].toInt())),
-                  i)
+        EXPECT_EQ(
+            tavex::mediagen::FrameNumberOf(uint8_t(rgb[2].toInt()), uint8_t(rgb[1].toInt()), uint8_t(rgb[0].toInt())),
+            i)
             << "frame " << i;
     }
     int blocks = 0;
