@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const char* const kNames[] = {"k.kbd", "m.mse", "w.web", "t.txt", "a.aae", "r.mrk", "s.tsk", "c.cht"};
     const unsigned which = data[0] % 8;
     const QString path = tavex::fuzzing::InputFile(data + 1, size - 1, QString::fromLatin1(kNames[which]));
-    CComBSTR file(CString(path));
+    CComBSTR file{CString(path)};
     AnnotationRecording recording;
     AnnotationProject project;
     CComPtr<ITavexEventStream> stream;

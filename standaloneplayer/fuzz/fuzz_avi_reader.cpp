@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (int sound = 0; sound < reader.SoundCount(); ++sound) {
         const LONG bytes = std::clamp<LONG>(reader.SoundBufferSize(sound), 1, 1 << 16);
-        std::vector<BYTE> buffer(std::size_t(bytes));
+        std::vector<BYTE> buffer(static_cast<std::size_t>(bytes));
         LONG position = reader.TimeToSoundSample(sound, 0);
         for (int n = 0; n < 8; ++n) {
             LONG got = bytes;
