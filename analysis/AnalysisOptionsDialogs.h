@@ -6,7 +6,7 @@
 // when the dialog could not be shown.
 #pragma once
 
-#include <project/AnalysisStudy.h>
+#include <interfaces/AnalysisStudy.h>
 
 #include <platform/win/CString.h>
 

@@ -7,7 +7,7 @@
 // Tests: analysis/tests/test_catalog.cpp.
 #pragma once
 
-#include <analysis/AnalysisInterfaces.h>
+#include <interfaces/AnalysisInterfaces.h>
 #include <analysis/host/ReportDefinition.h>
 
 #include <platform/win/CString.h>

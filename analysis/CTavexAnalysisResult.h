@@ -5,7 +5,7 @@
 // Tests: analysis/tests/test_results.cpp.
 #pragma once
 
-#include <analysis/AnalysisInterfaces.h>
+#include <interfaces/AnalysisInterfaces.h>
 
 #include <platform/win/CString.h>
 

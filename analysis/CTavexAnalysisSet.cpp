@@ -1,6 +1,6 @@
 #include <analysis/CTavexAnalysisSet.h>
 
-#include <project/AnalysisEnumerators.h>
+#include <interfaces/AnalysisEnumerators.h>
 
 #include <new>
 

@@ -3,7 +3,7 @@
 // them. Filled once by the catalog, read-only afterwards.
 #pragma once
 
-#include <analysis/AnalysisInterfaces.h>
+#include <interfaces/AnalysisInterfaces.h>
 
 #include <vector>
 

@@ -1,4 +1,5 @@
 #include <analysis/CTavexAnalysisSurvey.h>
+#include <config/SurveyConfig.h>
 
 #include <analysis/AnalysisOptionsDialogs.h>
 #include <analysis/AnalysisText_p.h>

@@ -4,7 +4,7 @@
 // Tests: analysis/tests/test_catalog.cpp.
 #pragma once
 
-#include <analysis/AnalysisInterfaces.h>
+#include <interfaces/AnalysisInterfaces.h>
 
 #include <vector>
 

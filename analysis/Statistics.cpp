@@ -1,6 +1,6 @@
 #include <analysis/Statistics.h>
 
-#include <analysis/AnalysisInterfaces.h>
+#include <interfaces/AnalysisInterfaces.h>
 
 #include <algorithm>
 #include <cmath>

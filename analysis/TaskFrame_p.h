@@ -3,7 +3,7 @@
 // segments, and the time of an event.
 #pragma once
 
-#include <analysis/AnalysisInterfaces.h>
+#include <interfaces/AnalysisInterfaces.h>
 
 #include <platform/com/ComPtr.h>
 

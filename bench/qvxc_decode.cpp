@@ -3,7 +3,7 @@
 // The ratio benchmark times both in one run and reports decode / inflate.
 #include <platform/codecs/QvxcEncoder.h>
 #include <platform/codecs/tests/screengen/ScreenGen.h>
-#include <standaloneplayer/QvxcDecoder.h>
+#include <platform/codecs/QvxcDecoder.h>
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>

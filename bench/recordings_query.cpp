@@ -4,7 +4,7 @@
 // each recording against RunSearch on the same streams with the query's
 // blobs directly. The ratio is printed after the runs.
 #include <eventreaders/EventKinds.h>
-#include <eventreaders/chat/ChatReaderLib.h>
+#include <interfaces/ChatReaderLib.h>
 #include <project/ManagerProject.h>
 #include <project/QVXSorvaSession.h>
 #include <project/TavexStudy.h>

@@ -7,7 +7,7 @@
 // the decoder and the encoder. The ratio benchmark runs both in each
 // iteration and prints loop / production (the speed of the production
 // relative to the loop; goal: at least 1.0).
-#include <timeline/QVXDSMovieConfig.h>
+#include <media/facts/QVXDSMovieConfig.h>
 #include <timeline/QVXDSTimeline.h>
 
 #include <platform/dshow/DShow.h>

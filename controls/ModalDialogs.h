@@ -7,7 +7,7 @@
 
 #include <platform/win/ui/Dialog.h>
 
-#include <project/HostServices.h>
+#include <interfaces/HostServices.h>
 
 #include <memory>
 

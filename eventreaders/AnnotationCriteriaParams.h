@@ -6,7 +6,7 @@
 
 #include <search/params/AnnotationCriteria.h>
 #include <search/params/QueryParams.h>
-#include <eventreaders/TavexEventReaderLib.h>
+#include <interfaces/TavexEventReaderLib.h>
 
 #include <vector>
 

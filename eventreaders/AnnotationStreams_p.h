@@ -2,7 +2,7 @@
 // and the capture files.
 #pragma once
 
-#include <eventreaders/TavexEventReaderLib.h>
+#include <interfaces/TavexEventReaderLib.h>
 
 #include <vector>
 

@@ -4,7 +4,7 @@
 // interface pointer.
 #pragma once
 
-#include <eventreaders/TavexEventReaderLib.h>
+#include <interfaces/TavexEventReaderLib.h>
 
 #include <vector>
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include <eventreaders/CaptureRecords.h>
-#include <eventreaders/TavexEventReaderLib.h>
+#include <interfaces/TavexEventReaderLib.h>
 
 class CTavexSearchableStream;
 

@@ -6,9 +6,9 @@
 // alive. Tests: tests/test_marker_task_events.cpp.
 #pragma once
 
-#include <eventreaders/TavexAnnotationEvents.h>
+#include <interfaces/TavexAnnotationEvents.h>
 
-#include <project/SessionAnnotation.h>
+#include <annotations/SessionAnnotation.h>
 
 class CTavexEditableStreamBase;
 

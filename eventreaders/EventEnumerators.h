@@ -5,7 +5,7 @@
 // stream go. Tests: tests/test_event_enumerators.cpp.
 #pragma once
 
-#include <eventreaders/TavexEventReaderLib.h>
+#include <interfaces/TavexEventReaderLib.h>
 
 #include <memory>
 #include <vector>

@@ -2,7 +2,7 @@
 // and stream identifier of each reader class of this library.
 #pragma once
 
-#include <eventreaders/TavexEventReaderLib.h>
+#include <interfaces/TavexEventReaderLib.h>
 #include <resources/eventreader/eventreader_ids.h>
 
 namespace tavex::eventreaders {

@@ -1,7 +1,7 @@
 #include <eventreaders/Registration.h>
 
 #include <eventreaders/ServerRegistration_p.h>
-#include <eventreaders/TavexEventReaderLib.h>
+#include <interfaces/TavexEventReaderLib.h>
 
 namespace tavex::eventreaders {
 

@@ -2,7 +2,7 @@
 // interface pointer it answers with, and the recording and study it holds.
 #pragma once
 
-#include <eventreaders/TavexEventReaderLib.h>
+#include <interfaces/TavexEventReaderLib.h>
 
 namespace tavex::eventreaders {
 

@@ -4,7 +4,7 @@
 // Tests: tests/test_module.cpp.
 #include <filters/FactoryTable.h>
 #include <filters/FilterFactories.h>
-#include <filters/FilterIds.h>
+#include <interfaces/FilterIds.h>
 
 #include <platform/dshow/DShow.h>
 

@@ -3,7 +3,7 @@
 // profile's maximum size. Tests: tests/test_image_source.cpp.
 #pragma once
 
-#include <filters/FilterIds.h>
+#include <interfaces/FilterIds.h>
 #include <filters/StillSourceStream_p.h>
 #include <platform/dshow/Interfaces.h>
 #include <platform/dshow/Source.h>

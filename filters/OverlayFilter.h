@@ -4,23 +4,18 @@
 // Tests: tests/test_overlay_filter.cpp.
 #pragma once
 
+#include <interfaces/OverlaySampleReady.h>
+
 #include <filters/OverlayImageEmboss.h>
-#include <filters/ZoomPIPInterfaces.h>
+#include <interfaces/ZoomPIPInterfaces.h>
 #include <overlays/OverlayImage.h>
 #include <platform/dshow/TransInPlace.h>
 #include <platform/win/Collections.h>
 #include <platform/win/ui/GdiPlus.h>
-#include <timeline/LibraryInterfaces.h>
+#include <interfaces/LibraryInterfaces.h>
 
 #include <memory>
 #include <vector>
-
-// Answered by the host's preview window; the filter neither counts nor
-// frees its reference.
-struct IOverlaySampleReadyCallback : IUnknown {
-    STDMETHOD(SampleReady)(BOOL ready) PURE;
-};
-TAVEX_DEFINE_IID(IOverlaySampleReadyCallback, "5A0C2E61-7B3F-4C8E-9D21-3F6B8E4A1C70");
 
 struct tagTRANSINFO {
     REFERENCE_TIME rtStart = 0;

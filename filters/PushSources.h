@@ -7,7 +7,7 @@
 // Every pin is named "Out". Tests: tests/test_push_sources.cpp.
 #pragma once
 
-#include <filters/FilterIds.h>
+#include <interfaces/FilterIds.h>
 
 #include <platform/dshow/DShow.h>
 #include <platform/wmf/Wmf.h>

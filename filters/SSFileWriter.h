@@ -3,7 +3,7 @@
 // Sample times are byte offsets. Tests: tests/test_ss_writer.cpp.
 #pragma once
 
-#include <filters/FilterIds.h>
+#include <interfaces/FilterIds.h>
 
 #include <platform/com/Storage.h>
 #include <platform/dshow/DShow.h>

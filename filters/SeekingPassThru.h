@@ -4,7 +4,7 @@
 // the seek through ISeekPreparation. Tests: tests/test_seeking_pass_through.cpp.
 #pragma once
 
-#include <filters/FilterIds.h>
+#include <interfaces/FilterIds.h>
 
 #include <platform/dshow/DShow.h>
 #include <platform/dshow/PosPassThru.h>

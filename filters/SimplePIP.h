@@ -3,7 +3,7 @@
 // Tests: tests/test_simple_pip.cpp.
 #pragma once
 
-#include <filters/FilterIds.h>
+#include <interfaces/FilterIds.h>
 #include <platform/dshow/TransInPlace.h>
 
 #include <list>

@@ -1,5 +1,5 @@
 #include <filters/FilterFactories.h>
-#include <filters/FilterIds.h>
+#include <interfaces/FilterIds.h>
 #include <filters/StreamFilters.h>
 
 #include <QFile>

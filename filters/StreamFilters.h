@@ -4,7 +4,7 @@
 // is above a limit). Tests: tests/test_stream_filters.cpp.
 #pragma once
 
-#include <filters/StreamInterfaces.h>
+#include <interfaces/StreamInterfaces.h>
 
 #include <platform/dshow/DShow.h>
 

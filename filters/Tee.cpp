@@ -2,7 +2,7 @@
 // allocator notices, deliveries, flushes and the making and deleting of
 // output pins.
 #include <filters/FilterFactories.h>
-#include <filters/FilterIds.h>
+#include <interfaces/FilterIds.h>
 #include <filters/Tee.h>
 
 #include <QString>

@@ -5,14 +5,14 @@
 // every Title Source in the process. Tests: tests/test_title_source.cpp.
 #pragma once
 
-#include <filters/FilterIds.h>
+#include <interfaces/FilterIds.h>
 #include <filters/StillSourceStream_p.h>
 #include <platform/dshow/Interfaces.h>
 #include <platform/dshow/Source.h>
 #include <platform/dshow/SourceSeeking.h>
 #include <platform/win/RectTracker.h>
 #include <platform/win/ui/GdiPlus.h>
-#include <timeline/CTitleInfo.h>
+#include <timeline/records/CTitleInfo.h>
 
 struct ITitleSource : IUnknown {
     STDMETHOD(SetTitleMap)(CTitleMap* map) PURE;

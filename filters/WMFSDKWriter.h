@@ -6,7 +6,7 @@
 // Tests: tests/test_wmfsdk_writer.cpp.
 #pragma once
 
-#include <filters/FilterIds.h>
+#include <interfaces/FilterIds.h>
 
 #include <platform/dshow/DShow.h>
 #include <platform/win/Sync.h>

@@ -4,7 +4,7 @@
 // Tests: tests/test_wave_dest.cpp.
 #pragma once
 
-#include <filters/FilterIds.h>
+#include <interfaces/FilterIds.h>
 
 #include <platform/dshow/DShow.h>
 #include <platform/win/Sync.h>

@@ -8,7 +8,7 @@
 #pragma once
 
 #include <filters/SeekingPassThru.h>
-#include <filters/ZoomPIPInterfaces.h>
+#include <interfaces/ZoomPIPInterfaces.h>
 #include <filters/ZoomPIPZoom.h>
 
 #include <platform/dshow/InputPin.h>

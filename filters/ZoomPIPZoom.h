@@ -3,7 +3,7 @@
 // frame from a copy of the host's keyframes. Tests: tests/test_zoompip_zoom.cpp.
 #pragma once
 
-#include <timeline/TimelineRecords.h>
+#include <timeline/records/TimelineRecords.h>
 
 #include <vector>
 

@@ -6,7 +6,7 @@
 // cancelled. Tests: tests/test_file_writing_progress.cpp.
 #pragma once
 
-#include <media/FileWritingProgress.h>
+#include <interfaces/FileWritingProgress.h>
 
 #include <platform/win/ReferenceTime.h>
 

@@ -1,6 +1,6 @@
 #include <media/GrabbedFrame.h>
 
-#include <media/PlayerInterfaces.h>
+#include <interfaces/PlayerInterfaces.h>
 
 #include <platform/win/ui/GdiPlus.h>
 #include <platform/win/ui/Wnd.h>

@@ -1,6 +1,6 @@
 // The preview window's graph: opening, playing, seeking with frame
 // alignment, the steps and the queue of seeks and plays.
-#include <media/MediaNames.h>
+#include <media/facts/MediaNames.h>
 #include <media/MoviePreviewWnd.h>
 
 #include <resources/manager/preview_ids.h>

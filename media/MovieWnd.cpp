@@ -2,7 +2,7 @@
 // timeline graph, with the engine's timeline lock around the graph work.
 #include <media/MovieWnd.h>
 
-#include <media/PlayerInterfaces.h>
+#include <interfaces/PlayerInterfaces.h>
 
 #include <timeline/QVXDSTimeline.h>
 

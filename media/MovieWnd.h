@@ -8,7 +8,7 @@
 
 #include <filters/OverlayFilter.h>
 #include <media/MoviePreviewWnd.h>
-#include <media/PlayerInterfaces.h>
+#include <interfaces/PlayerInterfaces.h>
 
 #include <atomic>
 #include <condition_variable>

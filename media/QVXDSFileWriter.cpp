@@ -2,7 +2,7 @@
 
 #include <timeline/QVXDSTimeline.h>
 
-#include <filters/StreamInterfaces.h>
+#include <interfaces/StreamInterfaces.h>
 #include <filters/WaveDest.h>
 
 #include <platform/dshow/MediaGuids.h>

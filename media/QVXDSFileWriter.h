@@ -7,9 +7,9 @@
 // tests/test_file_writing_progress.cpp.
 #pragma once
 
-#include <media/FileWritingProgress.h>
-#include <media/QVXDSMovieConfig.h>
-#include <media/SWFWriter.h>
+#include <interfaces/FileWritingProgress.h>
+#include <media/facts/QVXDSMovieConfig.h>
+#include <interfaces/SWFWriter.h>
 #include <media/WMProfileSettings.h>
 
 #include <platform/dshow/GraphInterfaces.h>

@@ -1,6 +1,6 @@
-#include <project/AnalysisViews.h>
+#include <interfaces/AnalysisViews.h>
 
-#include <project/AnalysisEnumerators.h>
+#include <interfaces/AnalysisEnumerators.h>
 
 #include <limits>
 #include <new>

@@ -6,8 +6,8 @@
 #include <project/ChooseSessionDlg.h>
 #include <project/ArchiveFiles_p.h>
 #include <project/ComponentArchive_p.h>
-#include <project/FileItems_p.h>
-#include <project/HostServices.h>
+#include <utility/FileItems.h>
+#include <interfaces/HostServices.h>
 #include <project/QVXSorvaSession.h>
 #include <project/TitleClip.h>
 #include <project/Zipper.h>

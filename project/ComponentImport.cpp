@@ -8,10 +8,10 @@
 
 #include <project/ChooseSessionDlg.h>
 #include <project/ComponentArchive_p.h>
-#include <project/FileItems_p.h>
+#include <utility/FileItems.h>
 #include <project/PasswordPromptDlg.h>
 #include <project/QVXSorvaSession.h>
-#include <project/SessionAnnotation.h>
+#include <annotations/SessionAnnotation.h>
 #include <project/SessionFolderServices.h>
 #include <project/TavexStudy.h>
 #include <project/TitleClip.h>

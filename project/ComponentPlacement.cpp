@@ -4,9 +4,9 @@
 #include <project/ManagerProject.h>
 
 #include <project/ChooseSessionDlg.h>
-#include <project/FileItems_p.h>
+#include <utility/FileItems.h>
 #include <project/QVXSorvaSession.h>
-#include <project/SessionAnnotation.h>
+#include <annotations/SessionAnnotation.h>
 #include <project/SessionFolderServices.h>
 #include <project/TavexStudy.h>
 

@@ -8,7 +8,7 @@
 // Tests: tests/test_event_binding.cpp.
 #include <project/EventReaderBinding.h>
 
-#include <project/FileItems_p.h>
+#include <utility/FileItems.h>
 #include <project/ManagerApp.h>
 #include <project/QVXSorvaSession.h>
 

@@ -5,7 +5,7 @@
 // Tests: tests/test_event_binding.cpp.
 #pragma once
 
-#include <eventreaders/TavexEventReaderLib.h>
+#include <interfaces/TavexEventReaderLib.h>
 
 #include <platform/win/CString.h>
 

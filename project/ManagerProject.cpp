@@ -1,8 +1,8 @@
 // The document's life, its listeners and its studies.
 #include <project/ManagerProject.h>
 
-#include <project/FileItems_p.h>
-#include <project/HostServices.h>
+#include <utility/FileItems.h>
+#include <interfaces/HostServices.h>
 #include <project/ProjectListener.h>
 #include <project/QVXSorvaSession.h>
 #include <project/TavexStudy.h>

@@ -13,7 +13,7 @@
 
 #include <project/PendingFolder.h>
 #include <project/ProjectChangeInfo.h>
-#include <project/ProjectClip.h>
+#include <interfaces/ProjectClip.h>
 #include <project/Storyboard.h>
 #include <project/TavexStudy.h>
 

@@ -5,9 +5,9 @@
 // Tests: tests/test_movie_clip.cpp.
 #pragma once
 
-#include <project/AudioNote.h>
-#include <project/HostServices.h>
-#include <project/ProjectClip.h>
+#include <annotations/AudioNote.h>
+#include <interfaces/HostServices.h>
+#include <interfaces/ProjectClip.h>
 
 #include <platform/com/Guid.h>
 #include <platform/win/Archive.h>

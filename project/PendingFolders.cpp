@@ -10,7 +10,7 @@
 // the one it named.
 #include <project/ManagerProject.h>
 
-#include <project/FileItems_p.h>
+#include <utility/FileItems.h>
 
 #include <platform/win/FileSystem.h>
 #include <platform/win/MessageBox.h>

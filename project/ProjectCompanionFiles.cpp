@@ -7,7 +7,7 @@
 #include <project/ArchiveFiles_p.h>
 #include <project/FolderList.h>
 #include <project/MovieClip.h>
-#include <project/ProjectTrees.h>
+#include <interfaces/ProjectTrees.h>
 #include <project/ReportClip.h>
 #include <project/TavexStudy.h>
 #include <project/TitleClip.h>

@@ -3,8 +3,8 @@
 // Save As.
 #include <project/ManagerProject.h>
 
-#include <project/FileItems_p.h>
-#include <project/HostServices.h>
+#include <utility/FileItems.h>
+#include <interfaces/HostServices.h>
 #include <project/QVXSorvaSession.h>
 #include <project/TavexStudy.h>
 

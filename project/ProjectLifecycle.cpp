@@ -4,9 +4,9 @@
 #include <project/ManagerProject.h>
 
 #include <project/ArchiveFiles_p.h>
-#include <project/HostServices.h>
+#include <interfaces/HostServices.h>
 #include <project/MainWindowGuard_p.h>
-#include <project/ProjectTrees.h>
+#include <interfaces/ProjectTrees.h>
 #include <project/QVXSorvaSession.h>
 #include <project/TavexStudy.h>
 

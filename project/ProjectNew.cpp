@@ -2,8 +2,8 @@
 // into one study that follows an import.
 #include <project/ManagerProject.h>
 
-#include <project/FileItems_p.h>
-#include <project/HostServices.h>
+#include <utility/FileItems.h>
+#include <interfaces/HostServices.h>
 #include <project/ImportReconciliationDlg.h>
 #include <project/MergeOptionsDlg.h>
 #include <project/QVXSorvaSession.h>

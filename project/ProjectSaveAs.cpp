@@ -3,8 +3,8 @@
 // leaves the old project as last saved and deletes a folder this call made.
 #include <project/ManagerProject.h>
 
-#include <project/FileItems_p.h>
-#include <project/HostServices.h>
+#include <utility/FileItems.h>
+#include <interfaces/HostServices.h>
 #include <project/QVXSorvaSession.h>
 
 #include <controls/ModalDialogs.h>

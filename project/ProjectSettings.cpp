@@ -3,8 +3,8 @@
 // recovery state of provisional folder changes.
 #include <project/ManagerProject.h>
 
-#include <project/FileItems_p.h>
-#include <project/HostServices.h>
+#include <utility/FileItems.h>
+#include <interfaces/HostServices.h>
 
 #include <platform/win/Registry.h>
 #include <utility/PathUtils.h>

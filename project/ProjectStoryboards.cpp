@@ -1,7 +1,7 @@
 // The project's storyboards: their clips, transitions, fades and names.
 #include <project/ManagerProject.h>
 
-#include <project/FileItems_p.h>
+#include <utility/FileItems.h>
 #include <project/QVXSorvaSession.h>
 #include <project/SessionFolderServices.h>
 

@@ -2,7 +2,7 @@
 #include <project/ManagerProject.h>
 
 #include <project/FolderList.h>
-#include <project/ProjectTrees.h>
+#include <interfaces/ProjectTrees.h>
 #include <project/TavexStudy.h>
 
 #include <algorithm>

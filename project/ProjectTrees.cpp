@@ -1,6 +1,6 @@
-#include <project/ProjectTrees.h>
+#include <interfaces/ProjectTrees.h>
 
-#include <project/HostServices.h>
+#include <interfaces/HostServices.h>
 
 ProjectTrees& GetProjectTrees()
 {

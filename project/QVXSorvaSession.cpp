@@ -1,6 +1,6 @@
 #include <project/QVXSorvaSession.h>
 
-#include <project/FileItems_p.h>
+#include <utility/FileItems.h>
 #include <project/ManagerProject.h>
 #include <project/SurveyStream_p.h>
 #include <project/TavexStudy.h>

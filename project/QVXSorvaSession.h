@@ -11,10 +11,10 @@
 // tests/test_project_document.cpp.
 #pragma once
 
-#include <project/AnalysisStudy.h>
+#include <interfaces/AnalysisStudy.h>
 #include <project/MovieClip.h>
 #include <project/RecordingTaskFace.h>
-#include <project/SessionAnnotation.h>
+#include <annotations/SessionAnnotation.h>
 
 #include <config/QVXSorvaHWConfig.h>
 #include <config/QVXSorvaSessConfig.h>

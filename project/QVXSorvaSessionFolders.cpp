@@ -6,7 +6,7 @@
 #include <project/ProjectChangeInfo.h>
 #include <project/TreeFolderList.h>
 
-#include <eventreaders/TavexAnnotationEvents.h>
+#include <interfaces/TavexAnnotationEvents.h>
 
 #include <platform/com/Bstr.h>
 

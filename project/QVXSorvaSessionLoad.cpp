@@ -3,8 +3,8 @@
 // the saved items, survey edits and marker definitions.
 #include <project/QVXSorvaSession.h>
 
-#include <project/FileItems_p.h>
-#include <project/HostServices.h>
+#include <utility/FileItems.h>
+#include <interfaces/HostServices.h>
 #include <project/ManagerProject.h>
 #include <controls/ProgressScope.h>
 #include <project/RecordingFiles_p.h>

@@ -3,14 +3,14 @@
 // from the summary's tick stamps, durations, and the screen codec check.
 #include <project/QVXSorvaSession.h>
 
-#include <project/FileItems_p.h>
-#include <project/HostServices.h>
+#include <utility/FileItems.h>
+#include <interfaces/HostServices.h>
 #include <project/ManagerProject.h>
 #include <controls/ProgressScope.h>
 #include <project/RecordingFiles_p.h>
 #include <project/WMVStreamSplit.h>
 
-#include <media/QVXDShow.h>
+#include <media/facts/QVXDShowFacts.h>
 
 #include <platform/dshow/DShow.h>
 #include <platform/win/FileSystem.h>
@@ -224,15 +224,15 @@ void QVXSorvaSession::ComputeSegmentDurations()
     m_segmentDurations.assign(static_cast<std::size_t>(m_screenFiles.GetSize()), 0);
     for (INT_PTR i = 0; i < m_screenFiles.GetSize(); ++i) {
         ReportFileSize(scope, m_screenFiles[i]);
-        LONGLONG d = QVXDShow::GetMajorTypeLength(m_screenFiles[i], MEDIATYPE_Video);
+        LONGLONG d = QVXDShowFacts::GetMajorTypeLength(m_screenFiles[i], MEDIATYPE_Video);
         if (i < m_cameraFiles.GetSize()) {
-            const LONGLONG camera = QVXDShow::GetMajorTypeLength(m_cameraFiles[i], MEDIATYPE_Video);
+            const LONGLONG camera = QVXDShowFacts::GetMajorTypeLength(m_cameraFiles[i], MEDIATYPE_Video);
             if (camera >= d)
                 d = camera;
             ReportFileSize(scope, m_cameraFiles[i]);
         }
         if (i < m_audioFiles.GetSize()) {
-            const LONGLONG audio = QVXDShow::GetMajorTypeLength(m_audioFiles[i], MEDIATYPE_Audio);
+            const LONGLONG audio = QVXDShowFacts::GetMajorTypeLength(m_audioFiles[i], MEDIATYPE_Audio);
             if (audio >= d)
                 d = audio;
             if (m_audioFiles[i] != m_screenFiles[i])
@@ -289,7 +289,7 @@ LONGLONG QVXSorvaSession::GetDuration(bool measure)
         int hasVideo = 0, hasAudio = 0, width = 0, height = 0, bitDepth = 0;
         LONGLONG length = 0;
         double frameRate = 0;
-        if (SUCCEEDED(QVXDShow::GetMediaInformation(m_screenFiles[i], &hasVideo, &hasAudio, &length, &width, &height,
+        if (SUCCEEDED(QVXDShowFacts::GetMediaInformation(m_screenFiles[i], &hasVideo, &hasAudio, &length, &width, &height,
                                                     &frameRate, &bitDepth, nullptr, FALSE, nullptr)))
             sum += length;
     }
@@ -361,7 +361,7 @@ CString QVXSorvaSession::FindSegmentFile(const CStringArray& files, LONGLONG tim
 {
     LONGLONG running = 0;
     for (INT_PTR i = 0; i < files.GetSize(); ++i) {
-        const LONGLONG length = QVXDShow::GetStreamLength(files[i]);
+        const LONGLONG length = QVXDShowFacts::GetStreamLength(files[i]);
         if (running <= time && time < running + length) {
             if (start)
                 *start = running;

@@ -3,11 +3,11 @@
 // folder, unloading and the audio notes it keeps in use.
 #include <project/QVXSorvaSession.h>
 
-#include <project/FileItems_p.h>
+#include <utility/FileItems.h>
 #include <project/ManagerProject.h>
 #include <project/RecordingFiles_p.h>
 
-#include <eventreaders/TavexAnnotationEvents.h>
+#include <interfaces/TavexAnnotationEvents.h>
 
 #include <platform/com/Bstr.h>
 #include <platform/win/File.h>

@@ -3,7 +3,7 @@
 // needed, unpacked into RO_DATA and opened.
 #include "QVXSorvaSession.h"
 
-#include "FileItems_p.h"
+#include <utility/FileItems.h>
 #include "ManagerProject.h"
 #include "PasswordPromptDlg.h"
 #include "Zipper.h"

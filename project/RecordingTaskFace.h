@@ -3,7 +3,7 @@
 // length. Tests: tests/test_recording_host.cpp.
 #pragma once
 
-#include <eventreaders/TavexAnnotationEvents.h>
+#include <interfaces/TavexAnnotationEvents.h>
 
 class QVXSorvaSession;
 

@@ -4,8 +4,8 @@
 // picture name, audio note. Tests: tests/test_study.cpp.
 #pragma once
 
-#include <project/AudioNote.h>
-#include <project/ProjectClip.h>
+#include <annotations/AudioNote.h>
+#include <interfaces/ProjectClip.h>
 
 class CReportClip : public IProjectClip
 {

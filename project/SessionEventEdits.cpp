@@ -5,13 +5,13 @@
 // Tests: tests/test_recording_edits.cpp.
 #include <project/SessionEventQueries.h>
 
-#include <project/HostServices.h>
+#include <interfaces/HostServices.h>
 #include <project/ManagerProject.h>
 #include <project/QVXSorvaSession.h>
 #include <project/RecordingHost_p.h>
 
 #include <controls/RelativeTime.h>
-#include <eventreaders/chat/ChatReaderLib.h>
+#include <interfaces/ChatReaderLib.h>
 
 #include <platform/win/Time.h>
 

@@ -3,7 +3,7 @@
 // Tests: tests/test_recording_edits.cpp.
 #pragma once
 
-#include <eventreaders/TavexEventReaderLib.h>
+#include <interfaces/TavexEventReaderLib.h>
 
 #include <platform/win/CString.h>
 

@@ -2,8 +2,8 @@
 // editable streams, its video clips, the whole recording as one task, the
 // values its markers and tasks use, and deleting the recording.
 // Tests: tests/test_recording_items.cpp.
-#include <project/FileItems_p.h>
-#include <project/HostServices.h>
+#include <utility/FileItems.h>
+#include <interfaces/HostServices.h>
 #include <project/ManagerProject.h>
 #include <project/QVXSorvaSession.h>
 #include <project/TavexStudy.h>

@@ -5,7 +5,7 @@
 #pragma once
 
 #include <project/MovieTransition.h>
-#include <project/ProjectClip.h>
+#include <interfaces/ProjectClip.h>
 
 #include <platform/win/CString.h>
 

@@ -4,7 +4,7 @@
 #include <project/ArchiveFiles_p.h>
 #include <project/FolderList.h>
 #include <project/ManagerProject.h>
-#include <project/ProjectTrees.h>
+#include <interfaces/ProjectTrees.h>
 #include <project/QVXSorvaSession.h>
 #include <project/ReportClip.h>
 #include <project/TreeFolderList.h>

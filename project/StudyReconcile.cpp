@@ -8,7 +8,7 @@
 
 #include <configeditor/ReconcileDlg.h>
 #include <controls/ProgressScope.h>
-#include <eventreaders/TavexAnnotationEvents.h>
+#include <interfaces/TavexAnnotationEvents.h>
 
 #include <platform/com/ComPtr.h>
 

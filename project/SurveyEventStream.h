@@ -6,7 +6,7 @@
 // its stream stay valid. Tests: tests/test_survey_stream.cpp.
 #pragma once
 
-#include <project/AnalysisStudy.h>
+#include <interfaces/AnalysisStudy.h>
 
 #include <config/SurveyConfig.h>
 

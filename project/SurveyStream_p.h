@@ -4,7 +4,7 @@
 
 #include <config/SurveyConfig.h>
 
-#include <eventreaders/TavexEventReaderLib.h>
+#include <interfaces/TavexEventReaderLib.h>
 
 #include <vector>
 

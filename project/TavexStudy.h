@@ -10,12 +10,12 @@
 // tests/test_study_folders.cpp, tests/test_project_file.cpp.
 #pragma once
 
-#include <project/AnalysisStudy.h>
-#include <project/ProjectClip.h>
+#include <interfaces/AnalysisStudy.h>
+#include <interfaces/ProjectClip.h>
 #include <project/SorvaneSessionFolder.h>
 
 #include <config/StudyConfig.h>
-#include <eventreaders/TavexEventReaderLib.h>
+#include <interfaces/TavexEventReaderLib.h>
 
 #include <platform/com/Guid.h>
 #include <platform/win/WinTypes.h>

@@ -6,8 +6,8 @@
 // Serialize). Tests: tests/test_title_clip.cpp, tests/test_companion_files.cpp.
 #pragma once
 
-#include <project/AudioNote.h>
-#include <project/ProjectClip.h>
+#include <annotations/AudioNote.h>
+#include <interfaces/ProjectClip.h>
 
 #include <platform/com/Guid.h>
 

@@ -7,8 +7,8 @@
 
 #include <config/QVXSorvaStudyConfig.h>
 #include <controls/ProgressScope.h>
-#include <media/MediaNames.h>
-#include <media/QVXDShow.h>
+#include <media/facts/MediaNames.h>
+#include <media/facts/QVXDShowFacts.h>
 #include <platform/com/Bstr.h>
 #include <platform/dshow/ffmpeg/MediaDet.h>
 #include <platform/dshow/ffmpeg/SystemFilters.h>
@@ -197,7 +197,7 @@ int QVXSorvaSession::ImportVideo(LPCWSTR path, const std::shared_ptr<QVXSorvaSes
     int hasVideo = 0, audio = 0, width = 0, height = 0, bits = 0;
     LONGLONG length = 0;
     double rate = 0;
-    QVXDShow::GetMediaInformation(path, &hasVideo, &audio, &length, &width, &height, &rate, &bits, nullptr, FALSE,
+    QVXDShowFacts::GetMediaInformation(path, &hasVideo, &audio, &length, &width, &height, &rate, &bits, nullptr, FALSE,
                                   nullptr);
     scope.SetPercent(40);
     const ULONGLONG start = ULONGLONG(creation.dwHighDateTime) << 32 | creation.dwLowDateTime;

@@ -6,6 +6,8 @@
 // tests/test_query_forms.cpp.
 #pragma once
 
+#include <interfaces/ResultColumnManager.h>
+
 #include <search/ScopeParams.h>
 
 #include <platform/com/Guid.h>
@@ -51,17 +53,6 @@ public:
     GUID m_streamId;
     bool m_active = false;
     SAFEARRAY* m_criteria = nullptr;
-};
-
-using StreamCriteriaList = std::vector<std::unique_ptr<CStreamSearchCriteria>>;
-
-// The result list's column manager: adds the columns of the streams'
-// attributes.
-class IResultColumnManager
-{
-public:
-    virtual ~IResultColumnManager() = default;
-    virtual bool AddStreamColumns(const StreamCriteriaList& criteria, std::vector<int>& ids) = 0;
 };
 
 class CQueryArray

@@ -4,7 +4,7 @@
 
 #include <search/params/StoredValues.h>
 
-#include <eventreaders/chat/ChatReaderLib.h>
+#include <interfaces/ChatReaderLib.h>
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 #include <search/SearchHost.h>
 #include <search/params/StoredValues.h>
 
-#include <project/HostServices.h>
+#include <interfaces/HostServices.h>
 #include <resources/manager/search_ids.h>
 
 #include <platform/com/ComVariant.h>

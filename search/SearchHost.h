@@ -6,7 +6,7 @@
 // Tests: tests/test_readers_by_category.cpp.
 #pragma once
 
-#include <eventreaders/TavexAnnotationEvents.h>
+#include <interfaces/TavexAnnotationEvents.h>
 
 #include <platform/com/ComPtr.h>
 #include <platform/com/Guid.h>

@@ -7,6 +7,8 @@
 // Tests: tests/test_profile_store.cpp, tests/test_profile_file.cpp.
 #pragma once
 
+#include <interfaces/SearchListManagerListener.h>
+
 #include <search/QueryArray.h>
 #include <search/SearchHost.h>
 
@@ -14,14 +16,6 @@
 
 #include <memory>
 #include <vector>
-
-class CSearchListManagerListener
-{
-public:
-    virtual ~CSearchListManagerListener() = default;
-    // The answer is not looked at.
-    virtual int OnSearchListChanged(DWORD flags) = 0;
-};
 
 class CSearchListManager
 {

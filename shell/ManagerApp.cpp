@@ -5,9 +5,9 @@
 #include <controls/ProgressScope.h>
 #include <controls/QVXGDI.h>
 #include <controls/ThemeLibrary.h>
-#include <eventreaders/TavexEventReaderLib.h>
+#include <interfaces/TavexEventReaderLib.h>
 #include <media/GraphNotify.h>
-#include <media/ProjectMedia.h>
+#include <media/facts/ProjectMedia.h>
 #include <project/ManagerProject.h>
 #include <resources/manager/frame_ids.h>
 #include <resources/manager/shell_ids.h>

@@ -7,7 +7,7 @@
 #pragma once
 
 #include <standaloneplayer/QVXAviFile20.h>
-#include <standaloneplayer/QvxcDecoder.h>
+#include <platform/codecs/QvxcDecoder.h>
 
 #include <platform/vfw/AviFile.h>
 #include <platform/win/CString.h>

@@ -3,12 +3,12 @@
 // placement records, the camera group's format, and the operations of the
 // editing timeline that it extends.
 #include <timeline/CTimeline.h>
-#include <timeline/QVXDSMovieConfig.h>
+#include <media/facts/QVXDSMovieConfig.h>
 #include <timeline/TimelineGraph_p.h>
 
 #include <resources/manager/timeline_ids.h>
 
-#include <media/QVXDShow.h>
+#include <media/facts/QVXDShowFacts.h>
 
 #include <platform/dshow/GraphInterfaces.h>
 #include <platform/dshow/MediaType.h>
@@ -218,7 +218,7 @@ HRESULT CTimeline::GetMaxCameraProperties(int* width, int* height, double* fps, 
             int hasVideo = 0, hasAudio = 0, w = 0, h = 0, depth = 0;
             LONGLONG length = 0;
             double rate = 0;
-            if (FAILED(QVXDShow::GetMediaInformation(CStringFromBSTR(name), &hasVideo, &hasAudio, &length, &w, &h,
+            if (FAILED(QVXDShowFacts::GetMediaInformation(CStringFromBSTR(name), &hasVideo, &hasAudio, &length, &w, &h,
                                                      &rate, &depth, nullptr, FALSE, nullptr)))
                 continue;
             *width = std::max(*width, w);
@@ -251,7 +251,7 @@ HRESULT CTimeline::GetCameraTrackInfo(int track, int* width, int* height, REFERE
         CComQIPtr<IAMTimelineSrc>(src)->GetMediaName(&name);
         int sw = 0, sh = 0, depth = 0;
         double rate = 0;
-        if (SUCCEEDED(QVXDShow::GetVideoDimensions(CStringFromBSTR(name), &sw, &sh, &rate, &depth))) {
+        if (SUCCEEDED(QVXDShowFacts::GetVideoDimensions(CStringFromBSTR(name), &sw, &sh, &rate, &depth))) {
             w = std::max(w, sw);
             h = std::max(h, std::abs(sh));
         }
@@ -274,20 +274,20 @@ HRESULT CTimeline::AddCameraSource(CString file, REFERENCE_TIME start, REFERENCE
     if (start < 0)
         start = 0;
     if (stop < 0)
-        stop = start + QVXDShow::GetStreamLength(file);
+        stop = start + QVXDShowFacts::GetStreamLength(file);
     if (stop < start) {
         start = 0;
-        stop = QVXDShow::GetStreamLength(file);
+        stop = QVXDShowFacts::GetStreamLength(file);
     }
     if (mediaStart < 0)
         mediaStart = 0;
     if (mediaStop < 0)
-        mediaStop = QVXDShow::GetStreamLength(file);
+        mediaStop = QVXDShowFacts::GetStreamLength(file);
     if (mediaStop < mediaStart) {
         mediaStart = 0;
-        mediaStop = QVXDShow::GetStreamLength(file);
+        mediaStop = QVXDShowFacts::GetStreamLength(file);
     }
-    if (!QVXDShow::HasVideoStream(file))
+    if (!QVXDShowFacts::HasVideoStream(file))
         return E_FAIL;
     CComPtr<IAMTimelineComp> camera;
     HRESULT hr = GetCameraComp(&camera, GetCameraCompNum());

@@ -1,9 +1,9 @@
 // The timeline object's lifecycle, its lock, the stand-ins of the
 // operations built elsewhere, and the graph helpers.
-#include <timeline/LibraryInterfaces.h>
+#include <interfaces/LibraryInterfaces.h>
 #include <timeline/QVXDSTimeline.h>
 
-#include <media/MediaNames.h>
+#include <media/facts/MediaNames.h>
 
 #include <overlays/OverlayImage.h>
 #include <overlays/OverlayText.h>

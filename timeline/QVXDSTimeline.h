@@ -16,12 +16,12 @@
 // tests/test_timeline_saved.cpp.
 #pragma once
 
-#include <timeline/CTitleInfo.h>
+#include <timeline/records/CTitleInfo.h>
 #include <timeline/GraphBuilderCB.h>
-#include <timeline/LibraryInterfaces.h>
+#include <interfaces/LibraryInterfaces.h>
 
 #include <overlays/Overlay.h>
-#include <timeline/TimelineRecords.h>
+#include <timeline/records/TimelineRecords.h>
 #include <timeline/TransitionList.h>
 
 #include <utility/PathUtils.h>

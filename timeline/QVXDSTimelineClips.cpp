@@ -4,7 +4,7 @@
 // largest format of its sources. Each added clip gets a track of its own.
 #include <timeline/QVXDSTimeline.h>
 
-#include <media/QVXDShow.h>
+#include <media/facts/QVXDShowFacts.h>
 
 #include <platform/dshow/MediaType.h>
 
@@ -60,19 +60,19 @@ HRESULT QVXDSTimeline::AddVideoClip(CString file, REFERENCE_TIME start, REFERENC
     if (start < 0)
         start = 0;
     if (end < 0)
-        end = start + QVXDShow::GetStreamLength(file);
+        end = start + QVXDShowFacts::GetStreamLength(file);
     if (start > end) {
         start = 0;
-        end = QVXDShow::GetStreamLength(file);
+        end = QVXDShowFacts::GetStreamLength(file);
     }
     const REFERENCE_TIME length = end - start;
     if (srcStart < 0)
         srcStart = 0;
     if (srcEnd < 0)
-        srcEnd = QVXDShow::GetStreamLength(file);
+        srcEnd = QVXDShowFacts::GetStreamLength(file);
     if (srcStart > srcEnd) {
         srcStart = 0;
-        srcEnd = QVXDShow::GetStreamLength(file);
+        srcEnd = QVXDShowFacts::GetStreamLength(file);
     }
     if (withAudio) {
         if (!HasAudioGroup())

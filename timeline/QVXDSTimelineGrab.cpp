@@ -3,8 +3,8 @@
 // graph's seeking and control, the title and tracker forwarders.
 #include <filters/OverlayFilter.h>
 #include <filters/TitleSource.h>
-#include <timeline/LibraryInterfaces.h>
-#include <timeline/QVXDSMovieConfig.h>
+#include <interfaces/LibraryInterfaces.h>
+#include <media/facts/QVXDSMovieConfig.h>
 #include <timeline/QVXDSTimeline.h>
 #include <timeline/TimelineGraph_p.h>
 

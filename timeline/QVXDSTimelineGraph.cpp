@@ -3,8 +3,8 @@
 // ZoomPIP and Overlay to a renderer (or the compressor), the audio chain to
 // the audio renderer, rebuilds, the audio switch and the grabbers' callback.
 #include <filters/OverlayFilter.h>
-#include <timeline/LibraryInterfaces.h>
-#include <timeline/QVXDSMovieConfig.h>
+#include <interfaces/LibraryInterfaces.h>
+#include <media/facts/QVXDSMovieConfig.h>
 #include <timeline/QVXDSTimeline.h>
 #include <timeline/TimelineGraph_p.h>
 

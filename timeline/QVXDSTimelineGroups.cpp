@@ -1,7 +1,7 @@
 // Groups, compositions and tracks: the tree's shape, the accessors every
 // other operation reaches it by, extents, muting, the video group's output
 // format, audio format normalisation and the productions' silence track.
-#include <timeline/QVXDSMovieConfig.h>
+#include <media/facts/QVXDSMovieConfig.h>
 #include <timeline/QVXDSTimeline.h>
 
 #include <utility/PathUtils.h>

@@ -1,10 +1,10 @@
 // What the media on the timeline look like, measured with a media detector
 // each time: the largest video size, rate and depth, the largest audio
 // format, the size at a time, a file's frame rate and a track's size.
-#include <timeline/QVXDSMovieConfig.h>
+#include <media/facts/QVXDSMovieConfig.h>
 #include <timeline/QVXDSTimeline.h>
 
-#include <media/MediaNames.h>
+#include <media/facts/MediaNames.h>
 
 #include <platform/dshow/BuiltInClasses.h>
 #include <platform/dshow/MediaType.h>

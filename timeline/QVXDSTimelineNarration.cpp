@@ -1,7 +1,7 @@
 // Narration: the capture device, its input line and level, and the recording
 // graph device -> [level grabber] -> [compressor] -> Wave Dest -> File Writer
 // that StartRecordAudio builds and StopRecordAudio tears down.
-#include <timeline/LibraryInterfaces.h>
+#include <interfaces/LibraryInterfaces.h>
 #include <timeline/QVXDSTimeline.h>
 #include <timeline/TimelineGraph_p.h>
 

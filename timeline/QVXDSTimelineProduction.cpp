@@ -2,8 +2,8 @@
 // them, the production's video compressor and audio chain, the WAV side
 // output, and the compressor lookup by friendly name.
 #include <filters/OverlayFilter.h>
-#include <timeline/LibraryInterfaces.h>
-#include <timeline/QVXDSMovieConfig.h>
+#include <interfaces/LibraryInterfaces.h>
+#include <media/facts/QVXDSMovieConfig.h>
 #include <timeline/QVXDSTimeline.h>
 #include <timeline/TimelineGraph_p.h>
 

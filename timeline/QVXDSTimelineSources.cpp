@@ -1,10 +1,10 @@
 // Sources on the timeline: adding sources and effects, the queries over
 // them, the two passes before rendering, and the validation of the media
 // names of a loaded timeline with their relocation.
-#include <timeline/QVXDSMovieConfig.h>
+#include <media/facts/QVXDSMovieConfig.h>
 #include <timeline/QVXDSTimeline.h>
 
-#include <media/MediaNames.h>
+#include <media/facts/MediaNames.h>
 
 #include <utility/FileDialogs.h>
 #include <utility/FileVersionInfo.h>

@@ -9,6 +9,8 @@
 // Tests: tests/test_tips.cpp.
 #pragma once
 
+#include <interfaces/TipDialog.h>
+
 #include <platform/win/CString.h>
 #include <platform/win/WinTypes.h>
 
@@ -23,22 +25,6 @@ struct TipRequest {
     QWidget* parent = nullptr;
     UINT captionId = 0;   // string-table caption; 0 for the dialog's own
     DWORD noCheckBox = 0; // an ordinary tip without the show-again box
-};
-
-// What ShowTipMessage asks of the tip dialog.
-class ITipDialog
-{
-public:
-    virtual ~ITipDialog() = default;
-    // The title is the string-table text of the number.
-    virtual void SetTip(UINT number, const CString& text) = 0;
-    virtual void SetTextIcon(UINT iconId) = 0;
-    virtual void HideShowAgain(BOOL hide) = 0;
-    virtual void SetTextImages(UINT bitmapId, UINT imageId, UINT secondBitmapId, int first, int second) = 0;
-    virtual void SetShowAgain(BOOL state) = 0;
-    virtual INT_PTR DoModal() = 0;
-    // Taken from the box only when the dialog was closed with Close.
-    virtual BOOL GetShowAgain() const = 0;
 };
 
 using TipDialogFactory = std::function<std::unique_ptr<ITipDialog>(QWidget* parent, UINT captionId)>;

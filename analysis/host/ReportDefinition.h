@@ -5,7 +5,7 @@
 // Reporter's.
 #pragma once
 
-#include <project/AnalysisViews.h>
+#include <interfaces/AnalysisViews.h>
 
 #include <platform/com/ComVariant.h>
 #include <platform/win/CString.h>

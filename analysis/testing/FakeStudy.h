@@ -7,7 +7,7 @@
 // shared pointers, so recordings can share one list.
 #pragma once
 
-#include <project/AnalysisStudy.h>
+#include <interfaces/AnalysisStudy.h>
 
 #include <platform/win/CString.h>
 

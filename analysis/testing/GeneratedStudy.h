@@ -10,7 +10,7 @@
 #include <analysis/testing/FakeStudy.h>
 #include <analysis/testing/OptionBlob.h>
 
-#include <project/AnalysisViews.h>
+#include <interfaces/AnalysisViews.h>
 
 #include <platform/com/ComPtr.h>
 

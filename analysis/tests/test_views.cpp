@@ -1,6 +1,6 @@
 // The analysis views of tasks, task groups and recordings, and the
 // enumerators over them.
-#include <project/AnalysisViews.h>
+#include <interfaces/AnalysisViews.h>
 #include <project/QVXSorvaSession.h>
 #include <project/SurveyEventStream.h>
 #include <project/TavexStudy.h>

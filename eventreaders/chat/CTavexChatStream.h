@@ -6,7 +6,7 @@
 #pragma once
 
 #include <eventreaders/chat/ChatCriteria.h>
-#include <eventreaders/chat/ChatReaderLib.h>
+#include <interfaces/ChatReaderLib.h>
 
 #include <memory>
 #include <utility>

@@ -1,7 +1,7 @@
 #include <eventreaders/chat/ChatRegistration.h>
 
 #include <eventreaders/ServerRegistration_p.h>
-#include <eventreaders/chat/ChatReaderLib.h>
+#include <interfaces/ChatReaderLib.h>
 
 namespace tavex::chatreader {
 

@@ -4,7 +4,7 @@
 // streams give back what they hold.
 #pragma once
 
-#include <eventreaders/TavexEventReaderLib.h>
+#include <interfaces/TavexEventReaderLib.h>
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 #include "ReaderTestSupport.h"
 
 #include <eventreaders/CTavexCapFile.h>
-#include <eventreaders/TavexEventReaderLib.h>
+#include <interfaces/TavexEventReaderLib.h>
 
 #include <tools/capturegen/SampleCaptures.h>
 

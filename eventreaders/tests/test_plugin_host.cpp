@@ -3,7 +3,7 @@
 // the categories manager and created by class identifier.
 #include "ReaderTestSupport.h"
 
-#include <eventreaders/TavexEventReaderLib.h>
+#include <interfaces/TavexEventReaderLib.h>
 #include <eventreaders/testing/FakeHost.h>
 
 #include <tools/capturegen/SampleCaptures.h>

@@ -1,6 +1,6 @@
 #include "FilterTestSupport.h"
 
-#include <filters/FilterIds.h>
+#include <interfaces/FilterIds.h>
 
 #include <platform/dshow/ffmpeg/SystemFilters.h>
 #include <platform/dshow/testing/TestFilters.h>

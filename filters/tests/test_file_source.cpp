@@ -3,11 +3,11 @@
 // over plain files, URLs and streams of compound files.
 #include "FilterTestSupport.h"
 
-#include <filters/FilterIds.h>
+#include <interfaces/FilterIds.h>
 #include <filters/QVXFileSource.h>
 #include <filters/SourceName.h>
 
-#include <media/MediaNames.h>
+#include <media/facts/MediaNames.h>
 #include <platform/com/TaskMem.h>
 #include <platform/dshow/Allocator.h>
 #include <platform/dshow/ffmpeg/MediaDet.h>

@@ -3,9 +3,9 @@
 // it, with the sizes, rates and lengths ffprobe reads from the plain files.
 #include "FilterTestSupport.h"
 
-#include <filters/FilterIds.h>
+#include <interfaces/FilterIds.h>
 
-#include <media/MediaNames.h>
+#include <media/facts/MediaNames.h>
 #include <platform/dshow/ffmpeg/MediaDet.h>
 #include <platform/dshow/testing/MediaFixtures.h>
 #include <platform/dshow/testing/TestFilters.h>

@@ -2,7 +2,7 @@
 // serves it from the built library, and the version check against the
 // program that loads it.
 #include <filters/FactoryTable.h>
-#include <filters/FilterIds.h>
+#include <interfaces/FilterIds.h>
 #include <filters/HostVersionCheck.h>
 
 #include <platform/com/ComRuntime.h>

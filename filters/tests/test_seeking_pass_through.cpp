@@ -4,7 +4,7 @@
 #include "FilterTestSupport.h"
 
 #include <filters/FilterFactories.h>
-#include <filters/FilterIds.h>
+#include <interfaces/FilterIds.h>
 #include <filters/SeekingPassThru.h>
 
 #include <platform/dshow/testing/TestFilters.h>

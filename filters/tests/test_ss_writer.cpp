@@ -2,7 +2,7 @@
 // placed by their byte offsets, and what a refused or short write does.
 #include "FilterTestSupport.h"
 
-#include <filters/FilterIds.h>
+#include <interfaces/FilterIds.h>
 #include <filters/SSFileWriter.h>
 
 #include <platform/com/Storage.h>

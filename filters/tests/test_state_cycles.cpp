@@ -6,7 +6,7 @@
 // get the least of each.
 #include "FilterTestSupport.h"
 
-#include <filters/FilterIds.h>
+#include <interfaces/FilterIds.h>
 #include <filters/ImageSource.h>
 #include <filters/PushSources.h>
 #include <filters/SSFileWriter.h>

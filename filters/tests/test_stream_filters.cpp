@@ -4,7 +4,7 @@
 // alternate drops on a canned processor meter.
 #include "FilterTestSupport.h"
 
-#include <filters/FilterIds.h>
+#include <interfaces/FilterIds.h>
 #include <filters/StreamFilters.h>
 
 #include <platform/dshow/Allocator.h>

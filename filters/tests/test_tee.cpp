@@ -4,7 +4,7 @@
 // and an unfed splitter ends its outputs' streams at once.
 #include "FilterTestSupport.h"
 
-#include <filters/FilterIds.h>
+#include <interfaces/FilterIds.h>
 
 #include <platform/dshow/testing/TestFilters.h>
 

@@ -3,7 +3,7 @@
 // array; and the buffers it cannot average.
 #include "FilterTestSupport.h"
 
-#include <filters/FilterIds.h>
+#include <interfaces/FilterIds.h>
 #include <filters/WaveBuffer.h>
 
 #include <platform/dshow/Allocator.h>

@@ -3,7 +3,7 @@
 // after a plain stop, and the connections it refuses.
 #include "FilterTestSupport.h"
 
-#include <filters/FilterIds.h>
+#include <interfaces/FilterIds.h>
 #include <filters/WaveDest.h>
 
 #include <platform/com/Storage.h>

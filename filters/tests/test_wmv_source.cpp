@@ -6,7 +6,7 @@
 // fails or never starts ending the pins' streams with EC_ERRORABORT.
 #include "FilterTestSupport.h"
 
-#include <filters/FilterIds.h>
+#include <interfaces/FilterIds.h>
 #include <filters/WMVStreaming.h>
 
 #include <platform/com/TaskMem.h>

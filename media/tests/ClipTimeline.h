@@ -3,7 +3,7 @@
 // in the test's home. And the plain AVI settings the writer tests start from.
 #pragma once
 
-#include <media/QVXDSMovieConfig.h>
+#include <media/facts/QVXDSMovieConfig.h>
 
 #include <timeline/QVXDSTimeline.h>
 #include <tools/mediagen/MediaFixtures.h>

@@ -3,7 +3,7 @@
 // the file properties report.
 #include <platform/dshow/testing/MediaFixtures.h>
 
-#include <media/MediaNames.h>
+#include <media/facts/MediaNames.h>
 #include <media/QVXDShow.h>
 
 #include <platform/dshow/MediaGuids.h>

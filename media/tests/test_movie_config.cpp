@@ -1,7 +1,7 @@
 // The production settings record: defaults, the repairs after every
 // exchange, copies, the registry profile and the "ConfigArchive" XML form
 // (escaped, only included metadata pairs), frame-rate texts and codec state.
-#include <media/QVXDSMovieConfig.h>
+#include <media/facts/QVXDSMovieConfig.h>
 
 #include <platform/testing/TestEnvironment.h>
 #include <platform/vfw/Vfw.h>

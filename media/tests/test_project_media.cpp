@@ -1,6 +1,6 @@
 // The recording model's media questions go to the media facts once the
 // engine's answers are plugged in; a service plugged in before stays.
-#include <media/ProjectMedia.h>
+#include <media/facts/ProjectMedia.h>
 #include <media/QVXDShow.h>
 
 #include <tools/mediagen/MediaFixtures.h>

@@ -1,6 +1,6 @@
 #include <platform/codecs/QvxcCodec.h>
 
-#include <standaloneplayer/QvxcDecoder.h>
+#include <platform/codecs/QvxcDecoder.h>
 
 #include <cstring>
 #include <vector>

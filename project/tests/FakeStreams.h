@@ -3,8 +3,8 @@
 // stream that counts the saves and folder changes it is told.
 #pragma once
 
-#include <eventreaders/TavexAnnotationEvents.h>
-#include <eventreaders/TavexEventReaderLib.h>
+#include <interfaces/TavexAnnotationEvents.h>
+#include <interfaces/TavexEventReaderLib.h>
 
 #include <platform/com/Bstr.h>
 #include <platform/com/ComPtr.h>

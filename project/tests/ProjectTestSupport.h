@@ -3,7 +3,7 @@
 // boxes.
 #pragma once
 
-#include <project/HostServices.h>
+#include <interfaces/HostServices.h>
 #include <project/ManagerProject.h>
 #include <project/QVXSorvaSession.h>
 #include <project/TavexStudy.h>

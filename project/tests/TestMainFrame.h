@@ -6,7 +6,7 @@
 
 #include "ProjectTestSupport.h"
 
-#include <project/ProjectTrees.h>
+#include <interfaces/ProjectTrees.h>
 
 #include <algorithm>
 

@@ -3,8 +3,8 @@
 // made from a segment.
 #include "ProjectTestSupport.h"
 
-#include <project/FileItems_p.h>
-#include <project/SessionAnnotation.h>
+#include <utility/FileItems.h>
+#include <annotations/SessionAnnotation.h>
 
 #include <platform/com/SafeArray.h>
 #include <platform/win/Archive.h>

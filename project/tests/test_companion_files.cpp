@@ -4,7 +4,7 @@
 #include "ProjectTestSupport.h"
 
 #include <project/MovieClip.h>
-#include <project/ProjectTrees.h>
+#include <interfaces/ProjectTrees.h>
 #include <project/ReportClip.h>
 #include <project/TitleClip.h>
 

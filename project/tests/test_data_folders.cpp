@@ -2,7 +2,7 @@
 // folder deletion and the Save As checks.
 #include "ProjectTestSupport.h"
 
-#include <project/FileItems_p.h>
+#include <utility/FileItems.h>
 
 #include <platform/win/FileSystem.h>
 #include <platform/win/Registry.h>

@@ -2,7 +2,7 @@
 // runtime from the test's own machine store.
 #include "InstalledReadersSupport.h"
 
-#include <eventreaders/chat/ChatReaderLib.h>
+#include <interfaces/ChatReaderLib.h>
 
 #include <platform/com/ComRuntime.h>
 

@@ -5,7 +5,7 @@
 // extended attribute or in a hidden file.
 #include "ProjectTestSupport.h"
 
-#include <project/FileItems_p.h>
+#include <utility/FileItems.h>
 
 #include <platform/win/Registry.h>
 

@@ -3,7 +3,7 @@
 // that holds a recording time.
 #include "RecordingTestSupport.h"
 
-#include <media/QVXDShow.h>
+#include <media/facts/QVXDShowFacts.h>
 
 #include <platform/vfw/Compressors.h>
 
@@ -42,7 +42,7 @@ LONGLONG ProbeLength(const QString& path, const char* kind)
 
 LONGLONG QVXDShowLength(const CString& path)
 {
-    return QVXDShow::GetStreamLength(path);
+    return QVXDShowFacts::GetStreamLength(path);
 }
 
 } // namespace

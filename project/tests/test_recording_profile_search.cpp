@@ -9,7 +9,7 @@
 #include <search/SearchListManager.h>
 #include <search/params/QueryParams.h>
 
-#include <eventreaders/chat/ChatReaderLib.h>
+#include <interfaces/ChatReaderLib.h>
 
 #include <tools/capturegen/CaptureGen.h>
 #include <tools/capturegen/ChatCaptures.h>

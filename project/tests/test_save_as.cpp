@@ -3,7 +3,7 @@
 #include "InstalledReadersSupport.h"
 #include "TestMainFrame.h"
 
-#include <project/FileItems_p.h>
+#include <utility/FileItems.h>
 #include <project/SessionFolderServices.h>
 
 #include <resources/manager/lifecycle_ids.h>

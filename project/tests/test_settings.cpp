@@ -2,7 +2,7 @@
 // folder the file dialogs start in, and the recovery state in the registry.
 #include "ProjectTestSupport.h"
 
-#include <project/FileItems_p.h>
+#include <utility/FileItems.h>
 
 #include <platform/win/Registry.h>
 #include <utility/PathUtils.h>

@@ -2,7 +2,7 @@
 // its part of the project file, its graphs and their files, and its icons.
 #include "ProjectTestSupport.h"
 
-#include <project/ProjectTrees.h>
+#include <interfaces/ProjectTrees.h>
 #include <project/ReportClip.h>
 #include <project/SessionFolderServices.h>
 

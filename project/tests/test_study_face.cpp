@@ -3,7 +3,7 @@
 // the survey definition as arrays.
 #include "ProjectTestSupport.h"
 
-#include <project/AnalysisViews.h>
+#include <interfaces/AnalysisViews.h>
 #include <project/SessionFolderServices.h>
 
 #include <platform/com/ComPtr.h>

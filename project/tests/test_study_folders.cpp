@@ -3,7 +3,7 @@
 #include "ProjectTestSupport.h"
 
 #include <project/ProjectListener.h>
-#include <project/ProjectTrees.h>
+#include <interfaces/ProjectTrees.h>
 #include <project/TitleClip.h>
 
 using namespace project_test;

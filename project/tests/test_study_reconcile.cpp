@@ -5,7 +5,7 @@
 #include "FakeStreams.h"
 #include "ProjectTestSupport.h"
 
-#include <project/AnalysisEnumerators.h>
+#include <interfaces/AnalysisEnumerators.h>
 #include <project/SessionFolderServices.h>
 
 #include <configeditor/ReconcileDlg.h>

@@ -7,7 +7,7 @@
 #include <search/SearchHost.h>
 #include <search/SearchListManager.h>
 
-#include <project/HostServices.h>
+#include <interfaces/HostServices.h>
 
 #include <platform/com/ComRuntime.h>
 #include <platform/com/Variant.h>

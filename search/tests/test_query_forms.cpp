@@ -4,7 +4,7 @@
 
 #include <search/QueryArray.h>
 
-#include <eventreaders/chat/ChatReaderLib.h>
+#include <interfaces/ChatReaderLib.h>
 
 #include <platform/win/File.h>
 

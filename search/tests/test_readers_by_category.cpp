@@ -3,7 +3,7 @@
 // export files read into the readers' streams.
 #include "SearchTestSupport.h"
 
-#include <eventreaders/chat/ChatReaderLib.h>
+#include <interfaces/ChatReaderLib.h>
 #include <eventreaders/testing/FakeHost.h>
 
 #include <tools/capturegen/SampleCaptures.h>

@@ -13,7 +13,7 @@
 #include <controls/QVXAudioMixerBase.h>
 #include <controls/QVXButton.h>
 
-#include <project/HostServices.h>
+#include <interfaces/HostServices.h>
 #include <utility/SystemInfo.h>
 #include <project/ProjectListener.h>
 

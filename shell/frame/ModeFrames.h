@@ -8,7 +8,7 @@
 #include <shell/frame/PoliteTabCtrl.h>
 #include <shell/frame/ViewFrame.h>
 
-#include <project/ProjectTrees.h>
+#include <interfaces/ProjectTrees.h>
 
 struct CWndPosConfig_Splitter;
 class CManagerSettings;

@@ -4,6 +4,7 @@
 // media questions with nothing. Tests: tests/test_frame_bases.cpp.
 #pragma once
 
+#include <interfaces/DetailsView.h>
 #include <project/ProjectListener.h>
 #include <project/TitleClip.h>
 
@@ -11,19 +12,6 @@
 #include <platform/win/ui/FrameWnd.h>
 
 class QVXSorvaSession;
-
-// The details pane's questions about the media a frame shows.
-class IDetailsView
-{
-public:
-    virtual ~IDetailsView() = default;
-    virtual LONGLONG TimeToFrameNumber(LONGLONG time) = 0;
-    virtual double GetFrameRate(DWORD kind) = 0;
-    virtual bool GetCodecName(QVXSorvaSession* recording, DWORD kind, CString& text) = 0;
-    virtual bool GetVideoDimensions(DWORD kind, int& width, int& height, int& bitDepth) = 0;
-    virtual LONGLONG GetMediaLength() = 0;
-    virtual void* GetSelectedTreeNode() = 0;
-};
 
 class CViewFrame : public CFrameWnd, public IProjectListener, public IDetailsView
 {

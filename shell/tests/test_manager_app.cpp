@@ -6,7 +6,7 @@
 #include <shell/tests/ShellFixture.h>
 
 #include <media/QVXDSFileWriter.h>
-#include <project/HostServices.h>
+#include <interfaces/HostServices.h>
 #include <tools/mediagen/MediaFixtures.h>
 
 #include <platform/com/ComRuntime.h>

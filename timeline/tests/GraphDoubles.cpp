@@ -1,9 +1,9 @@
 #include "GraphDoubles.h"
 
 #include <filters/FilterFactories.h>
-#include <filters/FilterIds.h>
+#include <interfaces/FilterIds.h>
 #include <filters/OverlayFilter.h>
-#include <timeline/LibraryInterfaces.h>
+#include <interfaces/LibraryInterfaces.h>
 
 #include <platform/dshow/BuiltInClasses.h>
 #include <platform/dshow/CompressionInterfaces.h>

@@ -1,6 +1,6 @@
 #include "LibraryDoubles.h"
 
-#include <timeline/LibraryInterfaces.h>
+#include <interfaces/LibraryInterfaces.h>
 
 #include <platform/dshow/BuiltInClasses.h>
 #include <platform/dshow/DShow.h>

@@ -11,7 +11,7 @@
 #include <timeline/CTimeline.h>
 
 #include <filters/FilterFactories.h>
-#include <filters/FilterIds.h>
+#include <interfaces/FilterIds.h>
 
 #include <tools/mediagen/MediaFixtures.h>
 

@@ -3,7 +3,7 @@
 // records' time pairs, titles and their registry, production settings.
 #include "TimelineFixture.h"
 
-#include <timeline/QVXDSMovieConfig.h>
+#include <media/facts/QVXDSMovieConfig.h>
 
 #include <thread>
 

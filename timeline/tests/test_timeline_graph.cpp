@@ -8,9 +8,9 @@
 
 #include <optional>
 
-#include <filters/FilterIds.h>
-#include <timeline/LibraryInterfaces.h>
-#include <timeline/QVXDSMovieConfig.h>
+#include <interfaces/FilterIds.h>
+#include <interfaces/LibraryInterfaces.h>
+#include <media/facts/QVXDSMovieConfig.h>
 
 #include <tools/mediagen/MediaFixtures.h>
 

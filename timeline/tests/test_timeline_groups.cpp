@@ -2,7 +2,7 @@
 // accessors, extents, the video group's format and the audio rules.
 #include "TimelineFixture.h"
 
-#include <timeline/QVXDSMovieConfig.h>
+#include <media/facts/QVXDSMovieConfig.h>
 
 #include <platform/dshow/MediaType.h>
 

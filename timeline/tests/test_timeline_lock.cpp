@@ -3,7 +3,7 @@
 // clearing that waits for the Overlay filter's lock.
 #include "TimelineFixture.h"
 
-#include <timeline/LibraryInterfaces.h>
+#include <interfaces/LibraryInterfaces.h>
 
 #include <overlays/OverlayText.h>
 

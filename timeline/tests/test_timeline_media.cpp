@@ -8,7 +8,7 @@
 
 #include <optional>
 
-#include <timeline/QVXDSMovieConfig.h>
+#include <media/facts/QVXDSMovieConfig.h>
 
 #include <tools/mediagen/MediaFixtures.h>
 

@@ -10,8 +10,8 @@
 #include <optional>
 
 #include <filters/OverlayFilter.h>
-#include <timeline/LibraryInterfaces.h>
-#include <timeline/QVXDSMovieConfig.h>
+#include <interfaces/LibraryInterfaces.h>
+#include <media/facts/QVXDSMovieConfig.h>
 
 #include <tools/mediagen/MediaFixtures.h>
 

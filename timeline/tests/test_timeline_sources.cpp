@@ -4,7 +4,7 @@
 #include "LibraryDoubles.h"
 #include "TimelineFixture.h"
 
-#include <media/MediaNames.h>
+#include <media/facts/MediaNames.h>
 
 #include <tools/mediagen/MediaFixtures.h>
 

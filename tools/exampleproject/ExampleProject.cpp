@@ -1,6 +1,6 @@
 #include <tools/exampleproject/ExampleProject.h>
 
-#include <project/HostServices.h>
+#include <interfaces/HostServices.h>
 #include <project/ManagerProject.h>
 #include <project/TavexStudy.h>
 

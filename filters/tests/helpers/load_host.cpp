@@ -2,7 +2,7 @@
 // command line through the component runtime, asks it for a class object
 // and prints "loaded" when that works. The library's start-up writes its
 // messages to standard error.
-#include <filters/FilterIds.h>
+#include <interfaces/FilterIds.h>
 
 #include <platform/com/ComRuntime.h>
 

@@ -3,7 +3,7 @@
 #include <platform/codecs/QvxcCodec.h>
 #include <platform/codecs/tests/screengen/GuardedBuffer.h>
 #include <platform/codecs/tests/screengen/ScreenGen.h>
-#include <standaloneplayer/QvxcDecoder.h>
+#include <platform/codecs/QvxcDecoder.h>
 
 #include <gtest/gtest.h>
 

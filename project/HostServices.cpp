@@ -1,7 +1,0 @@
-#include <project/HostServices.h>
-
-ProjectHostServices& GetProjectHost()
-{
-    static ProjectHostServices services;
-    return services;
-}
