@@ -15,7 +15,6 @@ namespace tavex::fuzzing {
 namespace {
 
 std::unique_ptr<QTemporaryDir> g_home;
-std::unique_ptr<QCoreApplication> g_app;
 
 } // namespace
 
@@ -36,7 +35,9 @@ void Prepare()
     static int argc = 1;
     static char name[] = "fuzz";
     static char* argv[] = {name, nullptr};
-    g_app = std::make_unique<QCoreApplication>(argc, argv);
+    // Never destroyed: libFuzzer ends the process through exit(), after
+    // Qt's own globals may be gone.
+    new QCoreApplication(argc, argv);
     SetMessageBoxHandler([](const MessageBoxCall& call) { return DefaultMessageBoxAnswer(call.type); });
 }
 

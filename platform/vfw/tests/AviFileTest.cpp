@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 using namespace tavex::avigen;
 
@@ -230,5 +231,46 @@ TEST(AviFile, TruncatedAndChangedFilesFailCleanly)
         for (int n = 0; n < 8; ++n)
             changed[int(random.bounded(qsizetype(changed.size())))] = char(random.bounded(256));
         exercise(changed);
+    }
+}
+
+// Scales and rates from the file whose products with a sample or a time pass
+// 64 bits or LONG: the answers stop at LONG's ends instead of wrapping.
+TEST(AviFile, TimesOfHugeScalesAndRatesStopAtTheEndsOfTheRange)
+{
+    struct Case {
+        std::uint32_t scale, rate;
+        LONG sample, time;             // asked
+        LONG expectTime, expectSample; // answered
+    } cases[] = {
+        {0xFFFFFFFF, 1, 1000, 1000, std::numeric_limits<LONG>::max(), 0},
+        {0xFFFFFFFF, 1, -39191322, -1, std::numeric_limits<LONG>::min(), 0},
+        {1, 0xFFFFFFFF, 1, std::numeric_limits<LONG>::max(), 1, std::numeric_limits<LONG>::max()},
+        {1, 0xFFFFFFFF, 1, std::numeric_limits<LONG>::min(), 1, std::numeric_limits<LONG>::min()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scale);
+        Stream video = QvxcVideo(32, 16, 24, PatternImages(32, 16, 24, 2), 4);
+        video.scale = c.scale;
+        video.rate = c.rate;
+        ASSERT_TRUE(WriteAvi(PathIn("huge.avi"), {video}));
+        Opened avi(PathIn("huge.avi"));
+        ASSERT_EQ(avi.hr, AVIERR_OK);
+        EXPECT_EQ(AVIStreamSampleToTime(avi.video, c.sample), c.expectTime);
+        EXPECT_EQ(AVIStreamTimeToSample(avi.video, c.time), c.expectSample);
+    }
+    // The file the fuzzer found it with: its stream end times are asked as
+    // the player's reader asks them.
+    const QString found =
+        tavex::testing::SourceDir() + QStringLiteral("/platform/vfw/tests/fuzzcases/scale-overflow.avi");
+    Opened avi(found);
+    if (SUCCEEDED(avi.hr)) {
+        for (PAVISTREAM stream : {avi.video, avi.sound}) {
+            if (!stream)
+                continue;
+            AVISTREAMINFOA info{};
+            AVIStreamInfoA(stream, &info, sizeof info);
+            AVIStreamSampleToTime(stream, LONG(info.dwStart + info.dwLength));
+        }
     }
 }
