@@ -15,8 +15,11 @@
 namespace {
 
 constexpr DWORD kQvxc = mmioFOURCC('q', 'v', 'x', 'c');
-// Decoded images above this are taken for damaged formats.
+// Decoded images above this, or with a side longer than any screen's, are
+// taken for damaged formats (a narrow picture millions of lines high is no
+// screen, and would cost half a gigabyte for every reader).
 constexpr std::uint64_t kMaxImage = std::uint64_t(1) << 30;
+constexpr std::int64_t kMaxScreenSide = 16384;
 
 CString Text(UINT id)
 {
@@ -132,7 +135,8 @@ bool QVXAviFile::Open(LPCWSTR path)
         std::uint64_t image = stride * std::uint64_t(std::abs(std::int64_t(in.biHeight)));
         if (in.biPlanes >= 2)
             image *= in.biPlanes;
-        if (in.biWidth <= 0 || in.biHeight == 0 || image == 0 || image > kMaxImage) {
+        if (in.biWidth <= 0 || in.biHeight == 0 || image == 0 || image > kMaxImage || in.biWidth > kMaxScreenSide ||
+            std::abs(std::int64_t(in.biHeight)) > kMaxScreenSide) {
             Close();
             ShowOpenError(path, AVIERR_BADFORMAT);
             return false;

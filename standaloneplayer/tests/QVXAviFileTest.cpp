@@ -71,6 +71,13 @@ TEST(QVXAviFile, FailuresShowTheirMessage)
     const LONG width = 0x7FFFFFF0;
     std::memcpy(huge.format.data() + 4, &width, 4);
     ASSERT_TRUE(WriteAvi(PathIn("huge.avi"), {huge}));
+    // A picture 16 wide and millions of lines high (from a fuzz run: half a
+    // gigabyte of image for a 5 KB file).
+    Stream tall = QvxcVideo(kW, kH, 24, PatternImages(kW, kH, 24, 1));
+    const LONG narrow = 16, high = 10944520;
+    std::memcpy(tall.format.data() + 4, &narrow, 4);
+    std::memcpy(tall.format.data() + 8, &high, 4);
+    ASSERT_TRUE(WriteAvi(PathIn("tall.avi"), {tall}));
     struct Case {
         const char* name;
         const char* shows;
@@ -78,6 +85,7 @@ TEST(QVXAviFile, FailuresShowTheirMessage)
         {"none.avi", "Could not open an audio or a video stream in the file\r\n"},
         {"missing.avi", "A disk error occurred while opening the file."},
         {"huge.avi", "The file couldn't be read"},
+        {"tall.avi", "The file couldn't be read"},
     };
     for (const auto& c : cases) {
         RecordedBoxes boxes;
