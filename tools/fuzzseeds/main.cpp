@@ -4,6 +4,7 @@
 #include <tools/avigen/AviGen.h>
 #include <tools/capturegen/CaptureGen.h>
 #include <tools/capturegen/ChatCaptures.h>
+#include <tools/capturegen/EditsFiles.h>
 #include <tools/capturegen/ProjectFolders.h>
 #include <tools/capturegen/RecordingFolders.h>
 #include <tools/capturegen/SampleCaptures.h>
@@ -112,6 +113,14 @@ int main(int argc, char** argv)
                     sample.bytes, selector);
     }
     ok &= Write("eventreaders/fuzz/corpus/fuzz_capture_files", "Chat.cht", gen::ChatFile(gen::SampleChat()), 7);
+
+    // Marker and task edits files (even selector: markers, odd: tasks).
+    ok &= Write("eventreaders/fuzz/corpus/fuzz_edits_files", "Rec1.bmk",
+                gen::EditsMarkerFile(gen::SampleEditsMarkers(), gen::kEditsVersion2), 0);
+    ok &= Write("eventreaders/fuzz/corpus/fuzz_edits_files", "Rec1-old.bmk",
+                gen::EditsMarkerFile(gen::SampleEditsMarkers(), gen::kEditsVersion11), 0);
+    ok &= Write("eventreaders/fuzz/corpus/fuzz_edits_files", "Rec1.ttk",
+                gen::EditsTaskFile(gen::SampleEditsTasks(), gen::kEditsVersion2), 1);
 
     // The project file texts and graph files (selectors of the target).
     const std::u16string text2 =
