@@ -3,6 +3,7 @@
 #include <platform/win/MessageBox.h>
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,7 +19,7 @@ std::unique_ptr<QTemporaryDir> g_home;
 
 } // namespace
 
-void Prepare()
+void Prepare(bool gui)
 {
     if (g_home)
         return;
@@ -37,7 +38,10 @@ void Prepare()
     static char* argv[] = {name, nullptr};
     // Never destroyed: libFuzzer ends the process through exit(), after
     // Qt's own globals may be gone.
-    new QCoreApplication(argc, argv);
+    if (gui)
+        new QGuiApplication(argc, argv);
+    else
+        new QCoreApplication(argc, argv);
     SetMessageBoxHandler([](const MessageBoxCall& call) { return DefaultMessageBoxAnswer(call.type); });
 }
 

@@ -12,8 +12,9 @@ namespace tavex::fuzzing {
 
 // Once per process (later calls do nothing): TAVEX_HOME and the machine
 // store in a fresh temporary folder, sound to the null device, the offscreen
-// Qt platform and a QCoreApplication, every message box answered.
-void Prepare();
+// Qt platform and a QCoreApplication (a QGuiApplication with gui, for
+// targets that draw text), every message box answered.
+void Prepare(bool gui = false);
 
 // The fuzz home.
 QString Home();
