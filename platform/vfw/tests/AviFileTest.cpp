@@ -274,3 +274,46 @@ TEST(AviFile, TimesOfHugeScalesAndRatesStopAtTheEndsOfTheRange)
         }
     }
 }
+
+// A frame of an 8-bit stream whose format claims a header or a colour table
+// larger than it holds comes as a plain packed DIB: a 40-byte header, the
+// table it counts (at most 256 entries; what the format lacks is black) and
+// the pixels right after.
+TEST(AviFile, FramesAreWholePackedDibsWhateverTheFormatClaims)
+{
+    struct Case {
+        DWORD headerSize, colours, expectColours;
+    } cases[] = {{0x7FFFFFFF, 0, 256}, {40, 1000, 256}, {40, 16, 16}, {2000, 16, 16}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.colours);
+        Stream video = PalettedVideo(8, 4, 2, {});
+        std::memcpy(video.format.data(), &c.headerSize, 4);
+        std::memcpy(video.format.data() + 32, &c.colours, 4);
+        ASSERT_TRUE(WriteAvi(PathIn("claims.avi"), {video}));
+        Opened avi(PathIn("claims.avi"));
+        ASSERT_EQ(avi.hr, AVIERR_OK);
+        PGETFRAME g = AVIStreamGetFrameOpen(avi.video, nullptr);
+        ASSERT_NE(g, nullptr);
+        const auto* dib = static_cast<const BITMAPINFOHEADER*>(AVIStreamGetFrame(g, 1));
+        ASSERT_NE(dib, nullptr);
+        EXPECT_EQ(dib->biSize, 40u);
+        EXPECT_EQ(dib->biClrUsed, c.expectColours);
+        const Bytes image = PatternImage(8, 4, 8, 1);
+        EXPECT_EQ(
+            std::memcmp(reinterpret_cast<const BYTE*>(dib) + 40 + c.expectColours * 4, image.data(), image.size()), 0);
+        AVIStreamGetFrameClose(g);
+    }
+    // The file a fuzz run found it with: every frame's palette stays inside
+    // the frame (the sanitizer build checks).
+    Opened found(tavex::testing::SourceDir() +
+                 QStringLiteral("/platform/vfw/tests/fuzzcases/palette-past-the-table.avi"));
+    if (SUCCEEDED(found.hr) && found.video) {
+        if (PGETFRAME g = AVIStreamGetFrameOpen(found.video, nullptr)) {
+            for (LONG n = 0; n < AVIStreamLength(found.video) && n < 16; ++n) {
+                if (const auto* dib = static_cast<const BITMAPINFOHEADER*>(AVIStreamGetFrame(g, n)))
+                    EXPECT_LE(dib->biClrUsed, 256u);
+            }
+            AVIStreamGetFrameClose(g);
+        }
+    }
+}
