@@ -7,6 +7,7 @@
 
 #include <tools/mediagen/MediaFixtures.h>
 
+#include <platform/dshow/testing/GrabberCallback.h>
 #include <platform/dshow/testing/MediaFixtures.h>
 #include <platform/dshow/testing/TestFilters.h>
 
@@ -43,28 +44,14 @@ struct Frame {
 };
 
 // Reads what a composed frame shows.
-class CFrameReader final : public ISampleGrabberCB
+class CFrameReader final : public tavex::dshow::testing::CStackGrabberCB
 {
 public:
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (riid == IID_IUnknown || riid == IID_OF(ISampleGrabberCB)) {
-            *ppv = static_cast<ISampleGrabberCB*>(this);
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-    STDMETHODIMP_(ULONG) Release() override { return 1; }
-    STDMETHODIMP BufferCB(double, BYTE*, LONG) override { return S_OK; }
     STDMETHODIMP SampleCB(double, IMediaSample* sample) override
     {
-        BYTE* data = nullptr;
-        sample->GetPointer(&data);
-        REFERENCE_TIME a = 0, b = 0;
-        sample->GetTime(&a, &b);
-        Frame f{a, -1, {-1, -1}, {-1, -1}, true};
+        const tavex::dshow::testing::SampleView view = tavex::dshow::testing::ViewOf(sample);
+        const BYTE* data = view.data;
+        Frame f{view.start, -1, {-1, -1}, {-1, -1}, true};
         // Bottom-up RGB32: picture row y is stored at kHeight - 1 - y.
         auto px = [&](int x, int y) { return data + (std::size_t(kHeight - 1 - y) * kWidth + x) * 4; };
         const BYTE* mid = px(kWidth / 2, kHeight / 4);
@@ -100,17 +87,9 @@ private:
 };
 
 // Sums what the audio pin delivers.
-class CSoundReader final : public ISampleGrabberCB
+class CSoundReader final : public tavex::dshow::testing::CStackGrabberCB
 {
 public:
-    STDMETHODIMP QueryInterface(REFIID, void** ppv) override
-    {
-        *ppv = static_cast<ISampleGrabberCB*>(this);
-        return S_OK;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-    STDMETHODIMP_(ULONG) Release() override { return 1; }
-    STDMETHODIMP SampleCB(double, IMediaSample*) override { return S_OK; }
     STDMETHODIMP BufferCB(double, BYTE* data, LONG length) override
     {
         std::lock_guard<std::mutex> lock(m_lock);
@@ -406,14 +385,7 @@ TEST_F(RenderTest, ANameWithARegisteredSourceIsReadByThatFilter)
 
     // Three 8 x 4 frames of 40 ms, each carrying its number in its first
     // word, on a timeline of the same size at 25 frames a second.
-    struct CWords final : ISampleGrabberCB {
-        STDMETHODIMP QueryInterface(REFIID, void** ppv) override
-        {
-            *ppv = static_cast<ISampleGrabberCB*>(this);
-            return S_OK;
-        }
-        STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-        STDMETHODIMP_(ULONG) Release() override { return 1; }
+    struct CWords final : tavex::dshow::testing::CStackGrabberCB {
         STDMETHODIMP BufferCB(double, BYTE* data, LONG) override
         {
             DWORD word = 0;
@@ -422,7 +394,6 @@ TEST_F(RenderTest, ANameWithARegisteredSourceIsReadByThatFilter)
             words.push_back(word & 0xFFFFFF);
             return S_OK;
         }
-        STDMETHODIMP SampleCB(double, IMediaSample*) override { return S_OK; }
         std::mutex m;
         std::vector<DWORD> words;
     } words;
