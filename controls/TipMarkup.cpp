@@ -84,6 +84,15 @@ std::int64_t Clamp64(std::int64_t v)
     return std::clamp<std::int64_t>(v, -kMaxCoordinate, kMaxCoordinate);
 }
 
+// What reaches the surface: far enough inside int that a painter may add a
+// text's or a picture's size to it without overflowing.
+constexpr std::int64_t kMaxPaintCoordinate = 1 << 30;
+
+int PaintCoordinate(std::int64_t v)
+{
+    return static_cast<int>(std::clamp<std::int64_t>(v, -kMaxPaintCoordinate, kMaxPaintCoordinate));
+}
+
 // strtoul with an automatic base, as the 32-bit runtime answers it: values
 // past 32 bits give 0xFFFFFFFF. end: where the number stopped.
 std::uint32_t ParseNumber(const QString& text, int* end = nullptr)
@@ -382,9 +391,9 @@ private:
             m_lineHeight = std::max<std::int64_t>(m_lineHeight, extent.cy);
         } else {
             const std::int64_t lineHeight = LineHeight();
-            m_s.TextOut(static_cast<int>(Clamp64(m_x)), static_cast<int>(Clamp64(m_y + lineHeight - m_h0)), run);
-            const QRect area(static_cast<int>(Clamp64(m_x)), static_cast<int>(Clamp64(m_y)), extent.cx,
-                             static_cast<int>(std::min<std::int64_t>(lineHeight, kMaxCoordinate)));
+            m_s.TextOut(PaintCoordinate(m_x), PaintCoordinate(m_y + lineHeight - m_h0), run);
+            const QRect area(PaintCoordinate(m_x), PaintCoordinate(m_y), PaintCoordinate(extent.cx),
+                             PaintCoordinate(lineHeight));
             if (m_armLink)
                 m_o.m_linkArea = area;
             if (m_armHelp)
@@ -403,7 +412,7 @@ private:
             m_lineHeight = std::max<std::int64_t>(m_lineHeight, image.height());
         } else {
             const std::int64_t top = topAligned ? m_y : m_y + LineHeight() - image.height();
-            m_s.DrawImage(image, static_cast<int>(Clamp64(m_x)), static_cast<int>(Clamp64(top)));
+            m_s.DrawImage(image, PaintCoordinate(m_x), PaintCoordinate(top));
         }
         m_x = Clamp64(m_x + image.width());
     }
@@ -466,8 +475,7 @@ private:
         }
         const std::int64_t length = percent ? std::int64_t(m_right - m_left) * width / 100 : width;
         const std::int64_t y = m_y + LineHeight() / 2;
-        m_s.DrawRule(static_cast<int>(Clamp64(m_x)), static_cast<int>(Clamp64(m_x + length)),
-                     static_cast<int>(Clamp64(y)));
+        m_s.DrawRule(PaintCoordinate(m_x), PaintCoordinate(m_x + length), PaintCoordinate(y));
         m_x = Clamp64(m_x + length);
     }
 
