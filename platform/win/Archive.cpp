@@ -221,15 +221,43 @@ DWORD_PTR CArchive::ReadCount()
 {
     WORD word;
     *this >> word;
-    if (word != 0xFFFF)
+    if (word != 0xFFFF) {
+        CheckCount(word);
         return word;
+    }
     DWORD dword;
     *this >> dword;
-    if (dword != 0xFFFFFFFFu)
+    if (dword != 0xFFFFFFFFu) {
+        CheckCount(dword);
         return dword;
+    }
     ULONGLONG quad;
     *this >> quad;
+    CheckCount(quad);
     return static_cast<DWORD_PTR>(quad);
+}
+
+DWORD CArchive::ReadDwordCount(UINT elementSize)
+{
+    DWORD count;
+    *this >> count;
+    CheckCount(count, elementSize);
+    return count;
+}
+
+ULONGLONG CArchive::GetBytesLeft() const
+{
+    const ULONGLONG buffered = static_cast<ULONGLONG>(m_end - m_cur);
+    const ULONGLONG length = m_pFile->GetLength();
+    const ULONGLONG position = m_pFile->GetPosition();
+    return buffered + (length > position ? length - position : 0);
+}
+
+void CArchive::CheckCount(ULONGLONG count, UINT elementSize) const
+{
+    const ULONGLONG size = elementSize ? elementSize : 1;
+    if (count > GetBytesLeft() / size)
+        Throw(CArchiveException::badIndex);
 }
 
 CArchive& CArchive::operator<<(BYTE value)

@@ -3,7 +3,7 @@
 // a listed recording cannot be opened.
 #include "ProjectTestSupport.h"
 
-#include <project/MovieClip.h>
+#include <presenter/clips/MovieClip.h>
 #include <project/OpenSessionErrorDlg.h>
 #include <project/ProjectListener.h>
 #include <project/SessionFolderServices.h>
@@ -297,7 +297,7 @@ TEST_F(ProjectFileTest, AFileWithFewerStudiesThanItCountsAndAFolderGapLoadsWhatR
 
 TEST_F(ProjectFileTest, OlderFoldersArePlacedIntoStudiesByIdentityAndTheirSegmentsBecomeClips)
 {
-    CMovieClipFactory factory;
+    CPresenterClipFactory factory;
     GetProjectHost().clips = &factory;
     CTavexStudy* existing = AddStudy(0x61, u"Existing", {});
     existing->SetModified(false);

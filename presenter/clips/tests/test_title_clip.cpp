@@ -2,9 +2,9 @@
 // form byte for byte, the older forms that keep the picture fields after the
 // title part, the identity rules, refusal of newer schemas, equality, and
 // cut or damaged archives.
-#include "ProjectTestSupport.h"
+#include "ClipTestSupport.h"
 
-#include <project/TitleClip.h>
+#include <presenter/clips/TitleClip.h>
 
 #include <platform/win/Archive.h>
 #include <platform/win/File.h>
@@ -14,7 +14,7 @@
 #include <functional>
 #include <random>
 
-using namespace project_test;
+using namespace clip_test;
 namespace gen = tavex::capturegen;
 
 namespace {
