@@ -188,16 +188,15 @@ TEST(MovieClipArchive, CutsThrowRandomChangesLoadOrThrowAndACountPastTheFileIsRe
 TEST(MovieClip, TooltipAndTimeRange)
 {
     struct Row {
-        const char16_t* note;
-        const char16_t* shown;
+        CString note;
+        CString shown;
     };
     const CString fifty(u"12345678901234567890123456789012345678901234567890");
-    const CString sixty = fifty + u"abcdefghij";
     const Row rows[] = {
         {u"", u"none"},
-        {fifty.GetString(), fifty.GetString()},
-        {(fifty + u"x").GetString(), (fifty + u"...").GetString()},
-        {sixty.GetString(), (fifty + u"...").GetString()},
+        {fifty, fifty},
+        {fifty + u"x", fifty + u"..."},
+        {fifty + u"abcdefghij", fifty + u"..."},
         {u"two\r\nlines", u"two lines"},
     };
     for (const Row& row : rows) {
@@ -208,8 +207,10 @@ TEST(MovieClip, TooltipAndTimeRange)
         CString text;
         const int length = clip.GetToolTipText(text);
         EXPECT_EQ(length, text.GetLength());
-        EXPECT_EQ(Q(text), QStringLiteral("Clip Note: %1\nDuration: 1:01:03.75\nStart: 0:01:01.25\nEnd: 1:02:05.00")
-                               .arg(Q(CString(row.shown))));
+        EXPECT_EQ(
+            Q(text),
+            QStringLiteral("Clip Note: %1\nDuration: 1:01:03.75\nStart: 0:01:01.25\nEnd: 1:02:05.00").arg(Q(row.shown)))
+            << Q(text).toStdString();
     }
 
     CMovieClip clip;
