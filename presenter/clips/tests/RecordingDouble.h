@@ -20,14 +20,14 @@ public:
 
     // Files of the recording's data folder, "<folder>/RO_DATA/<name>".
     void SetMedia(DWORD version, const std::vector<CString>& screen, const std::vector<CString>& camera,
-                  const std::vector<CString>& audio)
+                  const std::vector<CString>& audio, const CString& folder = u"/projects/study/rec1")
     {
         m_formatVersion = version;
-        m_recordingFolder = u"/projects/study/rec1";
-        auto fill = [](CStringArray& files, const std::vector<CString>& names) {
+        m_recordingFolder = folder;
+        auto fill = [&folder](CStringArray& files, const std::vector<CString>& names) {
             files.RemoveAll();
             for (const CString& name : names)
-                files.Add(CString(u"/projects/study/rec1/RO_DATA/") + name);
+                files.Add(folder + u"/RO_DATA/" + name);
         };
         fill(m_screenFiles, screen);
         fill(m_cameraFiles, camera);
