@@ -1,3 +1,4 @@
+#include <analysis/AnalysisViews.h>
 #include <analysis/CAnalysisCatalog.h>
 
 #include <analysis/AnalysisText_p.h>

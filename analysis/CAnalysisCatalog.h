@@ -7,6 +7,7 @@
 // Tests: analysis/tests/test_catalog.cpp.
 #pragma once
 
+#include <analysis/AnalysisViews.h>
 #include <interfaces/AnalysisInterfaces.h>
 #include <analysis/host/ReportDefinition.h>
 

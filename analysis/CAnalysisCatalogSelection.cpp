@@ -1,5 +1,6 @@
 // The catalog's task selection, its graph definitions and the analysis set
 // it builds from them.
+#include <analysis/AnalysisViews.h>
 #include <analysis/CAnalysisCatalog.h>
 
 #include <analysis/CTavexAnalysisSet.h>

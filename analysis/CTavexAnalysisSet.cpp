@@ -1,6 +1,7 @@
+#include <analysis/AnalysisViews.h>
 #include <analysis/CTavexAnalysisSet.h>
 
-#include <interfaces/AnalysisEnumerators.h>
+#include <analysis/AnalysisEnumerators.h>
 
 #include <new>
 

@@ -1,3 +1,4 @@
+#include <analysis/AnalysisViews.h>
 #include <analysis/CTavexAnalysisSurvey.h>
 #include <config/SurveyConfig.h>
 

@@ -4,6 +4,7 @@
 // Tests: analysis/tests/test_survey_metrics.cpp, test_options.cpp.
 #pragma once
 
+#include <analysis/AnalysisViews.h>
 #include <analysis/CTavexAnalysisBase.h>
 
 namespace tavex::analysis {

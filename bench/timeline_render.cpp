@@ -9,6 +9,7 @@
 
 #include <platform/dshow/DShow.h>
 #include <platform/dshow/ffmpeg/SystemFilters.h>
+#include <platform/dshow/testing/GrabberCallback.h>
 
 #include <platform/com/ComPtr.h>
 
@@ -68,22 +69,14 @@ const std::vector<QString>& Clips()
 }
 
 // Counts what reaches it.
-class CCountingCB final : public ISampleGrabberCB
+class CCountingCB final : public tavex::dshow::testing::CStackGrabberCB
 {
 public:
-    STDMETHODIMP QueryInterface(REFIID, void** ppv) override
-    {
-        *ppv = static_cast<ISampleGrabberCB*>(this);
-        return S_OK;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-    STDMETHODIMP_(ULONG) Release() override { return 1; }
     STDMETHODIMP SampleCB(double, IMediaSample*) override
     {
         ++frames;
         return S_OK;
     }
-    STDMETHODIMP BufferCB(double, BYTE*, LONG) override { return S_OK; }
     std::atomic<int> frames{0};
 };
 

@@ -1,97 +1,131 @@
 #include <controls/BalloonHelp.h>
 
+#include <platform/win/ui/GdiObjects.h>
+
 #include <QApplication>
-#include <QLabel>
-#include <QMouseEvent>
 #include <QStyle>
-#include <QTimer>
-#include <QVBoxLayout>
 
 namespace QVXCtrl {
+
 namespace {
 
-class BalloonWidget : public QWidget
+// Placeholders of the program's balloon icons, drawn by the style.
+void RegisterBalloonIcons()
 {
-public:
-    explicit BalloonWidget(QWidget* owner) : QWidget(owner, Qt::ToolTip | Qt::FramelessWindowHint)
-    {
-        setObjectName(QStringLiteral("BalloonHelp"));
-        setStyleSheet(QStringLiteral("#BalloonHelp { background: #FFFFE1; border: 1px solid black; }"));
-        setAttribute(Qt::WA_StyledBackground);
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    const std::pair<UINT, QStyle::StandardPixmap> icons[] = {
+        {IDI_BALLOON_WARNING, QStyle::SP_MessageBoxWarning},
+        {IDI_BALLOON_INFORMATION, QStyle::SP_MessageBoxInformation},
+        {IDI_BALLOON_QUESTION, QStyle::SP_MessageBoxQuestion},
+    };
+    for (auto [id, pixmap] : icons) {
+        RegisterModuleImage(ImageKind::Icon, id, [pixmap = pixmap] {
+            if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+                return QImage();
+            return QApplication::style()->standardIcon(pixmap).pixmap(32, 32).toImage();
+        });
     }
-
-protected:
-    void mousePressEvent(QMouseEvent*) override { hide(); }
-};
+}
 
 } // namespace
 
-CQVXBalloonHelp::CQVXBalloonHelp() = default;
+CString BalloonMarkup(const CString& caption, const CString& text)
+{
+    CString markup(u"<b><al_l>");
+    markup += caption;
+    markup += u"</b><br><ct=0x000000><al_c><hr=95%><br><al_l>";
+    markup += text;
+    markup += u"</ct>";
+    return markup;
+}
+
+CQVXBalloonHelp::CQVXBalloonHelp()
+{
+    RegisterBalloonIcons();
+}
 
 CQVXBalloonHelp::~CQVXBalloonHelp()
 {
-    delete m_widget.data();
+    if (m_question)
+        DestroyIcon(m_question);
 }
 
-void CQVXBalloonHelp::Attach(QWidget* window)
+BOOL CQVXBalloonHelp::Create(CWnd* owner, const RECT& target, BOOL closeBox, BOOL outline)
 {
-    Reset();
-    m_owner = window;
+    if (IsWindowCreated())
+        return FALSE;
+    if (!CQVXToolTip::Create(owner, TRUE, target, closeBox, outline))
+        return FALSE;
+    ApplyLook();
+    return TRUE;
 }
 
-void CQVXBalloonHelp::Reset()
+BOOL CQVXBalloonHelp::Create(QWidget* owner, const RECT& target, BOOL closeBox, BOOL outline)
 {
-    delete m_widget.data();
-    m_widget = nullptr;
-    m_caption = m_text = nullptr;
-    m_timer = nullptr;
+    if (IsWindowCreated())
+        return FALSE;
+    if (!CQVXToolTip::Create(owner, TRUE, target, closeBox, outline))
+        return FALSE;
+    ApplyLook();
+    return TRUE;
 }
 
-void CQVXBalloonHelp::Show(POINT point, LPCWSTR caption, LPCWSTR text, int icon)
+BOOL CQVXBalloonHelp::Create(const RECT& target, BOOL closeBox, BOOL outline)
 {
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+    if (IsWindowCreated())
+        return FALSE;
+    if (!CQVXToolTip::Create(TRUE, target, closeBox, outline))
+        return FALSE;
+    ApplyLook();
+    return TRUE;
+}
+
+void CQVXBalloonHelp::ApplyLook()
+{
+    SetEffect(13, 1);
+    SetColors(0xE0FFFF, 0xCCFFFF, 0xAAFFFF);
+    SetSize(4, 2);
+    SetSize(5, 2);
+    SetDirection(1);
+    SetColor(25, 0x000000);
+}
+
+void CQVXBalloonHelp::ShowBalloon(POINT anchor, const CString& caption, const CString& text, int iconKind,
+                                  const QVXGDIPlus::BitmapResource* image, UINT iconId)
+{
+    if (!IsWindowCreated())
         return;
-    if (!m_widget) {
-        auto* w = new BalloonWidget(m_owner.data());
-        auto* layout = new QVBoxLayout(w);
-        m_caption = new QLabel(w);
-        m_caption->setObjectName(QStringLiteral("caption"));
-        QFont bold = m_caption->font();
-        bold.setBold(true);
-        m_caption->setFont(bold);
-        m_text = new QLabel(w);
-        m_text->setObjectName(QStringLiteral("text"));
-        m_text->setWordWrap(true);
-        layout->addWidget(m_caption);
-        layout->addWidget(m_text);
-        m_timer = new QTimer(w);
-        m_timer->setSingleShot(true);
-        QObject::connect(m_timer, &QTimer::timeout, w, &QWidget::hide);
-        m_widget = w;
+    const CString markup = BalloonMarkup(caption, text);
+    if (iconKind == 1 || iconKind == 2) {
+        ShowTipAt(anchor, markup, iconKind == 1 ? IDI_BALLOON_INFORMATION : IDI_BALLOON_WARNING);
+        return;
     }
-    static const QStyle::StandardPixmap kIcons[] = {QStyle::SP_MessageBoxInformation, QStyle::SP_MessageBoxWarning,
-                                                    QStyle::SP_MessageBoxCritical};
-    QString title = caption ? QString::fromUtf16(caption) : QString();
-    if (icon >= 1 && icon <= 3)
-        m_caption->setProperty("icon", int(kIcons[icon - 1]));
-    m_caption->setText(title);
-    m_text->setText(text ? QString::fromUtf16(text) : QString());
-    m_widget->adjustSize();
-    m_widget->move(point.x, point.y);
-    m_widget->show();
-    if (m_autoHide > 0)
-        m_timer->start(m_autoHide);
+    if (iconKind == 3) {
+        if (!m_question) {
+            m_question = LoadIconResource(IDI_BALLOON_QUESTION, 32, 32);
+            ++m_questionLoads;
+        }
+        if (m_question) {
+            ShowTipAt(anchor, markup, m_question);
+            return;
+        }
+    }
+    if (iconId)
+        ShowTipAt(anchor, markup, iconId);
+    else if (image)
+        ShowTipAt(anchor, markup, image);
+    else
+        ShowTipAt(anchor, markup, static_cast<HICON>(nullptr));
 }
 
-void CQVXBalloonHelp::Hide()
+BOOL CQVXBalloonHelp::RelayEvent(MSG* msg)
 {
-    if (m_widget)
-        m_widget->hide();
-}
-
-bool CQVXBalloonHelp::IsVisible() const
-{
-    return m_widget && m_widget->isVisible();
+    if (!IsWindowCreated())
+        return TRUE;
+    return CQVXToolTip::RelayEvent(msg);
 }
 
 } // namespace QVXCtrl

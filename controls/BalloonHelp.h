@@ -1,48 +1,44 @@
-// The balloon tip control: free-standing or attached to a window, shown at a
-// point with caption, text and icon (1 information, 2 warning, 3 error),
-// closed by a click (closing value 0 to 3) or after its auto-hide delay.
-// Tests: tests/test_frame_controls.cpp.
+// The message balloon over the rich tooltip: a rounded, shaded, pale yellow
+// bubble with a stem and a shadow, a bold caption over a centred rule, the
+// body text and an icon for information, warning or question. Its window
+// lives from one Create to the next destruction, one balloon at a time.
+// Tests: tests/test_balloon_help.cpp.
 #pragma once
 
-#include <platform/win/CString.h>
-#include <platform/win/WinTypes.h>
-
-#include <QPointer>
-
-class QLabel;
-class QTimer;
-class QWidget;
+#include <controls/ToolTip.h>
 
 namespace QVXCtrl {
 
-class CQVXBalloonHelp
+constexpr UINT IDI_BALLOON_WARNING = 10808;
+constexpr UINT IDI_BALLOON_INFORMATION = 10809;
+constexpr UINT IDI_BALLOON_QUESTION = 10810;
+
+class CQVXBalloonHelp : public CQVXToolTip
 {
 public:
     CQVXBalloonHelp();
-    ~CQVXBalloonHelp();
-    CQVXBalloonHelp(const CQVXBalloonHelp&) = delete;
-    CQVXBalloonHelp& operator=(const CQVXBalloonHelp&) = delete;
+    ~CQVXBalloonHelp() override;
 
-    // Free-standing (null) or owned by the window; hides what shows.
-    void Attach(QWidget* window);
-    void Reset();
-    void SetCloseValue(int value) { m_closeValue = value; }
-    int GetCloseValue() const { return m_closeValue; }
-    // 0 keeps the balloon until it is clicked.
-    void SetAutoHideDelay(int ms) { m_autoHide = ms; }
-    void Show(POINT screenPoint, LPCWSTR caption, LPCWSTR text, int icon);
-    void Hide();
-    bool IsVisible() const;
-    QWidget* GetWidget() const { return m_widget.data(); }
+    // FALSE while the window exists; else the tooltip's balloon and the look.
+    BOOL Create(CWnd* owner, const RECT& target, BOOL closeBox, BOOL outline);
+    BOOL Create(QWidget* owner, const RECT& target, BOOL closeBox, BOOL outline);
+    BOOL Create(const RECT& target, BOOL closeBox, BOOL outline);
+    // Icon kind 1 information, 2 warning, 3 question; else the icon
+    // resource, else the image, else none.
+    void ShowBalloon(POINT anchor, const CString& caption, const CString& text, int iconKind,
+                     const QVXGDIPlus::BitmapResource* image = nullptr, UINT iconId = 0);
+    BOOL RelayEvent(MSG* msg) override;
+
+    // How often the question icon was loaded (once for the object's life).
+    int GetQuestionIconLoads() const { return m_questionLoads; }
 
 private:
-    QPointer<QWidget> m_owner;
-    QPointer<QWidget> m_widget;
-    QLabel* m_caption = nullptr;
-    QLabel* m_text = nullptr;
-    QTimer* m_timer = nullptr;
-    int m_closeValue = 0;
-    int m_autoHide = 0;
+    void ApplyLook();
+    HICON m_question = nullptr;
+    int m_questionLoads = 0;
 };
+
+// The markup of a balloon's caption and text.
+CString BalloonMarkup(const CString& caption, const CString& text);
 
 } // namespace QVXCtrl

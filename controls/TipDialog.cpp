@@ -9,10 +9,15 @@
 #include <utility/Tips.h>
 #include <utility/WindowHelpers.h>
 
+#include <controls/HtmlText.h>
+
+#include <platform/win/ModuleResources.h>
+
 #include <QCheckBox>
 #include <QFontMetrics>
-#include <QLabel>
 #include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 namespace {
 
@@ -78,16 +83,9 @@ void RegisterTipTextClass()
 
 // ---- the text window ----
 
-CTipText::CTipText(QWidget* parent) : QWidget(parent), m_body(new QLabel(this))
+CTipText::CTipText(QWidget* parent) : QWidget(parent), m_body(new QVXCtrl::CHtmlText(this))
 {
     m_body->setObjectName(QStringLiteral("TipBody"));
-    m_body->setWordWrap(true);
-    m_body->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_body->setOpenExternalLinks(false);
-    m_body->setAutoFillBackground(true);
-    QPalette palette = m_body->palette();
-    palette.setColor(QPalette::Window, ColorFromRef(GetSysColor(COLOR_WINDOW)));
-    m_body->setPalette(palette);
     // The heading font: 14 points, roman and variable pitch, Times New Roman preferred.
     CreateFontForFamily(m_headingFont, 140, 18, GetDefaultCharset(), u"Times New Roman", 100);
 }
@@ -134,8 +132,27 @@ void CTipText::SetHeading(const CString& text)
 
 void CTipText::SetTipText(const CString& text)
 {
-    m_body->setText(text.qt());
+    m_body->SetText(text);
     setWindowTitle(TipPlainText(text).qt());
+}
+
+void CTipText::ScrollBody(int wheelDelta)
+{
+    QPointer<QVXCtrl::CHtmlText> body = m_body;
+    const auto action = wheelDelta < 0 ? QAbstractSlider::SliderSingleStepAdd : QAbstractSlider::SliderSingleStepSub;
+    QMetaObject::invokeMethod(
+        m_body,
+        [body, action] {
+            if (body)
+                body->verticalScrollBar()->triggerAction(action);
+        },
+        Qt::QueuedConnection);
+}
+
+void CTipText::wheelEvent(QWheelEvent* event)
+{
+    ScrollBody(event->angleDelta().y());
+    event->accept();
 }
 
 void CTipText::paintEvent(QPaintEvent*)
@@ -228,6 +245,27 @@ CString TipPlainText(const CString& markup)
 
 // ---- the dialog ----
 
+namespace {
+
+class WheelToBody : public QObject
+{
+public:
+    WheelToBody(QObject* parent, CTipText* text) : QObject(parent), m_text(text) {}
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Wheel && m_text) {
+            m_text->ScrollBody(static_cast<QWheelEvent*>(event)->angleDelta().y());
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QPointer<CTipText> m_text;
+};
+
+} // namespace
+
 CTipDlg::CTipDlg(CWnd* owner, UINT captionId) : CDialog(IDD_TIP, owner)
 {
     RegisterDialogTemplate(&kTipTemplate);
@@ -267,6 +305,9 @@ void CTipDlg::SetTip(const CString& heading, const CString& body)
             button->hide();
         }
     }
+    // A single tip drops the tips list.
+    m_hasTips = false;
+    m_tips.clear();
     CString title;
     if (!m_caption.IsEmpty())
         title = m_caption;
@@ -312,9 +353,122 @@ void CTipDlg::SetShowAgain(BOOL show)
         ::SendMessage(box, BM_SETCHECK, show ? 1 : 0);
 }
 
-BOOL CTipDlg::LoadTipFile(UINT, int)
+BOOL CTipDlg::LoadTipFile(UINT resourceId, int startIndex)
 {
-    return FALSE;
+    QByteArray bytes;
+    if (!LoadModuleResource(u"TEXT_FILE", resourceId, bytes))
+        return FALSE;
+    // UTF-16 without a byte-order mark: size / 2 characters.
+    m_tips = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
+    m_hasTips = true;
+    m_currentTip = 0;
+    m_tipOffset = 0;
+    m_tipCount = 0;
+    m_startTip = startIndex;
+    m_pendingTip = false;
+    if (GetTipText())
+        ApplyTipsList();
+    return TRUE;
+}
+
+void CTipDlg::ApplyTipsList()
+{
+    CTipText* text = GetTipText();
+    if (!text)
+        return;
+    CString heading;
+    heading.LoadString(IDS_TIP_DID_YOU_KNOW);
+    text->SetHeading(heading);
+    ShowTip(m_startTip);
+    for (int id : {IDC_TIP_BACK, IDC_TIP_NEXT}) {
+        if (QWidget* button = GetDlgItemWidget(id)) {
+            button->setEnabled(true);
+            button->show();
+        }
+    }
+    CString title;
+    if (!m_caption.IsEmpty())
+        title = m_caption;
+    else
+        title.LoadString(IDS_TIP_OF_THE_DAY);
+    GetWidget()->setWindowTitle(title.qt());
+    CString box;
+    box.LoadString(IDS_TIP_SHOW_AT_STARTUP);
+    ::SendMessage(GetDlgItemWidget(IDC_TIP_SHOW_AGAIN), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(box.GetString()));
+}
+
+BOOL CTipDlg::ShowTip(int n)
+{
+    if (!m_hasTips)
+        return FALSE;
+    const QString& t = m_tips;
+    const qsizetype length = t.size();
+    BOOL result = TRUE;
+    // The number of tips: every line feed, and a last line without one.
+    auto countTips = [&] {
+        int count = static_cast<int>(t.count(QLatin1Char('\n')));
+        const qsizetype last = t.lastIndexOf(QLatin1Char('\n'));
+        if (last + 1 < length)
+            ++count;
+        return std::max(1, count);
+    };
+    int guard = 0;
+    while (n > m_currentTip && guard++ < 1000000) {
+        const qsizetype feed = t.indexOf(QLatin1Char('\n'), m_tipOffset);
+        if (feed < 0 || feed + 1 >= length) {
+            // Past the last tip: round to the first.
+            const int walked = m_currentTip + 1;
+            m_tipCount = walked;
+            n -= walked;
+            m_currentTip = 0;
+            m_tipOffset = 0;
+            result = FALSE;
+            if (n < 0)
+                n = 0;
+            continue;
+        }
+        m_tipOffset = feed + 1;
+        ++m_currentTip;
+    }
+    while (n < m_currentTip && guard++ < 1000000) {
+        if (m_currentTip == 0 || m_tipOffset == 0) {
+            // Before the first tip: round to the last.
+            if (!m_tipCount)
+                m_tipCount = countTips();
+            n += m_tipCount;
+            m_currentTip = m_tipCount - 1;
+            qsizetype end = length;
+            if (end > 0 && t[end - 1] == QLatin1Char('\n'))
+                --end;
+            m_tipOffset = end > 0 ? t.lastIndexOf(QLatin1Char('\n'), end - 1) + 1 : 0;
+            result = FALSE;
+            continue;
+        }
+        const qsizetype previousFeed = m_tipOffset - 1;
+        m_tipOffset = previousFeed > 0 ? t.lastIndexOf(QLatin1Char('\n'), previousFeed - 1) + 1 : 0;
+        --m_currentTip;
+    }
+    const qsizetype feed = t.indexOf(QLatin1Char('\n'), m_tipOffset);
+    QString line = t.mid(m_tipOffset, (feed < 0 ? length : feed) - m_tipOffset);
+    if (line.endsWith(QLatin1Char('\r')))
+        line.chop(1);
+    if (CTipText* text = GetTipText())
+        text->SetTipText(CString(line));
+    return result;
+}
+
+BOOL CTipDlg::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    const WORD id = LOWORD(wParam);
+    if (m_hasTips && id == IDC_TIP_BACK) {
+        ShowTip(m_currentTip - 1);
+        return TRUE;
+    }
+    if (m_hasTips && id == IDC_TIP_NEXT) {
+        ShowTip(m_currentTip + 1);
+        return TRUE;
+    }
+    return CDialog::OnCommand(wParam, lParam);
 }
 
 void CTipDlg::DoDataExchange(CDataExchange* dx)
@@ -331,9 +485,14 @@ BOOL CTipDlg::OnInitDialog()
         text->SetSideBitmaps(m_maskId, m_imageId, m_paletteId, m_sideColour, m_centre);
     if (text && m_iconId)
         text->SetIcon(m_iconId);
-    SetTip(m_heading, m_body);
+    if (m_hasTips)
+        ApplyTipsList();
+    else
+        SetTip(m_heading, m_body);
     if (QWidget* box = GetDlgItemWidget(IDC_TIP_SHOW_AGAIN))
         box->setVisible(!m_hideShowAgain);
+    // The wheel over the dialog scrolls the body.
+    GetWidget()->installEventFilter(new WheelToBody(GetWidget(), text));
     ForceForegroundWindow(GetWidget());
     return TRUE;
 }

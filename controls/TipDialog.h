@@ -8,7 +8,9 @@
 
 #include <QImage>
 
-class QLabel;
+namespace QVXCtrl {
+class CHtmlText;
+}
 
 constexpr UINT IDD_TIP = 10411;
 constexpr int IDC_TIP_SHOW_AGAIN = 10611;
@@ -31,11 +33,14 @@ public:
 
     bool HasIcon() const { return !m_icon.isNull(); }
     QRect IconRect() const { return m_iconRect; }
-    QLabel* Body() const { return m_body; }
+    QVXCtrl::CHtmlText* Body() const { return m_body; }
+    // One line of the body up (delta above 0) or down, posted.
+    void ScrollBody(int wheelDelta);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     void Layout();
@@ -47,7 +52,7 @@ private:
     bool m_headingFontSet = false;
     QImage m_icon;
     QRect m_iconRect;
-    QLabel* m_body;
+    QVXCtrl::CHtmlText* m_body;
 };
 
 // The plain form of a tip's markup: tags become blanks, help sections go.
@@ -65,11 +70,16 @@ public:
     void SetIcon(UINT iconId);
     void HideShowAgain(BOOL hide);
     void SetShowAgain(BOOL show);
-    // No tips list is part of the program: always FALSE, the dialog stays a single tip.
+    // A tips list from the module's "TEXT_FILE" resource (UTF-16, one tip a
+    // line); FALSE when there is none, and the dialog stays a single tip.
     BOOL LoadTipFile(UINT resourceId, int startIndex);
+    // The tip at the index of the list; FALSE when paging wrapped round.
+    BOOL ShowTip(int index);
+    int GetCurrentTip() const { return m_currentTip; }
 
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* dx) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     CTipText* GetTipText() const;
 
     BOOL m_showAgain = FALSE;
@@ -84,6 +94,14 @@ private:
     bool m_sidePending = false;
     UINT m_iconId = 0;
     bool m_hideShowAgain = false;
+    // The tips list.
+    void ApplyTipsList();
+    QString m_tips;
+    bool m_hasTips = false;
+    int m_currentTip = 0;
+    qsizetype m_tipOffset = 0;
+    int m_tipCount = 0;
+    int m_startTip = 0;
 };
 
 // Registers the dialog with the one-time tips (utility/Tips.h).

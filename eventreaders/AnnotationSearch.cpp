@@ -1,7 +1,5 @@
-// Searching the marker and task streams: their criteria blobs, the scores
-// and tasks worked out from the study, the run that hands the hits out, and
-// the criteria sentence.
-#include <eventreaders/AnnotationCriteriaParams.h>
+// Searching the marker and task streams: the scores and tasks worked out
+// from the study and the run that hands the hits out.
 #include <eventreaders/AnnotationStreams_p.h>
 #include <eventreaders/CTavexMarkerStream.h>
 #include <eventreaders/CTavexTaskStream.h>
@@ -12,56 +10,11 @@
 #include <platform/com/SafeArray.h>
 
 #include <algorithm>
-#include <cstring>
 #include <new>
 
 using namespace tavex::eventreaders;
 
 namespace {
-
-// The bytes of a criteria blob: E_INVALIDARG unless a one-dimensional
-// VT_UI1 array of at least the version word.
-HRESULT AccessBlob(SAFEARRAY* blob, const BYTE** data, std::size_t* size)
-{
-    VARTYPE vt = VT_EMPTY;
-    LONG lower = 0;
-    LONG upper = -1;
-    if (FAILED(SafeArrayGetVartype(blob, &vt)) || vt != VT_UI1 || SafeArrayGetDim(blob) != 1 ||
-        FAILED(SafeArrayGetLBound(blob, 1, &lower)) || FAILED(SafeArrayGetUBound(blob, 1, &upper)))
-        return E_INVALIDARG;
-    const LONGLONG bytes = static_cast<LONGLONG>(upper) - lower + 1;
-    if (bytes < 4)
-        return E_INVALIDARG;
-    void* access = nullptr;
-    if (FAILED(SafeArrayAccessData(blob, &access)))
-        return E_INVALIDARG;
-    *data = static_cast<const BYTE*>(access);
-    *size = static_cast<std::size_t>(bytes);
-    return S_OK;
-}
-
-HRESULT MakeBlob(const std::vector<BYTE>& bytes, SAFEARRAY** ppBlob)
-{
-    SAFEARRAY* array = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(bytes.size()));
-    if (!array)
-        return E_OUTOFMEMORY;
-    void* data = nullptr;
-    if (FAILED(SafeArrayAccessData(array, &data))) {
-        SafeArrayDestroy(array);
-        return E_FAIL;
-    }
-    std::memcpy(data, bytes.data(), bytes.size());
-    SafeArrayUnaccessData(array);
-    *ppBlob = array;
-    return S_OK;
-}
-
-DWORD BlobVersion(const BYTE* data)
-{
-    DWORD version;
-    std::memcpy(&version, data, sizeof version);
-    return version;
-}
 
 bool EqualsOneOf(const CString& text, const std::vector<CString>& texts)
 {
@@ -89,18 +42,48 @@ std::vector<int> ScaleValues(SAFEARRAY* scale)
     return values;
 }
 
-HRESULT SentenceToBSTR(const CString& sentence, BSTR* pText)
+// Appends the values of the scale (which it destroys) whose study texts,
+// named by scoreText(value, &text), are among the saved texts.
+template <class ScoreText>
+void AppendNamedScores(SAFEARRAY* scale, const std::vector<CString>& texts, ScoreText scoreText,
+                       std::vector<int>& values)
 {
-    *pText = AllocSysString(sentence);
-    return *pText ? S_OK : E_OUTOFMEMORY;
+    for (int value : ScaleValues(scale)) {
+        CComBSTR text;
+        if (SUCCEEDED(scoreText(value, &text)) && EqualsOneOf(text.ToCString(), texts))
+            values.push_back(value);
+    }
+    SafeArrayDestroy(scale);
 }
 
-HRESULT CheckDialogHost(ITavexRecording* recording)
+// The saved texts of the score values, -1 standing for "not set".
+template <class Criteria, class ScoreText>
+void StoreScoreTexts(Criteria& criteria, const std::vector<int>& values, ScoreText scoreText)
 {
-    GUID id;
-    if (!recording || FAILED(recording->GetRecordingUUID(&id)))
-        return E_FAIL;
-    return S_OK;
+    criteria.scoreTexts.clear();
+    criteria.scoreNotSet = false;
+    for (int value : values) {
+        if (value == -1) {
+            criteria.scoreNotSet = true;
+            continue;
+        }
+        CComBSTR text;
+        if (SUCCEEDED(scoreText(value, &text)))
+            criteria.scoreTexts.push_back(text.ToCString());
+    }
+}
+
+// The study's text of a marker score, and of a score on a task's scale.
+auto MarkerScoreText(ITavexProject* project)
+{
+    return [project](int value, BSTR* text) { return project->GetMarkerScoreString(0, value, text); };
+}
+
+auto TaskScoreText(ITavexProject* project, int task)
+{
+    return [project, task](int value, BSTR* text) {
+        return project->GetTaskScoreString(static_cast<UINT>(task), value, text);
+    };
 }
 
 // A search pattern as every search takes it: lowered unless case counts.
@@ -116,48 +99,6 @@ CString SearchPattern(const CString& text, bool matchCase)
 
 // ---- markers ----
 
-STDMETHODIMP CTavexMarkerStream::SetDefaultCriteria()
-{
-    m_criteria = MarkerCriteria();
-    return S_OK;
-}
-
-STDMETHODIMP CTavexMarkerStream::SetSearchCriteria(SAFEARRAY* pCriteria)
-{
-    if (!pCriteria)
-        return SetDefaultCriteria();
-    const BYTE* data = nullptr;
-    std::size_t size = 0;
-    HRESULT hr = AccessBlob(pCriteria, &data, &size);
-    if (FAILED(hr))
-        return hr;
-    try {
-        if (BlobVersion(data) != kCriteriaBlobVersion) {
-            hr = TAVEX_E_CRITERIAVERSION;
-        } else if (!DecodeMarkerCriteria(data + 4, size - 4, &m_criteria)) {
-            SetDefaultCriteria();
-            hr = E_INVALIDARG;
-        }
-    } catch (const std::bad_alloc&) {
-        SetDefaultCriteria();
-        hr = E_INVALIDARG;
-    }
-    SafeArrayUnaccessData(pCriteria);
-    return hr;
-}
-
-STDMETHODIMP CTavexMarkerStream::GetSearchCriteria(SAFEARRAY** ppCriteria)
-{
-    if (!ppCriteria)
-        return E_POINTER;
-    *ppCriteria = nullptr;
-    try {
-        return MakeBlob(EncodeMarkerCriteria(m_criteria), ppCriteria);
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
-}
-
 bool CTavexMarkerStream::ResolveScoreStrings()
 {
     if (!m_project)
@@ -166,15 +107,8 @@ bool CTavexMarkerStream::ResolveScoreStrings()
     if (m_criteria.scoreNotSet)
         values.push_back(-1);
     SAFEARRAY* scale = nullptr;
-    if (SUCCEEDED(m_project->GetMarkerScores(0, &scale))) {
-        for (int value : ScaleValues(scale)) {
-            CComBSTR text;
-            if (SUCCEEDED(m_project->GetMarkerScoreString(0, value, &text)) &&
-                EqualsOneOf(text.ToCString(), m_criteria.scoreTexts))
-                values.push_back(value);
-        }
-        SafeArrayDestroy(scale);
-    }
+    if (SUCCEEDED(m_project->GetMarkerScores(0, &scale)))
+        AppendNamedScores(scale, m_criteria.scoreTexts, MarkerScoreText(m_project), values);
     m_criteria.scoreValues = std::move(values);
     return true;
 }
@@ -183,17 +117,7 @@ bool CTavexMarkerStream::StoreScoreStrings(const std::vector<int>& values)
 {
     if (!m_project)
         return false;
-    m_criteria.scoreTexts.clear();
-    m_criteria.scoreNotSet = false;
-    for (int value : values) {
-        if (value == -1) {
-            m_criteria.scoreNotSet = true;
-            continue;
-        }
-        CComBSTR text;
-        if (SUCCEEDED(m_project->GetMarkerScoreString(0, value, &text)))
-            m_criteria.scoreTexts.push_back(text.ToCString());
-    }
+    StoreScoreTexts(m_criteria, values, MarkerScoreText(m_project));
     m_criteria.scoreValues = values;
     return true;
 }
@@ -239,21 +163,21 @@ STDMETHODIMP CTavexMarkerStream::RunSearch(IEnumTavexEvent** ppHits, ULONG* pHit
         if (m_allTimes && (m_criteria.allEvents || m_criteria.criteriaFlags == 0)) {
             const HRESULT hr = EnumEvents(ppHits);
             if (SUCCEEDED(hr))
-                *pHitCount = static_cast<ULONG>(m_markers.size());
+                *pHitCount = static_cast<ULONG>(m_events.size());
             return hr;
         }
         const CString pattern = SearchPattern(m_criteria.text, (m_criteria.textFlags & 1) != 0);
         std::vector<ITavexEvent*> hits;
-        for (CTavexMarkerEvent* marker : m_markers) {
+        for (CTavexMarkerEvent* marker : m_events) {
             if (!m_allTimes && !TimeRangesAdmitMs(marker->CSessionAnnotation::GetTime() / 10000))
                 continue;
             if (MatchesKindCriteria(*marker, pattern))
                 hits.push_back(static_cast<ITavexEventMarker*>(marker));
         }
-        if (hits.size() == m_markers.size()) {
+        if (hits.size() == m_events.size()) {
             const HRESULT hr = EnumEvents(ppHits);
             if (SUCCEEDED(hr))
-                *pHitCount = static_cast<ULONG>(m_markers.size());
+                *pHitCount = static_cast<ULONG>(m_events.size());
             return hr;
         }
         *ppHits = new CEnumTavexEventArray(hits, 0);
@@ -264,79 +188,7 @@ STDMETHODIMP CTavexMarkerStream::RunSearch(IEnumTavexEvent** ppHits, ULONG* pHit
     }
 }
 
-STDMETHODIMP CTavexMarkerStream::GetSearchCriteriaString(ULONG localeID, BSTR* pText)
-{
-    if (!pText)
-        return E_POINTER;
-    *pText = nullptr;
-    try {
-        if (!ResolveScoreStrings())
-            return E_FAIL;
-        CMarkerSearchParam param;
-        param.FromStreamCriteria(m_criteria);
-        CString sentence;
-        if (!param.DescribeWithProject(sentence, false, false, m_project, localeID))
-            return E_FAIL;
-        return SentenceToBSTR(sentence, pText);
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
-}
-
-STDMETHODIMP CTavexMarkerStream::ShowSearchSetupDialog(ULONG, VARIANT)
-{
-    if (FAILED(CheckDialogHost(m_recording)) || !ResolveScoreStrings())
-        return E_FAIL;
-    // The marker search set-up dialog comes with the other dialogs.
-    return E_NOTIMPL;
-}
-
 // ---- tasks ----
-
-STDMETHODIMP CTavexTaskStream::SetDefaultCriteria()
-{
-    m_criteria = TaskCriteria();
-    return S_OK;
-}
-
-STDMETHODIMP CTavexTaskStream::SetSearchCriteria(SAFEARRAY* pCriteria)
-{
-    if (!pCriteria)
-        return SetDefaultCriteria();
-    const BYTE* data = nullptr;
-    std::size_t size = 0;
-    HRESULT hr = AccessBlob(pCriteria, &data, &size);
-    if (FAILED(hr)) {
-        SetDefaultCriteria();
-        return hr;
-    }
-    try {
-        if (BlobVersion(data) != kCriteriaBlobVersion) {
-            SetDefaultCriteria();
-            hr = TAVEX_E_CRITERIAVERSION;
-        } else if (!DecodeTaskCriteria(data + 4, size - 4, &m_criteria)) {
-            SetDefaultCriteria();
-            hr = E_INVALIDARG;
-        }
-    } catch (const std::bad_alloc&) {
-        SetDefaultCriteria();
-        hr = E_OUTOFMEMORY;
-    }
-    SafeArrayUnaccessData(pCriteria);
-    return hr;
-}
-
-STDMETHODIMP CTavexTaskStream::GetSearchCriteria(SAFEARRAY** ppCriteria)
-{
-    if (!ppCriteria)
-        return E_POINTER;
-    *ppCriteria = nullptr;
-    try {
-        return MakeBlob(EncodeTaskCriteria(m_criteria), ppCriteria);
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
-}
 
 bool CTavexTaskStream::ResolveScoreStrings()
 {
@@ -355,15 +207,8 @@ bool CTavexTaskStream::ResolveScoreStrings()
     if (m_criteria.scoreNotSet)
         values.push_back(-1);
     SAFEARRAY* scale = nullptr;
-    if (!studyTasks.empty() && SUCCEEDED(m_project->GetTaskScores(static_cast<UINT>(studyTasks.front()), &scale))) {
-        for (int value : ScaleValues(scale)) {
-            CComBSTR text;
-            if (SUCCEEDED(m_project->GetTaskScoreString(static_cast<UINT>(studyTasks.front()), value, &text)) &&
-                EqualsOneOf(text.ToCString(), m_criteria.scoreTexts))
-                values.push_back(value);
-        }
-        SafeArrayDestroy(scale);
-    }
+    if (!studyTasks.empty() && SUCCEEDED(m_project->GetTaskScores(static_cast<UINT>(studyTasks.front()), &scale)))
+        AppendNamedScores(scale, m_criteria.scoreTexts, TaskScoreText(m_project, studyTasks.front()), values);
     m_criteria.taskIds = std::move(ids);
     m_criteria.scoreValues = std::move(values);
     return true;
@@ -387,17 +232,7 @@ bool CTavexTaskStream::StoreScoreStrings(const std::vector<int>& taskIds, const 
         if (!studyTasks.empty())
             scaleTask = studyTasks.front();
     }
-    m_criteria.scoreTexts.clear();
-    m_criteria.scoreNotSet = false;
-    for (int value : scoreValues) {
-        if (value == -1) {
-            m_criteria.scoreNotSet = true;
-            continue;
-        }
-        CComBSTR text;
-        if (SUCCEEDED(m_project->GetTaskScoreString(static_cast<UINT>(scaleTask), value, &text)))
-            m_criteria.scoreTexts.push_back(text.ToCString());
-    }
+    StoreScoreTexts(m_criteria, scoreValues, TaskScoreText(m_project, scaleTask));
     m_criteria.taskIds = taskIds;
     m_criteria.scoreValues = scoreValues;
     return true;
@@ -427,7 +262,7 @@ STDMETHODIMP CTavexTaskStream::RunSearch(IEnumTavexEvent** ppHits, ULONG* pHitCo
     try {
         if (!ResolveScoreStrings())
             return E_FAIL;
-        for (CTavexTaskEvent* task : m_tasks) {
+        for (CTavexTaskEvent* task : m_events) {
             if (!MatchesKindCriteria(*task))
                 continue;
             for (std::size_t s = 0; s < task->SegmentCount(); ++s) {
@@ -453,31 +288,4 @@ STDMETHODIMP CTavexTaskStream::RunSearch(IEnumTavexEvent** ppHits, ULONG* pHitCo
     for (ITavexEvent* hit : hits)
         hit->Release();
     return S_OK;
-}
-
-STDMETHODIMP CTavexTaskStream::GetSearchCriteriaString(ULONG localeID, BSTR* pText)
-{
-    if (!pText)
-        return E_POINTER;
-    *pText = nullptr;
-    try {
-        if (!ResolveScoreStrings())
-            return E_FAIL;
-        CTaskSearchParam param;
-        param.FromStreamCriteria(m_criteria);
-        CString sentence;
-        if (!param.DescribeWithProject(sentence, false, false, m_project, localeID))
-            return E_FAIL;
-        return SentenceToBSTR(sentence, pText);
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
-}
-
-STDMETHODIMP CTavexTaskStream::ShowSearchSetupDialog(ULONG, VARIANT)
-{
-    if (FAILED(CheckDialogHost(m_recording)) || !ResolveScoreStrings())
-        return E_FAIL;
-    // The task search set-up dialog comes with the other dialogs.
-    return E_NOTIMPL;
 }

@@ -6,7 +6,13 @@
 
 #include <vector>
 
+class CTavexCapFile;
+
 namespace tavex::eventreaders {
+
+// Opens the capture file at the host's path and reads its header; false,
+// with a warning that names the kind ("marker", "task"), when it cannot.
+bool OpenCaptureFile(CTavexCapFile& file, const CString& path, const char* kindName, DWORD* version, DWORD* count);
 
 // The time of a VT_I8, or the element at the lower bound of a
 // one-dimensional VT_ARRAY | VT_I8; E_INVALIDARG for other types, the

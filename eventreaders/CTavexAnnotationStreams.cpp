@@ -1,10 +1,27 @@
 #include <eventreaders/AnnotationStreams_p.h>
 
+#include <eventreaders/CTavexCapFile.h>
+#include <eventreaders/ModuleState.h>
+
+#include <utility/PathUtils.h>
+
 #include <platform/com/SafeArray.h>
 #include <platform/win/File.h>
 #include <platform/win/Time.h>
 
 namespace tavex::eventreaders {
+
+bool OpenCaptureFile(CTavexCapFile& file, const CString& path, const char* kindName, DWORD* version, DWORD* count)
+{
+    DWORD kind = 0;
+    if (path.IsEmpty() || !FileExists(path) ||
+        !file.Open(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary) ||
+        !file.ReadHeader(&kind, version, count)) {
+        qCWarning(lcEventReaders) << kindName << "file cannot be read:" << path.qt();
+        return false;
+    }
+    return true;
+}
 
 HRESULT FirstTimeOf(const VARIANT& v, LONGLONG* time)
 {

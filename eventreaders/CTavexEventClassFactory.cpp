@@ -12,12 +12,12 @@ using namespace tavex::eventreaders;
 
 CTavexEventClassFactory::CTavexEventClassFactory(DWORD kindMask) : m_kindMask(kindMask)
 {
-    ModuleLock();
+    ReaderModuleLocks().Lock();
 }
 
 CTavexEventClassFactory::~CTavexEventClassFactory()
 {
-    ModuleUnlock();
+    ReaderModuleLocks().Unlock();
 }
 
 STDMETHODIMP CTavexEventClassFactory::QueryInterface(REFIID riid, void** ppv)
@@ -93,8 +93,8 @@ STDMETHODIMP CTavexEventClassFactory::CreateInstance(IUnknown* pUnkOuter, REFIID
 STDMETHODIMP CTavexEventClassFactory::LockServer(BOOL fLock)
 {
     if (fLock)
-        ModuleLock();
+        ReaderModuleLocks().Lock();
     else
-        ModuleUnlock();
+        ReaderModuleLocks().Unlock();
     return S_OK;
 }

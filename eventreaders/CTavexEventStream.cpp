@@ -12,14 +12,14 @@ using namespace tavex::eventreaders;
 
 CTavexEventStream::CTavexEventStream(DWORD kindMask) : m_kindMask(kindMask)
 {
-    ModuleLock();
+    ReaderModuleLocks().Lock();
 }
 
 CTavexEventStream::~CTavexEventStream()
 {
     tavex::eventreaders::ReleaseOwner(m_recording);
     tavex::eventreaders::ReleaseOwner(m_project);
-    ModuleUnlock();
+    ReaderModuleLocks().Unlock();
 }
 
 STDMETHODIMP CTavexEventStream::QueryInterface(REFIID riid, void** ppv)

@@ -10,58 +10,22 @@ using namespace tavex::eventreaders;
 
 namespace {
 
-constexpr DWORD kMatchName = 0x800;
-constexpr DWORD kMatchNotes = 0x1000;
 constexpr DWORD kMatchCreator = 0x2000;
 constexpr DWORD kFirstVersionWithScore = 0x10101;
 
 } // namespace
 
-CTavexMarkerEvent::CTavexMarkerEvent(bool observer) : CSessionAnnotation(observer) {}
+CTavexMarkerEvent::CTavexMarkerEvent(bool observer) : CTavexAnnotationEvent(observer, GUID_MarkerEventStream) {}
 
-STDMETHODIMP CTavexMarkerEvent::QueryInterface(REFIID riid, void** ppv)
+HRESULT CTavexMarkerEvent::FirstTime(LONGLONG* time) const
 {
-    return QueryAnnotationEvent<ITavexEventMarker>(this, riid, ppv);
-}
-
-STDMETHODIMP_(ULONG) CTavexMarkerEvent::AddRef()
-{
-    return AddAnnotationRef(m_refCount, m_stream);
-}
-
-STDMETHODIMP_(ULONG) CTavexMarkerEvent::Release()
-{
-    const LONG count = ReleaseAnnotationRef(m_refCount, m_stream);
-    if (count == 0)
-        delete this;
-    return static_cast<ULONG>(count);
-}
-
-void CTavexMarkerEvent::AttachStream(CTavexEditableStreamBase* stream)
-{
-    AttachAnnotationStream(m_refCount, m_stream, stream);
-}
-
-void CTavexMarkerEvent::DetachStream()
-{
-    DetachAnnotationStream(m_refCount, m_stream);
-}
-
-void CTavexMarkerEvent::SetAudioNoteFolders(LPCWSTR baseFolder, LPCWSTR subFolder)
-{
-    m_audioNote.SetSubFolder(subFolder);
-    SetAudioNoteBaseFolder(baseFolder);
-}
-
-STDMETHODIMP CTavexMarkerEvent::GetTime(VARIANT* pVarElapsed, VARIANT* pVarDate)
-{
-    if (!pVarElapsed && !pVarDate)
-        return E_POINTER;
-    if (pVarElapsed)
-        PutI8(pVarElapsed, m_time);
-    if (pVarDate)
-        PutLocalDate(pVarDate, m_created);
+    *time = m_time;
     return S_OK;
+}
+
+HRESULT CTavexMarkerEvent::ScoreText(ITavexProject* project, int score, BSTR* pText) const
+{
+    return project->GetMarkerScoreString(m_markerType, score, pText);
 }
 
 STDMETHODIMP CTavexMarkerEvent::GetTimeRange(VARIANT* pVarStartTimes, VARIANT* pVarEndTimes)
@@ -78,38 +42,9 @@ STDMETHODIMP CTavexMarkerEvent::GetTimeRange(VARIANT* pVarStartTimes, VARIANT* p
     return S_OK;
 }
 
-STDMETHODIMP CTavexMarkerEvent::GetAppTag(int*)
+HRESULT CTavexMarkerEvent::ColumnText(ULONG localeID, int column, ITavexProject* project, BSTR* pValue) const
 {
-    return E_NOTIMPL;
-}
-
-STDMETHODIMP CTavexMarkerEvent::GetWndClassTag(int*)
-{
-    return E_NOTIMPL;
-}
-
-STDMETHODIMP CTavexMarkerEvent::GetHWND(VARIANT*)
-{
-    return E_NOTIMPL;
-}
-
-STDMETHODIMP CTavexMarkerEvent::GetEventTypeID(GUID* pTypeID)
-{
-    if (!pTypeID)
-        return E_POINTER;
-    *pTypeID = GUID_MarkerEventStream;
-    return S_OK;
-}
-
-STDMETHODIMP CTavexMarkerEvent::GetItemAttributeValue(ULONG localeID, int nColumnID, BSTR* pValue)
-{
-    if (!pValue)
-        return E_POINTER;
-    *pValue = nullptr;
-    if (!m_stream)
-        return E_FAIL;
-    ITavexProject* project = m_stream->GetOwnerProject();
-    switch (m_stream->FindDisplayColumn(nColumnID)) {
+    switch (column) {
     case 0:
         return LoadColumnText(localeID, IDS_ANN_VALUE_MARKER, pValue);
     case 1:
@@ -129,47 +64,15 @@ STDMETHODIMP CTavexMarkerEvent::GetItemAttributeValue(ULONG localeID, int nColum
         return LoadColumnText(localeID, place, pValue);
     }
     case 7:
-        if (m_score < 0)
-            return LoadColumnText(localeID, IDS_ANN_SCORE_NOT_SET, pValue);
-        return project ? project->GetMarkerScoreString(m_markerType, m_score, pValue) : E_FAIL;
+        return ScoreColumnText(localeID, project, pValue);
     default:
         return E_INVALIDARG;
     }
 }
 
-STDMETHODIMP CTavexMarkerEvent::GetEventRect(int*, int*, int*, int*)
-{
-    return E_NOTIMPL;
-}
-
-STDMETHODIMP CTavexMarkerEvent::MatchText(BSTR bstrPattern, int* pWhich, int nFlags)
-{
-    if (!pWhich)
-        return E_POINTER;
-    // The caller lowers the pattern for a search without case, as for every kind.
-    const CString pattern = bstrPattern ? CStringFromBSTR(bstrPattern) : CString();
-    const CString* patternPtr = bstrPattern ? &pattern : nullptr;
-    const auto flags = static_cast<DWORD>(nFlags);
-    // Each matching place reports the flag that selected it.
-    int which = 0;
-    const struct {
-        DWORD flag;
-        const CString& text;
-    } places[] = {{kMatchName, m_name}, {kMatchNotes, m_textNote}, {kMatchCreator, m_creator}};
-    for (const auto& place : places) {
-        if ((flags & place.flag) && MatchEventText(&place.text, patternPtr, flags))
-            which |= static_cast<int>(place.flag);
-    }
-    *pWhich = which;
-    return S_OK;
-}
-
 STDMETHODIMP CTavexMarkerEvent::GetMarkerType(int* pType)
 {
-    if (!pType)
-        return E_POINTER;
-    *pType = static_cast<int>(m_markerType);
-    return S_OK;
+    return CopyType(pType);
 }
 
 STDMETHODIMP CTavexMarkerEvent::GetName(BSTR* pName)
@@ -182,54 +85,24 @@ STDMETHODIMP CTavexMarkerEvent::GetCreator(BSTR* pCreator)
     return CopyText(m_creator, pCreator, E_FAIL);
 }
 
-STDMETHODIMP CTavexMarkerEvent::GetNotes(BSTR* pNotes)
-{
-    return CopyText(m_textNote, pNotes, E_FAIL);
-}
-
 STDMETHODIMP CTavexMarkerEvent::GetMarkerProperty(int nWhich, int* pValue)
 {
-    if (!pValue)
-        return E_POINTER;
-    switch (nWhich) {
-    case 1:
-        *pValue = static_cast<int>(m_markerType);
-        return S_OK;
-    case 2:
-        *pValue = (m_flags & kAnnotationMadeInRecorder) ? 2 : (m_flags & FlagObserver) ? 1 : 0;
-        return S_OK;
-    default:
-        return E_INVALIDARG;
+    const int place = (m_flags & kAnnotationMadeInRecorder) ? 2 : (m_flags & FlagObserver) ? 1 : 0;
+    return CopyProperty(nWhich, pValue, {static_cast<int>(m_markerType), place});
+}
+
+int CTavexMarkerEvent::MatchedPlaces(const CString* pattern, DWORD flags) const
+{
+    int which = 0;
+    const struct {
+        DWORD flag;
+        const CString& text;
+    } places[] = {{kMatchName, m_name}, {kMatchNotes, m_textNote}, {kMatchCreator, m_creator}};
+    for (const auto& place : places) {
+        if ((flags & place.flag) && MatchEventText(&place.text, pattern, flags))
+            which |= static_cast<int>(place.flag);
     }
-}
-
-STDMETHODIMP CTavexMarkerEvent::GetText2(BSTR* pFolder)
-{
-    return CSessionAnnotation::GetFolder(pFolder);
-}
-
-STDMETHODIMP CTavexMarkerEvent::GetAudioNotePath(BSTR* pFileName)
-{
-    return CopyAudioNotePath(m_audioNote.GetFileName(), pFileName);
-}
-
-STDMETHODIMP CTavexMarkerEvent::GetScore(int* pScore)
-{
-    if (!pScore)
-        return E_POINTER;
-    *pScore = m_score;
-    return S_OK;
-}
-
-STDMETHODIMP CTavexMarkerEvent::GetScoreString(BSTR* pText)
-{
-    if (!pText)
-        return E_POINTER;
-    *pText = nullptr;
-    ITavexProject* project = m_stream ? m_stream->GetOwnerProject() : nullptr;
-    if (!project)
-        return E_FAIL;
-    return project->GetMarkerScoreString(m_markerType, m_score, pText);
+    return which;
 }
 
 STDMETHODIMP CTavexMarkerEvent::SetMarkerType(int nType)
@@ -239,16 +112,7 @@ STDMETHODIMP CTavexMarkerEvent::SetMarkerType(int nType)
     CSessionAnnotation::SetMarkerType(nType);
     // A change through the event (a recording joining another study) is an
     // edit the stream's next save must write, as for tasks.
-    if (m_stream)
-        m_stream->MarkEdited();
-    return S_OK;
-}
-
-STDMETHODIMP CTavexMarkerEvent::SetScore(int nScore)
-{
-    m_score = nScore;
-    if (m_stream)
-        m_stream->MarkEdited();
+    MarkStreamEdited();
     return S_OK;
 }
 
@@ -282,9 +146,5 @@ bool CTavexMarkerEvent::GetDisplayName(ULONG localeID, BSTR* pName, ITavexProjec
     CString first = typeText.ToCString();
     if (m_markerType == 0)
         first.TrimLeft();
-    const CString second = m_name.IsEmpty() ? definition.ToCString() : m_name;
-    CString name;
-    name.Format(u"(%s) %s", first.GetString(), second.GetString());
-    *pName = AllocSysString(name);
-    return *pName != nullptr;
+    return PutDisplayName(first, definition.ToCString(), pName);
 }

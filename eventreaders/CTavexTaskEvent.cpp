@@ -12,9 +12,6 @@ using namespace tavex::eventreaders;
 
 namespace {
 
-constexpr DWORD kMatchName = 0x800;
-constexpr DWORD kMatchNotes = 0x1000;
-
 // The times of one list of the archive; a list that the data does not hold
 // ends with the archive's exception, never with a huge allocation.
 void ReadTimes(CArchive& ar, std::vector<LONGLONG>& times)
@@ -38,53 +35,19 @@ void WriteTimes(CArchive& ar, const std::vector<LONGLONG>& times)
 
 } // namespace
 
-CTavexTaskEvent::CTavexTaskEvent(bool observer) : CSessionAnnotation(observer) {}
+CTavexTaskEvent::CTavexTaskEvent(bool observer) : CTavexAnnotationEvent(observer, GUID_TaskEventStream) {}
 
-STDMETHODIMP CTavexTaskEvent::QueryInterface(REFIID riid, void** ppv)
+HRESULT CTavexTaskEvent::FirstTime(LONGLONG* time) const
 {
-    return QueryAnnotationEvent<ITavexEventTask>(this, riid, ppv);
-}
-
-STDMETHODIMP_(ULONG) CTavexTaskEvent::AddRef()
-{
-    return AddAnnotationRef(m_refCount, m_stream);
-}
-
-STDMETHODIMP_(ULONG) CTavexTaskEvent::Release()
-{
-    const LONG count = ReleaseAnnotationRef(m_refCount, m_stream);
-    if (count == 0)
-        delete this;
-    return static_cast<ULONG>(count);
-}
-
-void CTavexTaskEvent::AttachStream(CTavexEditableStreamBase* stream)
-{
-    AttachAnnotationStream(m_refCount, m_stream, stream);
-}
-
-void CTavexTaskEvent::DetachStream()
-{
-    DetachAnnotationStream(m_refCount, m_stream);
-}
-
-void CTavexTaskEvent::SetAudioNoteFolders(LPCWSTR baseFolder, LPCWSTR subFolder)
-{
-    m_audioNote.SetSubFolder(subFolder);
-    SetAudioNoteBaseFolder(baseFolder);
-}
-
-STDMETHODIMP CTavexTaskEvent::GetTime(VARIANT* pVarElapsed, VARIANT* pVarDate)
-{
-    if (!pVarElapsed && !pVarDate)
-        return E_POINTER;
     if (m_starts.empty())
         return E_FAIL;
-    if (pVarElapsed)
-        PutI8(pVarElapsed, m_starts.front());
-    if (pVarDate)
-        PutLocalDate(pVarDate, m_created);
+    *time = m_starts.front();
     return S_OK;
+}
+
+HRESULT CTavexTaskEvent::ScoreText(ITavexProject* project, int score, BSTR* pText) const
+{
+    return project->GetTaskScoreString(static_cast<UINT>(m_markerType), score, pText);
 }
 
 STDMETHODIMP CTavexTaskEvent::GetTimeRange(VARIANT* pVarStartTimes, VARIANT* pVarEndTimes)
@@ -107,44 +70,24 @@ STDMETHODIMP CTavexTaskEvent::GetTimeRange(VARIANT* pVarStartTimes, VARIANT* pVa
     return S_OK;
 }
 
-STDMETHODIMP CTavexTaskEvent::GetAppTag(int*)
+HRESULT CTavexTaskEvent::ColumnText(ULONG localeID, int column, ITavexProject* project, BSTR* pValue) const
 {
-    return E_NOTIMPL;
-}
-
-STDMETHODIMP CTavexTaskEvent::GetWndClassTag(int*)
-{
-    return E_NOTIMPL;
-}
-
-STDMETHODIMP CTavexTaskEvent::GetHWND(VARIANT*)
-{
-    return E_NOTIMPL;
-}
-
-STDMETHODIMP CTavexTaskEvent::GetEventTypeID(GUID* pTypeID)
-{
-    if (!pTypeID)
-        return E_POINTER;
-    *pTypeID = GUID_TaskEventStream;
-    return S_OK;
-}
-
-STDMETHODIMP CTavexTaskEvent::GetItemAttributeValue(ULONG localeID, int nColumnID, BSTR* pValue)
-{
-    return GetColumnValue(localeID, nColumnID, 0, true, pValue);
+    return BoundaryColumnText(localeID, column, project, 0, true, pValue);
 }
 
 HRESULT CTavexTaskEvent::GetColumnValue(ULONG localeID, int nColumnID, int segment, bool isStart, BSTR* pValue)
 {
-    if (!pValue)
-        return E_POINTER;
-    *pValue = nullptr;
-    if (!m_stream)
-        return E_FAIL;
-    ITavexProject* project = m_stream->GetOwnerProject();
+    int column = -1;
+    ITavexProject* project = nullptr;
+    const HRESULT hr = OpenColumn(nColumnID, pValue, &column, &project);
+    return FAILED(hr) ? hr : BoundaryColumnText(localeID, column, project, segment, isStart, pValue);
+}
+
+HRESULT CTavexTaskEvent::BoundaryColumnText(ULONG localeID, int column, ITavexProject* project, int segment,
+                                            bool isStart, BSTR* pValue) const
+{
     const auto taskId = static_cast<UINT>(m_markerType);
-    switch (m_stream->FindDisplayColumn(nColumnID)) {
+    switch (column) {
     case 0:
         return LoadColumnText(localeID, IDS_ANN_VALUE_TASK, pValue);
     case 1:
@@ -158,9 +101,7 @@ HRESULT CTavexTaskEvent::GetColumnValue(ULONG localeID, int nColumnID, int segme
         return LoadColumnText(localeID, action, pValue);
     }
     case 3:
-        if (m_score < 0)
-            return LoadColumnText(localeID, IDS_ANN_SCORE_NOT_SET, pValue);
-        return project ? project->GetTaskScoreString(taskId, m_score, pValue) : E_FAIL;
+        return ScoreColumnText(localeID, project, pValue);
     case 4:
         return CopyText(m_textNote, pValue, E_OUTOFMEMORY);
     default:
@@ -168,18 +109,8 @@ HRESULT CTavexTaskEvent::GetColumnValue(ULONG localeID, int nColumnID, int segme
     }
 }
 
-STDMETHODIMP CTavexTaskEvent::GetEventRect(int*, int*, int*, int*)
+int CTavexTaskEvent::MatchedPlaces(const CString* pattern, DWORD flags) const
 {
-    return E_NOTIMPL;
-}
-
-STDMETHODIMP CTavexTaskEvent::MatchText(BSTR bstrPattern, int* pWhich, int nFlags)
-{
-    if (!pWhich)
-        return E_POINTER;
-    const CString pattern = bstrPattern ? CStringFromBSTR(bstrPattern) : CString();
-    const CString* patternPtr = bstrPattern ? &pattern : nullptr;
-    const auto flags = static_cast<DWORD>(nFlags);
     int which = 0;
     if (flags & kMatchName) {
         // The name is the study's name of the task.
@@ -187,22 +118,18 @@ STDMETHODIMP CTavexTaskEvent::MatchText(BSTR bstrPattern, int* pWhich, int nFlag
         ITavexProject* project = m_stream ? m_stream->GetOwnerProject() : nullptr;
         if (project && SUCCEEDED(project->GetTaskDefinition(static_cast<UINT>(m_markerType), &name, nullptr))) {
             const CString text = name.ToCString();
-            if (MatchEventText(&text, patternPtr, flags))
+            if (MatchEventText(&text, pattern, flags))
                 which |= static_cast<int>(kMatchName);
         }
     }
-    if ((flags & kMatchNotes) && MatchEventText(&m_textNote, patternPtr, flags))
+    if ((flags & kMatchNotes) && MatchEventText(&m_textNote, pattern, flags))
         which |= static_cast<int>(kMatchNotes);
-    *pWhich = which;
-    return S_OK;
+    return which;
 }
 
 STDMETHODIMP CTavexTaskEvent::GetTaskID(int* pTaskID)
 {
-    if (!pTaskID)
-        return E_POINTER;
-    *pTaskID = static_cast<int>(m_markerType);
-    return S_OK;
+    return CopyType(pTaskID);
 }
 
 STDMETHODIMP CTavexTaskEvent::GetTaskName(BSTR* pName)
@@ -214,25 +141,6 @@ STDMETHODIMP CTavexTaskEvent::GetTaskName(BSTR* pName)
     if (!project)
         return E_FAIL;
     return project->GetTaskDefinition(static_cast<UINT>(m_markerType), pName, nullptr);
-}
-
-STDMETHODIMP CTavexTaskEvent::GetScore(int* pScore)
-{
-    if (!pScore)
-        return E_POINTER;
-    *pScore = m_score;
-    return S_OK;
-}
-
-STDMETHODIMP CTavexTaskEvent::GetScoreString(BSTR* pText)
-{
-    if (!pText)
-        return E_POINTER;
-    *pText = nullptr;
-    ITavexProject* project = m_stream ? m_stream->GetOwnerProject() : nullptr;
-    if (!project)
-        return E_FAIL;
-    return project->GetTaskScoreString(static_cast<UINT>(m_markerType), m_score, pText);
 }
 
 STDMETHODIMP CTavexTaskEvent::GetSegmentCount(int* pCount)
@@ -255,38 +163,9 @@ STDMETHODIMP CTavexTaskEvent::GetSegmentTimes(int nIndex, VARIANT* pStart, VARIA
     return S_OK;
 }
 
-STDMETHODIMP CTavexTaskEvent::GetNotes(BSTR* pNotes)
-{
-    return CopyText(m_textNote, pNotes, E_FAIL);
-}
-
 STDMETHODIMP CTavexTaskEvent::GetTaskProperty(int nWhich, int* pValue)
 {
-    if (!pValue)
-        return E_POINTER;
-    switch (nWhich) {
-    case 1:
-        *pValue = static_cast<int>(m_markerType);
-        return S_OK;
-    case 2:
-        *pValue = m_score;
-        return S_OK;
-    case 3:
-        *pValue = static_cast<int>(m_starts.size());
-        return S_OK;
-    default:
-        return E_INVALIDARG;
-    }
-}
-
-STDMETHODIMP CTavexTaskEvent::GetText2(BSTR* pFolder)
-{
-    return CSessionAnnotation::GetFolder(pFolder);
-}
-
-STDMETHODIMP CTavexTaskEvent::GetAudioNotePath(BSTR* pFileName)
-{
-    return CopyAudioNotePath(m_audioNote.GetFileName(), pFileName);
+    return CopyProperty(nWhich, pValue, {static_cast<int>(m_markerType), m_score, static_cast<int>(m_starts.size())});
 }
 
 STDMETHODIMP CTavexTaskEvent::SetTaskID(int nTaskID)
@@ -294,16 +173,7 @@ STDMETHODIMP CTavexTaskEvent::SetTaskID(int nTaskID)
     CSessionAnnotation::SetMarkerType(nTaskID);
     // A renumbering (a recording joining another study) is an edit the
     // stream's next save must write.
-    if (m_stream)
-        m_stream->MarkEdited();
-    return S_OK;
-}
-
-STDMETHODIMP CTavexTaskEvent::SetScore(int nScore)
-{
-    m_score = nScore;
-    if (m_stream)
-        m_stream->MarkEdited();
+    MarkStreamEdited();
     return S_OK;
 }
 
@@ -363,11 +233,7 @@ bool CTavexTaskEvent::GetDisplayName(ULONG, BSTR* pName, ITavexProject* project)
     CComBSTR definition;
     if (FAILED(project->GetTaskDefinition(static_cast<UINT>(m_markerType), &name, &definition)))
         return false;
-    const CString second = m_name.IsEmpty() ? definition.ToCString() : m_name;
-    CString text;
-    text.Format(u"(%s) %s", name.ToCString().GetString(), second.GetString());
-    *pName = AllocSysString(text);
-    return *pName != nullptr;
+    return PutDisplayName(name.ToCString(), definition.ToCString(), pName);
 }
 
 bool CTavexTaskEvent::AddSegment(LONGLONG start, LONGLONG end)
@@ -424,7 +290,7 @@ bool CTavexTaskEvent::SetSegments(const LONGLONG* starts, const LONGLONG* ends, 
 // ---- one boundary of one segment ----
 
 CTavexTaskEventRef::CTavexTaskEventRef(CTavexTaskEvent* task, int segment, bool isStart)
-    : m_task(task), m_segment(segment), m_isStart(isStart)
+    : CTavexWindowlessEvent(GUID_TaskEventStream), m_task(task), m_segment(segment), m_isStart(isStart)
 {
     if (m_task)
         m_task->AddRef();
@@ -438,16 +304,7 @@ CTavexTaskEventRef::~CTavexTaskEventRef()
 
 STDMETHODIMP CTavexTaskEventRef::QueryInterface(REFIID riid, void** ppv)
 {
-    if (!ppv)
-        return E_POINTER;
-    if (riid == IID_IUnknown || riid == __uuidof(ITavexEvent) || riid == __uuidof(ITavexSearchableEvent) ||
-        riid == __uuidof(ITavexEventTask)) {
-        *ppv = static_cast<ITavexEventTask*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
+    return QueryAnnotationEvent<ITavexEventTask>(this, riid, ppv);
 }
 
 STDMETHODIMP_(ULONG) CTavexTaskEventRef::AddRef()
@@ -487,29 +344,6 @@ STDMETHODIMP CTavexTaskEventRef::GetTimeRange(VARIANT* pVarStartTimes, VARIANT* 
     return m_task ? m_task->GetTimeRange(pVarStartTimes, pVarEndTimes) : E_FAIL;
 }
 
-STDMETHODIMP CTavexTaskEventRef::GetAppTag(int*)
-{
-    return E_NOTIMPL;
-}
-
-STDMETHODIMP CTavexTaskEventRef::GetWndClassTag(int*)
-{
-    return E_NOTIMPL;
-}
-
-STDMETHODIMP CTavexTaskEventRef::GetHWND(VARIANT*)
-{
-    return E_NOTIMPL;
-}
-
-STDMETHODIMP CTavexTaskEventRef::GetEventTypeID(GUID* pTypeID)
-{
-    if (!pTypeID)
-        return E_POINTER;
-    *pTypeID = GUID_TaskEventStream;
-    return S_OK;
-}
-
 STDMETHODIMP CTavexTaskEventRef::GetItemAttributeValue(ULONG localeID, int nColumnID, BSTR* pValue)
 {
     if (!m_task) {
@@ -518,11 +352,6 @@ STDMETHODIMP CTavexTaskEventRef::GetItemAttributeValue(ULONG localeID, int nColu
         return E_FAIL;
     }
     return m_task->GetColumnValue(localeID, nColumnID, m_segment, m_isStart, pValue);
-}
-
-STDMETHODIMP CTavexTaskEventRef::GetEventRect(int*, int*, int*, int*)
-{
-    return E_NOTIMPL;
 }
 
 STDMETHODIMP CTavexTaskEventRef::MatchText(BSTR bstrPattern, int* pWhich, int nFlags)

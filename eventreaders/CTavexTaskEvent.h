@@ -1,55 +1,28 @@
 // A task of a recording: its annotation record (the type is the task id),
 // its score and its segments (parallel lists of starts and ends, 100-ns
 // units), with the archive form of the edits files; and the read-only view
-// of one boundary of one segment that task searches hand out. A task holds
-// a counted reference on its stream only while somebody outside the stream
-// holds it. Tests: tests/test_marker_task_events.cpp.
+// of one boundary of one segment that task searches hand out.
+// Tests: tests/test_marker_task_events.cpp.
 #pragma once
 
-#include <interfaces/TavexAnnotationEvents.h>
-
-#include <annotations/SessionAnnotation.h>
+#include <eventreaders/CTavexAnnotationEvent.h>
 
 #include <vector>
 
-class CTavexEditableStreamBase;
-
-class CTavexTaskEvent : public ITavexEventTask, public CSessionAnnotation
+class CTavexTaskEvent : public CTavexAnnotationEvent<ITavexEventTask>
 {
 public:
     explicit CTavexTaskEvent(bool observer);
-    CTavexTaskEvent(const CTavexTaskEvent&) = delete;
-    CTavexTaskEvent& operator=(const CTavexTaskEvent&) = delete;
 
-    // IUnknown
-    STDMETHOD(QueryInterface)(REFIID riid, void** ppv) override;
-    STDMETHOD_(ULONG, AddRef)() override;
-    STDMETHOD_(ULONG, Release)() override;
-
-    // ITavexEvent
-    STDMETHOD(GetTime)(VARIANT* pVarElapsed, VARIANT* pVarDate) override;
+    // ITavexEvent: the segments' starts and ends.
     STDMETHOD(GetTimeRange)(VARIANT* pVarStartTimes, VARIANT* pVarEndTimes) override;
-    STDMETHOD(GetAppTag)(int* pTag) override;
-    STDMETHOD(GetWndClassTag)(int* pTag) override;
-    STDMETHOD(GetHWND)(VARIANT* pHwnd) override;
-    STDMETHOD(GetEventTypeID)(GUID* pTypeID) override;
-    // ITavexSearchableEvent: the task itself reads as its first start.
-    STDMETHOD(GetItemAttributeValue)(ULONG localeID, int nColumnID, BSTR* pValue) override;
-    STDMETHOD(GetEventRect)(int* pLeft, int* pTop, int* pRight, int* pBottom) override;
     // ITavexEventTask
-    STDMETHOD(MatchText)(BSTR bstrPattern, int* pWhich, int nFlags) override;
     STDMETHOD(GetTaskID)(int* pTaskID) override;
     STDMETHOD(GetTaskName)(BSTR* pName) override;
-    STDMETHOD(GetScore)(int* pScore) override;
-    STDMETHOD(GetScoreString)(BSTR* pText) override;
     STDMETHOD(GetSegmentCount)(int* pCount) override;
     STDMETHOD(GetSegmentTimes)(int nIndex, VARIANT* pStart, VARIANT* pEnd) override;
-    STDMETHOD(GetNotes)(BSTR* pNotes) override;
     STDMETHOD(GetTaskProperty)(int nWhich, int* pValue) override;
-    STDMETHOD(GetText2)(BSTR* pFolder) override;
-    STDMETHOD(GetAudioNotePath)(BSTR* pFileName) override;
     STDMETHOD(SetTaskID)(int nTaskID) override;
-    STDMETHOD(SetScore)(int nScore) override;
     STDMETHOD(GetTotalDuration)(VARIANT* pDuration) override;
 
     // The value of a result-list column for one boundary of one segment
@@ -78,27 +51,28 @@ public:
     LONGLONG SegmentEnd(std::size_t i) const { return m_ends[i]; }
 
     int GetTaskIdValue() const { return static_cast<int>(m_markerType); }
-    int GetScoreValue() const { return m_score; }
-    void SetScoreValue(int score) { m_score = score; }
 
-    void AttachStream(CTavexEditableStreamBase* stream);
-    void DetachStream();
-    CTavexEditableStreamBase* GetStream() const { return m_stream; }
-    void SetAudioNoteFolders(LPCWSTR baseFolder, LPCWSTR subFolder);
-    LONG GetRefCount() const { return m_refCount; }
+protected:
+    HRESULT ScoreText(ITavexProject* project, int score, BSTR* pText) const override;
+    // The study's name of the task and the notes.
+    int MatchedPlaces(const CString* pattern, DWORD flags) const override;
+    // The task itself reads as its first start.
+    HRESULT ColumnText(ULONG localeID, int column, ITavexProject* project, BSTR* pValue) const override;
+    // The first start; E_FAIL without segments.
+    HRESULT FirstTime(LONGLONG* time) const override;
 
 private:
     ~CTavexTaskEvent() override = default;
 
-    LONG m_refCount = 1;
-    CTavexEditableStreamBase* m_stream = nullptr;
+    HRESULT BoundaryColumnText(ULONG localeID, int column, ITavexProject* project, int segment, bool isStart,
+                               BSTR* pValue) const;
+
     std::vector<LONGLONG> m_starts;
     std::vector<LONGLONG> m_ends;
-    int m_score = -1;
 };
 
 // One boundary of one segment of a task, as a search hit.
-class CTavexTaskEventRef final : public ITavexEventTask
+class CTavexTaskEventRef final : public CTavexWindowlessEvent<ITavexEventTask>
 {
 public:
     // Holds the task for its whole life.
@@ -113,12 +87,7 @@ public:
     // The boundary's time, and its date on the stream's start date.
     STDMETHOD(GetTime)(VARIANT* pVarElapsed, VARIANT* pVarDate) override;
     STDMETHOD(GetTimeRange)(VARIANT* pVarStartTimes, VARIANT* pVarEndTimes) override;
-    STDMETHOD(GetAppTag)(int* pTag) override;
-    STDMETHOD(GetWndClassTag)(int* pTag) override;
-    STDMETHOD(GetHWND)(VARIANT* pHwnd) override;
-    STDMETHOD(GetEventTypeID)(GUID* pTypeID) override;
     STDMETHOD(GetItemAttributeValue)(ULONG localeID, int nColumnID, BSTR* pValue) override;
-    STDMETHOD(GetEventRect)(int* pLeft, int* pTop, int* pRight, int* pBottom) override;
     STDMETHOD(MatchText)(BSTR bstrPattern, int* pWhich, int nFlags) override;
     STDMETHOD(GetTaskID)(int* pTaskID) override;
     STDMETHOD(GetTaskName)(BSTR* pName) override;

@@ -13,8 +13,6 @@
 
 #include <platform/com/SafeArray.h>
 
-#include <utility/PathUtils.h>
-
 #include <algorithm>
 #include <new>
 
@@ -29,69 +27,18 @@ enum TaskAction : DWORD { kStart = 1, kEnd = 2, kNote = 3, kScore = 4 };
 
 } // namespace
 
-CTavexTaskStream::CTavexTaskStream() : CTavexEditableStreamBase(kMaskTasks)
+CTavexTaskStream::CTavexTaskStream()
+    : CTavexAnnotationStream(kMaskTasks, kTaskColumns, static_cast<int>(std::size(kTaskColumns)))
 {
-    m_columnMap.assign(std::size(kTaskColumns), -1);
-}
-
-CTavexTaskStream::~CTavexTaskStream()
-{
-    for (CTavexTaskEvent* task : m_tasks) {
-        task->DetachStream();
-        task->Release();
-    }
-}
-
-const UINT* CTavexTaskStream::ColumnTitles(int* count) const
-{
-    *count = static_cast<int>(std::size(kTaskColumns));
-    return kTaskColumns;
-}
-
-void CTavexTaskStream::Adopt(CTavexTaskEvent* task)
-{
-    task->AttachStream(this);
-    task->SetAudioNoteFolders(m_baseFolder, m_audioNotesFolder);
-}
-
-void CTavexTaskStream::AdoptEvents()
-{
-    for (CTavexTaskEvent* task : m_tasks)
-        Adopt(task);
 }
 
 CTavexTaskEvent* CTavexTaskStream::TaskWithId(int taskId) const
 {
-    for (CTavexTaskEvent* task : m_tasks) {
+    for (CTavexTaskEvent* task : m_events) {
         if (task->GetTaskIdValue() == taskId)
             return task;
     }
     return nullptr;
-}
-
-STDMETHODIMP CTavexTaskStream::GetEventCount(ULONG* pCount)
-{
-    if (!pCount)
-        return E_POINTER;
-    *pCount = static_cast<ULONG>(m_tasks.size());
-    return S_OK;
-}
-
-STDMETHODIMP CTavexTaskStream::EnumEvents(IEnumTavexEvent** ppEnum)
-{
-    if (!ppEnum)
-        return E_POINTER;
-    *ppEnum = nullptr;
-    try {
-        std::vector<ITavexEvent*> events;
-        events.reserve(m_tasks.size());
-        for (CTavexTaskEvent* task : m_tasks)
-            events.push_back(static_cast<ITavexEventTask*>(task));
-        *ppEnum = new CEnumTavexEventArray(events, 0);
-        return S_OK;
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
 }
 
 STDMETHODIMP CTavexTaskStream::ReadEventFile(BSTR bstrPath)
@@ -101,13 +48,9 @@ STDMETHODIMP CTavexTaskStream::ReadEventFile(BSTR bstrPath)
     const CString path(bstrPath ? CStringFromBSTR(bstrPath) : CString());
     try {
         CTavexCapFile file(kFileTasks);
-        DWORD kind = 0, version = 0, count = 0;
-        if (path.IsEmpty() || !FileExists(path) ||
-            !file.Open(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary) ||
-            !file.ReadHeader(&kind, &version, &count)) {
-            qCWarning(lcEventReaders) << "task file cannot be read:" << path.qt();
+        DWORD version = 0, count = 0;
+        if (!OpenCaptureFile(file, path, "task", &version, &count))
             return E_INVALIDARG;
-        }
         if (!m_recording)
             return E_FAIL;
         VARIANT length;
@@ -134,13 +77,8 @@ STDMETHODIMP CTavexTaskStream::ReadEventFile(BSTR bstrPath)
                 CComBSTR creator;
                 if (m_recording->GetRemoteViewerName(static_cast<int>(record.creator), &creator) == S_OK)
                     task->SetCreator(creator.ToCString());
-                try {
-                    m_tasks.push_back(task);
-                } catch (const std::bad_alloc&) {
-                    task->Release();
+                if (FAILED(AppendEvent(task)))
                     return E_OUTOFMEMORY;
-                }
-                Adopt(task);
             }
             const LONGLONG t = static_cast<LONGLONG>(record.time) * 10000;
             const std::size_t segments = task->SegmentCount();
@@ -176,42 +114,7 @@ STDMETHODIMP CTavexTaskStream::ReadEventFile(BSTR bstrPath)
     }
 }
 
-bool CTavexTaskStream::LoadEdits(CArchive& ar)
-{
-    DWORD version = 0;
-    ar >> version;
-    if (version > kEditsVersion)
-        return false;
-    const DWORD_PTR count = ar.ReadCount();
-    std::vector<CTavexTaskEvent*> loaded;
-    try {
-        for (DWORD_PTR i = 0; i < count; ++i) {
-            auto* task = new CTavexTaskEvent(false);
-            loaded.push_back(task);
-            task->Serialize(ar, version);
-        }
-    } catch (...) {
-        for (CTavexTaskEvent* task : loaded)
-            task->Release();
-        throw;
-    }
-    for (CTavexTaskEvent* task : m_tasks) {
-        task->DetachStream();
-        task->Release();
-    }
-    m_tasks = std::move(loaded);
-    return true;
-}
-
-void CTavexTaskStream::StoreEdits(CArchive& ar)
-{
-    ar << kEditsVersion;
-    ar.WriteCount(m_tasks.size());
-    for (CTavexTaskEvent* task : m_tasks)
-        task->Serialize(ar, kEditsVersion);
-}
-
-HRESULT CTavexTaskStream::FindTask(ITavexEvent* pEvent, CTavexTaskEvent** ppTask) const
+HRESULT CTavexTaskStream::FindEvent(ITavexEvent* pEvent, CTavexTaskEvent** ppTask) const
 {
     *ppTask = nullptr;
     if (!pEvent)
@@ -227,17 +130,7 @@ HRESULT CTavexTaskStream::FindTask(ITavexEvent* pEvent, CTavexTaskEvent** ppTask
         *ppTask = TaskWithId(taskId);
         return *ppTask ? S_OK : E_INVALIDARG;
     }
-    IUnknown* identity = nullptr;
-    if (FAILED(pEvent->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&identity))) || !identity)
-        return E_INVALIDARG;
-    identity->Release();
-    for (CTavexTaskEvent* task : m_tasks) {
-        if (static_cast<IUnknown*>(static_cast<ITavexEventTask*>(task)) == identity) {
-            *ppTask = task;
-            return S_OK;
-        }
-    }
-    return E_INVALIDARG;
+    return CTavexAnnotationStream::FindEvent(pEvent, ppTask);
 }
 
 STDMETHODIMP CTavexTaskStream::CreateNewEvent(VARIANT varTimeStart, VARIANT varTimeEnd, ITavexEvent** ppEvent)
@@ -269,70 +162,10 @@ STDMETHODIMP CTavexTaskStream::CreateNewEvent(VARIANT varTimeStart, VARIANT varT
             return E_OUTOFMEMORY;
         }
         task->SetTaskID(taskId);
-        try {
-            m_tasks.push_back(task);
-        } catch (const std::bad_alloc&) {
-            task->Release();
-            return E_OUTOFMEMORY;
-        }
-        Adopt(task);
-        MarkEdited();
-        return task->QueryInterface(__uuidof(ITavexEvent), reinterpret_cast<void**>(ppEvent));
+        return AddNewEvent(task, ppEvent);
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }
-}
-
-STDMETHODIMP CTavexTaskStream::DeleteEvent(ITavexEvent* pEvent)
-{
-    CTavexTaskEvent* task = nullptr;
-    const HRESULT hr = FindTask(pEvent, &task);
-    if (FAILED(hr))
-        return hr;
-    m_tasks.erase(std::find(m_tasks.begin(), m_tasks.end(), task));
-    task->DetachStream();
-    task->Release();
-    MarkEdited();
-    return S_OK;
-}
-
-STDMETHODIMP CTavexTaskStream::EditEvent(ULONG, VARIANT, SAFEARRAY*, ITavexEvent* pEvent)
-{
-    CTavexTaskEvent* task = nullptr;
-    const HRESULT hr = FindTask(pEvent, &task);
-    if (FAILED(hr))
-        return hr;
-    // The task details dialog comes with the other dialogs.
-    return E_NOTIMPL;
-}
-
-STDMETHODIMP CTavexTaskStream::GetEventDisplayName(ULONG localeID, ITavexEvent* pEvent, BSTR* pName)
-{
-    if (!pName)
-        return E_POINTER;
-    *pName = nullptr;
-    CTavexTaskEvent* task = nullptr;
-    if (FAILED(FindTask(pEvent, &task)))
-        return E_INVALIDARG;
-    return task->GetDisplayName(localeID, pName, m_project) ? S_OK : E_OUTOFMEMORY;
-}
-
-STDMETHODIMP CTavexTaskStream::SetEventDisplayName(ITavexEvent* pEvent, BSTR bstrName)
-{
-    CTavexTaskEvent* task = nullptr;
-    if (FAILED(FindTask(pEvent, &task)))
-        return E_INVALIDARG;
-    task->SetName(CStringFromBSTR(bstrName));
-    return S_OK;
-}
-
-STDMETHODIMP CTavexTaskStream::SetEventDisplayPath(ITavexEvent* pEvent, BSTR bstrPath)
-{
-    CTavexTaskEvent* task = nullptr;
-    if (FAILED(FindTask(pEvent, &task)))
-        return E_INVALIDARG;
-    task->SetFolder(CStringFromBSTR(bstrPath));
-    return S_OK;
 }
 
 STDMETHODIMP CTavexTaskStream::SetEventTimes(ITavexEvent* pEvent, VARIANT varTimeStart, VARIANT varTimeEnd)
@@ -343,7 +176,7 @@ STDMETHODIMP CTavexTaskStream::SetEventTimes(ITavexEvent* pEvent, VARIANT varTim
             starts.size() != ends.size())
             return E_INVALIDARG;
         CTavexTaskEvent* task = nullptr;
-        const HRESULT hr = FindTask(pEvent, &task);
+        const HRESULT hr = FindEvent(pEvent, &task);
         if (FAILED(hr))
             return hr;
         if (!task->SetSegments(starts.data(), ends.data(), starts.size()))

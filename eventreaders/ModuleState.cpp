@@ -3,25 +3,31 @@
 #include <platform/com/Unknown.h>
 #include <platform/win/StringTable.h>
 
+#include <atomic>
+
 Q_LOGGING_CATEGORY(lcEventReaders, "tavex.eventreaders")
 
 namespace tavex::eventreaders {
 
-namespace {
-LONG g_moduleLocks = 0;
+void CModuleLocks::Lock()
+{
+    InterlockedIncrement(&m_count);
 }
 
-void ModuleLock()
+void CModuleLocks::Unlock()
 {
-    InterlockedIncrement(&g_moduleLocks);
+    InterlockedDecrement(&m_count);
 }
-void ModuleUnlock()
+
+LONG CModuleLocks::Count() const
 {
-    InterlockedDecrement(&g_moduleLocks);
+    return std::atomic_ref<LONG>(m_count).load();
 }
-LONG ModuleLockCount()
+
+CModuleLocks& ReaderModuleLocks()
 {
-    return std::atomic_ref<LONG>(g_moduleLocks).load();
+    static CModuleLocks locks;
+    return locks;
 }
 
 HRESULT LoadLocalizedBSTR(UINT id, LANGID language, BSTR* pText)

@@ -1,6 +1,7 @@
-// What the reader library keeps for the whole process: the count of living
+// What a reader library keeps for the whole process: the count of living
 // streams, factories and server locks that DllCanUnloadNow reads, and the
-// loading of the library's own texts in a caller's language.
+// loading of the library's own texts in a caller's language. The chat
+// reader library shares the body with a count of its own (chat/ChatModule.h).
 #pragma once
 
 #include <platform/com/Bstr.h>
@@ -11,9 +12,21 @@ Q_DECLARE_LOGGING_CATEGORY(lcEventReaders)
 
 namespace tavex::eventreaders {
 
-void ModuleLock();
-void ModuleUnlock();
-LONG ModuleLockCount();
+// One reader library's count of living streams, factories and server
+// locks. Each library keeps its own, since each unloads on its own.
+class CModuleLocks
+{
+public:
+    void Lock();
+    void Unlock();
+    LONG Count() const;
+
+private:
+    mutable LONG m_count = 0;
+};
+
+// This library's.
+CModuleLocks& ReaderModuleLocks();
 
 // The library's string id in the language (the low 16 bits of a caller's
 // locale id; languages without a table of their own read the 1033 one).

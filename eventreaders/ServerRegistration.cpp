@@ -1,6 +1,7 @@
 #include <eventreaders/ServerRegistration_p.h>
 
 #include <platform/com/Registrar.h>
+#include <platform/win/Registry.h>
 
 #include <QFileInfo>
 
@@ -20,9 +21,7 @@ LPCOLESTR W(const QString& s)
     return reinterpret_cast<LPCOLESTR>(s.utf16());
 }
 
-} // namespace
-
-HRESULT RegisterServer(const ServerRegistrationTable& table, const QString& modulePath)
+HRESULT RegisterSteps(const ServerRegistrationTable& table, const QString& modulePath)
 {
     const QString appId = AppIdText(table.appId);
     CRegObject appIdScript;
@@ -39,7 +38,7 @@ HRESULT RegisterServer(const ServerRegistrationTable& table, const QString& modu
     return classScript.StringRegister(table.script(102));
 }
 
-HRESULT UnregisterServer(const ServerRegistrationTable& table)
+HRESULT UnregisterSteps(const ServerRegistrationTable& table)
 {
     // Every step runs, so that one missing entry does not leave the others.
     const tavex::com::TypeLibraryInfo& library = table.typeLibrary;
@@ -55,6 +54,28 @@ HRESULT UnregisterServer(const ServerRegistrationTable& table)
     if (SUCCEEDED(first))
         first = FAILED(hrAppId) ? hrAppId : hrClasses;
     return first;
+}
+
+// Runs the steps in one batch: the store is written once, and a crash
+// leaves it with all of them or none.
+template <class Steps> HRESULT InOneWrite(Steps steps)
+{
+    tavex::RegistryBatch batch;
+    const HRESULT hr = steps();
+    const LONG saved = batch.Commit();
+    return FAILED(hr) || saved == ERROR_SUCCESS ? hr : HRESULT_FROM_WIN32(static_cast<DWORD>(saved));
+}
+
+} // namespace
+
+HRESULT RegisterServer(const ServerRegistrationTable& table, const QString& modulePath)
+{
+    return InOneWrite([&] { return RegisterSteps(table, modulePath); });
+}
+
+HRESULT UnregisterServer(const ServerRegistrationTable& table)
+{
+    return InOneWrite([&] { return UnregisterSteps(table); });
 }
 
 } // namespace tavex::eventreaders

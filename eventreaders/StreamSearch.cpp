@@ -10,6 +10,8 @@
 #include <eventreaders/ModuleState.h>
 #include <eventreaders/UrlScheme.h>
 
+#include <search/params/CriteriaBytes.h>
+
 #include <platform/com/SafeArray.h>
 
 #include <algorithm>
@@ -232,7 +234,9 @@ STDMETHODIMP CTavexSearchableStream::SetSearchCriteria(SAFEARRAY* pCriteria)
     const auto* bytes = static_cast<const BYTE*>(data);
     const std::size_t size = pCriteria->rgsabound[0].cElements;
     HRESULT hr = S_OK;
-    if (ReadU32(bytes) != kCriteriaBlobVersion) {
+    criteria_bytes::Reader in(bytes, size);
+    DWORD version = 0;
+    if (!in.U32(&version) || version != kCriteriaBlobVersion) {
         hr = TAVEX_E_CRITERIAVERSION;
     } else {
         try {
@@ -272,18 +276,7 @@ STDMETHODIMP CTavexSearchableStream::GetSearchCriteria(SAFEARRAY** ppCriteria)
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }
-    SAFEARRAY* blob = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(bytes.size()));
-    if (!blob)
-        return E_OUTOFMEMORY;
-    void* data = nullptr;
-    if (FAILED(SafeArrayAccessData(blob, &data))) {
-        SafeArrayDestroy(blob);
-        return E_FAIL;
-    }
-    std::copy(bytes.begin(), bytes.end(), static_cast<BYTE*>(data));
-    SafeArrayUnaccessData(blob);
-    *ppCriteria = blob;
-    return S_OK;
+    return criteria_bytes::MakeBlob(bytes, ppCriteria);
 }
 
 STDMETHODIMP CTavexSearchableStream::RunSearch(IEnumTavexEvent** ppHits, ULONG* pHitCount)

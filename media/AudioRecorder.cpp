@@ -1,5 +1,7 @@
 #include <media/AudioRecorder.h>
 
+#include <interfaces/FilterIds.h>
+
 #include <platform/dshow/CaptureGraphBuilder.h>
 #include <platform/dshow/CompressionInterfaces.h>
 #include <platform/dshow/DeviceInterfaces.h>
@@ -12,8 +14,6 @@
 namespace {
 
 constexpr char kSourceName[] = "AudioRecorder.cpp";
-// The media filter library's Wave Dest.
-TAVEX_MEDIA_GUID(CLSID_LibraryWaveDest, "D832F2BC-E90B-11DB-B5E7-005056C00008");
 
 void Report(int line, LPCWSTR message)
 {
@@ -100,7 +100,7 @@ HRESULT CAudioRecorder::BuildRecordingGraph()
     if (FAILED(hr))
         return hr;
     CComPtr<IBaseFilter> waveDest, writer;
-    hr = Create(CLSID_LibraryWaveDest, waveDest);
+    hr = Create(CLSID_WaveDest, waveDest);
     if (FAILED(hr)) {
         Report(__LINE__, u"CoCreateInstance() failed for CLSID_WavDest in BuildRecordingGraph()");
         return hr;

@@ -3,7 +3,7 @@
 // and survey definitions as BSTRs and SAFEARRAYs the caller owns.
 #include <project/TavexStudy.h>
 
-#include <interfaces/AnalysisViews.h>
+#include <analysis/AnalysisViews.h>
 #include <project/ComArrays_p.h>
 #include <project/QVXSorvaSession.h>
 

@@ -1,6 +1,6 @@
 #include <project/SurveyEventStream.h>
 
-#include <interfaces/AnalysisEnumerators.h>
+#include <analysis/AnalysisEnumerators.h>
 #include <project/ComArrays_p.h>
 
 #include <resources/manager/studyface_ids.h>

@@ -124,6 +124,7 @@ private:
     bool PlaceQuery(std::unique_ptr<CQueryArray>& query, const CString& groupKey, DWORD position);
     void RemoveEmptySlots();
     bool MakeUniqueName(CQueryArray& query, const CGroupInfo& group) const;
+    bool SaveAllInBatch();
     bool SaveQuery(HKEY searches, const CQueryArray& query, const CString& groupKey, DWORD ordering);
     bool DeleteStaleKeys(HKEY root);
     void MakePreset(const EventReaderList& readers, const CString& id, UINT nameId,

@@ -8,6 +8,7 @@
 #include <resources/manager/search_ids.h>
 
 #include <platform/win/MessageBox.h>
+#include <platform/win/Registry.h>
 #include <platform/win/StringTable.h>
 
 #include <algorithm>
@@ -310,6 +311,14 @@ bool CSearchListManager::SaveQuery(HKEY searches, const CQueryArray& query, cons
 }
 
 bool CSearchListManager::SaveAll()
+{
+    // Every profile in one write of the store: all of them or none.
+    tavex::RegistryBatch batch;
+    const bool saved = SaveAllInBatch();
+    return batch.Commit() == ERROR_SUCCESS && saved;
+}
+
+bool CSearchListManager::SaveAllInBatch()
 {
     CRegKey root;
     if (root.Create(HKEY_CURRENT_USER, kRegistryKey, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE) !=

@@ -169,16 +169,20 @@ int ShowBalloonTip(QWidget* target, POINT point, UINT textId, int icon, int time
     if (target && target == main && !main->isVisible())
         return 1;
     QVXCtrl::CQVXBalloonHelp& balloon = frame->GetBalloonHelp();
-    balloon.Reset();
-    balloon.Attach(target);
-    balloon.SetCloseValue(closeValue);
-    balloon.SetAutoHideDelay(timeoutMs);
-    QPoint screen(point.x, point.y);
-    if (target)
-        screen = target->mapToGlobal(screen);
-    const CString text = LoadText(textId);
-    const CString caption = LoadText(IDS_PROGRAM_TITLE);
-    balloon.Show(POINT{screen.x(), screen.y()}, caption, text, icon);
+    // One balloon at a time: its window is made anew for each notice.
+    balloon.DestroyWindow();
+    const RECT noTarget{0, 0, 0, 0};
+    if (target) {
+        balloon.Create(target, noTarget, FALSE, FALSE);
+    } else {
+        // A free-standing balloon shows activated.
+        balloon.SetActivateOnShow(TRUE);
+        balloon.Create(noTarget, FALSE, FALSE);
+    }
+    // The closing value is the stem's direction.
+    balloon.SetDirection(static_cast<DWORD>(closeValue));
+    balloon.SetDelayTime(2, static_cast<UINT>(std::max(0, timeoutMs)));
+    balloon.ShowBalloon(point, LoadText(IDS_PROGRAM_TITLE), LoadText(textId), icon);
     return 1;
 }
 

@@ -114,7 +114,8 @@ bool CheckWindowsMediaRuntime();
 bool GetWindowsMediaRuntimeVersion(DWORD* version, LPWSTR text, int textChars);
 
 // Balloons on the main frame's balloon help; icon kinds 1 information,
-// 3 error. Both return 1.
+// 2 warning, 3 question; the closing value is the stem's direction (0 to 3).
+// Both return 1.
 int ShowBalloonTip(QWidget* target, POINT point, UINT textId, int icon, int timeoutMs, int closeValue);
 // Shown only while its count ("Message #<textId>") is below the limit.
 int ShowBalloonTipLimited(QWidget* target, POINT point, UINT textId, int icon, int timeoutMs, int closeValue,

@@ -24,10 +24,9 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
     line->setFrameShadow(QFrame::Sunken);
     grid->addWidget(line, 2, 0, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("Visit us on the web:"), this), 3, 0, 1, 2);
-    m_pLink = new QVXCtrl::CHyperLink(this);
-    m_pLink->setObjectName(QStringLiteral("1001"));
-    m_pLink->SetURL(QStringLiteral("https://www.plindorex.example/"));
-    grid->addWidget(m_pLink, 4, 0, 1, 2);
+    m_link.Create(CString(u"https://www.plindorex.example/"), this, 1001);
+    m_link.SetURL(CString(u"https://www.plindorex.example/"));
+    grid->addWidget(m_link.GetWidget(), 4, 0, 1, 2);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     grid->addWidget(buttons, 5, 0, 1, 2);

@@ -2,18 +2,16 @@
 // rights, and the maker's web site as hyperlink 1001.
 #pragma once
 
-#include <QDialog>
+#include <controls/HyperLink.h>
 
-namespace QVXCtrl {
-class CHyperLink;
-}
+#include <QDialog>
 
 class CAboutDlg : public QDialog
 {
 public:
     explicit CAboutDlg(QWidget* parent = nullptr);
-    QVXCtrl::CHyperLink* Link() const { return m_pLink; }
+    QVXCtrl::CHyperLink* Link() { return &m_link; }
 
 private:
-    QVXCtrl::CHyperLink* m_pLink = nullptr;
+    QVXCtrl::CHyperLink m_link;
 };

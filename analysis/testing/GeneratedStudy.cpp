@@ -1,3 +1,4 @@
+#include <analysis/AnalysisViews.h>
 #include <analysis/testing/GeneratedStudy.h>
 
 #include <analysis/CTavexAnalysisToolBase.h>

@@ -3,6 +3,7 @@
 // values a run produces.
 #pragma once
 
+#include <analysis/AnalysisViews.h>
 #include <analysis/CTavexAnalysisToolBase.h>
 #include <analysis/testing/FakeStudy.h>
 #include <analysis/testing/OptionBlob.h>

@@ -1,6 +1,7 @@
 // The tools and the catalog: the sixteen tools in their six categories, the
 // analyses chosen for a graph and their ids, graph definitions written and
 // read back, and the analysis set built from them.
+#include <analysis/AnalysisViews.h>
 #include "AnalysisTestSupport.h"
 
 #include <analysis/AnalysisOptionsDialogs.h>

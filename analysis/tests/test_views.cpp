@@ -1,6 +1,6 @@
 // The analysis views of tasks, task groups and recordings, and the
 // enumerators over them.
-#include <interfaces/AnalysisViews.h>
+#include <analysis/AnalysisViews.h>
 #include <project/QVXSorvaSession.h>
 #include <project/SurveyEventStream.h>
 #include <project/TavexStudy.h>

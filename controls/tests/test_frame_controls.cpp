@@ -2,7 +2,6 @@
 // help's show and auto-hide, the docked pane's saved state.
 #include "ControlsTestSupport.h"
 
-#include <controls/BalloonHelp.h>
 #include <controls/CustomTabCtrl.h>
 #include <controls/CustomToolBar.h>
 #include <controls/DockablePane.h>
@@ -40,21 +39,6 @@ TEST(QVXCustomTabCtrl, PagesShowOneAtATimeAndTheFlatLookDropsTheStrip)
     EXPECT_EQ(pages[1].GetWidget()->geometry().left(), 3);
     EXPECT_TRUE(tabs.GetTabRect(0).IsRectEmpty());
     SaveShot(host.GetWidget(), QStringLiteral("custom_tab_flat"));
-}
-
-TEST(CQVXBalloonHelp, ShowsCaptionAndTextAndHidesAfterItsDelay)
-{
-    QVXCtrl::CQVXBalloonHelp balloon;
-    balloon.SetAutoHideDelay(50);
-    balloon.Show(POINT{100, 100}, u"Tip", u"The recording has no camera video.", 1);
-    ASSERT_TRUE(balloon.IsVisible());
-    EXPECT_EQ(balloon.GetWidget()->findChild<QLabel*>(QStringLiteral("caption"))->text(), QStringLiteral("Tip"));
-    SaveShot(balloon.GetWidget(), QStringLiteral("balloon_help"));
-    Pump(150);
-    EXPECT_FALSE(balloon.IsVisible());
-    balloon.Show(POINT{100, 100}, u"Tip", u"Again", 2);
-    balloon.Reset();
-    EXPECT_FALSE(balloon.IsVisible());
 }
 
 TEST(CDockablePane, ASavedStateFloatsOrKeepsThePane)

@@ -9,12 +9,12 @@ using namespace tavex::chatreader;
 
 CTavexChatClassFactory::CTavexChatClassFactory(REFCLSID classId) : m_classId(classId)
 {
-    ModuleLock();
+    ChatModuleLocks().Lock();
 }
 
 CTavexChatClassFactory::~CTavexChatClassFactory()
 {
-    ModuleUnlock();
+    ChatModuleLocks().Unlock();
 }
 
 STDMETHODIMP CTavexChatClassFactory::QueryInterface(REFIID riid, void** ppv)
@@ -62,8 +62,8 @@ STDMETHODIMP CTavexChatClassFactory::CreateInstance(IUnknown* pUnkOuter, REFIID 
 STDMETHODIMP CTavexChatClassFactory::LockServer(BOOL fLock)
 {
     if (fLock)
-        ModuleLock();
+        ChatModuleLocks().Lock();
     else
-        ModuleUnlock();
+        ChatModuleLocks().Unlock();
     return S_OK;
 }

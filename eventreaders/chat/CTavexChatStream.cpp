@@ -6,6 +6,7 @@
 #include <eventreaders/chat/CEnumTavexChatEvents.h>
 #include <eventreaders/chat/ChatModule.h>
 #include <eventreaders/chat/ChatRecords.h>
+#include <search/params/CriteriaBytes.h>
 
 #include <resources/chatreader/chatreader_ids.h>
 
@@ -15,6 +16,7 @@
 #include <new>
 
 using namespace tavex::chatreader;
+namespace criteria_bytes = tavex::eventreaders::criteria_bytes;
 
 namespace {
 
@@ -43,14 +45,14 @@ CTavexChatStream::CTavexChatStream(REFCLSID classId)
         m_streamId = GUID_ChatEventStream;
         m_kindMask = kMaskChat;
     }
-    ModuleLock();
+    ChatModuleLocks().Lock();
 }
 
 CTavexChatStream::~CTavexChatStream()
 {
     tavex::eventreaders::ReleaseOwner(m_recording);
     tavex::eventreaders::ReleaseOwner(m_project);
-    ModuleUnlock();
+    ChatModuleLocks().Unlock();
 }
 
 STDMETHODIMP CTavexChatStream::QueryInterface(REFIID riid, void** ppv)
@@ -212,24 +214,18 @@ STDMETHODIMP CTavexChatStream::SetSearchCriteria(SAFEARRAY* pCriteria)
 {
     if (!pCriteria)
         return SetDefaultCriteria();
-    VARTYPE vt = VT_EMPTY;
-    LONG lower = 0;
-    LONG upper = -1;
-    if (FAILED(SafeArrayGetVartype(pCriteria, &vt)) || vt != VT_UI1 || SafeArrayGetDim(pCriteria) != 1 ||
-        FAILED(SafeArrayGetLBound(pCriteria, 1, &lower)) || FAILED(SafeArrayGetUBound(pCriteria, 1, &upper)))
-        return E_INVALIDARG;
-    const LONGLONG size = static_cast<LONGLONG>(upper) - lower + 1;
-    if (size < 4)
-        return E_INVALIDARG;
     const BYTE* data = nullptr;
-    if (FAILED(SafeArrayAccessData(pCriteria, reinterpret_cast<void**>(const_cast<BYTE**>(&data)))))
-        return E_INVALIDARG;
-    HRESULT hr = S_OK;
-    if (ReadChatU32(data) != kChatCriteriaVersion) {
+    std::size_t size = 0;
+    HRESULT hr = criteria_bytes::AccessBlob(pCriteria, &data, &size);
+    if (FAILED(hr))
+        return hr;
+    criteria_bytes::Reader in(data, size);
+    DWORD version = 0;
+    if (!in.U32(&version) || version != kChatCriteriaVersion) {
         hr = TAVEX_E_CRITERIAVERSION;
     } else {
         try {
-            if (!DecodeChatCriteria(data + 4, static_cast<std::size_t>(size - 4), &m_criteria)) {
+            if (!DecodeChatCriteria(data + 4, size - 4, &m_criteria)) {
                 SetDefaultCriteria();
                 hr = E_INVALIDARG;
             }
@@ -254,19 +250,7 @@ STDMETHODIMP CTavexChatStream::GetSearchCriteria(SAFEARRAY** ppCriteria)
         return E_POINTER;
     *ppCriteria = nullptr;
     try {
-        const std::vector<BYTE> blob = EncodeChatCriteria(m_criteria);
-        SAFEARRAY* array = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(blob.size()));
-        if (!array)
-            return E_OUTOFMEMORY;
-        void* data = nullptr;
-        if (FAILED(SafeArrayAccessData(array, &data))) {
-            SafeArrayDestroy(array);
-            return E_FAIL;
-        }
-        std::memcpy(data, blob.data(), blob.size());
-        SafeArrayUnaccessData(array);
-        *ppCriteria = array;
-        return S_OK;
+        return criteria_bytes::MakeBlob(EncodeChatCriteria(m_criteria), ppCriteria);
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }

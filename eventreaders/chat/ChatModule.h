@@ -3,7 +3,7 @@
 // DllCanUnloadNow reads, and the loading of its own texts in a language.
 #pragma once
 
-#include <platform/com/Bstr.h>
+#include <eventreaders/ModuleState.h>
 
 #include <QLoggingCategory>
 
@@ -11,18 +11,12 @@ Q_DECLARE_LOGGING_CATEGORY(lcChatReader)
 
 namespace tavex::chatreader {
 
-void ModuleLock();
-void ModuleUnlock();
-LONG ModuleLockCount();
+// The chat library's own count.
+tavex::eventreaders::CModuleLocks& ChatModuleLocks();
 
-// The library's string id in the language (the low 16 bits of a locale id;
-// languages without their own table read the 1033 one). *pText is null
-// unless S_OK; E_FAIL for id 0 and for a missing or empty text.
-HRESULT LoadLocalizedBSTR(UINT id, LANGID language, BSTR* pText);
-
-inline LANGID LanguageOfLocale(ULONG localeID)
-{
-    return static_cast<LANGID>(localeID & 0xFFFF);
-}
+// Its texts are its own string table's: the same ids mean other texts in
+// the other reader library, whose loading it shares.
+using tavex::eventreaders::LanguageOfLocale;
+using tavex::eventreaders::LoadLocalizedBSTR;
 
 } // namespace tavex::chatreader

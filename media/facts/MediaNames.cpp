@@ -1,5 +1,7 @@
 #include <media/facts/MediaNames.h>
 
+#include <interfaces/FilterIds.h>
+
 #include <utility/PathUtils.h>
 #include <utility/StructuredStorage.h>
 
@@ -12,9 +14,6 @@
 #include <platform/win/FileSystem.h>
 
 namespace {
-
-TAVEX_MEDIA_GUID(kClsidFileSource, "D832F2AD-E90B-11DB-B5E7-005056C00008");
-TAVEX_MEDIA_GUID(kClsidImageSource, "D832F2B1-E90B-11DB-B5E7-005056C00008");
 
 bool StartsWithNoCase(const CString& text, const char16_t* prefix)
 {
@@ -79,10 +78,10 @@ HRESULT PutMediaDetFilename(IMediaDet* det, BSTR name)
     CString lower = text;
     lower.MakeLower();
     if (lower.Left(10) == u"qvxrec4://" || lower.Left(9) == u"qvxrec://")
-        return LoadThroughFilter(det, kClsidFileSource, text);
+        return LoadThroughFilter(det, CLSID_QVXFileSource, text);
     const CString ext = Extension(lower);
     if (ext == u"png" || ext == u"jpg" || ext == u"jpeg" || ext == u"bmp" || ext == u"gif")
-        return LoadThroughFilter(det, kClsidImageSource, text + u".QVXImg4");
+        return LoadThroughFilter(det, CLSID_ImageSource, text + u".QVXImg4");
     CComBSTR file(text);
     return det->put_Filename(file);
 }

@@ -1,5 +1,7 @@
 #include <platform/codecs/QvxcDecoder.h>
 
+#include <platform/codecs/Adler32.h>
+
 #include <zlib.h>
 
 #include <cstdint>
@@ -12,7 +14,8 @@ struct QvxcState {
     std::size_t workBufferSize = 0;
     bool begun = false;
     // Kept for the whole stream and reset per frame; inflateInit per frame
-    // would allocate its window every time.
+    // would allocate its window every time. It reads the deflate data
+    // alone: the zlib header and checksum are checked here (InflateFrame).
     z_stream inflater{};
     bool inflaterReady = false;
 };
@@ -79,30 +82,54 @@ void FreeWorkBuffer(QvxcState& state)
     state.workBufferSize = 0;
 }
 
-// Fills `count` pixels with the value at `value`, a machine word at a time.
+// Fills `count` pixels with the value at `value`, sixteen pixels at a time
+// from a pattern (the last sixteen may overlap the ones before: every
+// offset is a whole number of pixels, so the pattern lines up).
 template <int B> void FillRun(BYTE* out, const BYTE* value, unsigned count)
 {
     if constexpr (B == 1) {
         std::memset(out, value[0], count);
-    } else if constexpr (B == 2) {
-        std::uint16_t v;
-        std::memcpy(&v, value, 2);
-        for (unsigned i = 0; i < count; ++i)
-            std::memcpy(out + 2 * i, &v, 2);
-    } else if constexpr (B == 4) {
-        std::uint32_t v;
-        std::memcpy(&v, value, 4);
-        for (unsigned i = 0; i < count; ++i)
-            std::memcpy(out + 4 * i, &v, 4);
     } else {
-        // Four 3-byte pixels make three whole words.
-        BYTE pattern[12];
-        for (int i = 0; i < 4; ++i)
-            std::memcpy(pattern + 3 * i, value, 3);
+        constexpr unsigned kPixels = 16;
+        if (count < kPixels) {
+            for (unsigned i = 0; i < count; ++i)
+                std::memcpy(out + B * i, value, B);
+            return;
+        }
+        BYTE pattern[B * kPixels];
+        for (unsigned i = 0; i < kPixels; ++i)
+            std::memcpy(pattern + B * i, value, B);
         unsigned i = 0;
-        for (; i + 4 <= count; i += 4)
-            std::memcpy(out + 3 * i, pattern, 12);
-        std::memcpy(out + 3 * i, pattern, 3 * (count - i));
+        for (; i + kPixels <= count; i += kPixels)
+            std::memcpy(out + B * i, pattern, sizeof pattern);
+        if (i < count)
+            std::memcpy(out + B * (count - kPixels), pattern, sizeof pattern);
+    }
+}
+
+// Copies a literal. The string move that the compiler makes of a memcpy of
+// unknown length costs more to start than these records take to copy, so
+// whole blocks go by fixed-size moves, the last one overlapping.
+void CopyLiteral(BYTE* out, const BYTE* in, std::size_t n)
+{
+    if (n >= 32) {
+        std::size_t i = 0;
+        for (; i + 32 <= n; i += 32)
+            std::memcpy(out + i, in + i, 32);
+        if (i < n)
+            std::memcpy(out + n - 32, in + n - 32, 32);
+    } else if (n >= 16) {
+        std::memcpy(out, in, 16);
+        std::memcpy(out + n - 16, in + n - 16, 16);
+    } else if (n >= 8) {
+        std::memcpy(out, in, 8);
+        std::memcpy(out + n - 8, in + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(out, in, 4);
+        std::memcpy(out + n - 4, in + n - 4, 4);
+    } else {
+        for (std::size_t i = 0; i < n; ++i)
+            out[i] = in[i];
     }
 }
 
@@ -151,7 +178,7 @@ void DecodeRle(BYTE* pixels, std::int64_t imageBytes, std::int64_t stride, const
                 return;
             if (static_cast<std::int64_t>(bytes) > imageBytes - pos)
                 return;
-            std::memcpy(pixels + pos, s + i + 2, bytes);
+            CopyLiteral(pixels + pos, s + i + 2, bytes);
             pos += static_cast<std::int64_t>(bytes);
             column += code;
             // At 8 bits odd literals are padded so records stay on even offsets.
@@ -166,6 +193,51 @@ void DecodeRle(BYTE* pixels, std::int64_t imageBytes, std::int64_t stride, const
         if (pos > imageBytes)
             return;
     }
+}
+
+// Inflates a zlib stream (RFC 1950) into the work buffer, true when it
+// inflates whole and its checksum holds, as zlib's inflate() would answer
+// with Z_STREAM_END: the same header checks (a preset dictionary is never
+// there, so a stream that asks for one fails), the deflate data by zlib,
+// and the Adler-32 of what came out against the trailer.
+bool InflateFrame(QvxcState& state, const BYTE* in, std::size_t length, std::size_t& inflated)
+{
+    if (length < 2)
+        return false;
+    const unsigned method = in[0], flags = in[1];
+    if ((method * 256 + flags) % 31 != 0 || (method & 0x0F) != Z_DEFLATED || (method >> 4) + 8 > 15 || (flags & 0x20))
+        return false;
+    z_stream& z = state.inflater;
+    if (!state.inflaterReady) {
+        z = z_stream{};
+        if (inflateInit2(&z, -MAX_WBITS) != Z_OK)
+            return false;
+        state.inflaterReady = true;
+    } else if (inflateReset(&z) != Z_OK) {
+        return false;
+    }
+    z.next_in = const_cast<Bytef*>(in + 2);
+    z.avail_in = static_cast<uInt>(length - 2);
+    // zlib counts in uInt; the work buffer of any format the checks pass is
+    // below 8 GiB, so feed it in slices.
+    BYTE* out = state.workBuffer;
+    std::size_t room = state.workBufferSize;
+    int result = Z_OK;
+    do {
+        const uInt slice = room > 0x40000000u ? 0x40000000u : static_cast<uInt>(room);
+        z.next_out = out;
+        z.avail_out = slice;
+        result = inflate(&z, Z_FINISH);
+        out += slice - z.avail_out;
+        room -= slice - z.avail_out;
+    } while (result == Z_BUF_ERROR && z.avail_out == 0 && room > 0);
+    if (result != Z_STREAM_END || z.avail_in < 4)
+        return false;
+    const BYTE* trailer = z.next_in;
+    const std::uint32_t expected = (std::uint32_t(trailer[0]) << 24) | (std::uint32_t(trailer[1]) << 16) |
+                                   (std::uint32_t(trailer[2]) << 8) | trailer[3];
+    inflated = static_cast<std::size_t>(out - state.workBuffer);
+    return tavex::codecs::Adler32(1, state.workBuffer, inflated) == expected;
 }
 
 } // namespace
@@ -235,34 +307,11 @@ LRESULT QvxcDecompress(QvxcState* state, const ICDECOMPRESS* icd)
     if (frameBytes > 0 && !stream)
         return ICERR_INTERNAL;
     if (frameBytes > kLargestRawFrame) {
-        z_stream& z = state->inflater;
-        if (!state->inflaterReady) {
-            z = z_stream{};
-            if (inflateInit(&z) != Z_OK)
-                return ICERR_INTERNAL;
-            state->inflaterReady = true;
-        } else if (inflateReset(&z) != Z_OK) {
-            return ICERR_INTERNAL;
-        }
-        z.next_in = const_cast<Bytef*>(stream);
-        z.avail_in = frameBytes;
-        // zlib counts in uInt; the work buffer of any format the checks
-        // pass is below 8 GiB, so feed it in slices.
-        BYTE* out = state->workBuffer;
-        std::size_t room = state->workBufferSize;
-        int result = Z_OK;
-        do {
-            const uInt slice = room > 0x40000000u ? 0x40000000u : static_cast<uInt>(room);
-            z.next_out = out;
-            z.avail_out = slice;
-            result = inflate(&z, Z_FINISH);
-            out += slice - z.avail_out;
-            room -= slice - z.avail_out;
-        } while (result == Z_BUF_ERROR && z.avail_out == 0 && room > 0);
-        if (result != Z_STREAM_END)
+        std::size_t inflated = 0;
+        if (!InflateFrame(*state, stream, frameBytes, inflated))
             return ICERR_INTERNAL;
         stream = state->workBuffer;
-        streamBytes = static_cast<std::size_t>(out - state->workBuffer);
+        streamBytes = inflated;
     }
 
     QvxcRleDecode(icd->lpbiOutput, static_cast<BYTE*>(icd->lpOutput), stream, streamBytes);

@@ -362,6 +362,8 @@ HRESULT CRegObject::Apply(LPCOLESTR script, bool doRegister)
         qCWarning(lcComRuntime).noquote() << "registration script not applied:" << reader.error();
         return DISP_E_EXCEPTION;
     }
+    // One write of the store for the whole script.
+    tavex::RegistryBatch batch;
     if (!doRegister) {
         LONG first = ERROR_SUCCESS;
         for (const Root& root : roots) {
@@ -369,7 +371,8 @@ HRESULT CRegObject::Apply(LPCOLESTR script, bool doRegister)
             if (first == ERROR_SUCCESS)
                 first = error;
         }
-        return HRESULT_FROM_WIN32(static_cast<DWORD>(first));
+        const LONG saved = batch.Commit();
+        return HRESULT_FROM_WIN32(static_cast<DWORD>(first == ERROR_SUCCESS ? saved : first));
     }
     for (const Root& root : roots) {
         const LONG error = RegisterEntries(root.key, root.entries);
@@ -377,8 +380,9 @@ HRESULT CRegObject::Apply(LPCOLESTR script, bool doRegister)
             qCWarning(lcComRuntime) << "registration failed with registry error" << error << "; taken back";
             for (const Root& undo : roots)
                 UnregisterEntries(undo.key, undo.entries);
+            batch.Commit();
             return HRESULT_FROM_WIN32(static_cast<DWORD>(error));
         }
     }
-    return S_OK;
+    return HRESULT_FROM_WIN32(static_cast<DWORD>(batch.Commit()));
 }

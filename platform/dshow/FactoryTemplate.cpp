@@ -117,7 +117,9 @@ HRESULT GetTemplateClassObject(const CFactoryTemplate* templates, int count, REF
     return CLASS_E_CLASSNOTAVAILABLE;
 }
 
-HRESULT RegisterTemplates(const CFactoryTemplate* templates, int count, const QString& modulePath, BOOL bRegister)
+namespace {
+
+HRESULT RegisterTemplatesSteps(const CFactoryTemplate* templates, int count, const QString& modulePath, BOOL bRegister)
 {
     if (bRegister) {
         for (int i = 0; i < count; ++i) {
@@ -142,6 +144,17 @@ HRESULT RegisterTemplates(const CFactoryTemplate* templates, int count, const QS
         }
     }
     return S_OK;
+}
+
+} // namespace
+
+HRESULT RegisterTemplates(const CFactoryTemplate* templates, int count, const QString& modulePath, BOOL bRegister)
+{
+    // One write of the store for every filter's keys.
+    tavex::RegistryBatch batch;
+    const HRESULT hr = RegisterTemplatesSteps(templates, count, modulePath, bRegister);
+    const LONG saved = batch.Commit();
+    return FAILED(hr) || saved == ERROR_SUCCESS ? hr : HRESULT_FROM_WIN32(static_cast<DWORD>(saved));
 }
 
 QString ModulePathOf(const void* address)

@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
+#include <string>
 
 namespace tavex::registry {
 namespace {
@@ -65,41 +67,184 @@ bool AsStrings(const QByteArray& data, QStringList& strings)
     return FromStrings(strings) == data;
 }
 
-QJsonObject EncodeValue(const Value& v)
+// The file is written by hand, byte for byte as QJsonDocument's indented
+// form would give it, because building the document first cost several
+// times the write itself on stores of thousands of values.
+class Writer
 {
-    QJsonObject o;
-    o[u"name"] = v.name;
-    o[u"type"] = static_cast<double>(v.type);
-    QString text;
-    QStringList strings;
-    if ((v.type == REG_SZ || v.type == REG_EXPAND_SZ) && AsText(v.data, text))
-        o[u"text"] = text;
-    else if (v.type == REG_MULTI_SZ && AsStrings(v.data, strings))
-        o[u"strings"] = QJsonArray::fromStringList(strings);
-    else if (v.type == REG_DWORD && v.data.size() == 4)
-        o[u"dword"] = static_cast<double>(qFromLittleEndian<quint32>(v.data.constData()));
-    else if (v.type == REG_QWORD && v.data.size() == 8)
-        o[u"qword"] = QString::number(qFromLittleEndian<quint64>(v.data.constData()));
-    else
-        o[u"hex"] = QString::fromLatin1(v.data.toHex());
-    return o;
-}
+public:
+    std::string out; // appends of std::string stay inline, QByteArray's do not
 
-QJsonObject EncodeKey(const Node& node, bool withName)
-{
-    QJsonObject o;
-    if (withName)
-        o[u"name"] = node.name;
-    QJsonArray values;
-    for (const Value& v : node.values)
-        values.append(EncodeValue(v));
-    QJsonArray keys;
-    for (const auto& c : node.children)
-        keys.append(EncodeKey(*c, true));
-    o[u"values"] = values;
-    o[u"keys"] = keys;
-    return o;
-}
+    void Indent(int level) { out.append(4 * static_cast<std::size_t>(level), ' '); }
+
+    void String(const QString& s)
+    {
+        // Names and texts are mostly plain ASCII: those go in one pass.
+        const bool plain = std::all_of(s.begin(), s.end(), [](QChar c) {
+            const char16_t u = c.unicode();
+            return u >= 0x20 && u < 0x80 && u != u'"' && u != u'\\';
+        });
+        if (plain) {
+            out += '"';
+            for (const QChar c : s)
+                out += static_cast<char>(c.unicode());
+            out += '"';
+            return;
+        }
+        const std::size_t start = out.size();
+        out += '"';
+        for (const QChar c : s) {
+            const char16_t u = c.unicode();
+            if (u >= 0x80) {
+                out.resize(start);
+                Escaped(s);
+                return;
+            }
+            if (u < 0x20 || u == u'"' || u == u'\\') {
+                out += '\\';
+                switch (u) {
+                case u'"':
+                    out += '"';
+                    break;
+                case u'\\':
+                    out += '\\';
+                    break;
+                case u'\b':
+                    out += 'b';
+                    break;
+                case u'\f':
+                    out += 'f';
+                    break;
+                case u'\n':
+                    out += 'n';
+                    break;
+                case u'\r':
+                    out += 'r';
+                    break;
+                case u'\t':
+                    out += 't';
+                    break;
+                default:
+                    out += "u00";
+                    out += "0123456789abcdef"[u >> 4];
+                    out += "0123456789abcdef"[u & 0xf];
+                }
+            } else {
+                out += static_cast<char>(u);
+            }
+        }
+        out += '"';
+    }
+
+    // Text beyond ASCII: as Qt's writer encodes it, surrogates and all.
+    void Escaped(const QString& s)
+    {
+        const QByteArray one = QJsonDocument(QJsonArray{s}).toJson(QJsonDocument::Compact);
+        out.append(one.constData() + 1, static_cast<std::size_t>(one.size() - 2)); // without the brackets
+    }
+
+    void Member(int level, const char* name)
+    {
+        Indent(level);
+        out += '"';
+        out += name;
+        out += "\": ";
+    }
+
+    void Number(quint64 n)
+    {
+        char digits[24];
+        out.append(digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, n).ptr - digits));
+    }
+
+    // A value at `level`, its members one deeper.
+    void Value(const tavex::registry::Value& v, int level)
+    {
+        QString text;
+        QStringList strings;
+        enum { Hex, Dword, Qword, Text, Strings } form = Hex;
+        if ((v.type == REG_SZ || v.type == REG_EXPAND_SZ) && AsText(v.data, text))
+            form = Text;
+        else if (v.type == REG_MULTI_SZ && AsStrings(v.data, strings))
+            form = Strings;
+        else if (v.type == REG_DWORD && v.data.size() == 4)
+            form = Dword;
+        else if (v.type == REG_QWORD && v.data.size() == 8)
+            form = Qword;
+        out += "{\n";
+        // Members in the sorted order of their names, as QJsonObject keeps them.
+        if (form == Dword) {
+            Member(level + 1, "dword");
+            Number(qFromLittleEndian<quint32>(v.data.constData()));
+            out += ",\n";
+        } else if (form == Hex) {
+            Member(level + 1, "hex");
+            out += '"';
+            const QByteArray hex = v.data.toHex();
+            out.append(hex.constData(), static_cast<std::size_t>(hex.size()));
+            out += "\",\n";
+        }
+        Member(level + 1, "name");
+        String(v.name);
+        out += ",\n";
+        if (form == Qword) {
+            Member(level + 1, "qword");
+            out += '"';
+            Number(qFromLittleEndian<quint64>(v.data.constData()));
+            out += "\",\n";
+        } else if (form == Strings) {
+            Member(level + 1, "strings");
+            out += "[\n";
+            for (qsizetype i = 0; i < strings.size(); ++i) {
+                Indent(level + 2);
+                String(strings[i]);
+                out += i + 1 < strings.size() ? ",\n" : "\n";
+            }
+            Indent(level + 1);
+            out += "],\n";
+        } else if (form == Text) {
+            Member(level + 1, "text");
+            String(text);
+            out += ",\n";
+        }
+        Member(level + 1, "type");
+        Number(v.type);
+        out += '\n';
+        Indent(level);
+        out += '}';
+    }
+
+    // A key at `level`: its sub-keys, its name (but for roots) and values.
+    void Key(const Node& node, int level, bool withName)
+    {
+        out += "{\n";
+        Member(level + 1, "keys");
+        out += "[\n";
+        for (std::size_t i = 0; i < node.children.size(); ++i) {
+            Indent(level + 2);
+            Key(*node.children[i], level + 2, true);
+            out += i + 1 < node.children.size() ? ",\n" : "\n";
+        }
+        Indent(level + 1);
+        out += "],\n";
+        if (withName) {
+            Member(level + 1, "name");
+            String(node.name);
+            out += ",\n";
+        }
+        Member(level + 1, "values");
+        out += "[\n";
+        for (std::size_t i = 0; i < node.values.size(); ++i) {
+            Indent(level + 2);
+            Value(node.values[i], level + 2);
+            out += i + 1 < node.values.size() ? ",\n" : "\n";
+        }
+        Indent(level + 1);
+        out += "]\n";
+        Indent(level);
+        out += '}';
+    }
+};
 
 bool ToUInt(const QJsonValue& j, double limit, double& out)
 {
@@ -193,14 +338,35 @@ bool DecodeKey(const QJsonObject& o, Node& node, QString& reason)
 
 QByteArray SerializeStore(const Roots& roots)
 {
-    QJsonObject rootsObject;
+    // Roots in the order of their names, as a JSON object keeps its members.
+    std::vector<const Node*> sorted;
     for (const auto& [key, node] : roots)
-        rootsObject[node->name] = EncodeKey(*node, false);
-    QJsonObject top;
-    top[u"format"] = QLatin1String(kFormat);
-    top[u"version"] = kVersion;
-    top[u"roots"] = rootsObject;
-    return QJsonDocument(top).toJson(QJsonDocument::Indented);
+        sorted.push_back(node.get());
+    std::sort(sorted.begin(), sorted.end(), [](const Node* a, const Node* b) { return a->name < b->name; });
+    sorted.erase(
+        std::unique(sorted.begin(), sorted.end(), [](const Node* a, const Node* b) { return a->name == b->name; }),
+        sorted.end());
+    Writer w;
+    w.out.reserve(1 << 20);
+    w.out += "{\n";
+    w.Member(1, "format");
+    w.String(QLatin1String(kFormat));
+    w.out += ",\n";
+    w.Member(1, "roots");
+    w.out += "{\n";
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+        w.Indent(2);
+        w.String(sorted[i]->name);
+        w.out += ": ";
+        w.Key(*sorted[i], 2, false);
+        w.out += i + 1 < sorted.size() ? ",\n" : "\n";
+    }
+    w.Indent(1);
+    w.out += "},\n";
+    w.Member(1, "version");
+    w.Number(kVersion);
+    w.out += "\n}\n";
+    return QByteArray(w.out.data(), static_cast<qsizetype>(w.out.size()));
 }
 
 bool ParseStore(const QByteArray& bytes, Roots& roots, QString& reason)

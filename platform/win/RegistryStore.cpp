@@ -239,6 +239,7 @@ void Store::refresh()
 void Store::retire()
 {
     m_retired = true;
+    m_batchFresh = false;
     for (auto& [name, node] : m_roots)
         MarkDeleted(*node);
 }
@@ -259,6 +260,11 @@ void Store::holdFile(int fd)
 
 void Store::load(bool force)
 {
+    // Through a batch this process holds the lock and has read the file
+    // since it took it: nobody else can have changed it.
+    if (m_batchFresh && m_loaded && !force)
+        return;
+    m_batchFresh = false;
     const FileSignature onDisk = StatPath(m_path);
     if (m_loaded && !force && onDisk == m_signature)
         return;
@@ -353,6 +359,8 @@ bool Store::writable() const
 {
     if (m_retired || m_blocked)
         return false;
+    if (m_batchFresh)
+        return true; // this batch has the lock and its folder already
     const QByteArray file = QFile::encodeName(m_path);
     if (QFileInfo::exists(m_path) && ::access(file.constData(), W_OK) != 0)
         return false;
@@ -363,7 +371,7 @@ LONG Store::write(const std::function<LONG(bool& changed)>& change)
 {
     if (m_retired)
         return ERROR_KEY_DELETED;
-    if (!QDir().mkpath(QFileInfo(m_path).absolutePath()))
+    if (!m_batchFresh && !QDir().mkpath(QFileInfo(m_path).absolutePath()))
         return ERROR_ACCESS_DENIED;
     if (m_batchDepth > 0 && !m_batchLock) {
         // Kept to the end of the batch: no other process may save over the
@@ -379,6 +387,8 @@ LONG Store::write(const std::function<LONG(bool& changed)>& change)
     load(false);
     if (m_blocked)
         return ERROR_ACCESS_DENIED;
+    if (m_batchLock)
+        m_batchFresh = true;
     bool changed = false;
     LONG rc = change(changed);
     if (changed && m_batchDepth > 0) {
@@ -410,6 +420,7 @@ LONG Store::endBatch()
             load(true);
     }
     m_batchDirty = false;
+    m_batchFresh = false;
     m_batchLock.reset();
     return rc;
 }

@@ -110,6 +110,7 @@ private:
     bool m_retired = false;
     int m_batchDepth = 0;
     bool m_batchDirty = false;
+    bool m_batchFresh = false;              // the batch holds the lock and the tree is the file's
     std::unique_ptr<LockScope> m_batchLock; // held through a batch
 };
 

@@ -5,7 +5,7 @@
 #include "FakeStreams.h"
 #include "ProjectTestSupport.h"
 
-#include <interfaces/AnalysisEnumerators.h>
+#include <analysis/AnalysisEnumerators.h>
 #include <project/SessionFolderServices.h>
 
 #include <configeditor/ReconcileDlg.h>

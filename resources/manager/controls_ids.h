@@ -13,3 +13,4 @@ inline constexpr UINT IDS_TIP_CANNOT_OPEN_LINK = 10716;
 inline constexpr UINT IDS_COLOR_GREEN = 10802;
 inline constexpr UINT IDS_COLOR_BLUE = 10803;
 inline constexpr UINT IDS_COLOR_RED = 10804;
+inline constexpr UINT IDS_CANNOT_OPEN_LINK_CODE = 10805;

@@ -11,4 +11,5 @@ TAVEX_STRING_TABLE(LANG_ENGLISH_US, {
                                         {10802, u"Green"},
                                         {10803, u"Blue"},
                                         {10804, u"Red"},
+                                        {10805, u"Can't open link (%d)"},
                                     });

@@ -1,6 +1,6 @@
 #include <search/params/AnnotationCriteria.h>
 
-#include <search/params/CriteriaBytes_p.h>
+#include <search/params/CriteriaBytes.h>
 #include <search/params/SearchCriteria.h>
 
 namespace tavex::eventreaders {

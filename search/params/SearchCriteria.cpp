@@ -1,6 +1,6 @@
 #include <search/params/SearchCriteria.h>
 
-#include <search/params/CriteriaBytes_p.h>
+#include <search/params/CriteriaBytes.h>
 
 namespace tavex::eventreaders {
 

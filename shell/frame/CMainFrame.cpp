@@ -83,7 +83,7 @@ CMainFrame::ProjectOpener CMainFrame::SetProjectOpener(ProjectOpener opener)
 
 CMainFrame::CMainFrame(CManagerSettings* settings) : m_settings(settings)
 {
-    m_balloonHelp.Attach(nullptr);
+    m_balloonHelp.DestroyWindow();
     CRegKey key;
     if (key.Create(HKEY_CURRENT_USER, SettingsKeyPath().GetString()) == ERROR_SUCCESS) {
         // Only these classes are applied; the value is never written here.

@@ -67,7 +67,7 @@ protected:
         ShellTest::TearDown();
     }
     QWidget* Main() const { return app->GetMainFrame()->GetWidget(); }
-    bool BalloonShown() const { return app->GetMainFrame()->GetBalloonHelp().IsVisible(); }
+    bool BalloonShown() const { return app->GetMainFrame()->GetBalloonHelp().IsTipVisible(); }
 
     std::unique_ptr<CManagerApp> app;
     QStringList opened;
@@ -79,20 +79,20 @@ TEST_F(AppServices, ALimitedBalloonShowsTwiceThenNotUntilTheResetWhichConfirmsEv
     app->OnResetBalloonTips();
     EXPECT_TRUE(BalloonShown());
     Shot(Main(), QStringLiteral("balloon-reset"));
-    app->GetMainFrame()->GetBalloonHelp().Hide();
+    app->GetMainFrame()->GetBalloonHelp().Pop();
 
     const POINT at{100, 20};
     std::vector<bool> shown;
     for (int i = 0; i < 3; ++i) {
         ShowBalloonTipLimited(Main(), at, IDS_BALLOON_TIPS_RESET, 1, 5000, 1, 2);
         shown.push_back(BalloonShown());
-        app->GetMainFrame()->GetBalloonHelp().Hide();
+        app->GetMainFrame()->GetBalloonHelp().Pop();
     }
     EXPECT_EQ(shown, (std::vector<bool>{true, true, false}));
     EXPECT_EQ(app->GetProfileInt(kBalloonTipsSection, TFormat(u"Message #%d", IDS_BALLOON_TIPS_RESET), 0), 2u);
 
     app->OnResetBalloonTips();
-    app->GetMainFrame()->GetBalloonHelp().Hide();
+    app->GetMainFrame()->GetBalloonHelp().Pop();
     EXPECT_EQ(app->GetProfileInt(kBalloonTipsSection, TFormat(u"Message #%d", IDS_BALLOON_TIPS_RESET), 0), 0u);
     ShowBalloonTipLimited(Main(), at, IDS_BALLOON_TIPS_RESET, 1, 5000, 1, 2);
     EXPECT_TRUE(BalloonShown());

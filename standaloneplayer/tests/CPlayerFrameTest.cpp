@@ -413,7 +413,7 @@ TEST(CAboutDlg, ShowsNameRightsAndTheLink)
     Pump(10);
     EXPECT_EQ(about.windowTitle(), "About Tavex Player");
     ASSERT_NE(about.findChild<QWidget*>("1001"), nullptr);
-    EXPECT_FALSE(about.Link()->GetURL().isEmpty());
+    EXPECT_FALSE(about.Link()->GetURL().IsEmpty());
     Shot(&about, "about");
     // Command 57664 shows it modally; OK closes it.
     Player p;

@@ -435,16 +435,6 @@ CLibraryDoublesScope::~CLibraryDoublesScope()
     }
 }
 
-STDMETHODIMP CFrameNumbers::QueryInterface(REFIID riid, void** ppv)
-{
-    if (riid == IID_IUnknown || riid == IID_OF(ISampleGrabberCB)) {
-        *ppv = static_cast<ISampleGrabberCB*>(this);
-        return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-}
-
 STDMETHODIMP CFrameNumbers::SampleCB(double, IMediaSample* sample)
 {
     BYTE* data = nullptr;

@@ -11,6 +11,7 @@
 
 #include <platform/dshow/BuiltInClasses.h>
 #include <platform/dshow/ffmpeg/SampleGrabber.h>
+#include <platform/dshow/testing/GrabberCallback.h>
 
 #include <atomic>
 #include <mutex>
@@ -69,18 +70,14 @@ dshow::BuiltInClass AudioCompressorsWithout(const char16_t* friendlyName);
 
 // A grabber callback that reads, at each of its points of a bottom-up RGB32
 // frame of the given size, the number a frame-numbered clip shows there.
-class CFrameNumbers final : public ISampleGrabberCB
+class CFrameNumbers final : public dshow::testing::CStackGrabberCB
 {
 public:
     CFrameNumbers(int width, int height, std::vector<std::pair<int, int>> points)
         : m_width(width), m_height(height), m_points(std::move(points))
     {
     }
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override;
-    STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-    STDMETHODIMP_(ULONG) Release() override { return 1; }
     STDMETHODIMP SampleCB(double, IMediaSample* sample) override;
-    STDMETHODIMP BufferCB(double, BYTE*, LONG) override { return S_OK; }
     // One row per frame, a number per point (-1 where none shows).
     std::vector<std::vector<int>> Frames();
 

@@ -5,6 +5,7 @@
 #include <platform/dshow/BuiltInClasses.h>
 #include <platform/dshow/DShow.h>
 #include <platform/dshow/ffmpeg/SystemFilters.h>
+#include <platform/dshow/testing/SeekableSourceStream.h>
 
 #include <platform/com/TaskMem.h>
 
@@ -205,26 +206,12 @@ namespace {
 
 TAVEX_MEDIA_GUID(CLSID_PcmSourceDouble, "6C1D0F10-2B7A-4E55-9C3E-5A0C7E1B0042");
 
-class CPcmStream final : public CSourceStream, public CSourceSeeking
+class CPcmStream final : public dshow::testing::CSeekableSourceStream
 {
 public:
-    CPcmStream(HRESULT* phr, CSource* filter)
-        : CSourceStream(u"Pcm", phr, filter, u"Output"),
-          CSourceSeeking(u"Pcm seeking", static_cast<IPin*>(this), phr, &m_shared)
+    CPcmStream(HRESULT* phr, CSource* filter) : CSeekableSourceStream(u"Pcm", u"Pcm seeking", phr, filter, u"Output")
     {
         m_rtDuration = m_rtStop = 2 * 10000000;
-    }
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override
-    {
-        return CSourceStream::GetOwner()->QueryInterface(riid, ppv);
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return CSourceStream::GetOwner()->AddRef(); }
-    STDMETHODIMP_(ULONG) Release() override { return CSourceStream::GetOwner()->Release(); }
-    STDMETHODIMP NonDelegatingQueryInterface(REFIID riid, void** ppv) override
-    {
-        if (riid == IID_OF(IMediaSeeking))
-            return CSourceSeeking::NonDelegatingQueryInterface(riid, ppv);
-        return CSourceStream::NonDelegatingQueryInterface(riid, ppv);
     }
     HRESULT GetMediaType(CMediaType* pmt) override
     {
@@ -274,22 +261,7 @@ public:
         return DeliverNewSegment(start, stop, 1.0);
     }
 
-protected:
-    HRESULT ChangeStart() override
-    {
-        if (ThreadExists()) {
-            DeliverBeginFlush();
-            Stop();
-            DeliverEndFlush();
-            Run();
-        }
-        return S_OK;
-    }
-    HRESULT ChangeStop() override { return S_OK; }
-    HRESULT ChangeRate() override { return S_OK; }
-
 private:
-    CCritSec m_shared;
     LONGLONG m_next = 0;
 };
 

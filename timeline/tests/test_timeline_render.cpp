@@ -7,6 +7,7 @@
 
 #include <tools/mediagen/MediaFixtures.h>
 
+#include <platform/dshow/testing/GrabberCallback.h>
 #include <platform/dshow/testing/MediaFixtures.h>
 #include <platform/dshow/testing/TestFilters.h>
 
@@ -23,6 +24,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -43,28 +45,14 @@ struct Frame {
 };
 
 // Reads what a composed frame shows.
-class CFrameReader final : public ISampleGrabberCB
+class CFrameReader final : public tavex::dshow::testing::CStackGrabberCB
 {
 public:
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (riid == IID_IUnknown || riid == IID_OF(ISampleGrabberCB)) {
-            *ppv = static_cast<ISampleGrabberCB*>(this);
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-    STDMETHODIMP_(ULONG) Release() override { return 1; }
-    STDMETHODIMP BufferCB(double, BYTE*, LONG) override { return S_OK; }
     STDMETHODIMP SampleCB(double, IMediaSample* sample) override
     {
-        BYTE* data = nullptr;
-        sample->GetPointer(&data);
-        REFERENCE_TIME a = 0, b = 0;
-        sample->GetTime(&a, &b);
-        Frame f{a, -1, {-1, -1}, {-1, -1}, true};
+        const tavex::dshow::testing::SampleView view = tavex::dshow::testing::ViewOf(sample);
+        const BYTE* data = view.data;
+        Frame f{view.start, -1, {-1, -1}, {-1, -1}, true};
         // Bottom-up RGB32: picture row y is stored at kHeight - 1 - y.
         auto px = [&](int x, int y) { return data + (std::size_t(kHeight - 1 - y) * kWidth + x) * 4; };
         const BYTE* mid = px(kWidth / 2, kHeight / 4);
@@ -100,17 +88,9 @@ private:
 };
 
 // Sums what the audio pin delivers.
-class CSoundReader final : public ISampleGrabberCB
+class CSoundReader final : public tavex::dshow::testing::CStackGrabberCB
 {
 public:
-    STDMETHODIMP QueryInterface(REFIID, void** ppv) override
-    {
-        *ppv = static_cast<ISampleGrabberCB*>(this);
-        return S_OK;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-    STDMETHODIMP_(ULONG) Release() override { return 1; }
-    STDMETHODIMP SampleCB(double, IMediaSample*) override { return S_OK; }
     STDMETHODIMP BufferCB(double, BYTE* data, LONG length) override
     {
         std::lock_guard<std::mutex> lock(m_lock);
@@ -127,6 +107,39 @@ public:
 private:
     std::mutex m_lock;
     std::vector<int16_t> m_samples;
+};
+
+// Keeps each composed frame's bytes by its start time.
+class CFrameBytes final : public ISampleGrabberCB
+{
+public:
+    STDMETHODIMP QueryInterface(REFIID, void** ppv) override
+    {
+        *ppv = static_cast<ISampleGrabberCB*>(this);
+        return S_OK;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+    STDMETHODIMP_(ULONG) Release() override { return 1; }
+    STDMETHODIMP BufferCB(double, BYTE*, LONG) override { return S_OK; }
+    STDMETHODIMP SampleCB(double, IMediaSample* sample) override
+    {
+        BYTE* data = nullptr;
+        sample->GetPointer(&data);
+        REFERENCE_TIME a = 0, b = 0;
+        sample->GetTime(&a, &b);
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_frames[a] = QByteArray(reinterpret_cast<const char*>(data), sample->GetActualDataLength());
+        return S_OK;
+    }
+    std::map<REFERENCE_TIME, QByteArray> Frames()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_frames;
+    }
+
+private:
+    std::mutex m_lock;
+    std::map<REFERENCE_TIME, QByteArray> m_frames;
 };
 
 class RenderTest : public TimelineTest
@@ -276,6 +289,37 @@ TEST_F(RenderTest, TheColourTailIsBlackAndASeekStartsThere)
     }
 }
 
+TEST_F(RenderTest, AClipAloneGivesTheBytesItGivesOverAnother)
+{
+    // From 3 s to 4 s clip B covers clip A; a timeline of B alone must give
+    // the very same frames there, in each mode that fills the frame.
+    for (const int mode : {RESIZEF_STRETCH, RESIZEF_PRESERVEASPECTRATIO_NOLETTERBOX}) {
+        CFrameBytes both, alone;
+        auto two = Build(mode, false);
+        Grab(*two, two->GetVideoPin(), &both, 0);
+        RunToEnd(*two, 3 * kSecond, 4 * kSecond);
+        auto one = std::make_unique<QVXDSTimeline>(nullptr, TRUE, TRUE);
+        ASSERT_EQ(one->SetVideoGroupFormat(kWidth, kHeight, 30), S_OK);
+        AddVideoTrack(*one); // the lower track, empty
+        CComPtr<IAMTimelineTrack> upper = AddVideoTrack(*one);
+        CComPtr<IAMTimelineObj> b = AddSource(*one, upper, m_clipB, 3 * kSecond, 7 * kSecond, 0, 4 * kSecond);
+        CComQIPtr<IAMTimelineSrc>(b)->SetStretchMode(mode);
+        ASSERT_EQ(one->PrepareSourcesForRender(), S_OK);
+        const HRESULT hr = one->GetRenderEngine()->ConnectFrontEnd();
+        ASSERT_TRUE(hr == S_OK || hr == S_WARN_OUTPUTRESET) << std::hex << hr;
+        Grab(*one, one->GetVideoPin(), &alone, 0);
+        RunToEnd(*one, 3 * kSecond, 4 * kSecond);
+        const auto covered = both.Frames();
+        const auto single = alone.Frames();
+        ASSERT_EQ(covered.size(), 30u) << mode;
+        ASSERT_EQ(single.size(), covered.size()) << mode;
+        for (const auto& [start, bytes] : covered) {
+            ASSERT_EQ(bytes.size(), kWidth * kHeight * 4);
+            EXPECT_TRUE(single.count(start) && single.at(start) == bytes) << "mode " << mode << ", frame at " << start;
+        }
+    }
+}
+
 TEST_F(RenderTest, StretchModesFillCropAndLetterbox)
 {
     struct Case {
@@ -406,14 +450,7 @@ TEST_F(RenderTest, ANameWithARegisteredSourceIsReadByThatFilter)
 
     // Three 8 x 4 frames of 40 ms, each carrying its number in its first
     // word, on a timeline of the same size at 25 frames a second.
-    struct CWords final : ISampleGrabberCB {
-        STDMETHODIMP QueryInterface(REFIID, void** ppv) override
-        {
-            *ppv = static_cast<ISampleGrabberCB*>(this);
-            return S_OK;
-        }
-        STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-        STDMETHODIMP_(ULONG) Release() override { return 1; }
+    struct CWords final : tavex::dshow::testing::CStackGrabberCB {
         STDMETHODIMP BufferCB(double, BYTE* data, LONG) override
         {
             DWORD word = 0;
@@ -422,7 +459,6 @@ TEST_F(RenderTest, ANameWithARegisteredSourceIsReadByThatFilter)
             words.push_back(word & 0xFFFFFF);
             return S_OK;
         }
-        STDMETHODIMP SampleCB(double, IMediaSample*) override { return S_OK; }
         std::mutex m;
         std::vector<DWORD> words;
     } words;

@@ -236,6 +236,52 @@ TEST(QvxcDecoder, FramesThatDoNotInflateGiveMinusFourAndPaintNothing)
     }
 }
 
+TEST(QvxcDecoder, HeadersAndTrailersAreTakenAsZlibTakesThem)
+{
+    // Variants of one good frame; zlib's own uncompress() is the judge of
+    // each, and a frame it refuses paints nothing.
+    const Bytes good = Zlib({4, 0x55, 0, 0, 2, 0x66, 0, 1, 0, 0, 0, 0});
+    auto withHeader = [&](BYTE method, BYTE flags) {
+        Bytes f = good;
+        f[0] = method;
+        // The check bits make the header a multiple of 31 unless asked not to.
+        f[1] = static_cast<BYTE>(flags & ~0x1F);
+        f[1] = static_cast<BYTE>(f[1] + (31 - (method * 256 + f[1]) % 31) % 31);
+        return f;
+    };
+    Bytes badCheck = good;
+    badCheck[1] ^= 0x01;
+    Bytes trailing = good;
+    trailing.insert(trailing.end(), {1, 2, 3});
+    struct Row {
+        const char* what;
+        Bytes frame;
+    } rows[] = {
+        {"as made", good},
+        {"a header that is no multiple of 31", badCheck},
+        {"another method", withHeader(0x79, 0)},
+        {"the largest window", withHeader(0x78, 0)},
+        {"a window over 32 KiB", withHeader(0x88, 0)},
+        {"the smallest window", withHeader(0x08, 0)},
+        {"a preset dictionary asked for", withHeader(0x78, 0x20)},
+        {"the top compression level", withHeader(0x78, 0xC0)},
+        {"the trailer one byte short", Bytes(good.begin(), good.end() - 1)},
+        {"bytes after the trailer", trailing},
+    };
+    for (const Row& row : rows) {
+        Bytes out(64);
+        uLongf size = out.size();
+        const bool zlibTakesIt = uncompress(out.data(), &size, row.frame.data(), row.frame.size()) == Z_OK;
+        Decoder d(8, 4, 4);
+        const Bytes before = d.Image();
+        EXPECT_EQ(d.Frame(row.frame), zlibTakesIt ? ICERR_OK : ICERR_INTERNAL) << row.what;
+        if (!zlibTakesIt)
+            EXPECT_EQ(d.Image(), before) << row.what;
+        else
+            EXPECT_EQ(d.Image(), Painted(before.size(), 0xEE, 0, {0x55, 0x55, 0x55, 0x55, 0x66, 0x66})) << row.what;
+    }
+}
+
 TEST(QvxcDecoder, RecordsThatWouldOverrunEndTheFrameAndKeepWhatWasPainted)
 {
     // 8 bits, 4 x 2: 8 bytes of image.

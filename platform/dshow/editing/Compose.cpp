@@ -95,23 +95,39 @@ public:
 
     void Video(REFERENCE_TIME t, BYTE* data, LONG size) override
     {
-        std::fill(m_canvas.begin(), m_canvas.end(), 0xFF000000u);
-        SourcesAt(m_group, t, [&](CTimelineNode* src) { Draw(src, t); });
+        m_playing.clear();
+        SourcesAt(m_group, t, [&](CTimelineNode* src) { m_playing.push_back(src); });
+        // One source alone is scaled straight into the sample when it fills
+        // the frame: the same bytes without the canvas's three passes.
+        BYTE* direct = m_playing.size() == 1 && m_bits == 32 && LONG(m_width) * 4 * m_height <= size ? data : nullptr;
+        if (!direct)
+            Black();
+        for (CTimelineNode* src : m_playing)
+            if (Draw(src, t, direct))
+                return;
         Store(data, size);
     }
     void Audio(LONGLONG, LONGLONG, BYTE*) override {}
 
 private:
-    void Draw(CTimelineNode* src, REFERENCE_TIME t)
+    void Black() { std::fill(m_canvas.begin(), m_canvas.end(), 0xFF000000u); }
+
+    // Draws the source's picture at t over the canvas; with `direct` (the
+    // sample of a frame that has this source alone) a picture that fills
+    // the frame goes straight into it instead, and the answer is true.
+    // Otherwise the canvas is made whole first.
+    bool Draw(CTimelineNode* src, REFERENCE_TIME t, BYTE* direct)
     {
         if (src->SubObject() == CLSID_ColorSource || src->MediaName().IsEmpty()) {
-            std::fill(m_canvas.begin(), m_canvas.end(), 0xFF000000u);
-            return;
+            Black();
+            return false;
         }
         VideoSource* reader = ReaderFor(src);
         const Picture picture = reader ? reader->PictureAt(MediaTime(src, t)) : Picture{};
+        if (direct)
+            Black();
         if (!picture.frame && !picture.bgra)
-            return;
+            return false;
         const int sw = picture.width, sh = picture.height;
         int dw = m_width, dh = m_height, ox = 0, oy = 0;
         switch (src->StretchMode()) {
@@ -131,13 +147,21 @@ private:
         }
         ox = (m_width - dw) / 2;
         oy = (m_height - dh) / 2;
-        m_scaled.resize(std::size_t(dw) * dh);
         SwsContext* sws =
             Scaler(sw, sh, picture.frame ? AVPixelFormat(picture.frame->format) : AV_PIX_FMT_BGRA, dw, dh);
         if (!sws)
-            return;
-        uint8_t* dst[4] = {reinterpret_cast<uint8_t*>(m_scaled.data()), nullptr, nullptr, nullptr};
+            return false;
+        const bool whole = direct && dw == m_width && dh == m_height;
+        uint8_t* dst[4] = {nullptr, nullptr, nullptr, nullptr};
         int dstStride[4] = {dw * 4, 0, 0, 0};
+        if (whole) {
+            // Bottom-up samples take the rows from the last one upwards.
+            dst[0] = m_bottomUp ? direct + std::size_t(m_height - 1) * m_width * 4 : direct;
+            dstStride[0] = m_bottomUp ? -m_width * 4 : m_width * 4;
+        } else {
+            m_scaled.resize(std::size_t(dw) * dh);
+            dst[0] = reinterpret_cast<uint8_t*>(m_scaled.data());
+        }
         if (picture.frame) {
             sws_scale(sws, picture.frame->data, picture.frame->linesize, 0, sh, dst, dstStride);
         } else {
@@ -145,6 +169,8 @@ private:
             const int srcStride[4] = {sw * 4, 0, 0, 0};
             sws_scale(sws, src, srcStride, 0, sh, dst, dstStride);
         }
+        if (whole)
+            return true;
         // The picture's own area replaces what is below; outside it the
         // bars of a letterbox or a smaller picture are black.
         if (src->StretchMode() != RESIZEF_STRETCH)
@@ -160,6 +186,7 @@ private:
             std::memcpy(&m_canvas[std::size_t(cy) * m_width + (x0 + ox)], &m_scaled[std::size_t(y) * dw + x0],
                         std::size_t(x1 - x0) * 4);
         }
+        return false;
     }
 
     void Store(BYTE* data, LONG size)
@@ -210,6 +237,7 @@ private:
     bool m_bottomUp;
     std::vector<uint32_t> m_canvas; // top-down BGRA
     std::vector<uint32_t> m_scaled;
+    std::vector<CTimelineNode*> m_playing;     // the sources of the frame being made
     std::map<CTimelineNode*, Entry> m_readers; // nodes outlive the pin's use under the tree lock
     std::map<std::tuple<int, int, int, int, int>, SwsContext*> m_scalers;
 };

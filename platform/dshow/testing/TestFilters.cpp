@@ -33,18 +33,10 @@ CMediaType VideoType(REFGUID subtype, LONG width, LONG height, REFERENCE_TIME fr
 // ---- counter source ----
 
 CCounterStream::CCounterStream(HRESULT* phr, CSource* filter, const SourceOptions& options)
-    : CSourceStream(u"Counter stream", phr, filter, u"Out"),
-      CSourceSeeking(u"Counter seeking", static_cast<IPin*>(this), phr, &m_shared), m_options(options)
+    : CSeekableSourceStream(u"Counter stream", u"Counter seeking", phr, filter, u"Out"), m_options(options)
 {
     m_rtDuration = options.frames >= 0 ? options.frames * options.frameTime : MAX_TIME / 2;
     m_rtStop = m_rtDuration;
-}
-
-STDMETHODIMP CCounterStream::NonDelegatingQueryInterface(REFIID riid, void** ppv)
-{
-    if (riid == __uuidof(IMediaSeeking))
-        return CSourceSeeking::NonDelegatingQueryInterface(riid, ppv);
-    return CSourceStream::NonDelegatingQueryInterface(riid, ppv);
 }
 
 HRESULT CCounterStream::GetMediaType(CMediaType* pmt)
@@ -108,27 +100,6 @@ int CCounterStream::FramesDelivered()
 {
     CAutoLock lock(&m_shared);
     return m_delivered;
-}
-
-void CCounterStream::Restart()
-{
-    if (ThreadExists()) {
-        DeliverBeginFlush();
-        Stop();
-        DeliverEndFlush();
-        Run();
-    }
-}
-
-HRESULT CCounterStream::ChangeStart()
-{
-    Restart();
-    return S_OK;
-}
-
-HRESULT CCounterStream::ChangeStop()
-{
-    return S_OK;
 }
 
 CCounterSource::CCounterSource(LPUNKNOWN pUnk, HRESULT* phr, const SourceOptions& options, REFCLSID clsid)

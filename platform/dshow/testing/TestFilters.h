@@ -6,6 +6,7 @@
 
 #include <platform/dshow/DShow.h>
 #include <platform/dshow/ManualClock.h>
+#include <platform/dshow/testing/SeekableSourceStream.h>
 
 #include <platform/com/ComPtr.h>
 
@@ -49,19 +50,10 @@ struct SourceOptions {
 // Frame n carries n in its first DWORD. Its times are
 // [firstTime + (n - s) d, firstTime + (n - s + 1) d) with s the frame of the
 // last seek, so that times restart at the seek position.
-class CCounterStream : public CSourceStream, public CSourceSeeking
+class CCounterStream : public CSeekableSourceStream
 {
 public:
     CCounterStream(HRESULT* phr, CSource* filter, const SourceOptions& options);
-
-    // Both CUnknown sides answer through the pin.
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override
-    {
-        return CSourceStream::GetOwner()->QueryInterface(riid, ppv);
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return CSourceStream::GetOwner()->AddRef(); }
-    STDMETHODIMP_(ULONG) Release() override { return CSourceStream::GetOwner()->Release(); }
-    STDMETHODIMP NonDelegatingQueryInterface(REFIID riid, void** ppv) override;
 
     HRESULT GetMediaType(CMediaType* pmt) override;
     HRESULT DecideBufferSize(IMemAllocator* pAlloc, ALLOCATOR_PROPERTIES* pRequest) override;
@@ -70,16 +62,8 @@ public:
 
     int FramesDelivered();
 
-protected:
-    HRESULT ChangeStart() override;
-    HRESULT ChangeStop() override;
-    HRESULT ChangeRate() override { return S_OK; }
-
 private:
-    void Restart();
-
     SourceOptions m_options;
-    CCritSec m_shared;
     int m_frame = 0;
     int m_seekFrame = 0;
     int m_delivered = 0;

@@ -1,6 +1,7 @@
 // The colour space converter put in by intelligent connection between YUV
 // sources and an RGB32 taker, and the audio converter between a WAV file's
 // PCM and the format the connection asks for.
+#include <platform/dshow/testing/GrabberCallback.h>
 #include <platform/dshow/testing/MediaFixtures.h>
 
 #include <platform/dshow/DShow.h>
@@ -97,29 +98,17 @@ public:
     }
 };
 
-class Collector final : public ISampleGrabberCB
+class Collector final : public CStackGrabberCB
 {
 public:
-    STDMETHODIMP QueryInterface(REFIID, void** ppv) override
-    {
-        *ppv = this;
-        return S_OK;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-    STDMETHODIMP_(ULONG) Release() override { return 1; }
     STDMETHODIMP SampleCB(double, IMediaSample* s) override
     {
-        BYTE* p = nullptr;
-        s->GetPointer(&p);
-        REFERENCE_TIME a = 0;
-        REFERENCE_TIME b = 0;
-        s->GetTime(&a, &b);
+        const SampleView view = ViewOf(s);
         std::lock_guard lock(m);
-        bytes.insert(bytes.end(), p, p + s->GetActualDataLength());
-        lastStop = b;
+        bytes.insert(bytes.end(), view.data, view.data + view.length);
+        lastStop = view.stop;
         return S_OK;
     }
-    STDMETHODIMP BufferCB(double, BYTE*, LONG) override { return S_OK; }
     std::mutex m;
     std::vector<BYTE> bytes;
     REFERENCE_TIME lastStop = 0;

@@ -2,6 +2,7 @@
 // installed screen codec's compressor from the video compressor category,
 // the AVI mux and the file writer. The file is read back by ffprobe, by the
 // media detector and through the decoding graph.
+#include <platform/dshow/testing/GrabberCallback.h>
 #include <platform/dshow/testing/MediaFixtures.h>
 
 #include <platform/dshow/DShow.h>
@@ -225,29 +226,17 @@ struct WriteGraph {
     }
 };
 
-class Grabbed final : public ISampleGrabberCB
+class Grabbed final : public CStackGrabberCB
 {
 public:
-    STDMETHODIMP QueryInterface(REFIID, void** ppv) override
-    {
-        *ppv = this;
-        return S_OK;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-    STDMETHODIMP_(ULONG) Release() override { return 1; }
     STDMETHODIMP SampleCB(double, IMediaSample* sample) override
     {
-        BYTE* data = nullptr;
-        sample->GetPointer(&data);
-        REFERENCE_TIME start = 0;
-        REFERENCE_TIME stop = 0;
-        sample->GetTime(&start, &stop);
+        const SampleView view = ViewOf(sample);
         std::lock_guard lock(m_lock);
-        frames.emplace_back(data, data + sample->GetActualDataLength());
-        starts.push_back(start);
+        frames.emplace_back(view.data, view.data + view.length);
+        starts.push_back(view.start);
         return S_OK;
     }
-    STDMETHODIMP BufferCB(double, BYTE*, LONG) override { return S_OK; }
 
     std::mutex m_lock;
     std::vector<std::vector<BYTE>> frames;

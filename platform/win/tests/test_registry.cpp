@@ -5,6 +5,7 @@
 #include <platform/win/AppFolders.h>
 #include <platform/win/Registry.h>
 #include <platform/win/tests/helpers/RegistryFixture.h>
+#include <platform/testing/KillHarness.h>
 #include <platform/testing/TestEnvironment.h>
 #include <platform/testing/Unprivileged.h>
 
@@ -19,6 +20,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <chrono>
 #include <random>
 #include <string>
 #include <thread>
@@ -730,6 +732,126 @@ TEST_F(Registry, AProcessKilledWhileSavingLeavesAStoreThatReads)
         EXPECT_TRUE(DamagedFiles(tavex::UserRegistryPath()).isEmpty());
         tavex::ResetRegistryForTesting();
     }
+}
+
+// ---------------------------------------------------------------- batches killed
+
+constexpr const WCHAR* kBatchKey = u"Software\\Plindorex\\Tavex\\1.0\\Batch Kill";
+constexpr int kBatchValues = 200;
+
+QString GenerationKey(DWORD generation)
+{
+    return QStringLiteral("Generation %1").arg(generation);
+}
+
+QByteArray GenerationBlob(DWORD generation)
+{
+    return QByteArray(8192, static_cast<char>('a' + generation % 26));
+}
+
+// Turns the whole key into generation n in one batch: every value, a blob,
+// and the sub-key of the last generation replaced by this one's.
+LONG WriteGeneration(CRegKey& key, DWORD generation)
+{
+    tavex::RegistryBatch batch;
+    for (int i = 0; i < kBatchValues; ++i)
+        if (LONG rc = key.SetDWORDValue(W(QStringLiteral("V%1").arg(i)), generation))
+            return rc;
+    const QByteArray blob = GenerationBlob(generation);
+    if (LONG rc = key.SetBinaryValue(u"Blob", blob.constData(), static_cast<ULONG>(blob.size())))
+        return rc;
+    if (generation > 0)
+        key.RecurseDeleteKey(W(GenerationKey(generation - 1)));
+    CRegKey sub;
+    if (LONG rc = sub.Create(key, W(GenerationKey(generation))))
+        return rc;
+    if (LONG rc = sub.SetDWORDValue(u"N", generation))
+        return rc;
+    return batch.Commit();
+}
+
+// The generation the store holds, read as a new process reads it; an error
+// text when it is not one whole generation.
+QString ReadGeneration(DWORD& generation)
+{
+    tavex::ResetRegistryForTesting();
+    CRegKey key;
+    if (LONG rc = key.Open(HKEY_CURRENT_USER, kBatchKey, KEY_READ))
+        return QStringLiteral("the key does not open: %1").arg(rc);
+    if (key.QueryDWORDValue(u"V0", generation) != ERROR_SUCCESS)
+        return QStringLiteral("V0 is missing");
+    for (int i = 1; i < kBatchValues; ++i) {
+        DWORD value = 0;
+        if (key.QueryDWORDValue(W(QStringLiteral("V%1").arg(i)), value) != ERROR_SUCCESS || value != generation)
+            return QStringLiteral("V%1 is %2 beside V0 %3").arg(i).arg(value).arg(generation);
+    }
+    QByteArray blob(16384, 0);
+    ULONG size = 16384;
+    if (key.QueryBinaryValue(u"Blob", blob.data(), &size) != ERROR_SUCCESS ||
+        blob.left(static_cast<qsizetype>(size)) != GenerationBlob(generation))
+        return QStringLiteral("the blob is not generation %1's").arg(generation);
+    const QStringList keys = SubKeys(key);
+    if (keys != QStringList{GenerationKey(generation)})
+        return QStringLiteral("sub-keys %1 beside generation %2").arg(keys.join(u',')).arg(generation);
+    CRegKey sub;
+    DWORD n = 0;
+    if (sub.Open(key, W(GenerationKey(generation)), KEY_READ) != ERROR_SUCCESS ||
+        sub.QueryDWORDValue(u"N", n) != ERROR_SUCCESS || n != generation)
+        return QStringLiteral("the sub-key of generation %1 is not whole").arg(generation);
+    return {};
+}
+
+TEST_F(Registry, AKillAtAnyPointOfABatchLeavesTheStoreAsBeforeOrAfterIt)
+{
+    // A large value makes every save long enough to be killed in the middle.
+    CRegKey key;
+    ASSERT_EQ(key.Create(HKEY_CURRENT_USER, kBatchKey), ERROR_SUCCESS);
+    const QByteArray ballast(256 * 1024, 'b');
+    ASSERT_EQ(key.SetBinaryValue(u"Ballast", ballast.constData(), static_cast<ULONG>(ballast.size())), ERROR_SUCCESS);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(WriteGeneration(key, 1), ERROR_SUCCESS);
+    const auto batchTime =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+    key.Close();
+
+    std::random_device seedSource;
+    const unsigned seed = seedSource();
+    SCOPED_TRACE(testing::Message() << "seed " << seed << ", one batch " << batchTime.count() << " us");
+    std::mt19937 random(seed);
+    // Kills from before the first batch's save to a few batches later.
+    std::uniform_int_distribution<long> delay(0, 3 * batchTime.count() + 1000);
+    DWORD before = 1;
+    int killedBeforeACommit = 0, killedAfterOne = 0;
+    for (int round = 0; round < 100; ++round) {
+        const auto run = tavex::testing::RunAndKill(
+            [&](tavex::testing::KillChild& child) {
+                tavex::ResetRegistryForTesting();
+                CRegKey mine;
+                if (mine.Open(HKEY_CURRENT_USER, kBatchKey) != ERROR_SUCCESS)
+                    return 2;
+                child.Ready();
+                for (DWORD generation = before + 1;; ++generation) {
+                    if (WriteGeneration(mine, generation) != ERROR_SUCCESS)
+                        return 3;
+                    child.Report(std::to_string(generation));
+                }
+            },
+            std::chrono::microseconds(delay(random)));
+        ASSERT_TRUE(run.ran) << run.why;
+        ASSERT_TRUE(run.killed) << "round " << round << " ended with " << run.exitCode;
+        const DWORD committed = run.reports.empty() ? before : std::stoul(run.reports.back());
+        (run.reports.empty() ? killedBeforeACommit : killedAfterOne)++;
+
+        DWORD now = 0;
+        ASSERT_EQ(ReadGeneration(now), QString()) << "round " << round;
+        // The batch in flight is either all there or not at all.
+        EXPECT_TRUE(now == committed || now == committed + 1)
+            << "round " << round << ": generation " << now << " after " << committed << " was committed";
+        EXPECT_TRUE(DamagedFiles(tavex::UserRegistryPath()).isEmpty());
+        before = now;
+    }
+    EXPECT_GT(killedBeforeACommit, 0) << "some kills came before the child's first batch was saved";
+    EXPECT_GT(killedAfterOne, 0) << "some came after at least one";
 }
 
 TEST_F(Registry, ADamagedStoreIsKeptAsideAndNotOverwritten)

@@ -1,4 +1,5 @@
 #include <platform/win/ui/Dialog.h>
+#include <platform/win/ui/ListBox.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -166,6 +167,8 @@ QWidget* CDialog::CreateTemplateControl(const DialogItemTemplate& item, QWidget*
         label->setAlignment(((item.style & 0x3) == SS_RIGHT ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
         label->setWordWrap(true);
         widget = label;
+    } else if (cls == QLatin1String("LISTBOX")) {
+        widget = CListBox::CreateListBoxWidget(parent);
     } else if (cls == QLatin1String("MSCTLS_PROGRESS32")) {
         auto* bar = new QProgressBar(parent);
         bar->setRange(0, 100);

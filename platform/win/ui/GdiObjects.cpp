@@ -1,5 +1,7 @@
 #include <platform/win/ui/GdiObjects.h>
 
+#include <QImageReader>
+
 #include <QApplication>
 #include <QBuffer>
 #include <QFontInfo>
@@ -7,6 +9,7 @@
 #include <QPainter>
 #include <QStyle>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -395,6 +398,56 @@ int CImageList::Add(HICON icon)
         image = image.scaled(m_width, m_height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     m_images.push_back(image);
     return static_cast<int>(m_images.size()) - 1;
+}
+
+int CImageList::Replace(int index, HICON icon)
+{
+    QImage image = GetIconImage(icon);
+    if (!m_created || image.isNull() || index < 0 || index >= GetImageCount())
+        return -1;
+    if (image.size() != QSize(m_width, m_height))
+        image = image.scaled(m_width, m_height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    m_images[static_cast<size_t>(index)] = image;
+    return index;
+}
+
+BOOL CImageList::SetImage(int index, const QImage& image)
+{
+    if (!m_created || index < 0 || index > 4096)
+        return FALSE;
+    while (GetImageCount() <= index) {
+        QImage empty(m_width, m_height, QImage::Format_ARGB32);
+        empty.fill(Qt::transparent);
+        m_images.push_back(empty);
+    }
+    QImage scaled = image.convertToFormat(QImage::Format_ARGB32);
+    if (scaled.size() != QSize(m_width, m_height))
+        scaled = scaled.scaled(m_width, m_height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    m_images[static_cast<size_t>(index)] = scaled;
+    return TRUE;
+}
+
+HICON LoadIconFromFile(const CString& path, int width, int height)
+{
+    QImageReader reader(path.qt());
+    reader.setDecideFormatFromContent(true);
+    QImage best;
+    // An ICO file holds several pictures; the largest one is scaled.
+    const int count = std::max(1, reader.imageCount());
+    for (int i = 0; i < count && i < 64; ++i) {
+        if (i > 0 && !reader.jumpToImage(i))
+            break;
+        QImage image;
+        if (!reader.read(&image))
+            break;
+        if (best.isNull() || image.width() * image.height() > best.width() * best.height())
+            best = image;
+    }
+    if (best.isNull())
+        return nullptr;
+    if (width > 0 && height > 0 && best.size() != QSize(width, height))
+        best = best.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return CreateIconFromImage(best);
 }
 
 QImage CImageList::GetImage(int index) const

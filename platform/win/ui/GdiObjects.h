@@ -86,6 +86,9 @@ private:
 
 // Icons: an image with its hot spot at the centre, kept in a handle table.
 HICON CreateIconFromImage(const QImage& image);
+// LoadImage(IMAGE_ICON, LR_LOADFROMFILE): the icon of an ICO file at the
+// size (its best image, scaled); null when the file cannot be read.
+HICON LoadIconFromFile(const CString& path, int width, int height);
 QImage GetIconImage(HICON icon);
 BOOL DestroyIcon(HICON icon);
 
@@ -119,6 +122,11 @@ public:
     int GetImageCount() const { return static_cast<int>(m_images.size()); }
     // ImageList_ReplaceIcon with -1: appends; the new index or -1.
     int Add(HICON icon);
+    // ImageList_ReplaceIcon with an index: puts the icon there, scaled to the
+    // list's size; the index, or -1 when there is no such image.
+    int Replace(int index, HICON icon);
+    // Puts a picture at an index, growing the list with empty images up to it.
+    BOOL SetImage(int index, const QImage& image);
     QImage GetImage(int index) const;
     SIZE GetImageSize() const { return {m_width, m_height}; }
     bool IsCreated() const { return m_created; }

@@ -1,4 +1,7 @@
 #include <platform/win/ui/GdiPlus.h>
+#include <platform/win/ui/Metafile.h>
+
+#include <QFile>
 
 #include <QImageReader>
 
@@ -15,6 +18,18 @@ Gdiplus::Bitmap* Gdiplus::Bitmap::CloneARGB(const QImage* image)
 
 Gdiplus::Bitmap* Gdiplus::Bitmap::FromFile(const QString& path)
 {
+    // Enhanced metafiles are played (Metafile.h); the rest Qt reads.
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray head = file.read(88);
+        if (IsEnhMetaFile(head)) {
+            if (file.size() > 256 * 1024 * 1024)
+                return nullptr;
+            const QByteArray bytes = head + file.readAll();
+            const QImage picture = PlayEnhMetaFile(bytes);
+            return picture.isNull() ? nullptr : new Bitmap(picture);
+        }
+    }
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     QImage image;

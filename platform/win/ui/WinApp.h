@@ -8,6 +8,10 @@
 
 class CWnd;
 
+constexpr UINT HELP_CONTEXT = 0x0001;
+constexpr UINT HELP_QUIT = 0x0002;
+constexpr UINT HELP_INDEX = 0x0003;
+
 class CWinApp
 {
 public:
@@ -29,6 +33,18 @@ public:
         (void)path;
         return false;
     }
+
+    // The program's help on a topic; this layer has no help viewer, so the
+    // request is kept (the last one) for whoever asks.
+    virtual void WinHelp(DWORD_PTR data, UINT command = HELP_CONTEXT)
+    {
+        m_lastHelpData = data;
+        m_lastHelpCommand = command;
+        ++m_helpRequests;
+    }
+    DWORD_PTR m_lastHelpData = 0;
+    UINT m_lastHelpCommand = 0;
+    int m_helpRequests = 0;
 
     CWnd* m_pMainWnd = nullptr;
     CString m_pszAppName;

@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextEdit>
 #include <QVariant>
 #include <QWheelEvent>
 
@@ -42,6 +43,8 @@ LRESULT DefaultWidgetProc(QWidget* widget, UINT message, WPARAM wParam, LPARAM l
             edit->setText(text);
         else if (auto* label = qobject_cast<QLabel*>(widget))
             label->setText(text);
+        else if (auto* rich = qobject_cast<QTextEdit*>(widget))
+            rich->setPlainText(text);
         else
             widget->setWindowTitle(text);
         return TRUE;
@@ -555,6 +558,8 @@ CString CWnd::GetWindowText() const
         return CString(edit->text());
     if (auto* label = qobject_cast<QLabel*>(widget))
         return CString(label->text());
+    if (auto* rich = qobject_cast<QTextEdit*>(widget))
+        return CString(rich->toPlainText());
     return CString(widget->windowTitle());
 }
 

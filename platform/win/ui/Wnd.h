@@ -5,6 +5,7 @@
 // parent. Tests: tests/test_wnd.cpp.
 #pragma once
 
+#include <platform/com/Guid.h>
 #include <platform/win/CString.h>
 #include <platform/win/WinTypes.h>
 #include <platform/win/ui/Windowing.h>
@@ -15,6 +16,8 @@
 class QEvent;
 class CFont;
 class CWndEventFilter;
+struct TOOLINFOW;
+struct IUnknown;
 
 class CWnd
 {
@@ -40,6 +43,14 @@ public:
     virtual void PreSubclassWindow() {}
     // Destroys the widget (WM_DESTROY first).
     BOOL DestroyWindow();
+    // Creates the component of the class (CoCreateInstance) and attaches its
+    // window (ControlHost.h) as a child of the parent with the rectangle,
+    // style words and control id. FALSE, with nothing attached, when the
+    // class is not registered or has no window. WndControl.cpp.
+    BOOL CreateControl(REFCLSID clsid, LPCWSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id);
+    // The hosted component (not AddRef'd), valid while the window lives; null
+    // for windows that host none.
+    IUnknown* GetControlUnknown() const;
 
     // ---- messages ----
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
@@ -63,6 +74,14 @@ public:
     {
         (void)msg;
         return FALSE;
+    }
+    // The tool under a client point for a tooltip control: its id (filling
+    // the record), or -1 for none.
+    virtual INT_PTR OnToolHitTest(POINT point, TOOLINFOW* info) const
+    {
+        (void)point;
+        (void)info;
+        return -1;
     }
     // The Qt event currently turned into a message (null for sent messages).
     QEvent* CurrentEvent() const { return m_currentEvent; }

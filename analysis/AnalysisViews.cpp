@@ -1,6 +1,6 @@
-#include <interfaces/AnalysisViews.h>
+#include <analysis/AnalysisViews.h>
 
-#include <interfaces/AnalysisEnumerators.h>
+#include <analysis/AnalysisEnumerators.h>
 
 #include <limits>
 #include <new>

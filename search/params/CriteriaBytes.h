@@ -1,7 +1,9 @@
 // The byte pieces the criteria blobs share: little-endian u32 words,
-// one-byte flags and UTF-16 texts led by their length in units.
+// one-byte flags and UTF-16 texts led by their length in units; and the
+// VT_UI1 array in which the host hands a blob to a stream and takes it back.
 #pragma once
 
+#include <platform/com/SafeArray.h>
 #include <platform/win/CString.h>
 
 #include <cstddef>
@@ -99,5 +101,45 @@ private:
     const BYTE* m_data;
     std::size_t m_left;
 };
+
+// The bytes of a blob the host hands over: E_INVALIDARG unless a
+// one-dimensional VT_UI1 array of at least the version word. On success the
+// array's data is accessed; the caller unaccesses it.
+inline HRESULT AccessBlob(SAFEARRAY* blob, const BYTE** data, std::size_t* size)
+{
+    VARTYPE vt = VT_EMPTY;
+    LONG lower = 0;
+    LONG upper = -1;
+    if (FAILED(SafeArrayGetVartype(blob, &vt)) || vt != VT_UI1 || SafeArrayGetDim(blob) != 1 ||
+        FAILED(SafeArrayGetLBound(blob, 1, &lower)) || FAILED(SafeArrayGetUBound(blob, 1, &upper)))
+        return E_INVALIDARG;
+    const LONGLONG bytes = static_cast<LONGLONG>(upper) - lower + 1;
+    if (bytes < 4)
+        return E_INVALIDARG;
+    void* access = nullptr;
+    if (FAILED(SafeArrayAccessData(blob, &access)))
+        return E_INVALIDARG;
+    *data = static_cast<const BYTE*>(access);
+    *size = static_cast<std::size_t>(bytes);
+    return S_OK;
+}
+
+// A VT_UI1 array of the bytes for the host.
+inline HRESULT MakeBlob(const std::vector<BYTE>& bytes, SAFEARRAY** ppBlob)
+{
+    SAFEARRAY* array = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(bytes.size()));
+    if (!array)
+        return E_OUTOFMEMORY;
+    void* data = nullptr;
+    if (FAILED(SafeArrayAccessData(array, &data))) {
+        SafeArrayDestroy(array);
+        return E_FAIL;
+    }
+    if (!bytes.empty())
+        std::memcpy(data, bytes.data(), bytes.size());
+    SafeArrayUnaccessData(array);
+    *ppBlob = array;
+    return S_OK;
+}
 
 } // namespace tavex::eventreaders::criteria_bytes
