@@ -4,6 +4,7 @@
 
 #include <media/facts/QVXDShowFacts.h>
 #include <platform/win/AppProfile.h>
+#include <platform/win/File.h>
 #include <platform/win/MessageBox.h>
 #include <platform/win/ui/GdiObjects.h>
 #include <project/ManagerProject.h>
@@ -238,7 +239,8 @@ CString CMovieClip::FullPath(const CString& stored) const
 {
     if (StepsOutside(stored))
         return {};
-    return ProjectFolder() + stored;
+    // The stored form keeps backslashes; the media layer takes native paths.
+    return CString(NativePath(ProjectFolder() + stored));
 }
 
 BOOL CMovieClip::GetScreenFilePath(int index, CString& path) const

@@ -341,9 +341,15 @@ TEST(ArchiveStringArray, ThatIsDamagedThrowsAndKeepsTheOldContent)
 {
     CStringArray loaded;
     loaded.Add(u"kept");
-    // Claims 0x10000 strings, holds one.
+    // Claims 0x10000 strings, holds one: refused before reading any.
     const Bytes bytes = {0xFF, 0xFF, 0x00, 0x00, 0x01, 0x00, 0x01, 'a'};
     EXPECT_EQ(ArchiveCause([&] { Loaded(bytes, [&](CArchive& ar) { loaded.Serialize(ar); }); }),
+              CArchiveException::badIndex);
+    ASSERT_EQ(loaded.GetSize(), 1);
+    EXPECT_TRUE(loaded[0] == CString(u"kept"));
+    // Claims two, and the second is cut short.
+    const Bytes cut = {0x02, 0x00, 0x01, 'a', 0x01};
+    EXPECT_EQ(ArchiveCause([&] { Loaded(cut, [&](CArchive& ar) { loaded.Serialize(ar); }); }),
               CArchiveException::endOfFile);
     ASSERT_EQ(loaded.GetSize(), 1);
     EXPECT_TRUE(loaded[0] == CString(u"kept"));
