@@ -1,6 +1,7 @@
 #include <controls/BalloonHelp.h>
 
 #include <platform/win/ui/GdiObjects.h>
+#include <platform/win/ui/Wnd.h>
 
 #include <QApplication>
 #include <QStyle>
@@ -55,19 +56,12 @@ CQVXBalloonHelp::~CQVXBalloonHelp()
 
 BOOL CQVXBalloonHelp::Create(CWnd* owner, const RECT& target, BOOL closeBox, BOOL outline)
 {
-    if (IsWindowCreated())
-        return FALSE;
-    if (!CQVXToolTip::Create(owner, TRUE, target, closeBox, outline))
-        return FALSE;
-    ApplyLook();
-    return TRUE;
+    return Create(owner ? owner->GetWidget() : nullptr, target, closeBox, outline);
 }
 
 BOOL CQVXBalloonHelp::Create(QWidget* owner, const RECT& target, BOOL closeBox, BOOL outline)
 {
-    if (IsWindowCreated())
-        return FALSE;
-    if (!CQVXToolTip::Create(owner, TRUE, target, closeBox, outline))
+    if (IsWindowCreated() || !CQVXToolTip::Create(owner, TRUE, target, closeBox, outline))
         return FALSE;
     ApplyLook();
     return TRUE;
@@ -75,12 +69,7 @@ BOOL CQVXBalloonHelp::Create(QWidget* owner, const RECT& target, BOOL closeBox, 
 
 BOOL CQVXBalloonHelp::Create(const RECT& target, BOOL closeBox, BOOL outline)
 {
-    if (IsWindowCreated())
-        return FALSE;
-    if (!CQVXToolTip::Create(TRUE, target, closeBox, outline))
-        return FALSE;
-    ApplyLook();
-    return TRUE;
+    return Create(static_cast<QWidget*>(nullptr), target, closeBox, outline);
 }
 
 void CQVXBalloonHelp::ApplyLook()

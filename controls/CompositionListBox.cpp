@@ -58,12 +58,7 @@ void QVXCompositionListBox::DrawItem(DRAWITEMSTRUCT* draw)
     rect.top += margins.top;
     rect.right -= margins.right;
     rect.bottom -= margins.bottom;
-    int left = rect.left;
-    if (item->m_image >= 0 && item->m_image < static_cast<int>(Images().size())) {
-        dc->drawImage(QPoint(rect.left, rect.top), Images()[static_cast<size_t>(item->m_image)]);
-        left += ImageSize().width() + GetImageGap();
-    }
-    dc->setFont(BoxFont());
+    const int left = DrawItemImage(dc, *item, rect);
     const QFontMetrics metrics(BoxFont());
     CString plain;
     const bool hasLink = RemoveLinkMarkers(item->m_text, plain);
@@ -74,7 +69,7 @@ void QVXCompositionListBox::DrawItem(DRAWITEMSTRUCT* draw)
     flow.linkFont = BoxFont();
     flow.linkFont.setUnderline(true);
     flow.textColour = GetSysColor(COLOR_WINDOWTEXT);
-    flow.linkColour = IsPressedOn(index) ? GetPressedColor() : item->m_ownColor ? item->m_color : GetLinkColor();
+    flow.linkColour = ItemLinkColour(index, *item);
     flow.left = left;
     flow.indent = 0;
     flow.top = rect.top;

@@ -74,12 +74,7 @@ void QVXHyperlinkListBox::DrawItem(DRAWITEMSTRUCT* draw)
     rect.right -= margins.left;
     rect.top += margins.right;
     rect.bottom -= margins.right;
-    int left = rect.left;
-    if (item->m_image >= 0 && item->m_image < static_cast<int>(Images().size())) {
-        dc->drawImage(QPoint(rect.left, rect.top), Images()[static_cast<size_t>(item->m_image)]);
-        left += ImageSize().width() + GetImageGap();
-    }
-    dc->setFont(BoxFont());
+    const int left = DrawItemImage(dc, *item, rect);
     const QFontMetrics metrics(BoxFont());
     CString plain;
     const bool hasLink = RemoveLinkMarkers(item->m_text, plain);
@@ -100,10 +95,7 @@ void QVXHyperlinkListBox::DrawItem(DRAWITEMSTRUCT* draw)
     else
         flow.linkFont.setWeight(QFont::Black); // 900
     flow.textColour = GetSysColor(COLOR_WINDOWTEXT);
-    flow.linkColour = !m_hyperlink         ? flow.textColour
-                      : IsPressedOn(index) ? GetPressedColor()
-                      : item->m_ownColor   ? item->m_color
-                                           : GetLinkColor();
+    flow.linkColour = m_hyperlink ? ItemLinkColour(index, *item) : flow.textColour;
     flow.left = left;
     flow.indent = m_indent;
     flow.top = rect.top;

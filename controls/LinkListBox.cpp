@@ -369,6 +369,24 @@ void CLinkListBox::DrawFlow(QPainter* dc, CLinkListItem& item, const CString& wr
     dc->setFont(normal);
 }
 
+int CLinkListBox::DrawItemImage(QPainter* dc, const CLinkListItem& item, const RECT& inset) const
+{
+    int left = inset.left;
+    if (item.m_image >= 0 && item.m_image < static_cast<int>(m_images.size())) {
+        dc->drawImage(QPoint(inset.left, inset.top), m_images[static_cast<size_t>(item.m_image)]);
+        left += m_imageSize.width() + m_imageGap;
+    }
+    dc->setFont(BoxFont());
+    return left;
+}
+
+COLORREF CLinkListBox::ItemLinkColour(int index, const CLinkListItem& item) const
+{
+    if (IsPressedOn(index))
+        return m_pressedColor;
+    return item.m_ownColor ? item.m_color : m_linkColor;
+}
+
 int CLinkListBox::LinkAt(POINT point, int* row) const
 {
     BOOL outside = TRUE;

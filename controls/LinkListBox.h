@@ -114,6 +114,12 @@ protected:
         int left, indent, top;
     };
     void DrawFlow(QPainter* dc, CLinkListItem& item, const CString& wrapped, const Flow& flow);
+    // The item's image at the inset rectangle's top left and the box's font
+    // selected; where the text begins.
+    int DrawItemImage(QPainter* dc, const CLinkListItem& item, const RECT& inset) const;
+    // The pressed colour while the button is held on the row's link, else
+    // the item's own colour, else the box's.
+    COLORREF ItemLinkColour(int index, const CLinkListItem& item) const;
     // The height the row needs (spacing rules of the box).
     virtual int RowHeight(int index, const CLinkListItem& item) const;
     virtual bool LinkCursor() const { return true; }

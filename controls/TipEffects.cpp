@@ -185,10 +185,24 @@ void BuildEffectImage(CCeXDib& image, LONG W, LONG H, const TipBackground& bg, D
     }
 }
 
+namespace {
+
+// One gradient in each half of the rectangle, split at its middle.
+void Halves(QPainter* dc, const RECT& rect, COLORREF a, COLORREF b, COLORREF c, COLORREF d, bool horizontal)
+{
+    RECT first = rect, second = rect;
+    if (horizontal)
+        first.right = second.left = rect.left + (rect.right - rect.left) / 2;
+    else
+        first.bottom = second.top = rect.top + (rect.bottom - rect.top) / 2;
+    DrawGradient(dc, first, a, b, horizontal);
+    DrawGradient(dc, second, c, d, horizontal);
+}
+
+} // namespace
+
 void PaintBackground(QPainter* dc, const RECT& rect, const TipBackground& bg, CCeXDib& image)
 {
-    const LONG midX = rect.left + (rect.right - rect.left) / 2;
-    const LONG midY = rect.top + (rect.bottom - rect.top) / 2;
     switch (bg.effect) {
     case 0:
         FillSolidRect(dc, rect, bg.start);
@@ -200,20 +214,16 @@ void PaintBackground(QPainter* dc, const RECT& rect, const TipBackground& bg, CC
         DrawGradient(dc, rect, bg.start, bg.end, false);
         break;
     case 3:
-        DrawGradient(dc, RECT{rect.left, rect.top, midX, rect.bottom}, bg.start, bg.end, true);
-        DrawGradient(dc, RECT{midX, rect.top, rect.right, rect.bottom}, bg.end, bg.start, true);
+        Halves(dc, rect, bg.start, bg.end, bg.end, bg.start, true);
         break;
     case 4:
-        DrawGradient(dc, RECT{rect.left, rect.top, rect.right, midY}, bg.start, bg.end, false);
-        DrawGradient(dc, RECT{rect.left, midY, rect.right, rect.bottom}, bg.end, bg.start, false);
+        Halves(dc, rect, bg.start, bg.end, bg.end, bg.start, false);
         break;
     case 5:
-        DrawGradient(dc, RECT{rect.left, rect.top, midX, rect.bottom}, bg.start, bg.middle, true);
-        DrawGradient(dc, RECT{midX, rect.top, rect.right, rect.bottom}, bg.middle, bg.end, true);
+        Halves(dc, rect, bg.start, bg.middle, bg.middle, bg.end, true);
         break;
     case 6:
-        DrawGradient(dc, RECT{rect.left, rect.top, rect.right, midY}, bg.start, bg.middle, false);
-        DrawGradient(dc, RECT{rect.left, midY, rect.right, rect.bottom}, bg.middle, bg.end, false);
+        Halves(dc, rect, bg.start, bg.middle, bg.middle, bg.end, false);
         break;
     default:
         if (bg.effect <= 15)

@@ -402,13 +402,18 @@ QPoint CQVXToolTip::ToScreen(POINT anchor) const
 
 void CQVXToolTip::ShowTipAt(POINT anchor, const CString& text, HICON icon)
 {
-    if (!m_window)
-        return;
     tagQVXTOOLTIP_INFO tip;
-    QWidget* window = m_owner ? m_owner->window() : QApplication::activeWindow();
-    tip.hWnd = reinterpret_cast<HWND>(window);
     tip.text = text;
     tip.hIcon = icon;
+    ShowRecordAt(anchor, tip);
+}
+
+void CQVXToolTip::ShowRecordAt(POINT anchor, tagQVXTOOLTIP_INFO tip)
+{
+    if (!m_window)
+        return;
+    QWidget* window = m_owner ? m_owner->window() : QApplication::activeWindow();
+    tip.hWnd = reinterpret_cast<HWND>(window);
     m_shownLast = -1;
     m_current = -2;
     m_tip = tip;
@@ -427,18 +432,10 @@ void CQVXToolTip::ShowTipAt(POINT anchor, const CString& text, UINT iconId)
 
 void CQVXToolTip::ShowTipAt(POINT anchor, const CString& text, const QVXGDIPlus::BitmapResource* image)
 {
-    if (!m_window)
-        return;
     tagQVXTOOLTIP_INFO tip;
-    QWidget* window = m_owner ? m_owner->window() : QApplication::activeWindow();
-    tip.hWnd = reinterpret_cast<HWND>(window);
     tip.text = text;
     tip.image = image;
-    m_shownLast = -1;
-    m_current = -2;
-    m_tip = tip;
-    m_lastPoint = ToScreen(anchor);
-    OnTimer(QVXTT_TIMER_SHOW);
+    ShowRecordAt(anchor, tip);
 }
 
 void CQVXToolTip::ApplyDefaults(tagQVXTOOLTIP_INFO& tip) const

@@ -172,6 +172,8 @@ private:
     static QImage GrabGround(const QRect& screenRect);
     void LoadFont();
     void ApplyDefaults(tagQVXTOOLTIP_INFO& tip) const;
+    // A tip on request with no overrides (ShowTipAt).
+    void ShowRecordAt(POINT anchor, tagQVXTOOLTIP_INFO tip);
     void ShowNow(QPoint anchor);
     void Place(QPoint anchor, int width, int height);
     void BuildRegion(QPoint anchor);

@@ -1,7 +1,6 @@
 // The creation functions of the library's 26 classes, one per entry of the
 // class table (FactoryTable.cpp). Each returns the new object's
-// non-delegating side, or null with a failure in *phr. Classes that are not
-// built yet answer E_NOTIMPL (NotBuiltFilters.cpp).
+// non-delegating side, or null with a failure in *phr.
 #pragma once
 
 #include <platform/dshow/BaseUnknown.h>

@@ -13,11 +13,13 @@
 class QPainter;
 
 // The writer's record of one lossless bitmap: rows top-down, each padded to
-// a multiple of 4 bytes.
+// a multiple of 4 bytes; no colour table. The pixels are the owner's buffer.
 struct SWFBITMAPRECORD {
     int32_t nWidth = 0;
     int32_t nHeight = 0;
     int32_t nBitsPerPixel = 0;
+    int32_t nColorsUsed = 0;
+    int32_t nImageSize = 0;
     BYTE* pPixels = nullptr;
 };
 

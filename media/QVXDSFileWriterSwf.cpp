@@ -23,8 +23,9 @@ HRESULT QVXDSFileWriter::BuildSwfWriterChain(IGraphBuilder* graph, IBaseFilter**
             m_arrSwfMarkers.Add(&m_pTimeline->m_arrBookmarks[i]);
         for (INT_PTR i = 0; i < m_pTimeline->m_arrQuizGroups.GetSize(); ++i)
             m_arrSwfMarkers.Add(&m_pTimeline->m_arrQuizGroups[i]);
-        swf->Init(m_pSwfSettings, m_pSettings, m_strProductionName, m_strSwfText1, path, m_pTimeline->GetOverlayArray(),
-                  &m_arrSwfMarkers, m_strSwfText2);
+        // Template folder, naming path, output path, markers, overlays, title.
+        swf->Init(m_pSwfSettings, m_pSettings, m_strSwfText1, m_strSwfText2, path, &m_arrSwfMarkers,
+                  m_pTimeline->GetOverlayArray(), m_strProductionName);
         // No timeline here keeps a render range of its own: the whole timeline.
         const REFERENCE_TIME rangeStart = 0, rangeStop = 0;
         REFERENCE_TIME length = rangeStop - rangeStart;
@@ -42,12 +43,14 @@ HRESULT QVXDSFileWriter::BuildSwfWriterChain(IGraphBuilder* graph, IBaseFilter**
         if (m_pSettings && m_pSettings->m_nBitsPixel)
             bits = static_cast<int>(m_pSettings->m_nBitsPixel);
         m_pTimeline->GetOutputSize(&width, &height);
-        swf->SetRenderRange(rangeStart, rangeStop > rangeStart ? rangeStop : m_pTimeline->GetDuration());
+        const REFERENCE_TIME stop = rangeStop > rangeStart ? rangeStop : m_pTimeline->GetDuration();
+        swf->SetRenderRange(DWORD(rangeStart), DWORD(uint64_t(rangeStart) >> 32), DWORD(stop),
+                            DWORD(uint64_t(stop) >> 32));
         SetSwfVideoFormat(swf, width, height, double(int(fps)), bits, length);
         if (m_pSwfSettings) {
-            swf->SetSwfOption10(m_pSwfSettings->m_nOption10);
-            swf->SetSwfScale(m_pSwfSettings->m_fScale);
-            swf->SetSwfOption9(m_pSwfSettings->m_nOption9);
+            swf->SetJpegQuality(m_pSwfSettings->JpegQuality);
+            swf->SetJpegSizeRatio(m_pSwfSettings->JpegSizeRatio);
+            swf->SetJpegEnabled(m_pSwfSettings->JpegEnabled);
         }
     }
     CComQIPtr<IFileSinkFilter> sink(*writer);
@@ -65,5 +68,6 @@ HRESULT QVXDSFileWriter::SetSwfVideoFormat(ISWFWriter* swf, int width, int heigh
         return E_POINTER;
     // The timelines here add no extra height.
     const int extraHeight = 0;
-    return swf->SetVideoFormat(width, height + extraHeight, fps, bits, duration, -1, -1, 0, extraHeight);
+    return swf->SetVideoFormat(width, height + extraHeight, int(fps), bits, DWORD(duration),
+                               DWORD(uint64_t(duration) >> 32), -1, -1, 0, extraHeight);
 }

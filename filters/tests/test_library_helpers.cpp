@@ -18,23 +18,23 @@ TEST(SwfPixelOrder, PixelsBecomeOpaqueArgbOrBigEndianAndFillIsSkipped)
 {
     // Two 32-bit pixels a row, no fill.
     std::vector<BYTE> argb = {10, 20, 30, 40, 1, 2, 3, 4};
-    SWFBITMAPRECORD r32{2, 1, 32, argb.data()};
+    SWFBITMAPRECORD r32{2, 1, 32, 0, 0, argb.data()};
     ConvertSwfPixelOrder(r32);
     EXPECT_EQ((std::vector<BYTE>{255, 30, 20, 10, 255, 3, 2, 1}), argb);
 
     // Three 16-bit pixels a row: 6 bytes and 2 of fill, two rows.
     std::vector<BYTE> rgb16 = {1, 2, 3, 4, 5, 6, 0xEE, 0xEE, 7, 8, 9, 10, 11, 12, 0xDD, 0xDD};
-    SWFBITMAPRECORD r16{3, 2, 16, rgb16.data()};
+    SWFBITMAPRECORD r16{3, 2, 16, 0, 0, rgb16.data()};
     ConvertSwfPixelOrder(r16);
     EXPECT_EQ((std::vector<BYTE>{2, 1, 4, 3, 6, 5, 0xEE, 0xEE, 8, 7, 10, 9, 12, 11, 0xDD, 0xDD}), rgb16);
 
     // 8-bit pixels, no height, no data: untouched.
     std::vector<BYTE> bytes = {1, 2, 3, 4};
-    SWFBITMAPRECORD r8{4, 1, 8, bytes.data()};
+    SWFBITMAPRECORD r8{4, 1, 8, 0, 0, bytes.data()};
     ConvertSwfPixelOrder(r8);
-    SWFBITMAPRECORD flat{1, 0, 32, bytes.data()};
+    SWFBITMAPRECORD flat{1, 0, 32, 0, 0, bytes.data()};
     ConvertSwfPixelOrder(flat);
-    SWFBITMAPRECORD none{1, 1, 32, nullptr};
+    SWFBITMAPRECORD none{1, 1, 32, 0, 0, nullptr};
     ConvertSwfPixelOrder(none);
     EXPECT_EQ((std::vector<BYTE>{1, 2, 3, 4}), bytes);
 }

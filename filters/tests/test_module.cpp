@@ -217,20 +217,10 @@ TEST_F(FilterModule, ClassObjectsOfTheLoadedLibrary)
     EXPECT_EQ(server->DllGetClassObject(CLSID_TimeAdjust, IID_OF(IBaseFilter), reinterpret_cast<void**>(&other)),
               E_NOINTERFACE);
 
-    // Classes that are not built yet refuse creation.
-    for (const GUID& clsid : {CLSID_SWFWriter}) {
-        ASSERT_EQ(server->DllGetClassObject(clsid, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
-        IUnknown* object = nullptr;
-        EXPECT_EQ(factory->CreateInstance(nullptr, IID_IUnknown, reinterpret_cast<void**>(&object)), E_NOTIMPL)
-            << GuidText(clsid).toStdString();
-        EXPECT_EQ(object, nullptr);
-        factory->Release();
-    }
     // Built ones create filters.
-    for (const GUID& clsid :
-         {CLSID_SimplePIP, CLSID_OverlayFilter, CLSID_ImageSource, CLSID_TitleSource, CLSID_ZoomPIPFilter,
-          CLSID_SplitterFilter, CLSID_WMFSDKWriterFilter, CLSID_PushVMR, CLSID_PushBitmap, CLSID_AsyncPushBitmap,
-          CLSID_SimplePushBitmap}) {
+    for (const GUID& clsid : {CLSID_SimplePIP, CLSID_OverlayFilter, CLSID_ImageSource, CLSID_TitleSource,
+                              CLSID_ZoomPIPFilter, CLSID_SplitterFilter, CLSID_WMFSDKWriterFilter, CLSID_PushVMR,
+                              CLSID_PushBitmap, CLSID_AsyncPushBitmap, CLSID_SimplePushBitmap, CLSID_SWFWriter}) {
         ASSERT_EQ(server->DllGetClassObject(clsid, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
         IUnknown* object = nullptr;
         EXPECT_EQ(factory->CreateInstance(nullptr, IID_OF(IBaseFilter), reinterpret_cast<void**>(&object)), S_OK)

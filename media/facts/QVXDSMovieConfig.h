@@ -12,6 +12,8 @@
 
 #include <utility/QVXXmlString.h>
 
+#include <interfaces/SWFWriter.h>
+
 // Frames per second = rate / scale.
 struct FrameRateInfo {
     DWORD rate = 0;
@@ -77,7 +79,7 @@ void SetScreenCodecVersionForTesting(ScreenCodecVersionQuery query);
 // sections.
 inline constexpr char16_t kProfileRoot[] = u"Software\\Plindorex\\Tavex\\1.0\\Tavex Manager";
 
-class QVXDSMovieConfig
+class QVXDSMovieConfig : public ISWFProductionFacts
 {
 public:
     struct META_DATA_PAIR {
@@ -97,6 +99,12 @@ public:
 
     // Scales both into the maximum image size, keeping the aspect.
     void FitToMaxImageSize(int& width, int& height) const;
+
+    // What the SWF writer reads in place.
+    const WAVEFORMATEX* SwfAudioFormat() const override { return m_pAudioFormat; }
+    int SwfMp3BitRate() const override { return m_nMp3BitRate; }
+    int SwfStretchToFit() const override { return m_bStretchToFit; }
+    COLORREF SwfBackgroundColor() const override { return m_crBackground; }
     void FitImageSize(int& width, int& height) const { FitToMaxImageSize(width, height); }
     // The codec's stored state (malloc'ed, the caller frees it), or for
     // "qvxc" a default one; FALSE when there is none.

@@ -21,6 +21,8 @@
 
 #include <memory>
 #include <new>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -28,17 +30,18 @@ constexpr REFERENCE_TIME kSecond = 10000000;
 
 struct SwfCalls {
     CSWFSettings* settings = nullptr;
-    QVXDSMovieConfig* production = nullptr;
-    QString name, text, path, text2, sinkPath;
+    ISWFProductionFacts* production = nullptr;
+    QString templateFolder, namingPath, path, title, sinkPath;
     CArray<COverlay*>* overlays = nullptr;
     CArray<IIndexMarker*>* markers = nullptr;
     int width = 0, height = 0, bits = 0, extraHeight = -1;
-    double fps = 0;
+    int fps = 0;
     LONGLONG duration = 0;
     int fixed[3] = {};
     REFERENCE_TIME rangeStart = -1, rangeStop = -1;
-    int option9 = 0, option10 = 0;
-    float scale = 0;
+    int jpegEnabled = 0, jpegQuality = 0;
+    float jpegRatio = 0;
+    std::vector<std::string> order;
     int inits = 0;
 };
 SwfCalls g_calls;
@@ -66,53 +69,74 @@ public:
     int GetPinCount() override { return 2; }
     CBasePin* GetPin(int n) override { return n == 0 ? &m_video : n == 1 ? &m_audio : nullptr; }
 
-    STDMETHODIMP Init(CSWFSettings* settings, QVXDSMovieConfig* production, LPCWSTR name, LPCWSTR text, LPCWSTR path,
-                      CArray<COverlay*>* overlays, CArray<IIndexMarker*>* markers, LPCWSTR text2) override
+    STDMETHODIMP Init(CSWFSettings* settings, ISWFProductionFacts* production, LPCWSTR templateFolder, LPCWSTR namingPath,
+                      LPCWSTR path, CArray<IIndexMarker*>* markers, CArray<COverlay*>* overlays, CString title) override
     {
         ++g_calls.inits;
+        g_calls.order.push_back("Init");
         g_calls.settings = settings;
         g_calls.production = production;
-        g_calls.name = QString::fromUtf16(name);
-        g_calls.text = QString::fromUtf16(text);
+        g_calls.templateFolder = QString::fromUtf16(templateFolder);
+        g_calls.namingPath = QString::fromUtf16(namingPath);
         g_calls.path = QString::fromUtf16(path);
         g_calls.overlays = overlays;
         g_calls.markers = markers;
-        g_calls.text2 = QString::fromUtf16(text2);
+        g_calls.title = title.qt();
         return S_OK;
     }
-    STDMETHODIMP SetVideoFormat(int width, int height, double fps, int bits, LONGLONG duration, int a, int b, int c,
+    STDMETHODIMP Reset() override { return S_OK; }
+    STDMETHODIMP SetVideoFormat(int width, int height, int fps, int bits, DWORD low, DWORD high, int a, int b, int c,
                                 int extraHeight) override
     {
+        g_calls.order.push_back("SetVideoFormat");
         g_calls.width = width;
         g_calls.height = height;
         g_calls.fps = fps;
         g_calls.bits = bits;
-        g_calls.duration = duration;
+        g_calls.duration = LONGLONG((uint64_t(high) << 32) | low);
         g_calls.fixed[0] = a;
         g_calls.fixed[1] = b;
         g_calls.fixed[2] = c;
         g_calls.extraHeight = extraHeight;
         return S_OK;
     }
-    STDMETHODIMP SetRenderRange(REFERENCE_TIME start, REFERENCE_TIME stop) override
+    STDMETHODIMP GetWriterValue(int* value) override
     {
-        g_calls.rangeStart = start;
-        g_calls.rangeStop = stop;
+        *value = 0;
         return S_OK;
     }
-    STDMETHODIMP SetSwfOption9(int value) override
+    STDMETHODIMP GetWriterSize(int* w, int* h) override
     {
-        g_calls.option9 = value;
+        *w = *h = 0;
         return S_OK;
     }
-    STDMETHODIMP SetSwfOption10(int value) override
+    STDMETHODIMP GetOutputName1(CString&) override { return S_OK; }
+    STDMETHODIMP GetOutputName2(CString&) override { return S_OK; }
+    STDMETHODIMP GetOutputName3(CString&) override { return S_OK; }
+    STDMETHODIMP GetOutputName4(CString&) override { return S_OK; }
+    STDMETHODIMP SetJpegEnabled(int value) override
     {
-        g_calls.option10 = value;
+        g_calls.order.push_back("SetJpegEnabled");
+        g_calls.jpegEnabled = value;
         return S_OK;
     }
-    STDMETHODIMP SetSwfScale(float value) override
+    STDMETHODIMP SetJpegQuality(int value) override
     {
-        g_calls.scale = value;
+        g_calls.order.push_back("SetJpegQuality");
+        g_calls.jpegQuality = value;
+        return S_OK;
+    }
+    STDMETHODIMP SetJpegSizeRatio(float value) override
+    {
+        g_calls.order.push_back("SetJpegSizeRatio");
+        g_calls.jpegRatio = value;
+        return S_OK;
+    }
+    STDMETHODIMP SetRenderRange(DWORD startLow, DWORD startHigh, DWORD stopLow, DWORD stopHigh) override
+    {
+        g_calls.order.push_back("SetRenderRange");
+        g_calls.rangeStart = REFERENCE_TIME((uint64_t(startHigh) << 32) | startLow);
+        g_calls.rangeStop = REFERENCE_TIME((uint64_t(stopHigh) << 32) | stopLow);
         return S_OK;
     }
     STDMETHODIMP SetFileName(LPCOLESTR name, const AM_MEDIA_TYPE*) override
@@ -163,9 +187,9 @@ protected:
         m_settings.m_nMp3BitRate = 0;
         m_settings.m_nBitsPixel = 16;
         m_rate.Set(15, 1, 1);
-        m_swf.m_nOption9 = 3;
-        m_swf.m_nOption10 = 7;
-        m_swf.m_fScale = 0.5f;
+        m_swf.JpegEnabled = 3;
+        m_swf.JpegQuality = 7;
+        m_swf.JpegSizeRatio = 0.5f;
         m_writer.m_strSwfText1 = u"first";
         m_writer.m_strSwfText2 = u"second";
         m_writer.SetProductionSettings(&m_settings, nullptr, u"Highlights", &m_swf, &m_rate);
@@ -186,10 +210,10 @@ TEST_F(SwfChain, TheWriterIsPreparedFromTheSettingsAndBothInputsAreFed)
     ASSERT_EQ(m_writer.BuildOutputGraph(path, TRUE), S_OK);
     EXPECT_EQ(g_calls.inits, 1);
     EXPECT_EQ(g_calls.settings, &m_swf);
-    EXPECT_EQ(g_calls.production, &m_settings);
-    EXPECT_EQ(g_calls.name, QStringLiteral("Highlights"));
-    EXPECT_EQ(g_calls.text, QStringLiteral("first"));
-    EXPECT_EQ(g_calls.text2, QStringLiteral("second"));
+    EXPECT_EQ(g_calls.production, static_cast<ISWFProductionFacts*>(&m_settings));
+    EXPECT_EQ(g_calls.templateFolder, QStringLiteral("first"));
+    EXPECT_EQ(g_calls.namingPath, QStringLiteral("second"));
+    EXPECT_EQ(g_calls.title, QStringLiteral("Highlights"));
     EXPECT_EQ(g_calls.path, path.qt());
     EXPECT_EQ(g_calls.sinkPath, path.qt());
     EXPECT_TRUE(g_calls.overlays);
@@ -199,7 +223,7 @@ TEST_F(SwfChain, TheWriterIsPreparedFromTheSettingsAndBothInputsAreFed)
 
     EXPECT_EQ(g_calls.width, 160);
     EXPECT_EQ(g_calls.height, 120);
-    EXPECT_EQ(g_calls.fps, 15.0);
+    EXPECT_EQ(g_calls.fps, 15);
     EXPECT_EQ(g_calls.bits, 16);
     EXPECT_EQ(g_calls.duration, 2 * kSecond);
     EXPECT_EQ(g_calls.fixed[0], -1);
@@ -208,9 +232,11 @@ TEST_F(SwfChain, TheWriterIsPreparedFromTheSettingsAndBothInputsAreFed)
     EXPECT_EQ(g_calls.extraHeight, 0);
     EXPECT_EQ(g_calls.rangeStart, 0);
     EXPECT_EQ(g_calls.rangeStop, 2 * kSecond);
-    EXPECT_EQ(g_calls.option9, 3);
-    EXPECT_EQ(g_calls.option10, 7);
-    EXPECT_EQ(g_calls.scale, 0.5f);
+    EXPECT_EQ(g_calls.jpegEnabled, 3);
+    EXPECT_EQ(g_calls.jpegQuality, 7);
+    EXPECT_EQ(g_calls.jpegRatio, 0.5f);
+    EXPECT_EQ(g_calls.order, (std::vector<std::string>{"Init", "SetRenderRange", "SetVideoFormat", "SetJpegQuality",
+                                                       "SetJpegSizeRatio", "SetJpegEnabled"}));
 
     CComPtr<IGraphBuilder> graph;
     ASSERT_EQ(m_writer.GetFilterGraph(&graph), S_OK);
@@ -227,7 +253,7 @@ TEST_F(SwfChain, AFractionalRateIsCutToWholeFrames)
 {
     m_rate.Set(30000, 1001, 1);
     ASSERT_EQ(m_writer.BuildOutputGraph(CString(tavex::testing::Home() + QStringLiteral("/r.swf")), TRUE), S_OK);
-    EXPECT_EQ(g_calls.fps, 29.0);
+    EXPECT_EQ(g_calls.fps, 29);
 }
 
 } // namespace

@@ -49,3 +49,10 @@ constexpr UINT IDS_MEDIA_NO_VIDEO = 10924;
 constexpr UINT IDS_MEDIA_LENGTH = 10925;
 constexpr UINT IDS_MEDIA_SIZE = 10926;
 constexpr UINT IDS_MEDIA_MODIFIED = 10927;
+// The file errors of the SWF Writer's controller copy (the filter library
+// reads them from the program's table).
+constexpr UINT IDS_SWF_FILE_ERROR_CAPTION = 10947;
+constexpr UINT IDS_SWF_FILE_ERROR = 10948;
+constexpr UINT IDS_SWF_FILE_NOT_FOUND = 10949;
+constexpr UINT IDS_SWF_FILE_READ_ERROR = 10950;
+constexpr UINT IDS_SWF_FILE_WRITE_ERROR = 10951;

@@ -44,5 +44,10 @@ TAVEX_STRING_TABLE(LANG_ENGLISH_US,
                        {IDS_MEDIA_LENGTH, u"\nLength:\t\t%s"},
                        {IDS_MEDIA_SIZE, u"\nSize:\t\t"},
                        {IDS_MEDIA_MODIFIED, u"\nModified:\t\t"},
+                       {IDS_SWF_FILE_ERROR_CAPTION, u"Error"},
+                       {IDS_SWF_FILE_ERROR, u"Error %d occurred with file\n%s"},
+                       {IDS_SWF_FILE_NOT_FOUND, u"The file %s was not found."},
+                       {IDS_SWF_FILE_READ_ERROR, u"Error reading from file\n%s"},
+                       {IDS_SWF_FILE_WRITE_ERROR, u"Error writing to file\n%s"},
                    })
 // clang-format on

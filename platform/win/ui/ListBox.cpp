@@ -1,3 +1,4 @@
+#include <platform/win/ui/ChildControl.h>
 #include <platform/win/ui/Gdi.h>
 #include <platform/win/ui/GdiObjects.h>
 #include <platform/win/ui/ListBox.h>
@@ -84,16 +85,7 @@ BOOL CListBox::Create(DWORD style, const RECT& rect, QWidget* parent, UINT id)
     if (GetWidget())
         return FALSE;
     QWidget* widget = CreateListBoxWidget(parent);
-    widget->setObjectName(QString::number(id));
-    tavex::win::SetWidgetStyle(widget, style);
-    widget->setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
-    if (!SubclassWindow(widget)) {
-        delete widget;
-        return FALSE;
-    }
-    SetDlgCtrlID(static_cast<int>(id));
-    widget->setVisible((style & WS_VISIBLE) != 0);
-    return TRUE;
+    return tavex::win::CreateChildControl(*this, widget, style, rect, id);
 }
 
 void CListBox::PreSubclassWindow()

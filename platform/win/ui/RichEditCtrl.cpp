@@ -1,3 +1,4 @@
+#include <platform/win/ui/ChildControl.h>
 #include <platform/win/ui/RichEditCtrl.h>
 
 #include <QTextBlock>
@@ -9,16 +10,7 @@ BOOL CRichEditCtrl::Create(DWORD style, const RECT& rect, QWidget* parent, UINT 
     if (GetWidget())
         return FALSE;
     auto* edit = new QTextEdit(parent);
-    edit->setObjectName(QString::number(id));
-    tavex::win::SetWidgetStyle(edit, style);
-    edit->setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
-    if (!SubclassWindow(edit)) {
-        delete edit;
-        return FALSE;
-    }
-    SetDlgCtrlID(static_cast<int>(id));
-    edit->setVisible((style & WS_VISIBLE) != 0);
-    return TRUE;
+    return tavex::win::CreateChildControl(*this, edit, style, rect, id);
 }
 
 void CRichEditCtrl::PreSubclassWindow()

@@ -1,3 +1,4 @@
+#include <platform/win/ui/ChildControl.h>
 #include <platform/win/ui/GdiObjects.h>
 #include <platform/win/ui/Static.h>
 
@@ -9,16 +10,7 @@ BOOL CStatic::Create(const CString& text, DWORD style, const RECT& rect, QWidget
     if (GetWidget())
         return FALSE;
     auto* label = new QLabel(text.qt(), parent);
-    label->setObjectName(QString::number(id));
-    tavex::win::SetWidgetStyle(label, style);
-    label->setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
-    if (!SubclassWindow(label)) {
-        delete label;
-        return FALSE;
-    }
-    SetDlgCtrlID(static_cast<int>(id));
-    label->setVisible((style & WS_VISIBLE) != 0);
-    return TRUE;
+    return tavex::win::CreateChildControl(*this, label, style, rect, id);
 }
 
 void CStatic::PreSubclassWindow()

@@ -42,6 +42,8 @@ inline QByteArray ReadFile(const QString& path)
 }
 
 // Exit code of an outside program (-1 when it cannot run); output in *out.
+// The zip tool takes minutes over tens of thousands of entries on a loaded
+// machine, so it gets five.
 inline int RunTool(const QString& program, const QStringList& arguments, QString* out = nullptr,
                    const QString& folder = QString())
 {
@@ -50,7 +52,7 @@ inline int RunTool(const QString& program, const QStringList& arguments, QString
     if (!folder.isEmpty())
         process.setWorkingDirectory(folder);
     process.start(program, arguments);
-    if (!process.waitForStarted(5000) || !process.waitForFinished(60000))
+    if (!process.waitForStarted(5000) || !process.waitForFinished(300000))
         return -1;
     if (out)
         *out = QString::fromLocal8Bit(process.readAll());
