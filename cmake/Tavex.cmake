@@ -71,3 +71,35 @@ function(tavex_add_tsan_target)
     add_dependencies(tsan_tests ${programs})
   endif()
 endfunction()
+
+# tavex_add_fuzzer(<name> SOURCES ... [LIBS ...])
+# A libFuzzer target of the Fuzz build type; its seed corpus is the folder
+# corpus/<name> beside its source. Other build types leave it out.
+function(tavex_add_fuzzer name)
+  if(NOT CMAKE_BUILD_TYPE STREQUAL "Fuzz")
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set_property(GLOBAL APPEND PROPERTY TAVEX_FUZZERS ${name})
+  set_property(GLOBAL APPEND PROPERTY TAVEX_FUZZ_LIST
+               "${name} $<TARGET_FILE:${name}> ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name}")
+endfunction()
+
+# The target fuzz_targets builds every fuzz target; fuzzers.txt in the build
+# folder lists each as "name program corpus" for tools/fuzz.sh.
+function(tavex_add_fuzz_target)
+  if(NOT CMAKE_BUILD_TYPE STREQUAL "Fuzz")
+    return()
+  endif()
+  get_property(fuzzers GLOBAL PROPERTY TAVEX_FUZZERS)
+  get_property(lines GLOBAL PROPERTY TAVEX_FUZZ_LIST)
+  add_custom_target(fuzz_targets)
+  if(fuzzers)
+    add_dependencies(fuzz_targets ${fuzzers})
+  endif()
+  list(JOIN lines "\n" text)
+  file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/fuzzers.txt CONTENT "${text}\n")
+endfunction()

@@ -1,23 +1,48 @@
-// The in-house toolbar: the class library's toolbar drawn with two colour
-// pairs of its own (face gradient, hot gradient). Tests: tests/test_frame_controls.cpp.
+// The in-house tool bars: QVXToolBar answers the keyboard itself (Enter
+// presses the focused button, Tab and Escape go on to the dialog), and
+// QVXCustomToolBar paints its buttons as rounded shapes in a colour pair
+// per state, its separators in the background colour.
+// Tests: tests/test_frame_controls.cpp.
 #pragma once
 
 #include <platform/win/ui/ControlBars.h>
+#include <platform/win/ui/GdiObjects.h>
 
 namespace QVXCtrl {
 
-class QVXCustomToolBar : public CToolBar
+class QVXToolBar : public CToolBar
 {
 public:
-    void SetColors(COLORREF from, COLORREF to);
-    void SetHotColors(COLORREF from, COLORREF to);
-    BOOL CreateEx(CWnd* parent, DWORD controlStyle = TBSTYLE_FLAT, DWORD style = WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP,
-                  RECT borders = {0, 0, 0, 0}, UINT id = AFX_IDW_TOOLBAR);
+    QVXToolBar();
+    BOOL PreTranslateMessage(MSG* msg) override;
 
-    COLORREF m_from = 0xFFFFFF, m_to = 0xFFFFFF, m_hotFrom = 0xFFFFFF, m_hotTo = 0xFFFFFF;
+    COLORREF m_background;
+};
+
+class QVXCustomToolBar : public QVXToolBar
+{
+public:
+    struct Colors {
+        COLORREF outline;
+        COLORREF fill;
+    };
+    void SetDisabledColors(COLORREF outline, COLORREF fill) { m_disabled = {outline, fill}; }
+    void SetNormalColors(COLORREF outline, COLORREF fill) { m_normal = {outline, fill}; }
+    // The older name of the normal pair.
+    void SetColors(COLORREF outline, COLORREF fill) { SetNormalColors(outline, fill); }
+    // Pictures of disabled buttons (not owned); none: the normal ones.
+    void SetDisabledImageList(CImageList* images) { m_disabledImages = images; }
+    virtual void DrawButton(QPainter* dc, NMCUSTOMDRAW* draw);
+    // The pair a button of that custom-draw state is painted with.
+    Colors ColorsFor(UINT itemState) const;
+
+    BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    void ApplyColors();
+    Colors m_disabled{RGB(255, 255, 255), RGB(255, 255, 255)};
+    Colors m_normal{RGB(255, 255, 255), RGB(255, 255, 255)};
+    CImageList* m_disabledImages = nullptr;
 };
 
 } // namespace QVXCtrl

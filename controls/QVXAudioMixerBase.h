@@ -1,50 +1,65 @@
-// A connection to one mixer device with bound line slots (the mute and
-// volume controls of a source line, their range, and the values read when
-// bound, written back on close). Tests: tests/test_audio_mixer.cpp.
+// The binding of one control of one mixer line that the volume slider and
+// the mute box share: the device opened with the control's window as the
+// callback (change messages come to it), the destination and source line,
+// the control record and its details per channel, and the values found,
+// which Restore may put back. Tests: tests/test_audio_mixer.cpp.
 #pragma once
 
-#include <platform/winmm/Mixer.h>
+#include <platform/win/CString.h>
 #include <platform/win/WinTypes.h>
+#include <platform/winmm/Mixer.h>
 
 #include <vector>
 
 class QWidget;
 
-class QVXAudioMixerBase
+// Source type 4107: no source, the destination line itself.
+constexpr DWORD MIXER_NO_SOURCE = 4107;
+
+class QVXMMError
 {
 public:
-    enum ControlKind { Mute = 0, Volume = 1 };
-    enum SourceKind { WaveOut = 1 };
-    enum DestinationKind { Speakers = 0, WaveIn = 1 };
+    MMRESULT GetLastResult() const { return m_mmr; }
 
-    QVXAudioMixerBase() = default;
-    virtual ~QVXAudioMixerBase() { Close(true); }
+protected:
+    MMRESULT m_mmr = MMSYSERR_NOERROR;
+};
+
+class QVXAudioMixerBase : public QVXMMError
+{
+public:
+    QVXAudioMixerBase();
+    virtual ~QVXAudioMixerBase();
     QVXAudioMixerBase(const QVXAudioMixerBase&) = delete;
     QVXAudioMixerBase& operator=(const QVXAudioMixerBase&) = delete;
 
-    bool Open(QWidget* callbackWindow, UINT deviceId);
-    bool Close(bool restore = true);
-    bool IsOpen() const { return m_hMixer != nullptr; }
-    bool BindLine(int sourceKind, int controlKind, int destinationKind, LONG lineId);
-    bool GetControlValue(DWORD& value, int slot, int controlKind);
-    bool SetControlValue(DWORD value, int slot, int controlKind);
-    bool GetRange(DWORD& minimum, DWORD& maximum, int slot, int controlKind);
-    bool SetStepCount(int steps);
-    bool StepValue(bool up, int slot, int controlKind);
+    bool Open(DWORD destinationType, DWORD sourceType, DWORD controlType, QWidget* callbackWindow, UINT mixerId,
+              LONG lineId);
+    // False, with the handle kept, when the device does not close.
+    bool CloseMixer();
+    bool GetDetails();
+    bool SetDetails();
+    // One value for all channels.
+    void MakeUniform();
+    virtual void Restore() = 0;
+    virtual bool AllocDetails();
 
-private:
-    struct Slot {
-        DWORD muteId = 0, volumeId = 0;
-        bool muteBound = false, volumeBound = false;
-        DWORD minimum = 0, maximum = 0;
-        DWORD keptMute = 0, keptVolume = 0;
-    };
-    bool Read(DWORD id, bool mute, DWORD& value);
-    bool Write(DWORD id, bool mute, DWORD value);
+    HMIXER GetHandle() const { return m_hMixer; }
+    const MIXERCONTROLW& GetControl() const { return m_control; }
+    DWORD GetChannels() const { return m_nChannels; }
+    bool HasDetails() const { return !m_values.empty(); }
+    const CString& GetLineName() const { return m_lineName; }
+    const CString& GetDestinationName() const { return m_destinationName; }
 
+    bool m_bRestoreOnDestroy = false;
+
+protected:
+    // One 32-bit value per channel (times the items of a list control).
+    std::vector<LONG> m_values;
+    MIXERCONTROLDETAILS m_details{};
+    MIXERCONTROLW m_control{};
+    DWORD m_nChannels = 0;
     HMIXER m_hMixer = nullptr;
-    UINT m_nDevice = 0;
-    std::vector<Slot> m_slots;
-    bool m_bRestoreOnClose = true;
-    int m_nSteps = 10;
+    bool m_uniform = false;
+    CString m_lineName, m_lineShortName, m_destinationName;
 };

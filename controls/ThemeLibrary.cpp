@@ -10,6 +10,7 @@ struct EntryPoints {
     BOOL (*isThemeActive)() = nullptr;
     HTHEME (*openThemeData)(HWND, LPCWSTR) = nullptr;
     HRESULT (*closeThemeData)(HTHEME) = nullptr;
+    HRESULT (*setWindowTheme)(HWND, LPCWSTR, LPCWSTR) = nullptr;
     HRESULT (*drawThemeBackground)(HTHEME, QPainter*, int, int, const RECT*, const RECT*) = nullptr;
     HRESULT (*drawThemeText)(HTHEME, QPainter*, int, int, LPCWSTR, int, DWORD, DWORD, const RECT*) = nullptr;
 };
@@ -31,6 +32,7 @@ bool Load()
     g_entries.isThemeActive = &::IsThemeActive;
     g_entries.openThemeData = &::OpenThemeData;
     g_entries.closeThemeData = &::CloseThemeData;
+    g_entries.setWindowTheme = &::SetWindowTheme;
     g_entries.drawThemeBackground = &::DrawThemeBackground;
     g_entries.drawThemeText = &::DrawThemeText;
     g_loaded = true;
@@ -56,6 +58,11 @@ HTHEME OpenThemeData(HWND window, LPCWSTR classList)
 BOOL IsThemeActive()
 {
     return g_loaded && g_entries.isThemeActive ? g_entries.isThemeActive() : FALSE;
+}
+
+HRESULT SetWindowTheme(HWND window, LPCWSTR subAppName, LPCWSTR subIdList)
+{
+    return g_loaded && g_entries.setWindowTheme ? g_entries.setWindowTheme(window, subAppName, subIdList) : E_FAIL;
 }
 
 HRESULT CloseThemeData(HTHEME theme)

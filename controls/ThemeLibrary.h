@@ -14,6 +14,7 @@ void Free();
 bool IsLoaded();
 HTHEME OpenThemeData(HWND window, LPCWSTR classList);
 BOOL IsThemeActive();
+HRESULT SetWindowTheme(HWND window, LPCWSTR subAppName, LPCWSTR subIdList);
 HRESULT CloseThemeData(HTHEME theme);
 HRESULT DrawThemeBackground(HTHEME theme, QPainter* dc, int part, int state, const RECT* rect, const RECT* clip);
 HRESULT DrawThemeText(HTHEME theme, QPainter* dc, int part, int state, LPCWSTR text, int count, DWORD flags,

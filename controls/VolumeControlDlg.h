@@ -1,36 +1,36 @@
-// The modeless volume pop-up, dialog 10201: a vertical track bar (10241)
-// on the volume and a check box (10242) on the mute of the speakers'
-// wave-out line, each with its own mixer connection, following the mixer
-// while shown. It hides itself when it loses activation.
-// Tests: tests/test_volume_dialog.cpp.
+// The volume pop-up, dialog 10201: a vertical track bar (10241) on the
+// speakers' wave-out volume, keeping the balance, and a check box (10242)
+// on its mute, each bound to the mixer and following other programs'
+// changes. It hides (and stays) when it loses activation and on Escape and
+// Enter. Tests: tests/test_volume_dialog.cpp.
 #pragma once
 
-#include <controls/QVXAudioMixerBase.h>
+#include <controls/QVXAudioMixerControls.h>
 
-#include <QDialog>
+#include <platform/win/ui/Dialog.h>
 
-class QCheckBox;
-class QSlider;
-class QTimer;
+constexpr UINT IDD_VOLUME_CONTROL = 10201;
+constexpr int IDC_VOLUME_SLIDER = 10241;
+constexpr int IDC_VOLUME_MUTE = 10242;
+constexpr int IDC_VOLUME_FRAME = 10243;
+constexpr int IDC_VOLUME_LABEL = 10244;
 
-class QVXVolumeControlDlg : public QDialog
+class QVXVolumeControlDlg : public CDialog
 {
 public:
-    explicit QVXVolumeControlDlg(QWidget* parent);
+    explicit QVXVolumeControlDlg(CWnd* parent = nullptr);
+    // The controls hear WM_DESTROY (and may restore) before the window goes.
     ~QVXVolumeControlDlg() override;
-    QSlider* TrackBar() const { return m_pTrack; }
-    QCheckBox* MuteBox() const { return m_pMute; }
-    // Reads the mixer into the controls.
-    void Follow();
+    // The pop-up's window, hidden until shown; parent widget or none.
+    BOOL Create(QWidget* parent);
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* dx) override;
+    void OnOK() override;
+    void OnCancel() override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnPaint(QPainter* dc);
 
-protected:
-    void showEvent(QShowEvent* event) override;
-    void changeEvent(QEvent* event) override;
-
-private:
-    QVXAudioMixerBase m_volume, m_mute; // restoring stays with the frame's own connection
-    QSlider* m_pTrack = nullptr;
-    QCheckBox* m_pMute = nullptr;
-    QTimer* m_pFollow = nullptr;
-    DWORD m_nMinimum = 0, m_nMaximum = 0;
+    QVXAudioMixerSlider m_slider;
+    QVXAudioMixerButton m_mute;
 };

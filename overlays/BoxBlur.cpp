@@ -7,9 +7,14 @@
 
 namespace {
 
+// A radius from a document may be anything: past any bitmap's side it acts
+// as that far side does (no blur), and NaN counts as no radius.
 int Radius(double radius)
 {
-    return static_cast<int>(std::floor(radius + 0.5));
+    constexpr double kFarthest = 1 << 24;
+    if (std::isnan(radius))
+        return -1;
+    return static_cast<int>(std::floor(std::clamp(radius, -kFarthest, kFarthest) + 0.5));
 }
 
 // The byte offsets a variant filters within a pixel, fixed at compile time

@@ -108,13 +108,13 @@ int ApplyTransition(const BYTE* a, BYTE* b, double x, const BITMAPINFOHEADER* he
             buffer = heap.data();
         }
         std::int32_t* cursor = buffer;
-        reinterpret_cast<SpanRenderer>(entry.renderer)(x, header, cursor);
+        reinterpret_cast<SpanRenderer>(const_cast<void*>(entry.renderer))(x, header, cursor);
         const int pairsPerRow = static_cast<int>((cursor - buffer) / h) / 2;
         CopySpans(a, b, header, buffer, pairsPerRow);
         break;
     }
     case 1:
-        reinterpret_cast<PixelRenderer>(entry.renderer)(x, header, a, b, flag);
+        reinterpret_cast<PixelRenderer>(const_cast<void*>(entry.renderer))(x, header, a, b, flag);
         break;
     default: {
         const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4u;
@@ -126,7 +126,7 @@ int ApplyTransition(const BYTE* a, BYTE* b, double x, const BITMAPINFOHEADER* he
         QImage surfaceImage(b, w, h, w * 4, QImage::Format_RGB32);
         LockedBitmap surface(&surfaceImage, LockedBitmap::Write, QImage::Format_RGB32);
         if (surface.IsLocked())
-            reinterpret_cast<SolidRenderer>(entry.renderer)(x, surface, imageA, imageB);
+            reinterpret_cast<SolidRenderer>(const_cast<void*>(entry.renderer))(x, surface, imageA, imageB);
         break;
     }
     }

@@ -7,6 +7,20 @@
 #include <cstdlib>
 
 namespace tavex::project {
+namespace {
+
+std::function<void(const CString&)>& WrittenHook()
+{
+    static std::function<void(const CString&)> hook;
+    return hook;
+}
+
+} // namespace
+
+void SetArchiveWrittenHookForTesting(std::function<void(const CString& path)> hook)
+{
+    WrittenHook() = std::move(hook);
+}
 
 bool WriteArchiveFile(const CString& path, const std::function<bool(CArchive&)>& write, CString* error)
 {
@@ -32,6 +46,8 @@ bool WriteArchiveFile(const CString& path, const std::function<bool(CArchive&)>&
         ok = file.commit();
         if (!ok && error)
             *error = CString(file.errorString());
+        if (ok && WrittenHook())
+            WrittenHook()(path);
     } else {
         if (error)
             *error = CString(file.errorString());

@@ -15,6 +15,10 @@ namespace tavex::project {
 // then goes into error, when given).
 bool WriteArchiveFile(const CString& path, const std::function<bool(CArchive&)>& write, CString* error = nullptr);
 
+// Called with each file's path once it is in place (tests count the files a
+// save writes and stop it between two); null removes it.
+void SetArchiveWrittenHookForTesting(std::function<void(const CString& path)> hook);
+
 enum class ArchiveRead { Missing, Complete, Damaged };
 
 // Missing when the file cannot be opened; Damaged when read throws (what it

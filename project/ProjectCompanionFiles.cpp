@@ -210,14 +210,7 @@ BOOL CManagerProject::LoadTitleClipFolders(LPCWSTR path, DWORD kind)
     if (kind != kTreeFolderTitleClipsProject || !path || !FileExists(path))
         return FALSE;
     m_titleClipFolders.RemoveAll();
-    ReadArchiveFile(path, [this](CArchive& ar) {
-        const DWORD_PTR count = ar.ReadCount();
-        for (DWORD_PTR i = 0; i < count; ++i) {
-            CString text;
-            ar >> text;
-            m_titleClipFolders.Add(text);
-        }
-    });
+    ReadArchiveFile(path, [this](CArchive& ar) { ReadFolderListEntries(ar, m_titleClipFolders); });
     NormalizeFolderList(m_titleClipFolders, true);
     return TRUE;
 }

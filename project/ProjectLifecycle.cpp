@@ -437,6 +437,9 @@ int CManagerProject::SaveOnce(bool& fileWritten, bool& secondSaveDue)
         m_lastSaveError = u"Out of memory.";
         return IDCANCEL;
     }
+    // The companions go first: the project file is the save's last write,
+    // so a save cut short never leaves a new project file beside old ones.
+    SaveCompanionFiles();
     CString error;
     fileWritten = !m_filePath.IsEmpty() && tavex::project::WriteArchiveFile(
                                                m_filePath,
@@ -449,7 +452,6 @@ int CManagerProject::SaveOnce(bool& fileWritten, bool& secondSaveDue)
         m_lastSaveError = error.IsEmpty() ? CString(u"The file could not be written.") : error;
         m_modified = true;
     }
-    SaveCompanionFiles();
 
     bool upgraded = true;
     if (fileWritten) {

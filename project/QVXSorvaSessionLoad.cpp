@@ -422,16 +422,28 @@ int QVXSorvaSession::LoadTreeFolders(LPCWSTR path, DWORD kind)
     CFile file;
     if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite))
         return SE_NO_ERROR;
+    // The list takes the count read, then each entry in turn.
+    constexpr DWORD_PTR kNoCount = ~DWORD_PTR(0);
+    DWORD_PTR count = kNoCount;
+    CStringArray read;
     try {
         CArchive archive(&file, CArchive::load);
-        list->Serialize(archive);
+        ReadFolderListEntries(archive, read, &count);
     } catch (CMemoryException*) {
         throw;
     } catch (CException* e) {
-        // What was read stays; the rest of the count is empty.
+        // What was read stays, the rest of the count empty; a count past the
+        // archive's short form (0xFFFF entries) is not padded, so a damaged
+        // one costs no huge list.
         e->Delete();
+        if (count == kNoCount)
+            return SE_NO_ERROR;
+        if (count < 0xFFFF)
+            read.SetSize(INT_PTR(count));
+        list->Copy(read);
         return SE_NO_ERROR;
     }
+    list->Copy(read);
     NormalizeFolderList(*list, true);
     return SE_NO_ERROR;
 }

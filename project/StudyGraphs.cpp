@@ -7,28 +7,13 @@
 #include <interfaces/ProjectTrees.h>
 #include <project/QVXSorvaSession.h>
 #include <project/ReportClip.h>
+#include <project/TreeFolderList.h>
 
 #include <utility/PathUtils.h>
 
 #include <algorithm>
 
 using tavex::project::ArchiveRead;
-
-namespace {
-
-// Count, then the strings, into the list one at a time, so a damaged file
-// keeps what was read before the damage.
-void ReadFolderStrings(CArchive& ar, CStringArray& list)
-{
-    const DWORD_PTR count = ar.ReadCount();
-    for (DWORD_PTR i = 0; i < count; ++i) {
-        CString text;
-        ar >> text;
-        list.Add(text);
-    }
-}
-
-} // namespace
 
 void CTavexStudy::AddGraph(const std::shared_ptr<IProjectClip>& graph)
 {
@@ -193,7 +178,7 @@ bool CTavexStudy::LoadGraphFolders(LPCWSTR projectFolder, DWORD kind)
     if (kind != kTreeFolderGraphs || !GetGraphFilePath(projectFolder, path, true) || !FileExists(path))
         return false;
     m_graphFolders.RemoveAll();
-    tavex::project::ReadArchiveFile(path, [this](CArchive& ar) { ReadFolderStrings(ar, m_graphFolders); });
+    tavex::project::ReadArchiveFile(path, [this](CArchive& ar) { ReadFolderListEntries(ar, m_graphFolders); });
     NormalizeFolderList(m_graphFolders, true);
     return true;
 }

@@ -2,11 +2,33 @@
 
 #include <utility>
 
+namespace {
+
+// An empty entry is the root: every entry that starts with "\\" lies below it.
+bool IsParentFolder(const CString& parent, const CString& entry)
+{
+    return parent.GetLength() < entry.GetLength() && entry.Find(parent) == 0 && entry[parent.GetLength()] == u'\\';
+}
+
+} // namespace
+
 bool IsFolderOrBelow(const CString& entry, const CString& path)
 {
     if (path.IsEmpty() || entry.Find(path) != 0)
         return false;
     return entry.GetLength() == path.GetLength() || entry[path.GetLength()] == u'\\';
+}
+
+void ReadFolderListEntries(CArchive& ar, CStringArray& list, DWORD_PTR* count)
+{
+    const DWORD_PTR stored = ar.ReadCount();
+    if (count)
+        *count = stored;
+    for (DWORD_PTR i = 0; i < stored; ++i) {
+        CString text;
+        ar >> text;
+        list.Add(text);
+    }
 }
 
 void NormalizeFolderList(CStringArray& list, bool keepDeepestOnly)
@@ -17,9 +39,9 @@ void NormalizeFolderList(CStringArray& list, bool keepDeepestOnly)
             for (INT_PTR j = i + 1; j < count; ++j) {
                 const CString& a = list[i];
                 const CString& b = list[j];
-                if (a.GetLength() < b.GetLength() && IsFolderOrBelow(b, a))
+                if (IsParentFolder(a, b))
                     list[i] = b;
-                else if (b.GetLength() < a.GetLength() && IsFolderOrBelow(a, b))
+                else if (IsParentFolder(b, a))
                     list[j] = a;
             }
         }

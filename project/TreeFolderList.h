@@ -11,5 +11,10 @@
 // equal to an earlier one without regard to case are removed.
 void NormalizeFolderList(CStringArray& list, bool keepDeepestOnly);
 
+// Reads a folder list's archive form (the count, then each entry) into list,
+// one entry at a time, so that a damaged file leaves the entries read before
+// the damage; the count read goes to *count. Throws the archive's exceptions.
+void ReadFolderListEntries(CArchive& ar, CStringArray& list, DWORD_PTR* count = nullptr);
+
 // Whether entry is path itself or lies below it ("path\..."), with case.
 bool IsFolderOrBelow(const CString& entry, const CString& path);

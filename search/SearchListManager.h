@@ -147,7 +147,8 @@ private:
     std::vector<CSearchListManagerListener*> m_listeners;
     int m_notify = 1;
     bool m_presetsMade = false;
-    // A group or profile key that could not be read: the next save keeps
-    // every key it does not know.
-    bool m_loadSkippedKeys = false;
+    // Group and profile keys that could not be read, and the profiles of
+    // such groups: the next save keeps them as they are.
+    std::vector<CString> m_unreadGroupKeys;
+    std::vector<CString> m_unreadSearchKeys;
 };

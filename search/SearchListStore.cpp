@@ -59,19 +59,19 @@ bool ReadReference(HKEY key, LPCWSTR name, CString* text)
     return true;
 }
 
-DWORD SubKeyCount(HKEY key)
+// Orderings past this (or negative) are taken for damage: such an item is
+// placed last, after the enumeration, instead of opening a huge run of empty
+// slots. Gaps up to it become empty slots that close in order.
+constexpr DWORD kMaxStoredOrdering = 0xFFFF;
+
+bool IsOddOrdering(DWORD ordering)
 {
-    DWORD count = 0;
-    RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &count, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                     nullptr);
-    return count;
+    return ordering > kMaxStoredOrdering;
 }
 
-// Orderings the program never writes (negative, or past the number of
-// stored items) put the item last instead of opening a run of empty items.
-DWORD StoredPosition(DWORD ordering, DWORD itemCount)
+bool Holds(const std::vector<CString>& keys, const CString& key)
 {
-    return static_cast<LONG>(ordering) < 0 || ordering > itemCount ? itemCount : ordering;
+    return std::any_of(keys.begin(), keys.end(), [&](const CString& k) { return k.CompareNoCase(key) == 0; });
 }
 
 // Calls each(name) for the sub-keys of key in order; false when the
@@ -120,7 +120,8 @@ template <class T> void InsertAt(std::vector<std::unique_ptr<T>>& items, std::un
 bool CSearchListManager::LoadAll()
 {
     m_notify = 0;
-    m_loadSkippedKeys = false;
+    m_unreadGroupKeys.clear();
+    m_unreadSearchKeys.clear();
     // An unreadable group key costs that group only: the profiles and the
     // presets still load, and the answer tells the caller to say so.
     const bool groups = LoadGroups();
@@ -153,8 +154,8 @@ bool CSearchListManager::LoadGroups()
     const CString path = CString(kRegistryKey) + u"\\Groups";
     if (groups.Create(HKEY_CURRENT_USER, path, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ) != ERROR_SUCCESS)
         return false;
-    const DWORD count = SubKeyCount(groups);
     bool ok = true;
+    std::vector<std::unique_ptr<CGroupInfo>> odd;
     const bool ended = EnumSubKeys(groups, 255, [&](const CString& keyName) {
         auto group = std::make_unique<CGroupInfo>();
         group->m_key = keyName;
@@ -163,11 +164,16 @@ bool CSearchListManager::LoadGroups()
         if (key.Open(groups, keyName, KEY_READ) != ERROR_SUCCESS || !ReadName(key, u"Name", &group->m_name) ||
             !ReadOrdering(key, &ordering)) {
             ok = false;
-            m_loadSkippedKeys = true;
+            m_unreadGroupKeys.push_back(keyName);
             return;
         }
-        InsertGroupAt(std::move(group), StoredPosition(ordering, count));
+        if (IsOddOrdering(ordering))
+            odd.push_back(std::move(group));
+        else
+            InsertGroupAt(std::move(group), ordering);
     });
+    for (auto& group : odd)
+        InsertGroupAt(std::move(group), DWORD(m_groups.size()));
     return ok && ended;
 }
 
@@ -183,8 +189,22 @@ bool CSearchListManager::LoadSearches()
     const CString path = CString(kRegistryKey) + u"\\Searches";
     if (searches.Create(HKEY_CURRENT_USER, path, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ) != ERROR_SUCCESS)
         return false;
-    const DWORD count = SubKeyCount(searches);
-    return EnumSubKeys(searches, 255, [&](const CString& keyName) {
+    struct Odd {
+        std::unique_ptr<CQueryArray> query;
+        CString group;
+    };
+    std::vector<Odd> odd;
+    auto place = [&](std::unique_ptr<CQueryArray>& query, const CString& group, DWORD ordering) {
+        const CString id = query->GetIdentity();
+        const CString name = query->GetName();
+        if (PlaceQuery(query, group, ordering))
+            return;
+        // The profiles of a group that could not be read wait for it.
+        if (Holds(m_unreadGroupKeys, group))
+            m_unreadSearchKeys.push_back(id);
+        ShowLoadMessage(IDS_SEARCH_PROFILE_PLACE_FAILED, name);
+    };
+    const bool ended = EnumSubKeys(searches, 255, [&](const CString& keyName) {
         if (keyName.CompareNoCase(kSkippedSearchKey) == 0)
             return;
         auto query = std::make_unique<CQueryArray>();
@@ -192,16 +212,22 @@ bool CSearchListManager::LoadSearches()
         CString group;
         DWORD ordering = 0;
         if (!LoadQueryFromRegistry(searches, keyName, *query, &group, &ordering)) {
-            m_loadSkippedKeys = true;
+            m_unreadSearchKeys.push_back(keyName);
             ShowLoadMessage(query->GetName().IsEmpty() ? IDS_SEARCH_PROFILE_LOAD_FAILED
                                                        : IDS_SEARCH_NAMED_PROFILE_LOAD_FAILED,
                             query->GetName());
             return;
         }
-        const CString name = query->GetName();
-        if (!PlaceQuery(query, group, StoredPosition(ordering, count)))
-            ShowLoadMessage(IDS_SEARCH_PROFILE_PLACE_FAILED, name);
+        if (IsOddOrdering(ordering))
+            odd.push_back({std::move(query), group});
+        else
+            place(query, group, ordering);
     });
+    for (Odd& item : odd) {
+        const CGroupInfo* group = FindGroup(item.group);
+        place(item.query, item.group, group ? DWORD(group->m_queries.size()) : 0);
+    }
+    return ended;
 }
 
 bool CSearchListManager::LoadQueryFromRegistry(HKEY searches, const CString& id, CQueryArray& query, CString* group,
@@ -352,17 +378,16 @@ bool CSearchListManager::SaveAllInBatch()
 
 bool CSearchListManager::DeleteStaleKeys(HKEY root)
 {
-    // A load that could not read a key keeps every key it does not know: one
-    // bad value must not cost the user the profiles stored beside it.
-    if (m_loadSkippedKeys)
-        return false;
+    // A key that could not be read is kept as it is, and so are the profiles
+    // of such a group: one bad value must not cost the user what is stored
+    // beside it. Every other key the store does not hold goes.
     CRegKey groups, searches;
     if (groups.Open(root, u"Groups", KEY_READ | KEY_WRITE) != ERROR_SUCCESS ||
         searches.Open(root, u"Searches", KEY_READ | KEY_WRITE) != ERROR_SUCCESS)
         return false;
     std::vector<CString> stale;
     const bool groupsEnded = EnumSubKeys(groups, 256, [&](const CString& name) {
-        if (!FindGroup(name))
+        if (!FindGroup(name) && !Holds(m_unreadGroupKeys, name))
             stale.push_back(name);
     });
     for (const CString& name : stale)
@@ -371,7 +396,7 @@ bool CSearchListManager::DeleteStaleKeys(HKEY root)
         return false;
     stale.clear();
     const bool searchesEnded = EnumSubKeys(searches, 256, [&](const CString& name) {
-        if (!FindQueryByID(name))
+        if (!FindQueryByID(name) && !Holds(m_unreadSearchKeys, name))
             stale.push_back(name);
     });
     for (const CString& name : stale)

@@ -120,8 +120,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs)
     // The wave-out line of the speakers; without it the volume commands stay off.
     m_bMixer =
         m_mixer.Open(window, 0) &&
-        m_mixer.BindLine(QVXAudioMixerBase::WaveOut, QVXAudioMixerBase::Mute, QVXAudioMixerBase::Speakers, -1) &&
-        m_mixer.BindLine(QVXAudioMixerBase::WaveOut, QVXAudioMixerBase::Volume, QVXAudioMixerBase::Speakers, -1) &&
+        m_mixer.BindLine(QVXAudioMixerLines::WaveOut, QVXAudioMixerLines::Mute, QVXAudioMixerLines::Speakers, -1) &&
+        m_mixer.BindLine(QVXAudioMixerLines::WaveOut, QVXAudioMixerLines::Volume, QVXAudioMixerLines::Speakers, -1) &&
         m_mixer.SetStepCount(25);
     if (!m_bMixer)
         m_mixer.Close(false);
@@ -144,7 +144,7 @@ CMainFrame::~CMainFrame()
     m_pView = nullptr;
     // The pop-up goes first; then the frame's own connection writes back the
     // line's volume and mute as the player found them.
-    delete m_pVolume.data();
+    m_pVolume.reset();
     m_mixer.Close(true);
 }
 
@@ -380,14 +380,14 @@ void CMainFrame::UpdateCommand(CCmdUI* ui)
         ui->Enable(m_bMixer);
         return;
     case ID_PLAYER_VOLUME_DOWN: {
-        const bool readable = m_bMixer && m_mixer.GetControlValue(volume, 1, QVXAudioMixerBase::Volume) &&
-                              m_mixer.GetRange(minimum, maximum, 1, QVXAudioMixerBase::Volume);
+        const bool readable = m_bMixer && m_mixer.GetControlValue(volume, 1, QVXAudioMixerLines::Volume) &&
+                              m_mixer.GetRange(minimum, maximum, 1, QVXAudioMixerLines::Volume);
         ui->Enable(readable && volume > minimum);
         return;
     }
     case ID_PLAYER_MUTE:
         ui->Enable(m_bMixer);
-        ui->SetCheck(m_bMixer && m_mixer.GetControlValue(muted, 1, QVXAudioMixerBase::Mute) && muted);
+        ui->SetCheck(m_bMixer && m_mixer.GetControlValue(muted, 1, QVXAudioMixerLines::Mute) && muted);
         return;
     case ID_PLAYER_FULLSCREEN: {
         ui->Enable(m_pView->IsEnabled(id));
@@ -449,32 +449,35 @@ void CMainFrame::Run(UINT id)
     }
     case ID_PLAYER_VOLUME:
         if (m_bMixer) {
-            if (!m_pVolume)
-                m_pVolume = new QVXVolumeControlDlg(Window());
+            if (!m_pVolume) {
+                m_pVolume = std::make_unique<QVXVolumeControlDlg>();
+                m_pVolume->Create(Window());
+            }
             // Its top-right corner at the view's top-right corner.
             QWidget* view = m_pView->Widget();
+            QWidget* popup = m_pVolume->GetWidget();
             const QPoint corner = view->mapToGlobal(QPoint(view->width(), 0));
-            m_pVolume->move(corner.x() - m_pVolume->width(), corner.y());
-            m_pVolume->show();
+            popup->move(corner.x() - popup->width(), corner.y());
+            popup->show();
         }
         return;
     case ID_PLAYER_VOLUME_UP:
     case ID_PLAYER_VOLUME_DOWN:
-        if (m_bMixer && m_mixer.StepValue(id == ID_PLAYER_VOLUME_UP, 1, QVXAudioMixerBase::Volume))
-            m_mixer.SetControlValue(0, 1, QVXAudioMixerBase::Mute);
+        if (m_bMixer && m_mixer.StepValue(id == ID_PLAYER_VOLUME_UP, 1, QVXAudioMixerLines::Volume))
+            m_mixer.SetControlValue(0, 1, QVXAudioMixerLines::Mute);
         UpdateCommands();
         return;
     case ID_PLAYER_MUTE:
         if (m_bMixer)
-            m_mixer.StepValue(true, 1, QVXAudioMixerBase::Mute);
+            m_mixer.StepValue(true, 1, QVXAudioMixerLines::Mute);
         UpdateCommands();
         return;
     case ID_PLAYER_FULLSCREEN:
         ToggleFullScreen();
         return;
     case ID_PLAYER_ESCAPE:
-        if (m_pVolume && m_pVolume->isVisible())
-            m_pVolume->hide();
+        if (QWidget* popup = VolumePopup(); popup && popup->isVisible())
+            popup->hide();
         if (m_bFullScreen)
             ToggleFullScreen();
         return;

@@ -7,8 +7,10 @@
 
 #include <standaloneplayer/CPlayerConfig.h>
 
-#include <controls/QVXAudioMixerBase.h>
+#include <controls/QVXAudioMixerLines.h>
 #include <controls/VolumeControlDlg.h>
+
+#include <memory>
 
 #include <platform/win/ui/FrameWnd.h>
 
@@ -79,7 +81,8 @@ public:
     QToolBar* ToolBar() const { return m_pToolBar; }
     QAction* ToolBarExit() const { return m_pToolExit; }
     bool HasMixer() const { return m_bMixer; }
-    QVXVolumeControlDlg* VolumePopup() const { return m_pVolume.data(); }
+    // The volume pop-up's window, null until it was first shown.
+    QWidget* VolumePopup() const { return m_pVolume ? m_pVolume->GetWidget() : nullptr; }
     // Enabled and checked states from the view, as the update handlers give them.
     void UpdateCommands();
     // The Play menu (without Always on top in full screen or without A),
@@ -109,14 +112,14 @@ private:
     void ApplyUpdate(QAction* action);
 
     CPlayerConfig& m_config;
-    QVXAudioMixerBase m_mixer; // bound to the wave-out line; restored on close
+    QVXAudioMixerLines m_mixer; // bound to the wave-out line; restored on close
     bool m_bMixer = false;
     CPlayerView* m_pView = nullptr;
     QToolBar* m_pToolBar = nullptr;
     CVideoSliderCtrl* m_pSlider = nullptr;
     QAction* m_pToolExit = nullptr;
     QMenu* m_pPlayMenu = nullptr;
-    QPointer<QVXVolumeControlDlg> m_pVolume;
+    std::unique_ptr<QVXVolumeControlDlg> m_pVolume;
     CPlayerToolBar m_toolBarBar;
     CStatusBar m_statusBar;
     bool m_bStatusBar = false;

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <limits>
 #include <cstdio>
 
 namespace {
@@ -175,7 +176,13 @@ std::optional<RECT> CPlayerConfig::Placement(const RECT& work, const RECT& frame
     const int workHeight = work.bottom - work.top;
     const int frameWidth = frame.right - frame.left;
     const int frameHeight = frame.bottom - frame.top;
-    auto percentOf = [](int value, int extent) { return int(value / 100.0 * extent); };
+    // Numbers from the command line may be anything: what they give stays in
+    // the range of a coordinate.
+    auto inRange = [](double v) {
+        return int(std::clamp(v, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
+    };
+    auto percentOf = [&](int value, int extent) { return inRange(value / 100.0 * extent); };
+    auto end = [&](int from, int length) { return inRange(double(from) + length); };
     auto size = [&](int& w, int& h) {
         w = frameWidth;
         h = frameHeight;
@@ -201,12 +208,12 @@ std::optional<RECT> CPlayerConfig::Placement(const RECT& work, const RECT& frame
         } else if (!(y < work.bottom && x < work.right)) {
             return std::nullopt;
         }
-        return RECT{x, y, x + w, y + h};
+        return RECT{x, y, end(x, w), end(y, h)};
     }
     if (m_nWidth != -1 && m_nHeight != -1) {
         int w = 0, h = 0;
         size(w, h);
-        return RECT{frame.left, frame.top, frame.left + w, frame.top + h};
+        return RECT{frame.left, frame.top, end(frame.left, w), end(frame.top, h)};
     }
     return std::nullopt;
 }

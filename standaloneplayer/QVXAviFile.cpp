@@ -15,8 +15,11 @@
 namespace {
 
 constexpr DWORD kQvxc = mmioFOURCC('q', 'v', 'x', 'c');
-// Decoded images above this are taken for damaged formats.
+// Decoded images above this, or with a side longer than any screen's, are
+// taken for damaged formats (a narrow picture millions of lines high is no
+// screen, and would cost half a gigabyte for every reader).
 constexpr std::uint64_t kMaxImage = std::uint64_t(1) << 30;
+constexpr std::int64_t kMaxScreenSide = 16384;
 
 CString Text(UINT id)
 {
@@ -132,7 +135,8 @@ bool QVXAviFile::Open(LPCWSTR path)
         std::uint64_t image = stride * std::uint64_t(std::abs(std::int64_t(in.biHeight)));
         if (in.biPlanes >= 2)
             image *= in.biPlanes;
-        if (in.biWidth <= 0 || in.biHeight == 0 || image == 0 || image > kMaxImage) {
+        if (in.biWidth <= 0 || in.biHeight == 0 || image == 0 || image > kMaxImage || in.biWidth > kMaxScreenSide ||
+            std::abs(std::int64_t(in.biHeight)) > kMaxScreenSide) {
             Close();
             ShowOpenError(path, AVIERR_BADFORMAT);
             return false;
@@ -272,8 +276,9 @@ bool QVXAviFile::DecodeOne(Video& v, int video, LONG sample)
     return QvxcDecompress(v.decoder, &icd) == ICERR_OK;
 }
 
-bool QVXAviFile::DecodeBuiltIn(Video& v, int video, LONG target, LONG current)
+QVXAviFile::Built QVXAviFile::DecodeBuiltIn(Video& v, int video, LONG target, LONG current)
 {
+    bool rebuilt = false;
     if (target != 0 && target != current + 1 && !m_bAllKeyFrames) {
         LONG start = m_large.FindKeyFrame(v.stream, video, target);
         if (start >= 0) {
@@ -284,14 +289,23 @@ bool QVXAviFile::DecodeBuiltIn(Video& v, int video, LONG target, LONG current)
                 if (m_large.ReadVideo(v.stream, video, s, 1, nullptr, 0, &size, nullptr) == AVIERR_OK && size == 0)
                     continue;
                 if (!DecodeOne(v, video, s))
-                    return false;
+                    return Built::Nothing;
             }
+            rebuilt = start < target;
         }
     }
     LONG size = 0;
-    if (m_large.ReadVideo(v.stream, video, target, 1, nullptr, 0, &size, nullptr) != AVIERR_OK || size == 0)
-        return false;
-    return DecodeOne(v, video, target);
+    if (m_large.ReadVideo(v.stream, video, target, 1, nullptr, 0, &size, nullptr) != AVIERR_OK)
+        return Built::Nothing;
+    if (size == 0) {
+        // A dropped frame shows the frame before it: the image holds that
+        // picture after a rebuild or a step forward, and the current sample
+        // must follow, or the next delta is drawn on the wrong base.
+        if (rebuilt)
+            return Built::Frame;
+        return target == current + 1 ? Built::Same : Built::Nothing;
+    }
+    return DecodeOne(v, video, target) ? Built::Frame : Built::Nothing;
 }
 
 bool QVXAviFile::FindSampleAtTime(int video, LONG time, LONG& current, bool fast, const BITMAPINFOHEADER*& header,
@@ -320,8 +334,12 @@ bool QVXAviFile::FindSampleAtTime(int video, LONG time, LONG& current, bool fast
     }
     bool palette = false;
     if (v.decoder) {
-        if (!DecodeBuiltIn(v, video, sample, current))
+        const Built built = DecodeBuiltIn(v, video, sample, current);
+        if (built != Built::Frame) {
+            if (built == Built::Same)
+                current = sample;
             return false;
+        }
         header = reinterpret_cast<const BITMAPINFOHEADER*>(v.output.data());
         pixels = m_imageBuffer.data();
     } else {

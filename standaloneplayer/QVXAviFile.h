@@ -73,7 +73,10 @@ private:
     };
 
     void ShowOpenError(LPCWSTR path, HRESULT hr);
-    bool DecodeBuiltIn(Video& v, int video, LONG target, LONG current);
+    // Frame: the image holds the target's picture, to be shown; Same: it
+    // already did (a dropped frame after the current one); Nothing: no frame.
+    enum class Built { Frame, Same, Nothing };
+    Built DecodeBuiltIn(Video& v, int video, LONG target, LONG current);
     bool DecodeOne(Video& v, int video, LONG sample);
     bool ApplyPalette(Video& v, LONG sample, BITMAPINFOHEADER* header);
 

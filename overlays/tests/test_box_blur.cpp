@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <vector>
 
 namespace {
@@ -122,3 +124,23 @@ TEST(BoxBlurTest, ThreePassesSplitTheRadius)
 }
 
 } // namespace
+
+// Radii from documents past any picture, or not numbers at all, leave the
+// picture as it was: too far refuses the blur, no radius blurs nothing.
+TEST(BoxBlurTest, RadiiPastAnyPictureOrNotANumberLeaveThePicture)
+{
+    struct Case {
+        double radius;
+        bool answer;
+    } cases[] = {
+        {3e38, false}, {2147483647.0, false}, {-3e38, true}, {std::nan(""), true}, {1e9, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.radius);
+        QImage image = Uniform(20, 20, qRgba(200, 100, 0, 255));
+        image.setPixel(10, 10, qRgba(0, 0, 0, 255));
+        const QImage before = image;
+        EXPECT_EQ(BlurBitmap(image, c.radius, 1.0, true, BlurColour), c.answer);
+        EXPECT_EQ(image, before);
+    }
+}

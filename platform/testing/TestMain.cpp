@@ -29,6 +29,9 @@ void FreshHome()
     setenv("XDG_DATA_HOME", (home + "/data").constData(), 1);
     setenv("XDG_CACHE_HOME", (home + "/cache").constData(), 1);
     setenv("HOME", home.constData(), 1);
+    // The machine store too: tests never register into the one beside the
+    // program.
+    setenv("TAVEX_MACHINE_REGISTRY", (home + "/machine/tavex-machine.json").constData(), 1);
     // Sound goes to the null device, never to the machine's sound card.
     setenv("TAVEX_SOUND", "null", 1);
 }
@@ -48,9 +51,18 @@ QString EnvPath(const char* name)
 } // namespace
 
 namespace tavex::testing {
-QString Home() { return g_home ? g_home->path() : EnvPath("TAVEX_HOME"); }
-QString SourceDir() { return EnvPath("TAVEX_SOURCE_DIR"); }
-QString BuildDir() { return EnvPath("TAVEX_BUILD_DIR"); }
+QString Home()
+{
+    return g_home ? g_home->path() : EnvPath("TAVEX_HOME");
+}
+QString SourceDir()
+{
+    return EnvPath("TAVEX_SOURCE_DIR");
+}
+QString BuildDir()
+{
+    return EnvPath("TAVEX_BUILD_DIR");
+}
 } // namespace tavex::testing
 
 int main(int argc, char** argv)

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <limits>
 #include <cstring>
 
 using namespace tavex::vfw;
@@ -229,12 +230,16 @@ AviStreamData* StreamOf(PAVISTREAM stream)
     return stream ? stream->stream.get() : nullptr;
 }
 
-std::int64_t MulDiv64(std::int64_t a, std::int64_t b, std::int64_t c, bool up)
+// a x b / c, rounded up or down, in the range of LONG: a stream header's
+// scale and rate come from the file and their product with a sample or a
+// time does not always fit 64 bits.
+LONG MulDivLong(std::int64_t a, std::int64_t b, std::int64_t c, bool up)
 {
     if (c == 0)
         return 0;
-    const std::int64_t n = a * b;
-    return up ? (n + c - 1) / c : n / c;
+    const __int128 n = __int128(a) * b;
+    const __int128 q = up ? (n + c - 1) / c : n / c;
+    return LONG(std::clamp<__int128>(q, std::numeric_limits<LONG>::min(), std::numeric_limits<LONG>::max()));
 }
 
 } // namespace
@@ -397,7 +402,7 @@ LONG AVIStreamSampleToTime(PAVISTREAM stream, LONG sample)
     const AviStreamData* s = StreamOf(stream);
     if (!s)
         return -1;
-    return LONG(MulDiv64(sample, std::int64_t(s->info.dwScale) * 1000, s->info.dwRate, true));
+    return MulDivLong(sample, std::int64_t(s->info.dwScale) * 1000, s->info.dwRate, true);
 }
 
 LONG AVIStreamTimeToSample(PAVISTREAM stream, LONG time)
@@ -405,7 +410,7 @@ LONG AVIStreamTimeToSample(PAVISTREAM stream, LONG time)
     const AviStreamData* s = StreamOf(stream);
     if (!s)
         return -1;
-    return LONG(MulDiv64(time, s->info.dwRate, std::int64_t(s->info.dwScale) * 1000, false));
+    return MulDivLong(time, s->info.dwRate, std::int64_t(s->info.dwScale) * 1000, false);
 }
 
 LONG AVIStreamFindSample(PAVISTREAM stream, LONG pos, LONG flags)

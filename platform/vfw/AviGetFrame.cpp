@@ -130,9 +130,28 @@ void* AVIStreamGetFrame(PGETFRAME g, LONG pos)
         const std::size_t size = g->sample.size() - AV_INPUT_BUFFER_PADDING_SIZE;
         if (size < image)
             return nullptr;
-        g->dib.assign(format.size() + image, 0);
-        std::memcpy(g->dib.data(), format.data(), format.size());
-        std::memcpy(g->dib.data() + format.size(), g->sample.data(), image);
+        // A packed DIB whatever sizes the stored format claims: a plain
+        // header, the colour table it counts (what the format holds of it,
+        // the rest black) and the pixels.
+        BITMAPINFOHEADER header{};
+        std::memcpy(&header, format.data(), sizeof header);
+        const std::size_t tableAt = std::max<std::size_t>(header.biSize, sizeof header);
+        const std::size_t stored = format.size() > tableAt ? format.size() - tableAt : 0;
+        DWORD entries = 0;
+        if (g->format.biBitCount <= 8)
+            entries = header.biClrUsed >= 1 && header.biClrUsed <= 256 ? header.biClrUsed : 1u << g->format.biBitCount;
+        header.biSize = sizeof header;
+        header.biWidth = g->format.biWidth;
+        header.biHeight = g->format.biHeight;
+        header.biBitCount = g->format.biBitCount;
+        header.biCompression = BI_RGB;
+        header.biClrUsed = g->format.biBitCount <= 8 ? entries : 0;
+        const std::size_t table = std::size_t(entries) * 4;
+        g->dib.assign(sizeof header + table + image, 0);
+        std::memcpy(g->dib.data(), &header, sizeof header);
+        std::memcpy(g->dib.data() + sizeof header, format.data() + std::min(tableAt, format.size()),
+                    std::min(stored, table));
+        std::memcpy(g->dib.data() + sizeof header + table, g->sample.data(), image);
         return g->dib.data();
     }
     bool got = false;

@@ -41,9 +41,8 @@ QString MachineRegistryPath()
     const QString explicitPath = qEnvironmentVariable("TAVEX_MACHINE_REGISTRY");
     if (!explicitPath.isEmpty())
         return QFileInfo(explicitPath).absoluteFilePath();
-    const QString home = Home();
-    if (!home.isEmpty())
-        return Join(home, QStringLiteral("machine/tavex-machine.json"));
+    // The machine's store holds the program's components: it stays beside
+    // the program whoever's home is in use.
     const QString program = ProgramFolder();
     if (QFileInfo(program).fileName() == QLatin1String("bin"))
         return Join(program, QStringLiteral("../share/tavex/tavex-machine.json"));

@@ -1,6 +1,7 @@
 // Where this system keeps its state on disk. TAVEX_HOME relocates every
-// per-user folder (and the machine store, unless TAVEX_MACHINE_REGISTRY names
-// one), so tests and portable runs never touch the real home folder.
+// per-user folder, so portable runs never touch the real home folder; the
+// machine store (the components' registration) stays beside the program
+// unless TAVEX_MACHINE_REGISTRY names another, as every test does.
 // Tests: tests/test_registry.cpp (AppFolders*).
 #pragma once
 
@@ -12,8 +13,8 @@ namespace tavex {
 // else $XDG_CONFIG_HOME (~/.config)/Plindorex/Tavex/registry.json.
 QString UserRegistryPath();
 // The machine store (HKEY_LOCAL_MACHINE, HKEY_CLASSES_ROOT):
-// $TAVEX_MACHINE_REGISTRY, else $TAVEX_HOME/machine/tavex-machine.json, else
-// beside the installed program (<prefix>/share/tavex/ when it sits in a bin folder).
+// $TAVEX_MACHINE_REGISTRY, else beside the installed program
+// (<prefix>/share/tavex/ when it sits in a bin folder).
 QString MachineRegistryPath();
 // Per-user application data ("AppData"): $TAVEX_HOME/data, else $XDG_DATA_HOME (~/.local/share).
 QString AppDataFolder();

@@ -33,11 +33,14 @@ bool Pcm(const WAVEFORMATEX& f)
            f.nChannels <= 8 && f.nSamplesPerSec >= 1000 && f.nSamplesPerSec <= 192000;
 }
 
-// The tone of the null device, paced by the steady clock from the first read.
+// The tone of the null device, paced by the steady clock from the moment the
+// device opens (or resumes), as a sound card captures whether or not it is
+// read: a read that comes late returns at once with what is due, so a slow
+// reader catches up instead of shifting the take.
 class CNullCapture final : public CaptureStream
 {
 public:
-    explicit CNullCapture(const WAVEFORMATEX& f) : m_format(f) {}
+    explicit CNullCapture(const WAVEFORMATEX& f) : m_format(f), m_anchor(std::chrono::steady_clock::now()) {}
     std::size_t Read(std::uint8_t* buffer, std::size_t bytes) override
     {
         const std::size_t frame = std::size_t(m_format.nChannels) * (m_format.wBitsPerSample / 8);
@@ -45,10 +48,6 @@ public:
         if (frames == 0)
             return 0;
         std::unique_lock<std::mutex> lock(m_lock);
-        if (m_frames == 0 && !m_started) {
-            m_anchor = std::chrono::steady_clock::now();
-            m_started = true;
-        }
         const auto due = m_anchor + std::chrono::microseconds((m_frames + frames) * 1000000 / m_format.nSamplesPerSec);
         if (m_wake.wait_until(lock, due, [this] { return m_cancelled; }))
             return 0;
@@ -78,7 +77,7 @@ public:
     {
         std::lock_guard<std::mutex> lock(m_lock);
         m_cancelled = false;
-        m_started = false;
+        m_anchor = std::chrono::steady_clock::now();
         m_frames = 0;
     }
 
@@ -88,7 +87,6 @@ private:
     std::condition_variable m_wake;
     std::chrono::steady_clock::time_point m_anchor;
     std::uint64_t m_frames = 0;
-    bool m_started = false;
     bool m_cancelled = false;
 };
 

@@ -54,6 +54,11 @@ TEST(TreeFolderList, NormalisingSortsDropsDuplicatesAndKeepsTheDeepest)
         {List({u"a\\b", u"A\\B\\C"}), true, {QStringLiteral("a\\b"), QStringLiteral("A\\B\\C")}},
         {List({u"x", u"X"}), false, {QStringLiteral("x")}},
         {List({u"b", u"C", u"a"}), false, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("C")}},
+        // An empty entry is the root, a parent of every entry that starts
+        // with a backslash, and of nothing else.
+        {List({u"", u"\\A"}), true, {QStringLiteral("\\A")}},
+        {List({u"\\A\\B", u""}), true, {QStringLiteral("\\A\\B")}},
+        {List({u"", u"A"}), true, {QString(), QStringLiteral("A")}},
     };
     for (Row& row : rows) {
         NormalizeFolderList(row.in, row.deepest);
@@ -202,4 +207,42 @@ TEST_F(RecordingFoldersTest, AnOpenRecordingHoldsItselfUntilItsLastComponentRefe
     EXPECT_EQ(guid, GuidOf(0x21));
     EXPECT_EQ(face->Release(), 0u);
     EXPECT_TRUE(watch.expired()) << "the last release let it go";
+}
+
+// A folder list cut short keeps the entries read before the cut, the rest of
+// the count empty and the list not normalised; a whole one is normalised.
+TEST_F(RecordingFoldersTest, ACutFolderFileKeepsTheEntriesReadBeforeTheCut)
+{
+    const QString folder = Make(Spec());
+    TouchMedia(folder, {QStringLiteral("Rec1.scr.asf"), QStringLiteral("Rec1.cam.asf")});
+    auto recording = NewRecording();
+    ASSERT_EQ(OpenRecording(recording), 0);
+    const QString path = ModData() + QStringLiteral("/cut.bmkf");
+    const gen::Bytes whole = gen::FolderListBytes({u"Z", u"A\\B", u"A", u"C"});
+    const std::size_t afterZ = gen::FolderListBytes({u"Z"}).size();
+    const std::size_t afterAB = gen::FolderListBytes({u"Z", u"A\\B"}).size();
+    struct Row {
+        std::size_t cut;
+        QStringList list;
+    } rows[] = {
+        {whole.size(), {QStringLiteral("A\\B"), QStringLiteral("C"), QStringLiteral("Z")}},
+        {whole.size() - 1, {QStringLiteral("Z"), QStringLiteral("A\\B"), QStringLiteral("A"), QString()}},
+        {afterAB + 1, {QStringLiteral("Z"), QStringLiteral("A\\B"), QString(), QString()}},
+        {afterAB - 1, {QStringLiteral("Z"), QString(), QString(), QString()}},
+        {afterZ, {QStringLiteral("Z"), QString(), QString(), QString()}},
+        {3, {QString(), QString(), QString(), QString()}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.cut);
+        ASSERT_TRUE(gen::WriteBytes(path, gen::Bytes(whole.begin(), whole.begin() + std::ptrdiff_t(row.cut))));
+        EXPECT_EQ(recording->LoadTreeFolders(C(path), QVXSorvaSession::KindMarkers), 0);
+        EXPECT_EQ(Texts(*recording->GetTreeFolders(QVXSorvaSession::KindMarkers)), row.list);
+    }
+    // A count in the long form (here 0x10000) keeps the entries read only.
+    gen::Bytes huge = {0xFF, 0xFF, 0x00, 0x00, 0x01, 0x00};
+    huge.insert(huge.end(), whole.begin() + 2, whole.begin() + std::ptrdiff_t(afterAB));
+    ASSERT_TRUE(gen::WriteBytes(path, huge));
+    EXPECT_EQ(recording->LoadTreeFolders(C(path), QVXSorvaSession::KindMarkers), 0);
+    EXPECT_EQ(Texts(*recording->GetTreeFolders(QVXSorvaSession::KindMarkers)),
+              (QStringList{QStringLiteral("Z"), QStringLiteral("A\\B")}));
 }

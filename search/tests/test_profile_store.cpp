@@ -146,7 +146,8 @@ TEST_F(ProfileStore, StoredOrderingsPlaceGroupsAndOddOnesGoLast)
     for (const auto& [key, ordering] : {std::pair{Braced(1), 2u}, std::pair{Braced(3), 3u}, std::pair{Braced(2), 4u}})
         EXPECT_EQ(DwordAt(u"\\Groups\\" + key, u"Ordering"), ordering);
 
-    // Negative and huge orderings: last, without a run of empty slots.
+    // Negative and huge orderings: last in the order read, without a run of
+    // empty slots.
     CRegKey root;
     ASSERT_EQ(root.Open(HKEY_CURRENT_USER, kRoot), ERROR_SUCCESS);
     root.RecurseDeleteKey(u"Groups");
@@ -157,7 +158,45 @@ TEST_F(ProfileStore, StoredOrderingsPlaceGroupsAndOddOnesGoLast)
     CSearchListManager& again = Restart();
     EXPECT_TRUE(again.LoadAll());
     EXPECT_EQ(GroupNames(again),
-              (std::vector<CString>{u"My Profiles", u"Preset Profiles", u"First", u"Second", u"Huge", u"Negative"}));
+              (std::vector<CString>{u"My Profiles", u"Preset Profiles", u"First", u"Second", u"Negative", u"Huge"}));
+}
+
+// Orderings past the number stored (left by keys deleted by hand or by an
+// older save) are gaps: the items keep their stored order, and so does the
+// next save. In both read orders, for groups and for profiles.
+TEST_F(ProfileStore, OrderingsPastTheNumberStoredKeepTheirOrder)
+{
+    struct Row {
+        DWORD first, second; // orderings of the keys read first and second
+        std::vector<CString> order;
+    } rows[] = {
+        {3, 7, {u"Read first", u"Read second"}},
+        {7, 3, {u"Read second", u"Read first"}},
+        {0xFFFF, 2, {u"Read second", u"Read first"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.first);
+        CRegKey root;
+        if (root.Open(HKEY_CURRENT_USER, kRoot) == ERROR_SUCCESS) {
+            root.RecurseDeleteKey(u"Groups");
+            root.RecurseDeleteKey(u"Searches");
+        }
+        SetGroup(Braced(1), u"Read first", row.first);
+        SetGroup(Braced(2), u"Read second", row.second);
+        SetSearch(Braced(10), u"Read first", Braced(1), row.first);
+        SetSearch(Braced(11), u"Read second", Braced(1), row.second);
+        CSearchListManager& store = Restart();
+        EXPECT_TRUE(store.LoadAll());
+        std::vector<CString> expected = {u"My Profiles", u"Preset Profiles"};
+        expected.insert(expected.end(), row.order.begin(), row.order.end());
+        EXPECT_EQ(GroupNames(store), expected);
+        EXPECT_EQ(QueryNames(store, Braced(1)), row.order);
+        store.SaveAll();
+        CSearchListManager& again = Restart();
+        EXPECT_TRUE(again.LoadAll());
+        EXPECT_EQ(GroupNames(again), expected) << "the save keeps the order";
+        EXPECT_EQ(QueryNames(again, Braced(1)), row.order);
+    }
 }
 
 TEST_F(ProfileStore, AnUnreadableGroupKeyCostsOnlyThatGroupAndNothingIsDeleted)
@@ -382,4 +421,38 @@ TEST_F(ProfileStore, SaveDeletesStaleNeighboursAndLeavesOtherKeysAlone)
     CSearchListManager& third = Restart();
     third.LoadAll();
     EXPECT_EQ(third.GetDefaultQuery(), nullptr) << "an empty reference stays empty";
+}
+
+// An unreadable profile key is kept; the keys of what was deleted in the same
+// session, and of profiles whose group is unknown, still go at the save.
+TEST_F(ProfileStore, AnUnreadableKeyIsKeptWhileTheOtherStaleKeysGo)
+{
+    SetGroup(Braced(1), u"Kept group", 0);
+    SetGroup(Braced(2), u"Deleted group", 1);
+    SetGroup(Braced(3), nullptr, 2);
+    SetSearch(Braced(10), nullptr, Braced(1), 0);
+    SetSearch(Braced(11), u"Deleted", Braced(1), 1);
+    SetSearch(Braced(12), u"In the deleted group", Braced(2), 0);
+    SetSearch(Braced(13), u"Orphan", Braced(9), 0);
+    SetSearch(Braced(14), u"Waits for its group", Braced(3), 0);
+    CSearchListManager& store = CSearchListManager::Instance();
+    EXPECT_FALSE(store.LoadAll()) << "the group without a name";
+    ASSERT_TRUE(store.DeleteQuery(Braced(11)));
+    ASSERT_TRUE(store.DeleteGroup(Braced(2)));
+    store.SaveAll();
+    EXPECT_TRUE(KeyExists(u"\\Searches\\" + Braced(10))) << "unreadable: kept";
+    EXPECT_TRUE(KeyExists(u"\\Groups\\" + Braced(3))) << "unreadable: kept";
+    EXPECT_TRUE(KeyExists(u"\\Searches\\" + Braced(14))) << "its group could not be read";
+    EXPECT_TRUE(KeyExists(u"\\Groups\\" + Braced(1)));
+    EXPECT_FALSE(KeyExists(u"\\Searches\\" + Braced(11))) << "deleted in the session";
+    EXPECT_FALSE(KeyExists(u"\\Groups\\" + Braced(2))) << "deleted in the session";
+    EXPECT_FALSE(KeyExists(u"\\Searches\\" + Braced(12))) << "deleted with its group";
+    EXPECT_FALSE(KeyExists(u"\\Searches\\" + Braced(13))) << "names no group";
+
+    m_boxes.clear();
+    CSearchListManager& again = Restart();
+    again.LoadAll();
+    EXPECT_EQ(GroupNames(again), (std::vector<CString>{u"My Profiles", u"Preset Profiles", u"Kept group"}))
+        << "what was deleted stays deleted";
+    EXPECT_EQ(again.GetGroupQueryCount(Braced(1)), 0);
 }

@@ -235,11 +235,11 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs)
     m_modeFrames.push_back(std::make_unique<CAnalyzerFrame>(this, m_settings));
     m_modeFrames.push_back(std::make_unique<CReporterFrame>(this, m_settings));
     m_modeFrames.push_back(std::make_unique<CPresenterFrame>(this, m_settings));
-    m_tabs.SetItemSize(SIZE{70, 70});
+    m_tabs.SetItemSize(70, 70);
     m_tabs.SetColor(GetSysColor(COLOR_GRADIENTINACTIVECAPTION));
     m_tabs.SetColors(GetSysColor(COLOR_HIGHLIGHT), GetSysColor(COLOR_GRADIENTINACTIVECAPTION));
+    // Placed on the page rectangle once their tabs exist.
     CRect frameRect = client;
-    frameRect.DeflateRect(28, 26, 3, 20);
     for (auto& frame : m_modeFrames)
         if (!frame->Create(nullptr, u"", WS_CHILD | WS_CLIPCHILDREN, frameRect, &m_tabs, 0, WS_EX_CLIENTEDGE))
             return -1;
@@ -251,7 +251,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs)
     int initial = m_settings ? m_settings->m_WndPosConfig.m_MainWindow.InitialTab : 0;
     if (initial < 0 || initial > 2)
         initial = 0;
-    m_tabs.SelectTab(initial);
+    m_tabs.SelectPage(initial);
     ShowModeToolBar(initial, TRUE);
     RecalcLayout(TRUE);
     m_tabs.UpdateWindow();
@@ -260,9 +260,9 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs)
     // The wave-out line of the speakers; without it the volume stays off.
     m_mixerOpen =
         m_mixer.Open(GetWidget(), 0) &&
-        m_mixer.BindLine(QVXAudioMixerBase::WaveOut, QVXAudioMixerBase::Mute, QVXAudioMixerBase::Speakers, -1) &&
-        m_mixer.BindLine(QVXAudioMixerBase::WaveOut, QVXAudioMixerBase::Volume, QVXAudioMixerBase::Speakers, -1) &&
-        m_mixer.GetRange(m_volumeMinimum, m_volumeMaximum, 1, QVXAudioMixerBase::Volume) && m_mixer.SetStepCount(25);
+        m_mixer.BindLine(QVXAudioMixerLines::WaveOut, QVXAudioMixerLines::Mute, QVXAudioMixerLines::Speakers, -1) &&
+        m_mixer.BindLine(QVXAudioMixerLines::WaveOut, QVXAudioMixerLines::Volume, QVXAudioMixerLines::Speakers, -1) &&
+        m_mixer.GetRange(m_volumeMinimum, m_volumeMaximum, 1, QVXAudioMixerLines::Volume) && m_mixer.SetStepCount(25);
     if (!m_mixerOpen)
         m_mixer.Close(false);
     return 0;
@@ -292,6 +292,12 @@ void CMainFrame::RecalcLayout(BOOL notify)
     if (ShowStatusBarPreference() && m_statusBar.GetWidget())
         rect.bottom -= m_statusBar.GetLayoutExtent();
     m_tabs.MoveWindow(rect, TRUE);
+    // The tab control moves only its current page; the others follow here so
+    // that each is the page rectangle's size when it shows.
+    const CRect page = m_tabs.GetPageRect();
+    for (auto& frame : m_modeFrames)
+        if (frame->GetWidget() && frame.get() != m_tabs.GetItemWindow(m_tabs.GetCurrentTab()))
+            frame->MoveWindow(page, FALSE);
 }
 
 void CMainFrame::OnGetMinMaxInfo(MINMAXINFO* info)

@@ -10,7 +10,7 @@
 
 #include <controls/BalloonHelp.h>
 #include <controls/CustomToolBar.h>
-#include <controls/QVXAudioMixerBase.h>
+#include <controls/QVXAudioMixerLines.h>
 #include <controls/QVXButton.h>
 
 #include <interfaces/HostServices.h>
@@ -136,7 +136,7 @@ private:
     int m_lastStartupAction = 0;
     CDisplayAcceleration m_displayAcceleration;
     bool m_accelerationChanged = false;
-    QVXAudioMixerBase m_mixer;
+    QVXAudioMixerLines m_mixer;
     bool m_mixerOpen = false;
     DWORD m_volumeMinimum = 0, m_volumeMaximum = 0;
     bool m_closing = false;

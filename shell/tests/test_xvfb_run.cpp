@@ -126,7 +126,7 @@ TEST_F(XvfbRun, AProjectAHandOverAMovedWindowOnThePresentTabAndARestartThatComes
 
     // The Present tab, third on the left edge of the mode tabs.
     Tool(QStringLiteral("xdotool"),
-         {QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("18"), QStringLiteral("265"),
+         {QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("18"), QStringLiteral("194"),
           QStringLiteral("click"), QStringLiteral("1")});
     QThread::msleep(700);
     Grab(QStringLiteral("xvfb-4-present-tab"));

@@ -59,6 +59,13 @@ TEST(CPlayerConfig, PlacementFollowsPositionAndSize)
         {{"/Z", "640,480"}, true, {312, 234, 952, 714}},
         {{"/Z", "six"}, false, {}},
         {{}, false, {}},
+        // Numbers no screen has stay within a coordinate's range (from a
+        // fuzz run: a percentage of minus a billion).
+        {{"/P", "-1265424000%,10%"}, true, {-2147483647 - 1, 76, -2147483647 - 1 + 400, 376}},
+        {{"/P", "10,20", "/Z", "2147483647,2147483647"}, true, {10, 20, 2147483647, 2147483647}},
+        {{"/P", "-2000000000,-2000000000", "/Z", "-2000000000,10"},
+         true,
+         {-2000000000, -2000000000, -2147483647 - 1, -1999999990}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.words.join(' ').toStdString());

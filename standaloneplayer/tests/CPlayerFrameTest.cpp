@@ -374,20 +374,20 @@ TEST(CPlayerApp, StartUpOpensTheFileOrSaysItIsMissing)
 
 TEST(CMainFrame, ClosingAfterVolumeUpRestoresTheMixer)
 {
-    QVXAudioMixerBase probe;
+    QVXAudioMixerLines probe;
     ASSERT_TRUE(probe.Open(nullptr, 0));
-    ASSERT_TRUE(probe.BindLine(1, QVXAudioMixerBase::Volume, 0, -1));
-    ASSERT_TRUE(probe.BindLine(1, QVXAudioMixerBase::Mute, 0, -1));
-    ASSERT_TRUE(probe.SetControlValue(30000, 1, QVXAudioMixerBase::Volume));
-    ASSERT_TRUE(probe.SetControlValue(1, 1, QVXAudioMixerBase::Mute));
+    ASSERT_TRUE(probe.BindLine(1, QVXAudioMixerLines::Volume, 0, -1));
+    ASSERT_TRUE(probe.BindLine(1, QVXAudioMixerLines::Mute, 0, -1));
+    ASSERT_TRUE(probe.SetControlValue(30000, 1, QVXAudioMixerLines::Volume));
+    ASSERT_TRUE(probe.SetControlValue(1, 1, QVXAudioMixerLines::Mute));
     {
         Player p;
         ASSERT_TRUE(p.frame->HasMixer());
         EXPECT_TRUE(p.frame->Action(ID_PLAYER_MUTE)->isChecked());
         p.frame->Run(ID_PLAYER_VOLUME_UP);
         DWORD value = 0, muted = 1;
-        probe.GetControlValue(value, 1, QVXAudioMixerBase::Volume);
-        probe.GetControlValue(muted, 1, QVXAudioMixerBase::Mute);
+        probe.GetControlValue(value, 1, QVXAudioMixerLines::Volume);
+        probe.GetControlValue(muted, 1, QVXAudioMixerLines::Mute);
         EXPECT_EQ(value, 30000u + 65535 / 25 + 1);
         EXPECT_EQ(muted, 0u); // a step turns mute off
         EXPECT_FALSE(p.frame->Action(ID_PLAYER_MUTE)->isChecked());
@@ -400,8 +400,8 @@ TEST(CMainFrame, ClosingAfterVolumeUpRestoresTheMixer)
         EXPECT_FALSE(p.frame->IsFullScreen());
     }
     DWORD value = 0, muted = 0;
-    probe.GetControlValue(value, 1, QVXAudioMixerBase::Volume);
-    probe.GetControlValue(muted, 1, QVXAudioMixerBase::Mute);
+    probe.GetControlValue(value, 1, QVXAudioMixerLines::Volume);
+    probe.GetControlValue(muted, 1, QVXAudioMixerLines::Mute);
     EXPECT_EQ(value, 30000u);
     EXPECT_EQ(muted, 1u);
 }

@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 using namespace playertest;
 using namespace tavex::avigen;
@@ -69,6 +71,13 @@ TEST(QVXAviFile, FailuresShowTheirMessage)
     const LONG width = 0x7FFFFFF0;
     std::memcpy(huge.format.data() + 4, &width, 4);
     ASSERT_TRUE(WriteAvi(PathIn("huge.avi"), {huge}));
+    // A picture 16 wide and millions of lines high (from a fuzz run: half a
+    // gigabyte of image for a 5 KB file).
+    Stream tall = QvxcVideo(kW, kH, 24, PatternImages(kW, kH, 24, 1));
+    const LONG narrow = 16, high = 10944520;
+    std::memcpy(tall.format.data() + 4, &narrow, 4);
+    std::memcpy(tall.format.data() + 8, &high, 4);
+    ASSERT_TRUE(WriteAvi(PathIn("tall.avi"), {tall}));
     struct Case {
         const char* name;
         const char* shows;
@@ -76,6 +85,7 @@ TEST(QVXAviFile, FailuresShowTheirMessage)
         {"none.avi", "Could not open an audio or a video stream in the file\r\n"},
         {"missing.avi", "A disk error occurred while opening the file."},
         {"huge.avi", "The file couldn't be read"},
+        {"tall.avi", "The file couldn't be read"},
     };
     for (const auto& c : cases) {
         RecordedBoxes boxes;
@@ -161,26 +171,81 @@ TEST(QVXAviFile, FastLookupsShowKeyFramesOnly)
     }
 }
 
-TEST(QVXAviFile, AnEmptySampleKeepsThePicture)
+// Frames 3, 5, 6 and 9 are dropped (0 bytes): each shows the picture of the
+// frame before it, so the images around them repeat and the deltas after
+// them build on that picture.
+class DroppedFrames : public ::testing::Test
 {
-    const auto images = PatternImages(kW, kH, 24, 6);
-    Stream video = QvxcVideo(kW, kH, 24, images, 1);
-    video.chunks[3].data.clear();
-    ASSERT_TRUE(WriteAvi(PathIn("dropped.avi"), {video}));
+protected:
+    static constexpr LONG kFrames = 12;
+    void SetUp() override
+    {
+        images = PatternImages(kW, kH, 24, kFrames);
+        for (int dropped : {3, 5, 6, 9})
+            images[std::size_t(dropped)] = images[std::size_t(dropped - 1)];
+        Stream video = QvxcVideo(kW, kH, 24, images, 4);
+        for (int dropped : {3, 5, 6, 9})
+            video.chunks[std::size_t(dropped)].data.clear();
+        ASSERT_TRUE(WriteAvi(PathIn("dropped.avi"), {video}));
+    }
+    // Opens a reader; the picture of each request is the image the reader
+    // last handed out, read after the request (the buffer is shared).
+    void Open(QVXAviFile& reader)
+    {
+        ASSERT_TRUE(reader.Open(W(PathIn("dropped.avi"))));
+        ASSERT_TRUE(reader.PrepareVideo(0));
+        ASSERT_EQ(reader.VideoEndTime(0), 800);
+    }
+    // Asks for frame `frame` (its start time) and checks that what is on
+    // screen afterwards is that frame's picture.
+    void Show(QVXAviFile& reader, LONG frame, LONG& current, const BYTE*& shown, const std::string& trace)
+    {
+        const BITMAPINFOHEADER* header = nullptr;
+        const BYTE* pixels = nullptr;
+        reader.FindSampleAtTime(0, LONG(frame * 200 / 3 + 1), current, false, header, pixels);
+        if (header)
+            shown = pixels;
+        ASSERT_NE(shown, nullptr) << trace;
+        EXPECT_EQ(Bytes(shown, shown + images[0].size()), images[std::size_t(frame)]) << trace;
+    }
+    std::vector<Bytes> images;
+};
+
+TEST_F(DroppedFrames, EveryPairOfRequestsShowsEachFramesOwnPicture)
+{
+    for (LONG from = 0; from < kFrames; ++from) {
+        for (LONG to = 0; to < kFrames; ++to) {
+            for (LONG then : {to + 1, to - 1, from}) {
+                if (then < 0 || then >= kFrames)
+                    continue;
+                QVXAviFile reader;
+                Open(reader);
+                LONG current = -1;
+                const BYTE* shown = nullptr;
+                const std::string trace = std::to_string(from) + " " + std::to_string(to) + " " + std::to_string(then);
+                Show(reader, from, current, shown, trace);
+                Show(reader, to, current, shown, trace);
+                Show(reader, then, current, shown, trace);
+            }
+        }
+    }
+}
+
+TEST_F(DroppedFrames, ARandomWalkShowsEachFramesOwnPicture)
+{
     QVXAviFile reader;
-    ASSERT_TRUE(reader.Open(W(PathIn("dropped.avi"))));
-    ASSERT_TRUE(reader.PrepareVideo(0));
-    const BITMAPINFOHEADER* header = nullptr;
-    const BYTE* pixels = nullptr;
+    Open(reader);
+    QRandomGenerator random(59);
     LONG current = -1;
-    reader.FindSampleAtTime(0, 134, current, false, header, pixels);
-    ASSERT_EQ(current, 2);
-    reader.FindSampleAtTime(0, 201, current, false, header, pixels);
-    EXPECT_EQ(header, nullptr);
-    EXPECT_EQ(current, 2);
-    reader.FindSampleAtTime(0, 268, current, false, header, pixels);
-    ASSERT_NE(header, nullptr);
-    EXPECT_EQ(Image(header, pixels, images[4].size()), images[4]);
+    const BYTE* shown = nullptr;
+    LONG frame = 0;
+    for (int step = 0; step < 400; ++step) {
+        // Mostly steps of one either way, now and then a jump.
+        const int kind = random.bounded(4);
+        frame = kind == 0 ? LONG(random.bounded(int(kFrames))) : frame + (kind == 1 ? -1 : 1);
+        frame = std::clamp<LONG>(frame, 0, kFrames - 1);
+        Show(reader, frame, current, shown, "step " + std::to_string(step));
+    }
 }
 
 TEST(QVXAviFile, EachPaletteChangeColoursItsPart)

@@ -119,6 +119,9 @@ TEST_F(NarrationTest, ATakeRecordedWithTheDefaultsIsPcmAt22050HzMono)
     const auto started = std::chrono::steady_clock::now();
     ASSERT_GE(control->Run(), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // The take lasts until the stop is asked; the stop itself may take long
+    // on a busy machine, and nothing is delivered once the file is closed.
+    const double asked = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     ASSERT_EQ(t->StopRecordAudio(), S_OK);
     const double ran = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     graph.Release();
@@ -130,9 +133,10 @@ TEST_F(NarrationTest, ATakeRecordedWithTheDefaultsIsPcmAt22050HzMono)
     EXPECT_EQ(probed.streams[0].sampleRate, 22050);
     EXPECT_EQ(probed.streams[0].channels, 1);
     // What the device delivered while it ran, in half-second buffers: up to
-    // one buffer short, plus the start's latency on a busy machine.
+    // one buffer short of the time until the stop, plus the last buffer's
+    // delivery on a busy machine.
     EXPECT_LE(probed.streams[0].seconds, ran + 0.1);
-    EXPECT_GE(probed.streams[0].seconds, ran - 0.8);
+    EXPECT_GE(probed.streams[0].seconds, asked - 0.8);
     t.reset();
     EXPECT_TRUE(QFile::exists(take.qt()));
 }

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 using namespace tavex::avigen;
 
@@ -230,5 +231,89 @@ TEST(AviFile, TruncatedAndChangedFilesFailCleanly)
         for (int n = 0; n < 8; ++n)
             changed[int(random.bounded(qsizetype(changed.size())))] = char(random.bounded(256));
         exercise(changed);
+    }
+}
+
+// Scales and rates from the file whose products with a sample or a time pass
+// 64 bits or LONG: the answers stop at LONG's ends instead of wrapping.
+TEST(AviFile, TimesOfHugeScalesAndRatesStopAtTheEndsOfTheRange)
+{
+    struct Case {
+        std::uint32_t scale, rate;
+        LONG sample, time;             // asked
+        LONG expectTime, expectSample; // answered
+    } cases[] = {
+        {0xFFFFFFFF, 1, 1000, 1000, std::numeric_limits<LONG>::max(), 0},
+        {0xFFFFFFFF, 1, -39191322, -1, std::numeric_limits<LONG>::min(), 0},
+        {1, 0xFFFFFFFF, 1, std::numeric_limits<LONG>::max(), 1, std::numeric_limits<LONG>::max()},
+        {1, 0xFFFFFFFF, 1, std::numeric_limits<LONG>::min(), 1, std::numeric_limits<LONG>::min()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scale);
+        Stream video = QvxcVideo(32, 16, 24, PatternImages(32, 16, 24, 2), 4);
+        video.scale = c.scale;
+        video.rate = c.rate;
+        ASSERT_TRUE(WriteAvi(PathIn("huge.avi"), {video}));
+        Opened avi(PathIn("huge.avi"));
+        ASSERT_EQ(avi.hr, AVIERR_OK);
+        EXPECT_EQ(AVIStreamSampleToTime(avi.video, c.sample), c.expectTime);
+        EXPECT_EQ(AVIStreamTimeToSample(avi.video, c.time), c.expectSample);
+    }
+    // The file the fuzzer found it with: its stream end times are asked as
+    // the player's reader asks them.
+    const QString found =
+        tavex::testing::SourceDir() + QStringLiteral("/platform/vfw/tests/fuzzcases/scale-overflow.avi");
+    Opened avi(found);
+    if (SUCCEEDED(avi.hr)) {
+        for (PAVISTREAM stream : {avi.video, avi.sound}) {
+            if (!stream)
+                continue;
+            AVISTREAMINFOA info{};
+            AVIStreamInfoA(stream, &info, sizeof info);
+            AVIStreamSampleToTime(stream, LONG(info.dwStart + info.dwLength));
+        }
+    }
+}
+
+// A frame of an 8-bit stream whose format claims a header or a colour table
+// larger than it holds comes as a plain packed DIB: a 40-byte header, the
+// table it counts (at most 256 entries; what the format lacks is black) and
+// the pixels right after.
+TEST(AviFile, FramesAreWholePackedDibsWhateverTheFormatClaims)
+{
+    struct Case {
+        DWORD headerSize, colours, expectColours;
+    } cases[] = {{0x7FFFFFFF, 0, 256}, {40, 1000, 256}, {40, 16, 16}, {2000, 16, 16}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.colours);
+        Stream video = PalettedVideo(8, 4, 2, {});
+        std::memcpy(video.format.data(), &c.headerSize, 4);
+        std::memcpy(video.format.data() + 32, &c.colours, 4);
+        ASSERT_TRUE(WriteAvi(PathIn("claims.avi"), {video}));
+        Opened avi(PathIn("claims.avi"));
+        ASSERT_EQ(avi.hr, AVIERR_OK);
+        PGETFRAME g = AVIStreamGetFrameOpen(avi.video, nullptr);
+        ASSERT_NE(g, nullptr);
+        const auto* dib = static_cast<const BITMAPINFOHEADER*>(AVIStreamGetFrame(g, 1));
+        ASSERT_NE(dib, nullptr);
+        EXPECT_EQ(dib->biSize, 40u);
+        EXPECT_EQ(dib->biClrUsed, c.expectColours);
+        const Bytes image = PatternImage(8, 4, 8, 1);
+        EXPECT_EQ(
+            std::memcmp(reinterpret_cast<const BYTE*>(dib) + 40 + c.expectColours * 4, image.data(), image.size()), 0);
+        AVIStreamGetFrameClose(g);
+    }
+    // The file a fuzz run found it with: every frame's palette stays inside
+    // the frame (the sanitizer build checks).
+    Opened found(tavex::testing::SourceDir() +
+                 QStringLiteral("/platform/vfw/tests/fuzzcases/palette-past-the-table.avi"));
+    if (SUCCEEDED(found.hr) && found.video) {
+        if (PGETFRAME g = AVIStreamGetFrameOpen(found.video, nullptr)) {
+            for (LONG n = 0; n < AVIStreamLength(found.video) && n < 16; ++n) {
+                if (const auto* dib = static_cast<const BITMAPINFOHEADER*>(AVIStreamGetFrame(g, n)))
+                    EXPECT_LE(dib->biClrUsed, 256u);
+            }
+            AVIStreamGetFrameClose(g);
+        }
     }
 }

@@ -985,12 +985,15 @@ TEST_F(Registry, TheStoreFollowsTavexHome)
     EXPECT_EQ(ValueNames(key), QStringList{QStringLiteral("First home")});
 }
 
-TEST(AppFolders, TavexHomeRelocatesEveryPerUserFolder)
+TEST(AppFolders, TavexHomeRelocatesEveryPerUserFolderAndNotTheMachineStore)
 {
     const QString home = tavex::testing::Home();
+    EXPECT_EQ(tavex::MachineRegistryPath(), home + QStringLiteral("/machine/tavex-machine.json"))
+        << "each test names its own machine store";
     unsetenv("TAVEX_MACHINE_REGISTRY");
     EXPECT_EQ(tavex::UserRegistryPath(), home + QStringLiteral("/config/Plindorex/Tavex/registry.json"));
-    EXPECT_EQ(tavex::MachineRegistryPath(), home + QStringLiteral("/machine/tavex-machine.json"));
+    EXPECT_EQ(tavex::MachineRegistryPath(), tavex::ProgramFolder() + QStringLiteral("/tavex-machine.json"))
+        << "the components stay found whatever home is in use";
     EXPECT_EQ(tavex::AppDataFolder(), home + QStringLiteral("/data"));
     EXPECT_EQ(tavex::DocumentsFolder(), home + QStringLiteral("/documents"));
     EXPECT_EQ(tavex::TempFolder(), home + QStringLiteral("/temp"));
@@ -1005,6 +1008,7 @@ TEST(AppFolders, WithoutTavexHomeTheDesktopFoldersServe)
 {
     const QString home = tavex::testing::Home();
     unsetenv("TAVEX_HOME");
+    unsetenv("TAVEX_MACHINE_REGISTRY");
     setenv("XDG_CONFIG_HOME", QFile::encodeName(home + "/xdg-config").constData(), 1);
     setenv("XDG_DATA_HOME", QFile::encodeName(home + "/xdg-data").constData(), 1);
     EXPECT_EQ(tavex::UserRegistryPath(), home + QStringLiteral("/xdg-config/Plindorex/Tavex/registry.json"));

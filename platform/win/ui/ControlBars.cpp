@@ -199,6 +199,7 @@ void CToolBar::Rebuild()
         Button& b = m_buttons[i];
         if (b.style & TBBS_SEPARATOR) {
             b.action = bar->addSeparator();
+            WatchButton(bar->widgetForAction(b.action), static_cast<int>(i));
             continue;
         }
         auto* action = new QAction(bar);
@@ -220,6 +221,7 @@ void CToolBar::Rebuild()
         bar->addAction(action);
         if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action))) {
             button->setObjectName(QString::number(b.id));
+            WatchButton(button, static_cast<int>(i));
             // Without its picture the button shows its tooltip's text.
             if (action->icon().isNull()) {
                 button->setToolButtonStyle(Qt::ToolButtonTextOnly);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <platform/win/ui/CmdTarget.h>
+#include <platform/win/ui/Controls.h>
 #include <platform/win/ui/Wnd.h>
 
 #include <vector>
@@ -40,6 +41,7 @@ constexpr UINT TBBS_CHECKBOX = 0x0002;
 constexpr UINT TBSTYLE_DROPDOWN = 0x0008;
 constexpr UINT TBBS_CHECKED = 0x0100;
 constexpr UINT TBBS_DISABLED = 0x0400;
+constexpr UINT TBBS_PRESSED = 0x0200;
 
 // The drop-down arrow of a button was pressed (WM_NOTIFY to the owner).
 constexpr UINT TBN_DROPDOWN = static_cast<UINT>(-710);
@@ -81,6 +83,7 @@ public:
     DWORD GetExtendedStyle() const { return m_extendedStyle; }
     // Images (not owned); buttons draw image i of the list.
     void SetImageList(CImageList* images);
+    CImageList* GetImageList() const { return m_images; }
     // Buttons by id (ID_SEPARATOR for a separator); image i for the i-th button.
     BOOL SetButtons(const UINT* ids, int count);
     void SetButtonInfo(int index, UINT id, UINT style, int image);
@@ -98,8 +101,20 @@ public:
     void OnUpdateCmdUI(CCmdTarget* target, BOOL disableIfNoHandler) override;
     QToolBar* GetToolBarWidget() const;
     QAction* GetButtonAction(int index) const;
+    // Painting: WM_ERASEBKGND (the painter as wParam; the base fills the bar
+    // with COLOR_BTNFACE), then NM_CUSTOMDRAW to the parent, reflected to the
+    // bar first: CDDS_PREPAINT, and per button CDDS_ITEMPREPAINT when asked
+    // for; CDRF_SKIPDEFAULT leaves the button to the owner's drawing, and
+    // separators then show only what the erase painted.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    friend class CToolBarButtonPainter;
+    // A button's paint; true when the owner drew it.
+    bool CustomDrawButton(QWidget* button, int index);
+    void WatchButton(QWidget* button, int index);
+    class CToolBarButtonPainter* m_painter = nullptr;
+    LRESULT m_prePaintAnswer = 0;
     struct Button {
         UINT id = 0;
         UINT style = 0;

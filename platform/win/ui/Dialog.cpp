@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -12,8 +13,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSlider>
 #include <QTimer>
 #include <QTableWidget>
+#include <QTreeWidget>
 
 #include <map>
 #include <mutex>
@@ -178,6 +181,12 @@ QWidget* CDialog::CreateTemplateControl(const DialogItemTemplate& item, QWidget*
         widget = new QTableWidget(parent);
     } else if (cls == QLatin1String("SYSHEADER32")) {
         widget = new QHeaderView(Qt::Horizontal, parent);
+    } else if (cls == QLatin1String("MSCTLS_TRACKBAR32")) {
+        widget = new QSlider(parent);
+    } else if (cls == QLatin1String("COMBOBOX")) {
+        widget = new QComboBox(parent);
+    } else if (cls == QLatin1String("SYSTREEVIEW32")) {
+        widget = new QTreeWidget(parent);
     } else {
         if (g_resolver)
             widget = g_resolver(QString::fromUtf16(item.className), parent);

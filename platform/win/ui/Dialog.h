@@ -13,8 +13,8 @@
 #include <vector>
 
 // One control of a template. Class names: "BUTTON", "EDIT", "STATIC",
-// "msctls_progress32", "SysListView32", "SysHeader32", or a registered
-// custom class.
+// "msctls_progress32", "SysListView32", "SysHeader32", "msctls_trackbar32",
+// "ComboBox", "SysTreeView32", or a registered custom class.
 struct DialogItemTemplate {
     int id;
     const char16_t* className;

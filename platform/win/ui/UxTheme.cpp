@@ -86,3 +86,8 @@ ThemeBackgroundCall LastThemeBackground()
     return g_last;
 }
 } // namespace tavex::win
+
+HRESULT SetWindowTheme(HWND window, LPCWSTR, LPCWSTR)
+{
+    return window ? S_OK : E_INVALIDARG;
+}

@@ -21,6 +21,8 @@ constexpr int PBS_DEFAULTED = 5;
 HTHEME OpenThemeData(HWND window, LPCWSTR classList);
 HRESULT CloseThemeData(HTHEME theme);
 BOOL IsThemeActive();
+// Which visual styles a window uses; nothing changes here (one style for all).
+HRESULT SetWindowTheme(HWND window, LPCWSTR subAppName, LPCWSTR subIdList);
 HRESULT DrawThemeBackground(HTHEME theme, QPainter* dc, int part, int state, const RECT* rect, const RECT* clip);
 // The text in the painter's pen, or the theme's grey when disabled (flags are DrawText's).
 HRESULT DrawThemeText(HTHEME theme, QPainter* dc, int part, int state, LPCWSTR text, int count, DWORD flags,

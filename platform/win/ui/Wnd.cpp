@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -316,6 +317,21 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_DESTROY:
         OnDestroy();
         return 0;
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC:
+        // Unhandled by the parent: the control's reflected handling.
+        if (CWnd* child = FromHandle(reinterpret_cast<QWidget*>(lParam)); child && child != this) {
+            LRESULT result = 0;
+            if (child->OnChildNotify(message, wParam, lParam, &result))
+                return result;
+        }
+        break;
     case WM_GETFONT:
         if (m_font)
             return reinterpret_cast<LRESULT>(static_cast<HFONT>(*m_font));
@@ -558,6 +574,8 @@ CString CWnd::GetWindowText() const
         return CString(edit->text());
     if (auto* label = qobject_cast<QLabel*>(widget))
         return CString(label->text());
+    if (auto* combo = qobject_cast<QComboBox*>(widget))
+        return CString(combo->currentText());
     if (auto* rich = qobject_cast<QTextEdit*>(widget))
         return CString(rich->toPlainText());
     return CString(widget->windowTitle());

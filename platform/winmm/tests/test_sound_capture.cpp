@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <thread>
 #include <vector>
@@ -68,4 +69,22 @@ TEST_F(SoundCaptureTest, ACancelWakesAWaitingRead)
     stream->Cancel();
     reader.join();
     EXPECT_EQ(got, 0u);
+}
+
+// The device captures from the moment it opens: a reader that comes a second
+// late gets that second at once and is then on the clock, so a take holds
+// the time it ran (a device paced from the first read would need two).
+TEST_F(SoundCaptureTest, ALateReaderCatchesUpWithTheClock)
+{
+    const auto opened = std::chrono::steady_clock::now();
+    auto stream = CaptureStream::Open(CaptureDevices()[0], WAVEFORMATEX{WAVE_FORMAT_PCM, 1, 8000, 16000, 2, 16, 0});
+    ASSERT_TRUE(stream);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    std::vector<std::uint8_t> quarter(4000); // a quarter of a second
+    for (int i = 0; i < 4; ++i)
+        ASSERT_EQ(stream->Read(quarter.data(), quarter.size()), quarter.size());
+    const auto caughtUp = std::chrono::steady_clock::now() - opened;
+    EXPECT_LT(caughtUp, std::chrono::milliseconds(1500)) << "the second due was there at once";
+    ASSERT_EQ(stream->Read(quarter.data(), quarter.size()), quarter.size());
+    EXPECT_GE(std::chrono::steady_clock::now() - opened, std::chrono::milliseconds(1250)) << "then on the clock";
 }

@@ -358,3 +358,19 @@ TEST_F(ZipLibraryTest, TruncatedAndChangedArchivesFailCleanly)
 }
 
 } // namespace
+
+// A package from a fuzz run whose entry's data is damaged: unzipping fails
+// with a damage code, leaves nothing outside the target, and (in the
+// sanitizer build) loses no memory of ours.
+TEST_F(ZipLibraryTest, APackageWithADamagedEntryFailsInsideItsTarget)
+{
+    const QString found =
+        tavex::testing::SourceDir() + QStringLiteral("/platform/zip/tests/fuzzcases/damaged-entry.rdg");
+    ASSERT_TRUE(QFileInfo::exists(found));
+    const QString target = Path("jail/target");
+    QDir().mkpath(target);
+    const uint32_t result = UnzipAll(found, target);
+    EXPECT_NE(result, ZIP_OK);
+    const QStringList outside = QDir(Path("jail")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    EXPECT_EQ(outside, QStringList{QStringLiteral("target")});
+}

@@ -119,7 +119,7 @@ TEST(PoliteTabCtrl, AFrameThatRefusesKeepsItsTab)
         page.Create(nullptr, u"", WS_CHILD, RECT{28, 26, 497, 380}, &tabs);
     tabs.AddTab(u"Analyze", &pages[0], 131);
     tabs.AddTab(u"Graph", &pages[1], 1393);
-    ASSERT_TRUE(tabs.SelectTab(0));
+    ASSERT_TRUE(tabs.SelectPage(0));
     host.GetWidget()->show();
     EXPECT_FALSE(tabs.SelectTab(0)); // current
     EXPECT_FALSE(tabs.SelectTab(2)); // out of range

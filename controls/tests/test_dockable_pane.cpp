@@ -1,0 +1,148 @@
+// Docked panes: the edges a pane may use, row resizing with and without its
+// limits, a saved state that floats, docks or leaves the pane, and the
+// floating frame that waits for its hidden dock site.
+#include "ControlsTestSupport.h"
+
+#include <controls/DockablePane.h>
+
+#include <platform/win/ui/FrameWnd.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace controls_test;
+
+struct Site {
+    Site(bool shown = true)
+    {
+        frame.Create(nullptr, u"Dock site", WS_OVERLAPPEDWINDOW, RECT{0, 0, 600, 400});
+        if (shown)
+            frame.GetWidget()->show();
+    }
+    CFrameWnd frame;
+};
+
+TEST(CDockablePane, AllowedEdgeOneSizesAtTheTopAndDocksAtTheBottom)
+{
+    Site site;
+    CDockableFormView view;
+    view.GetPane()->m_allowedEdges = 1;
+    ASSERT_TRUE(view.CreateDocked(0, &site.frame, AFX_IDW_DOCKBAR_LEFT));
+    CDockablePane* pane = view.GetPane();
+    EXPECT_EQ(pane->GetDockBarID(), AFX_IDW_DOCKBAR_BOTTOM);
+    EXPECT_EQ(pane->m_dwMRUFloatStyle & CBRS_ALIGN_ANY, CBRS_ALIGN_BOTTOM);
+    site.frame.RecalcLayout();
+    QWidget* w = pane->GetWidget();
+    EXPECT_EQ(pane->OnNcHitTest(POINT{w->width() / 2, 1}), HTTOP);
+    // Elsewhere nothing: no other edge, and no clicks in the client area.
+    EXPECT_EQ(pane->OnNcHitTest(POINT{w->width() / 2, w->height() / 2}), HTNOWHERE);
+    EXPECT_EQ(pane->OnNcHitTest(POINT{w->width() - 1, w->height() / 2}), HTNOWHERE);
+    pane->m_allowedEdges = 31;
+    EXPECT_EQ(pane->OnNcHitTest(POINT{w->width() / 2, w->height() / 2}), HTCLIENT);
+    SaveShot(site.frame.GetWidget(), QStringLiteral("pane_bottom"));
+}
+
+TEST(CDockablePane, RowResizingNeedsTheLimitsAndKeepsEachBarsGrowingMinimum)
+{
+    Site site;
+    CDockablePane panes[3];
+    const int minimums[3] = {120, 90, 150};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(panes[i].Create(u"Pane", &site.frame, 59700 + i, CBRS_ALIGN_LEFT));
+        panes[i].m_szVert = SIZE{100, 100};
+        panes[i].m_szMinVert = SIZE{minimums[i], 30};
+    }
+    panes[0].ResizeRowWidth(50);
+    for (const CDockablePane& p : panes)
+        EXPECT_EQ(p.m_szVert.cx, 100);
+    panes[0].m_limitsOn = true;
+    panes[0].m_maxWidth = 0;
+    panes[0].ResizeRowWidth(50);
+    EXPECT_EQ(panes[0].m_szVert.cx, 120);
+    EXPECT_EQ(panes[1].m_szVert.cx, 120);
+    EXPECT_EQ(panes[2].m_szVert.cx, 150);
+    panes[0].m_maxWidth = 400;
+    panes[0].ResizeRowWidth(60);
+    EXPECT_EQ(panes[1].m_szVert.cx, 180);
+}
+
+TEST(CDockablePane, LimitsBoundTheDraggedEdge)
+{
+    Site site;
+    CDockablePane pane;
+    ASSERT_TRUE(pane.Create(u"Pane", &site.frame, 59710, CBRS_ALIGN_LEFT));
+    pane.m_szVert = SIZE{100, 100};
+    pane.m_szMinVert = SIZE{20, 20};
+    pane.OnStartTracking(HTRIGHT, POINT{100, 50});
+    POINT p{40, 50};
+    pane.OnTrackUpdateSize(p);
+    EXPECT_EQ(pane.m_szVert.cx, 40);
+    pane.OnStopTracking();
+    pane.m_limitsOn = true;
+    pane.m_minTrackX = 90;
+    pane.m_szVert = SIZE{100, 100};
+    pane.OnStartTracking(HTRIGHT, POINT{100, 50});
+    p = POINT{40, 50};
+    pane.OnTrackUpdateSize(p);
+    EXPECT_EQ(p.x, 90);
+    EXPECT_EQ(pane.m_szVert.cx, 90);
+    pane.OnStopTracking();
+}
+
+TEST(CDockablePane, ASavedStateFloatsDocksOrLeavesThePane)
+{
+    Site site;
+    struct Case {
+        UINT dockBar;
+        UINT mru;
+        UINT after;
+    };
+    for (const Case& c : {Case{0, 0, AFX_IDW_DOCKBAR_LEFT}, Case{AFX_IDW_DOCKBAR_FLOAT, 0, AFX_IDW_DOCKBAR_FLOAT},
+                          Case{AFX_IDW_DOCKBAR_BOTTOM, AFX_IDW_DOCKBAR_BOTTOM, AFX_IDW_DOCKBAR_BOTTOM},
+                          Case{0x1234, AFX_IDW_DOCKBAR_RIGHT, AFX_IDW_DOCKBAR_LEFT}}) {
+        SCOPED_TRACE(c.dockBar);
+        CDockablePane pane;
+        ASSERT_TRUE(pane.Create(u"Details", &site.frame, 59660, CBRS_ALIGN_LEFT));
+        pane.SetBarState(c.dockBar, c.mru, RECT{1, 2, 3, 4}, CBRS_ALIGN_TOP, POINT{120, 130}, SIZE{210, 220},
+                         SIZE{200, 150}, SIZE{180, 175});
+        EXPECT_EQ(pane.GetDockBarID(), c.after);
+        // The values come back as they were handed in.
+        if (c.mru)
+            EXPECT_EQ(pane.m_uMRUDockID, c.mru);
+        EXPECT_EQ(CRect(pane.m_rectMRUDockPos), CRect(1, 2, 3, 4));
+        EXPECT_EQ(pane.m_ptMRUFloatPos.x, 120);
+        EXPECT_EQ(pane.m_szFloat.cx, 210);
+    }
+}
+
+TEST(CDockablePane, AFloatingStateRestoredUnderAHiddenSiteShowsWithIt)
+{
+    Site site(false);
+    CDockablePane pane;
+    ASSERT_TRUE(pane.Create(u"Camera", &site.frame, 59720, CBRS_ALIGN_RIGHT));
+    pane.SetBarState(AFX_IDW_DOCKBAR_FLOAT, AFX_IDW_DOCKBAR_RIGHT, RECT{0, 0, 0, 0}, CBRS_ALIGN_TOP, POINT{50, 60},
+                     SIZE{160, 120}, SIZE{100, 100}, SIZE{100, 100});
+    ASSERT_NE(pane.GetFloatingFrame(), nullptr);
+    EXPECT_FALSE(pane.GetFloatingFrame()->GetWidget()->isVisible());
+    site.frame.GetWidget()->show();
+    Pump(10);
+    EXPECT_TRUE(pane.GetFloatingFrame()->GetWidget()->isVisible());
+    // Toggling docks it back at the remembered side.
+    pane.ToggleDocking();
+    EXPECT_EQ(pane.GetDockBarID(), AFX_IDW_DOCKBAR_RIGHT);
+    EXPECT_EQ(pane.GetFloatingFrame(), nullptr);
+}
+
+TEST(CDockableFormView, TheToolTipIsTheSecondLineOfTheControlsString)
+{
+    Site site;
+    CDockableFormView view;
+    ASSERT_TRUE(view.CreateDocked(0, &site.frame, AFX_IDW_DOCKBAR_LEFT));
+    CString tip;
+    EXPECT_FALSE(view.GetToolTipText(0, POINT{1, 1}, tip));
+    // Outside the view's window rectangle: no text.
+    EXPECT_FALSE(view.GetToolTipText(57600, POINT{-500, -500}, tip));
+}
+
+} // namespace

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Fuzz targets of the Fuzz build (clang, ASan + UBSan, libFuzzer) in build-fuzz/.
+#   tools/fuzz.sh TARGET [SECONDS]   builds TARGET and runs it (default 60 s)
+#   tools/fuzz.sh --all [SECONDS]    builds every target and runs each for
+#                                    SECONDS (default 10), in parallel
+#   tools/fuzz.sh --list             the targets
+# Each run starts from the target's seeds in the tree (fuzz/corpus/TARGET)
+# and keeps what it grows in build-fuzz/corpus/TARGET; a crash, leak, hang
+# (over 2 s for one input) or sanitizer report fails the run and leaves the
+# input in build-fuzz/artifacts/. One line per target gives its executions.
+set -uo pipefail
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$top"
+dir=build-fuzz
+jobs=$(getconf _NPROCESSORS_ONLN 2>/dev/null || echo 4)
+
+configure() {
+    if [[ ! -f "$dir/build.ninja" ]]; then
+        cmake -S "$top" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Fuzz \
+            -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null || exit 1
+    fi
+}
+
+# run_one NAME PROGRAM CORPUS SECONDS: one line "NAME: N executions, clean|FAILED".
+run_one() {
+    local name=$1 program=$2 seeds=$3 seconds=$4
+    local work="$dir/corpus/$name" log="$dir/logs/$name.log"
+    mkdir -p "$work" "$dir/artifacts" "$dir/logs"
+    [[ -d "$seeds" ]] && cp -n "$seeds"/* "$work"/ 2>/dev/null
+    ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:intercept_tls_get_addr=0:allocator_may_return_null=1} \
+    LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$top/tools/lsan-suppressions.txt:print_suppressions=0} \
+    UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
+        "$program" -max_total_time="$seconds" -timeout=2 -rss_limit_mb=2048 -print_final_stats=1 \
+        -artifact_prefix="$dir/artifacts/$name-" "$work" >"$log" 2>&1
+    local status=$?
+    local runs
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+    if [[ $status -eq 0 ]]; then
+        echo "fuzz: $name: ${runs:-0} executions in $seconds s, clean"
+    else
+        echo "fuzz: $name: ${runs:-?} executions, FAILED (log $log)"
+        grep -E "^==[0-9]+==ERROR|SUMMARY|^artifact_prefix|Test unit written" "$log" | head -5 | sed 's/^/fuzz:   /'
+    fi
+    return $status
+}
+
+targets() {
+    [[ -f "$dir/fuzzers.txt" ]] && grep -v '^$' "$dir/fuzzers.txt"
+}
+
+case "${1:-}" in
+--list)
+    configure
+    targets | cut -d' ' -f1
+    ;;
+--all)
+    seconds=${2:-10}
+    configure
+    cmake --build "$dir" -j "$jobs" --target fuzz_targets || exit 1
+    mkdir -p "$dir/logs"
+    rm -f "$dir"/logs/*.status
+    while read -r name program corpus; do
+        (run_one "$name" "$program" "$corpus" "$seconds"; echo $? >"$dir/logs/$name.status") &
+        # No more runs at once than cores.
+        while [[ $(jobs -rp | wc -l) -ge $jobs ]]; do wait -n; done
+    done < <(targets)
+    wait
+    failed=0
+    for status in "$dir"/logs/*.status; do
+        [[ "$(cat "$status")" == 0 ]] || failed=1
+    done
+    exit $failed
+    ;;
+""|-*)
+    sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'
+    exit 2
+    ;;
+*)
+    name=$1 seconds=${2:-60}
+    configure
+    cmake --build "$dir" -j "$jobs" --target "$name" || exit 1
+    line=$(targets | awk -v n="$name" '$1 == n')
+    [[ -n "$line" ]] || { echo "fuzz: no target $name" >&2; exit 2; }
+    read -r _ program corpus <<<"$line"
+    run_one "$name" "$program" "$corpus" "$seconds"
+    ;;
+esac

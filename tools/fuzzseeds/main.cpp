@@ -1,0 +1,170 @@
+// tavex-fuzzseeds <source folder>: writes the seed corpora of the fuzz
+// targets from the generators the tests use. Targets whose first byte
+// chooses a reader get that byte in front of each file.
+#include <tools/avigen/AviGen.h>
+#include <tools/capturegen/CaptureGen.h>
+#include <tools/capturegen/ChatCaptures.h>
+#include <tools/capturegen/EditsFiles.h>
+#include <tools/capturegen/ProjectFolders.h>
+#include <tools/capturegen/RecordingFolders.h>
+#include <tools/capturegen/SampleCaptures.h>
+#include <tools/packagegen/RecordingPackages.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace gen = tavex::capturegen;
+
+namespace {
+
+QString g_source;
+
+bool Write(const QString& corpus, const QString& name, const gen::Bytes& bytes, int selector = -1)
+{
+    const QString folder = g_source + u'/' + corpus;
+    QDir().mkpath(folder);
+    QFile file(folder + u'/' + name);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    if (selector >= 0)
+        file.putChar(char(selector));
+    file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+    return true;
+}
+
+gen::Bytes FromFile(const QString& path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    const QByteArray data = file.readAll();
+    return gen::Bytes(data.begin(), data.end());
+}
+
+gen::SummarySpec Summary()
+{
+    gen::SummarySpec recipe;
+    recipe.guid = u"21000000-0000-0000-0000-000000000021";
+    recipe.segments.push_back({u"Rec1", 5000, 65000, 3000, 64000});
+    recipe.userFields = {{u"Description", u"A study"}};
+    recipe.applications = {u"notepad.exe"};
+    recipe.windowClasses = {u"Edit"};
+    recipe.studyName = u"Checkout";
+    recipe.markers = {{1, u"Odd"}, {2, u"Good"}};
+    recipe.surveyAnswers = {u"fine"};
+    return recipe;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: tavex-fuzzseeds <source folder>\n");
+        return 2;
+    }
+    g_source = QString::fromLocal8Bit(argv[1]);
+    bool ok = true;
+
+    // Configuration documents and the XML text document.
+    const gen::Bytes summary = gen::DocumentFileBytes(gen::SummaryText(Summary()), true);
+    const gen::Bytes markers =
+        gen::DocumentFileBytes(gen::MarkerDefinitionsText(0x10300, {{1, u"Odd"}, {2, u"Good"}}), true);
+    ok &= Write("config/fuzz/corpus/fuzz_config_documents", "summary.xml", summary);
+    ok &= Write("config/fuzz/corpus/fuzz_config_documents", "markers.tmmd", markers);
+    ok &= Write("utility/fuzz/corpus/fuzz_xml_document", "summary.xml", summary);
+    ok &= Write("utility/fuzz/corpus/fuzz_xml_document", "survey.surv",
+                gen::DocumentFileBytes(gen::SurveyEditsText(nullptr), false));
+
+    // Capture files: keystrokes, mouse, web pages, screen text, window
+    // events, markers, tasks, chat (the selector byte of the target).
+    for (const gen::SampleFile& sample : gen::SampleRecordingFiles()) {
+        int selector = -1;
+        switch (sample.kind) {
+        case gen::kKindKeystrokes:
+            selector = 0;
+            break;
+        case gen::kKindMouse:
+            selector = 1;
+            break;
+        case gen::kKindWebPage:
+            selector = 2;
+            break;
+        case gen::kKindScreenText:
+            selector = 3;
+            break;
+        case gen::kKindWindowEvents:
+            selector = 4;
+            break;
+        case gen::kKindMarkers:
+            selector = 5;
+            break;
+        case gen::kKindTasks:
+            selector = 6;
+            break;
+        default:
+            continue;
+        }
+        ok &= Write("eventreaders/fuzz/corpus/fuzz_capture_files", QString::fromStdString(sample.fileName),
+                    sample.bytes, selector);
+    }
+    ok &= Write("eventreaders/fuzz/corpus/fuzz_capture_files", "Chat.cht", gen::ChatFile(gen::SampleChat()), 7);
+
+    // Marker and task edits files (even selector: markers, odd: tasks).
+    ok &= Write("eventreaders/fuzz/corpus/fuzz_edits_files", "Rec1.bmk",
+                gen::EditsMarkerFile(gen::SampleEditsMarkers(), gen::kEditsVersion2), 0);
+    ok &= Write("eventreaders/fuzz/corpus/fuzz_edits_files", "Rec1-old.bmk",
+                gen::EditsMarkerFile(gen::SampleEditsMarkers(), gen::kEditsVersion11), 0);
+    ok &= Write("eventreaders/fuzz/corpus/fuzz_edits_files", "Rec1.ttk",
+                gen::EditsTaskFile(gen::SampleEditsTasks(), gen::kEditsVersion2), 1);
+
+    // The project file texts and graph files (selectors of the target).
+    const std::u16string text2 =
+        gen::ProjectText2x(u"{61000000-0000-0000-0000-000000000061}", u"{62000000-0000-0000-0000-000000000062}",
+                           {u"{01000000-0000-0000-0000-000000000001}", u"{02000000-0000-0000-0000-000000000002}",
+                            u"{03000000-0000-0000-0000-000000000003}", u"{04000000-0000-0000-0000-000000000004}"});
+    const std::u16string text1 =
+        gen::ProjectText1x({u"{05000000-0000-0000-0000-000000000005}", u"{06000000-0000-0000-0000-000000000006}",
+                            u"{07000000-0000-0000-0000-000000000007}"});
+    std::vector<gen::GraphSpec> graphs(2);
+    graphs[1].folder = u"A\\B";
+    ok &= Write("project/fuzz/corpus/fuzz_project_file", "project2x.tpr", gen::DocumentFile(text2), 0);
+    ok &= Write("project/fuzz/corpus/fuzz_project_file", "project1x.tpr", gen::DocumentFile(text1), 1);
+    ok &= Write("project/fuzz/corpus/fuzz_project_file", "graphs.arv", gen::GraphFile(graphs), 2);
+    ok &= Write("project/fuzz/corpus/fuzz_project_file", "graphs.arvf", gen::StringArrayFile({u"A\\B", u"C"}), 3);
+
+    // A small QVXC movie with sound, and one with dropped frames.
+    {
+        using namespace tavex::avigen;
+        QTemporaryDir work;
+        const auto images = PatternImages(16, 8, 24, 6);
+        Stream video = QvxcVideo(16, 8, 24, images, 3);
+        video.chunks[4].data.clear();
+        const QString path = work.path() + QStringLiteral("/movie.avi");
+        ok &= WriteAvi(path, {video, PcmSound(8000, 1, 200, 400)});
+        ok &= Write("standaloneplayer/fuzz/corpus/fuzz_avi_reader", "qvxc-sound.avi", FromFile(path));
+        ok &= WriteAvi(path, {PalettedVideo(8, 4, 4, {{0, 0, 0, 255}, {2, 0, 255, 0}})});
+        ok &= Write("standaloneplayer/fuzz/corpus/fuzz_avi_reader", "paletted.avi", FromFile(path));
+    }
+
+    // A recording package with its summary and one data file.
+    {
+        QTemporaryDir work;
+        tavex::packagegen::PackageSpec recipe;
+        recipe.summary = Summary();
+        recipe.files = {{QStringLiteral("Keyboard.kbd"), QByteArray("\x01\x02\x03", 3)}};
+        const QString path = work.path() + QStringLiteral("/package.rdg");
+        ok &= tavex::packagegen::MakeRecordingPackage(path, recipe);
+        ok &= Write("platform/zip/fuzz/corpus/fuzz_package_unpack", "package.rdg", FromFile(path));
+        recipe.password = QStringLiteral("secret");
+        ok &= tavex::packagegen::MakeRecordingPackage(path, recipe);
+        ok &= Write("platform/zip/fuzz/corpus/fuzz_package_unpack", "password.rdg", FromFile(path));
+    }
+    if (!ok)
+        std::fprintf(stderr, "tavex-fuzzseeds: a seed could not be written\n");
+    return ok ? 0 : 1;
+}
