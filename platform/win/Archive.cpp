@@ -217,24 +217,26 @@ void CArchive::WriteCount(DWORD_PTR count)
     *this << static_cast<ULONGLONG>(count);
 }
 
-DWORD_PTR CArchive::ReadCount()
+DWORD_PTR CArchive::ReadRawCount()
 {
     WORD word;
     *this >> word;
-    if (word != 0xFFFF) {
-        CheckCount(word);
+    if (word != 0xFFFF)
         return word;
-    }
     DWORD dword;
     *this >> dword;
-    if (dword != 0xFFFFFFFFu) {
-        CheckCount(dword);
+    if (dword != 0xFFFFFFFFu)
         return dword;
-    }
     ULONGLONG quad;
     *this >> quad;
-    CheckCount(quad);
     return static_cast<DWORD_PTR>(quad);
+}
+
+DWORD_PTR CArchive::ReadCount()
+{
+    const DWORD_PTR count = ReadRawCount();
+    CheckCount(count);
+    return count;
 }
 
 DWORD CArchive::ReadDwordCount(UINT elementSize)

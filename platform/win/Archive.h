@@ -59,6 +59,9 @@ public:
     // Every element takes at least one byte: a count beyond the bytes left
     // throws CArchiveException* (badIndex) before anything is allocated.
     DWORD_PTR ReadCount();
+    // The count as stored, unchecked: for readers that take the elements one
+    // at a time and keep those read before a damage.
+    DWORD_PTR ReadRawCount();
     // A count stored as a plain DWORD, of elements of elementSize bytes or
     // more, checked the same way.
     DWORD ReadDwordCount(UINT elementSize = 1);
