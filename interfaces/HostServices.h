@@ -113,6 +113,9 @@ public:
     virtual ~IProjectClipFactory() = default;
     // A new video clip of the recording (null: of none).
     virtual std::shared_ptr<IProjectMovieClip> CreateMovieClip(const GUID* recording) = 0;
+    // A new clip of a kind as the storyboards file numbers them (video,
+    // title, graph) with that kind's defaults; null for another kind.
+    virtual std::shared_ptr<IProjectClip> CreateClip(IProjectClip::Kind kind) = 0;
 };
 
 struct ProjectHostServices {
@@ -130,4 +133,17 @@ inline ProjectHostServices& GetProjectHost()
 {
     static ProjectHostServices services;
     return services;
+}
+
+// Clips made by the plugged factory; null without one.
+inline std::shared_ptr<IProjectClip> MakeProjectClip(IProjectClip::Kind kind)
+{
+    IProjectClipFactory* factory = GetProjectHost().clips;
+    return factory ? factory->CreateClip(kind) : nullptr;
+}
+
+inline std::shared_ptr<IProjectMovieClip> MakeProjectMovieClip(const GUID* recording)
+{
+    IProjectClipFactory* factory = GetProjectHost().clips;
+    return factory ? factory->CreateMovieClip(recording) : nullptr;
 }

@@ -16,8 +16,9 @@ class QVXSorvaSession;
 class IProjectClip
 {
 public:
-    // The kinds as the storyboards file numbers them.
-    enum Kind { VideoClip = 0, TitleClip = 1, GraphClip = 2 };
+    // The kinds as the storyboards file numbers them; a plain picture clip
+    // is never stored on its own.
+    enum Kind { VideoClip = 0, TitleClip = 1, GraphClip = 2, PictureClip = 3 };
 
     virtual ~IProjectClip() = default;
 
@@ -51,9 +52,22 @@ public:
     // Title clips and graphs: the picture in the project's images folder.
     virtual bool HasPicture() const = 0;
     virtual CString GetImageFilePath() const = 0;
+    // The picture's stored file name; empty for clips without one.
+    virtual CString GetImageFileName() const { return {}; }
+    // Takes the file name of the path as the picture (the file stays put).
+    virtual void SetPictureFromFile(LPCWSTR path) { (void)path; }
+
+    // The clip's properties dialog (recording: the video clip's, may be
+    // empty); 2 when cancelled, 6 after a change, 7 for OK without one.
+    virtual int EditProperties(const std::shared_ptr<QVXSorvaSession>& recording, bool newClip)
+    {
+        (void)recording;
+        (void)newClip;
+        return 2;
+    }
 };
 
-class IProjectMovieClip : public IProjectClip
+class IProjectMovieClip : public virtual IProjectClip
 {
 public:
     // Fills the clip's media description for that stretch of the recording;

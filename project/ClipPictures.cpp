@@ -1,4 +1,4 @@
-#include <project/ClipPictures_p.h>
+#include <project/ClipPictures.h>
 
 #include <project/ManagerProject.h>
 

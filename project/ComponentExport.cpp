@@ -9,7 +9,6 @@
 #include <utility/FileItems.h>
 #include <interfaces/HostServices.h>
 #include <project/QVXSorvaSession.h>
-#include <project/TitleClip.h>
 #include <project/Zipper.h>
 
 #include <controls/ModalDialogs.h>

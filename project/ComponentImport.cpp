@@ -14,7 +14,6 @@
 #include <annotations/SessionAnnotation.h>
 #include <project/SessionFolderServices.h>
 #include <project/TavexStudy.h>
-#include <project/TitleClip.h>
 #include <project/Zipper.h>
 
 #include <controls/ProgressScope.h>
@@ -57,6 +56,11 @@ namespace {
 using tavex::project::CScratchFolder;
 using tavex::project::kArchiveSummaryName;
 using tavex::project::kArchiveSummaryRoot;
+
+// The title clip file's schemas: the current one, and that of archives
+// before the file had a version.
+constexpr DWORD kTitleClipSchema = 0x10300;
+constexpr DWORD kOldTitleClipSchema = 0x10100;
 
 // A new extraction from the archive into the folder; path option 1 keeps the
 // entries' folders below it.
@@ -299,7 +303,7 @@ bool CManagerProject::ImportArchivedTitleClips(LPCWSTR archivePath, const CStrin
         return false;
     const CString localFile = JoinPath(scratch.Path(), GetFileNameOfPath(titleFile));
 
-    std::vector<std::shared_ptr<CTitleClip>> clips;
+    std::vector<std::shared_ptr<IProjectClip>> clips;
     bool olderForm = false;
     bool read = false;
     try {
@@ -311,18 +315,16 @@ bool CManagerProject::ImportArchivedTitleClips(LPCWSTR archivePath, const CStrin
             olderForm = (static_cast<DWORD>(head[2]) | (static_cast<DWORD>(head[3]) << 8)) == 0xFEFF;
         file.SeekToBegin();
         CArchive ar(&file, CArchive::load);
-        DWORD schema = CTitleClip::kSchemaOld;
+        DWORD schema = kOldTitleClipSchema;
         if (!olderForm) {
             ar >> schema;
-            if (schema > CTitleClip::kSchema)
+            if (schema > kTitleClipSchema)
                 return false;
         }
         const DWORD_PTR count = ar.ReadCount();
-        if (count > file.GetLength())
-            return false;
         for (DWORD_PTR i = 0; i < count; ++i) {
-            auto clip = std::make_shared<CTitleClip>();
-            if (!clip->Serialize(ar, schema))
+            std::shared_ptr<IProjectClip> clip = MakeProjectClip(IProjectClip::TitleClip);
+            if (!clip || !clip->Serialize(ar, schema))
                 return false;
             clips.push_back(clip);
         }

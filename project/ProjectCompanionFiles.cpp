@@ -6,11 +6,10 @@
 
 #include <project/ArchiveFiles_p.h>
 #include <project/FolderList.h>
-#include <project/MovieClip.h>
+#include <interfaces/HostServices.h>
 #include <interfaces/ProjectTrees.h>
 #include <project/ReportClip.h>
 #include <project/TavexStudy.h>
-#include <project/TitleClip.h>
 
 #include <platform/win/MessageBox.h>
 #include <resources/manager/project_ids.h>
@@ -26,18 +25,11 @@ namespace {
 // fades and transitions, and the title clips file its version.
 constexpr DWORD kStoryboardListVersion = 0x10200;
 constexpr DWORD kClipSchema = 0x10300;
+// Title clip files of projects before the file had a version.
+constexpr DWORD kOldTitleClipSchema = 0x10100;
 constexpr DWORD kTransitionSchema = 0x20001;
 constexpr DWORD kTreeStateMagic = 15;
 constexpr DWORD kTreeStateVersion = 0x10300;
-
-// A count of items that each take at least one byte cannot exceed the file.
-DWORD_PTR ReadBoundedCount(CArchive& ar)
-{
-    const DWORD_PTR count = ar.ReadCount();
-    if (count > ar.GetFile()->GetLength())
-        AfxThrowArchiveException(CArchiveException::badIndex);
-    return count;
-}
 
 void TellDamaged(LPCWSTR path)
 {
@@ -46,18 +38,12 @@ void TellDamaged(LPCWSTR path)
     AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
 }
 
+// The kinds a storyboard holds, made by the plugged factory.
 std::shared_ptr<IProjectClip> CreateClip(DWORD kind)
 {
-    switch (kind) {
-    case IProjectClip::VideoClip:
-        return std::make_shared<CMovieClip>();
-    case IProjectClip::TitleClip:
-        return std::make_shared<CTitleClip>();
-    case IProjectClip::GraphClip:
-        return std::make_shared<CReportClip>();
-    default:
+    if (kind != IProjectClip::VideoClip && kind != IProjectClip::TitleClip && kind != IProjectClip::GraphClip)
         return {};
-    }
+    return MakeProjectClip(static_cast<IProjectClip::Kind>(kind));
 }
 
 } // namespace
@@ -76,7 +62,7 @@ CString CManagerProject::GetCompanionPath(LPCWSTR extension) const
 void CManagerProject::ReadStoryboard(CArchive& ar, int index)
 {
     CStoryboard& board = m_storyboards[NormalizeStoryboardIndex(index)];
-    const DWORD_PTR count = ReadBoundedCount(ar);
+    const DWORD_PTR count = ar.ReadCount();
     board.m_clips.clear();
     for (DWORD_PTR i = 0; i < count; ++i) {
         DWORD kind = 0;
@@ -96,7 +82,7 @@ void CManagerProject::ReadStoryboard(CArchive& ar, int index)
         ar >> board.m_name >> fadeIn >> fadeOut;
         board.m_fadeIn = fadeIn != 0;
         board.m_fadeOut = fadeOut != 0;
-        const DWORD_PTR transitions = ReadBoundedCount(ar);
+        const DWORD_PTR transitions = ar.ReadCount();
         board.m_transitions.clear();
         for (DWORD_PTR i = 0; i < transitions; ++i) {
             auto transition = std::make_shared<CMovieTransition>();
@@ -115,7 +101,7 @@ void CManagerProject::LoadStoryboards(LPCWSTR path)
     size_t reached = 0;
     const ArchiveRead read = ReadArchiveFile(path, [this, &reached](CArchive& ar) {
         if (m_fileVersion >= kStoryboardListVersion) {
-            const DWORD_PTR count = ReadBoundedCount(ar);
+            const DWORD_PTR count = ar.ReadCount();
             // A list of none still gives the one storyboard a project has.
             m_storyboards.resize(count > 0 ? count : 1);
             for (reached = 0; reached < count; ++reached)
@@ -179,16 +165,18 @@ void CManagerProject::LoadTitleClips(LPCWSTR path)
     m_titleClips.clear();
     m_titleClipVersionRead = 0;
     const ArchiveRead read = ReadArchiveFile(path, [this](CArchive& ar) {
-        DWORD version = CTitleClip::kSchemaOld;
+        DWORD version = kOldTitleClipSchema;
         if (m_fileVersion >= kStoryboardListVersion) {
             ar >> version;
             m_titleClipVersionRead = version;
-            if (version > CTitleClip::kSchema)
+            if (version > kClipSchema)
                 return;
         }
-        const DWORD_PTR count = ReadBoundedCount(ar);
+        const DWORD_PTR count = ar.ReadCount();
         for (DWORD_PTR i = 0; i < count; ++i) {
-            auto clip = std::make_shared<CTitleClip>();
+            std::shared_ptr<IProjectClip> clip = MakeProjectClip(IProjectClip::TitleClip);
+            if (!clip)
+                AfxThrowArchiveException(CArchiveException::badClass);
             if (!clip->Serialize(ar, version))
                 AfxThrowArchiveException(CArchiveException::badSchema);
             m_titleClips.push_back(clip);
@@ -207,10 +195,10 @@ void CManagerProject::LoadTitleClips(LPCWSTR path)
 bool CManagerProject::SaveTitleClips(LPCWSTR path)
 {
     return WriteArchiveFile(path, [this](CArchive& ar) {
-        ar << CTitleClip::kSchema;
+        ar << kClipSchema;
         ar.WriteCount(m_titleClips.size());
         for (const auto& clip : m_titleClips) {
-            if (!clip || !clip->Serialize(ar, CTitleClip::kSchema))
+            if (!clip || !clip->Serialize(ar, kClipSchema))
                 return false;
         }
         return true;
@@ -291,10 +279,7 @@ void CManagerProject::LoadTreeState(LPCWSTR path)
         if (magic != kTreeStateMagic || version != kTreeStateVersion)
             return;
         for (auto& block : blocks) {
-            DWORD count = 0;
-            ar >> count;
-            if (count > ar.GetFile()->GetLength() / 4)
-                AfxThrowArchiveException(CArchiveException::badIndex);
+            const DWORD count = ar.ReadDwordCount(sizeof(DWORD));
             block.resize(count);
             for (DWORD& state : block)
                 ar >> state;

@@ -12,7 +12,8 @@
 #pragma once
 
 #include <interfaces/AnalysisStudy.h>
-#include <project/MovieClip.h>
+#include <interfaces/HostServices.h>
+#include <interfaces/ProjectClip.h>
 #include <project/RecordingTaskFace.h>
 #include <annotations/SessionAnnotation.h>
 
@@ -296,8 +297,8 @@ public:
     // ---- items ----
     std::vector<std::shared_ptr<CSessionSegment>>& GetSegments() { return m_segments; }
     const std::vector<std::shared_ptr<CSessionSegment>>& GetSegments() const { return m_segments; }
-    std::vector<std::shared_ptr<CMovieClip>>& GetMovieClips() { return m_movieClips; }
-    const std::vector<std::shared_ptr<CMovieClip>>& GetMovieClips() const { return m_movieClips; }
+    std::vector<std::shared_ptr<IProjectMovieClip>>& GetMovieClips() { return m_movieClips; }
+    const std::vector<std::shared_ptr<IProjectMovieClip>>& GetMovieClips() const { return m_movieClips; }
     DWORD GetSegmentsSchemaRead() const { return m_segmentsSchemaRead; }
     DWORD GetMovieClipsSchemaRead() const { return m_movieClipsSchemaRead; }
     std::vector<CBaseConfigItemAnswer>& GetSurveyAnswers() { return m_answers; }
@@ -369,21 +370,21 @@ public:
     bool EnumTaskEvents(IEnumTavexEvent** ppEnum);
     // A marker (0x4), task (0x100000) or video clip (0x800); out holds the new
     // event or clip, empty when cancelled.
-    void CreateItem(CComPtr<ITavexEvent>& event, std::shared_ptr<CMovieClip>& clip, DWORD kind, LONGLONG first,
+    void CreateItem(CComPtr<ITavexEvent>& event, std::shared_ptr<IProjectMovieClip>& clip, DWORD kind, LONGLONG first,
                     LONGLONG second, LPCWSTR folder);
-    void InsertMovieClip(const std::shared_ptr<CMovieClip>& clip);
-    void AddMovieClip(const std::shared_ptr<CMovieClip>& clip) { InsertMovieClip(clip); }
-    void RemoveMovieClip(const std::shared_ptr<CMovieClip>& clip);
-    void GetMovieClipsInFolder(std::vector<std::shared_ptr<CMovieClip>>& out, LPCWSTR folder) const;
-    void CreateWholeRecordingClip(std::shared_ptr<CMovieClip>& out);
-    int CreateMovieClipsFromEvent(ITavexEventTask* task, std::vector<std::shared_ptr<CMovieClip>>& out);
+    void InsertMovieClip(const std::shared_ptr<IProjectMovieClip>& clip);
+    void AddMovieClip(const std::shared_ptr<IProjectMovieClip>& clip) { InsertMovieClip(clip); }
+    void RemoveMovieClip(const std::shared_ptr<IProjectMovieClip>& clip);
+    void GetMovieClipsInFolder(std::vector<std::shared_ptr<IProjectMovieClip>>& out, LPCWSTR folder) const;
+    void CreateWholeRecordingClip(std::shared_ptr<IProjectMovieClip>& out);
+    int CreateMovieClipsFromEvent(ITavexEventTask* task, std::vector<std::shared_ptr<IProjectMovieClip>>& out);
     void GetUsedMarkerTypes(std::vector<int>& out);
     void GetUsedMarkerScores(std::vector<int>& out);
     void GetUsedTaskIds(std::vector<int>& out);
     void GetUsedTaskScores(std::vector<int>& out);
     // The event's reference is released in every case.
     void SetEventFolder(ITavexEvent* event, LPCWSTR folder);
-    void SetItemFolder(const std::shared_ptr<CMovieClip>& clip, LPCWSTR folder);
+    void SetItemFolder(const std::shared_ptr<IProjectMovieClip>& clip, LPCWSTR folder);
     COLORREF GetMarkerColor(int type);
     // 0, or 37 when the user said No.
     int DeleteRecording(bool confirm);
@@ -444,7 +445,7 @@ protected:
     LONGLONG m_summaryDuration = 0;
     std::vector<std::shared_ptr<CSessionSegment>> m_segments;
     DWORD m_segmentsSchemaRead = kItemListSchema;
-    std::vector<std::shared_ptr<CMovieClip>> m_movieClips;
+    std::vector<std::shared_ptr<IProjectMovieClip>> m_movieClips;
     DWORD m_movieClipsSchemaRead = kItemListSchema;
     std::vector<CBaseConfigItemAnswer> m_answers;
     bool m_surveyEdited = false;

@@ -369,6 +369,9 @@ bool ReadItemList(CArchive& archive, std::vector<std::shared_ptr<Item>>& list, D
     std::vector<std::shared_ptr<Item>> items;
     for (DWORD_PTR i = 0; i < count; ++i) {
         std::shared_ptr<Item> item = make();
+        // Without the clip model the list cannot be read; it is left as it is.
+        if (!item)
+            AfxThrowArchiveException(CArchiveException::badClass);
         item->Serialize(archive, schema);
         items.push_back(std::move(item));
     }
@@ -395,7 +398,7 @@ int QVXSorvaSession::LoadItemFile(LPCWSTR path, DWORD kind)
             for (const auto& segment : m_segments)
                 segment->SetAudioNoteBaseFolder(projectFolder);
         } else if (kind == KindVideoClips) {
-            ReadItemList(archive, m_movieClips, m_movieClipsSchemaRead, [] { return std::make_shared<CMovieClip>(); });
+            ReadItemList(archive, m_movieClips, m_movieClipsSchemaRead, [] { return MakeProjectMovieClip(nullptr); });
             for (const auto& clip : m_movieClips)
                 clip->SetAudioNoteBaseFolder(projectFolder.IsEmpty() ? nullptr : projectFolder.GetString());
         }

@@ -1,6 +1,6 @@
 #include <project/ReportClip.h>
 
-#include <project/ClipPictures_p.h>
+#include <project/ClipPictures.h>
 
 #include <utility/PathUtils.h>
 

@@ -3,7 +3,6 @@
 #include <controls/ProgressScope.h>
 
 #include <project/ManagerProject.h>
-#include <project/MovieClip.h>
 #include <project/TavexStudy.h>
 #include <project/QVXSorvaSession.h>
 
@@ -32,7 +31,7 @@ SessionFolderServices DefaultServices()
     };
     // Until the recording adds clips itself: as its clip list takes them.
     services.insertMovieClip = [](QVXSorvaSession& recording, const std::shared_ptr<IProjectMovieClip>& clip) {
-        auto movie = std::dynamic_pointer_cast<CMovieClip>(clip);
+        const std::shared_ptr<IProjectMovieClip>& movie = clip;
         if (!movie)
             return;
         CManagerProject* project = CManagerProject::GetInstance();

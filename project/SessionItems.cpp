@@ -124,7 +124,7 @@ bool QVXSorvaSession::EnumTaskEvents(IEnumTavexEvent** ppEnum)
     return stream && SUCCEEDED(stream->EnumEvents(ppEnum));
 }
 
-void QVXSorvaSession::CreateItem(CComPtr<ITavexEvent>& event, std::shared_ptr<CMovieClip>& clip, DWORD kind,
+void QVXSorvaSession::CreateItem(CComPtr<ITavexEvent>& event, std::shared_ptr<IProjectMovieClip>& clip, DWORD kind,
                                  LONGLONG first, LONGLONG second, LPCWSTR folder)
 {
     const ProjectHostServices& host = GetProjectHost();
@@ -148,7 +148,9 @@ void QVXSorvaSession::CreateItem(CComPtr<ITavexEvent>& event, std::shared_ptr<CM
                 event = made;
         }
     } else if (kind == KindVideoClips) {
-        clip = std::make_shared<CMovieClip>(nullptr);
+        clip = MakeProjectMovieClip(&m_guid);
+        if (!clip)
+            return;
         clip->ReadRecordingMedia(first, second, this, m_self);
         clip->SetFolder(folder);
         if (clip->EditProperties(m_self, true) == 2) {
@@ -159,7 +161,7 @@ void QVXSorvaSession::CreateItem(CComPtr<ITavexEvent>& event, std::shared_ptr<CM
     }
 }
 
-void QVXSorvaSession::InsertMovieClip(const std::shared_ptr<CMovieClip>& clip)
+void QVXSorvaSession::InsertMovieClip(const std::shared_ptr<IProjectMovieClip>& clip)
 {
     if (!clip)
         return;
@@ -179,7 +181,7 @@ void QVXSorvaSession::InsertMovieClip(const std::shared_ptr<CMovieClip>& clip)
     }
 }
 
-void QVXSorvaSession::RemoveMovieClip(const std::shared_ptr<CMovieClip>& clip)
+void QVXSorvaSession::RemoveMovieClip(const std::shared_ptr<IProjectMovieClip>& clip)
 {
     auto found = std::find(m_movieClips.begin(), m_movieClips.end(), clip);
     if (found == m_movieClips.end())
@@ -207,7 +209,7 @@ void QVXSorvaSession::RemoveMovieClip(const std::shared_ptr<CMovieClip>& clip)
     }
 }
 
-void QVXSorvaSession::GetMovieClipsInFolder(std::vector<std::shared_ptr<CMovieClip>>& out, LPCWSTR folder) const
+void QVXSorvaSession::GetMovieClipsInFolder(std::vector<std::shared_ptr<IProjectMovieClip>>& out, LPCWSTR folder) const
 {
     out.clear();
     for (const auto& clip : m_movieClips) {
@@ -216,7 +218,7 @@ void QVXSorvaSession::GetMovieClipsInFolder(std::vector<std::shared_ptr<CMovieCl
     }
 }
 
-void QVXSorvaSession::CreateWholeRecordingClip(std::shared_ptr<CMovieClip>& out)
+void QVXSorvaSession::CreateWholeRecordingClip(std::shared_ptr<IProjectMovieClip>& out)
 {
     out.reset();
     if (!m_project || m_status != SE_NO_ERROR)
@@ -225,12 +227,15 @@ void QVXSorvaSession::CreateWholeRecordingClip(std::shared_ptr<CMovieClip>& out)
     const auto owner = m_project->FindSession(m_guid);
     if (duration == 0 || !owner)
         return;
-    out = std::make_shared<CMovieClip>(&m_guid);
+    out = MakeProjectMovieClip(&m_guid);
+    if (!out)
+        return;
     out->ReadRecordingMedia(0, duration, this, owner);
     out->SetName(m_name.IsEmpty() ? nullptr : m_name.GetString());
 }
 
-int QVXSorvaSession::CreateMovieClipsFromEvent(ITavexEventTask* task, std::vector<std::shared_ptr<CMovieClip>>& out)
+int QVXSorvaSession::CreateMovieClipsFromEvent(ITavexEventTask* task,
+                                               std::vector<std::shared_ptr<IProjectMovieClip>>& out)
 {
     out.clear();
     int id = -1;
@@ -264,7 +269,9 @@ int QVXSorvaSession::CreateMovieClipsFromEvent(ITavexEventTask* task, std::vecto
         name.LoadString(IDS_VIDEO_CLIP_NAME);
     SysFreeString(taskName);
     for (std::size_t k = 0; k < spans.size(); ++k) {
-        auto clip = std::make_shared<CMovieClip>(&m_guid);
+        std::shared_ptr<IProjectMovieClip> clip = MakeProjectMovieClip(&m_guid);
+        if (!clip)
+            return 0;
         clip->ReadRecordingMedia(spans[k].first, spans[k].second, this, owner);
         CString clipName = name;
         if (spans.size() > 1)
@@ -313,7 +320,7 @@ void QVXSorvaSession::SetEventFolder(ITavexEvent* event, LPCWSTR folder)
     event->Release();
 }
 
-void QVXSorvaSession::SetItemFolder(const std::shared_ptr<CMovieClip>& clip, LPCWSTR folder)
+void QVXSorvaSession::SetItemFolder(const std::shared_ptr<IProjectMovieClip>& clip, LPCWSTR folder)
 {
     if (!clip)
         return;

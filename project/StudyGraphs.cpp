@@ -208,13 +208,12 @@ bool CTavexStudy::LoadGraphs(LPCWSTR projectFolder)
     std::vector<std::shared_ptr<IProjectClip>> graphs;
     const ArchiveRead read = tavex::project::ReadArchiveFile(path, [&graphs](CArchive& ar) {
         DWORD version = 0;
-        DWORD count = 0;
-        ar >> version >> count;
-        // Every graph takes bytes: a count beyond the file is damage.
-        if (count > ar.GetFile()->GetLength())
-            AfxThrowArchiveException(CArchiveException::badIndex);
+        ar >> version;
+        const DWORD count = ar.ReadDwordCount();
         for (DWORD i = 0; i < count; ++i) {
-            auto graph = std::make_shared<CReportClip>();
+            std::shared_ptr<IProjectClip> graph = MakeProjectClip(IProjectClip::GraphClip);
+            if (!graph)
+                AfxThrowArchiveException(CArchiveException::badClass);
             if (graph->Serialize(ar, version))
                 graphs.push_back(graph);
         }

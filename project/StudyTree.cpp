@@ -5,7 +5,6 @@
 
 #include <project/ManagerProject.h>
 #include <project/QVXSorvaSession.h>
-#include <project/TitleClip.h>
 
 #include <algorithm>
 
@@ -114,13 +113,17 @@ void CTavexStudy::CreateItem(const GUID& /*recording*/, std::shared_ptr<IProject
         CreateTitleClip(out, first, second, folder);
 }
 
-void CTavexStudy::CreateTitleClip(std::shared_ptr<IProjectClip>& out, LONGLONG first, LONGLONG second, LPCWSTR folder)
+void CTavexStudy::CreateTitleClip(std::shared_ptr<IProjectClip>& out, LONGLONG /*first*/, LONGLONG /*second*/,
+                                  LPCWSTR folder)
 {
-    auto clip = std::make_shared<CTitleClip>();
-    clip->SetStartTime(first);
-    clip->SetEndTime(second);
+    // A title clip has no place in a recording: the times are not kept.
+    std::shared_ptr<IProjectClip> clip = MakeProjectClip(IProjectClip::TitleClip);
+    if (!clip) {
+        out.reset();
+        return;
+    }
     clip->SetFolder(folder);
-    if (CTitleClip::EditProperties(*clip, true) == 2) {
+    if (clip->EditProperties(nullptr, true) == 2) {
         out.reset();
         return;
     }

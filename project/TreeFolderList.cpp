@@ -21,7 +21,8 @@ bool IsFolderOrBelow(const CString& entry, const CString& path)
 
 void ReadFolderListEntries(CArchive& ar, CStringArray& list, DWORD_PTR* count)
 {
-    const DWORD_PTR stored = ar.ReadCount();
+    // Damage keeps the entries read before it.
+    const DWORD_PTR stored = ar.ReadRawCount();
     if (count)
         *count = stored;
     for (DWORD_PTR i = 0; i < stored; ++i) {

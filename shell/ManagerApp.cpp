@@ -8,6 +8,7 @@
 #include <interfaces/TavexEventReaderLib.h>
 #include <media/GraphNotify.h>
 #include <media/facts/ProjectMedia.h>
+#include <presenter/clips/ClipFactory.h>
 #include <project/ManagerProject.h>
 #include <resources/manager/frame_ids.h>
 #include <resources/manager/shell_ids.h>
@@ -169,6 +170,8 @@ BOOL CManagerApp::InitInstance()
     // The media layer's services: stream lengths for the recording model
     // (and the player views through it), graph events as window messages.
     PlugProjectMedia();
+    // The clip model the project makes its clips with.
+    PlugPresenterClips();
     InstallGraphNotifyPoster();
     // 8.
     CImageLoader::FindJpegEncoder();

@@ -140,7 +140,7 @@ int ClampPopupPosition(QWidget* window, POINT& point)
     return point.y;
 }
 
-void FitSize(SIZE& size, int boxWidth, int boxHeight, int sourceWidth, int sourceHeight)
+void FitSizeWithin(SIZE& size, int boxWidth, int boxHeight, int sourceWidth, int sourceHeight)
 {
     if (sourceWidth <= 0 || sourceHeight <= 0) {
         size = {0, 0};
@@ -164,7 +164,7 @@ void FitAndCentreRect(RECT& rect, int boxLeft, int boxTop, int boxRight, int box
     const int boxHeight = boxBottom - boxTop;
     if (fit) {
         SIZE fitted;
-        FitSize(fitted, boxWidth, boxHeight, sourceWidth, sourceHeight);
+        FitSizeWithin(fitted, boxWidth, boxHeight, sourceWidth, sourceHeight);
         sourceWidth = fitted.cx;
         sourceHeight = fitted.cy;
     }

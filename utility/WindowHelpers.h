@@ -39,7 +39,7 @@ int ClampPopupPosition(QWidget* window, POINT& point);
 
 // The source size scaled to fit the box with its aspect ratio kept, never
 // enlarged (single precision, cut toward zero).
-void FitSize(SIZE& size, int boxWidth, int boxHeight, int sourceWidth, int sourceHeight);
+void FitSizeWithin(SIZE& size, int boxWidth, int boxHeight, int sourceWidth, int sourceHeight);
 // The source (first fitted, with fit) centred in the box along each axis
 // where it is smaller, else at the box's left or top.
 void FitAndCentreRect(RECT& rect, int boxLeft, int boxTop, int boxRight, int boxBottom, int sourceWidth,

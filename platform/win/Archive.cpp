@@ -217,7 +217,7 @@ void CArchive::WriteCount(DWORD_PTR count)
     *this << static_cast<ULONGLONG>(count);
 }
 
-DWORD_PTR CArchive::ReadCount()
+DWORD_PTR CArchive::ReadRawCount()
 {
     WORD word;
     *this >> word;
@@ -230,6 +230,36 @@ DWORD_PTR CArchive::ReadCount()
     ULONGLONG quad;
     *this >> quad;
     return static_cast<DWORD_PTR>(quad);
+}
+
+DWORD_PTR CArchive::ReadCount()
+{
+    const DWORD_PTR count = ReadRawCount();
+    CheckCount(count);
+    return count;
+}
+
+DWORD CArchive::ReadDwordCount(UINT elementSize)
+{
+    DWORD count;
+    *this >> count;
+    CheckCount(count, elementSize);
+    return count;
+}
+
+ULONGLONG CArchive::GetBytesLeft() const
+{
+    const ULONGLONG buffered = static_cast<ULONGLONG>(m_end - m_cur);
+    const ULONGLONG length = m_pFile->GetLength();
+    const ULONGLONG position = m_pFile->GetPosition();
+    return buffered + (length > position ? length - position : 0);
+}
+
+void CArchive::CheckCount(ULONGLONG count, UINT elementSize) const
+{
+    const ULONGLONG size = elementSize ? elementSize : 1;
+    if (count > GetBytesLeft() / size)
+        Throw(CArchiveException::badIndex);
 }
 
 CArchive& CArchive::operator<<(BYTE value)

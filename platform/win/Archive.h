@@ -56,7 +56,19 @@ public:
     // The count form: a WORD below 0xFFFF, else 0xFFFF and a DWORD (and,
     // past 32 bits, 0xFFFFFFFF and a 64-bit count).
     void WriteCount(DWORD_PTR count);
+    // Every element takes at least one byte: a count beyond the bytes left
+    // throws CArchiveException* (badIndex) before anything is allocated.
     DWORD_PTR ReadCount();
+    // The count as stored, unchecked: for readers that take the elements one
+    // at a time and keep those read before a damage.
+    DWORD_PTR ReadRawCount();
+    // A count stored as a plain DWORD, of elements of elementSize bytes or
+    // more, checked the same way.
+    DWORD ReadDwordCount(UINT elementSize = 1);
+    // Throws badIndex unless count elements of elementSize bytes can follow.
+    void CheckCount(ULONGLONG count, UINT elementSize = 1) const;
+    // The bytes a loading archive has still to give (buffered and in the file).
+    ULONGLONG GetBytesLeft() const;
 
     CArchive& operator<<(BYTE value);
     CArchive& operator<<(WORD value);

@@ -7,6 +7,7 @@
 #include <project/ManagerProject.h>
 #include <project/QVXSorvaSession.h>
 #include <project/TavexStudy.h>
+#include <presenter/clips/ClipFactory.h>
 
 #include <platform/com/Guid.h>
 #include <platform/testing/TestEnvironment.h>
@@ -158,6 +159,10 @@ public:
         last = std::make_shared<FakeClip>(IProjectClip::VideoClip);
         return last;
     }
+    std::shared_ptr<IProjectClip> CreateClip(IProjectClip::Kind kind) override
+    {
+        return std::make_shared<FakeClip>(kind);
+    }
     GUID recordingGuid = GUID_NULL;
     std::shared_ptr<FakeClip> last;
 };
@@ -190,6 +195,8 @@ protected:
         CManagerProject::DestroyInstance();
         GetProjectHost() = ProjectHostServices{};
         GetProjectHost().shell = &shell;
+        // The program's clip model, as start-up plugs it in.
+        GetProjectHost().clips = &clipFactory;
         previousHandler = tavex::SetMessageBoxHandler([this](const tavex::MessageBoxCall& call) {
             boxes.push_back(call);
             return IDOK;
@@ -206,6 +213,8 @@ protected:
     }
 
     CManagerProject* Project() { return CManagerProject::GetInstance(); }
+
+    CPresenterClipFactory clipFactory;
 
     // An open project file in a fresh folder of the test's home.
     QString OpenProjectIn(const QString& folderName, DWORD version = kProjectFileVersion)

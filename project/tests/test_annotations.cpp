@@ -485,6 +485,7 @@ TEST_F(AnnotationTest, ASegmentBecomesAVideoClipOverItsSpanWithItsNotes)
 
 TEST_F(AnnotationTest, WithoutAClipFactoryNoClipIsMade)
 {
+    GetProjectHost().clips = nullptr;
     CSessionSegment segment;
     EXPECT_EQ(segment.MakeMovieClip(nullptr, nullptr), nullptr);
 }

@@ -3,10 +3,10 @@
 // writes that never leave a half file.
 #include "ProjectTestSupport.h"
 
-#include <project/MovieClip.h>
+#include <presenter/clips/MovieClip.h>
 #include <interfaces/ProjectTrees.h>
 #include <project/ReportClip.h>
-#include <project/TitleClip.h>
+#include <presenter/clips/TitleClip.h>
 
 #include <tools/capturegen/ProjectFolders.h>
 
@@ -153,9 +153,9 @@ TEST_F(CompanionFilesTest, StoryboardsAndTitleClipsReadBackAsWritten)
     ASSERT_EQ(clips.size(), 3u);
     EXPECT_EQ(clips[0]->GetClipKind(), IProjectClip::TitleClip);
     EXPECT_EQ(clips[0]->GetFolder(), u"Intro\\Titles");
-    EXPECT_EQ(static_cast<CTitleClip&>(*clips[0]).GetTextNote(), u"Study of checkout");
+    EXPECT_EQ(dynamic_cast<CTitleClip&>(*clips[0]).GetTextNote(), u"Study of checkout");
     ASSERT_EQ(clips[1]->GetClipKind(), IProjectClip::VideoClip);
-    EXPECT_TRUE(static_cast<CMovieClip&>(*clips[1]) == *video);
+    EXPECT_TRUE(dynamic_cast<CMovieClip&>(*clips[1]).IsEqual(*video));
     EXPECT_EQ(clips[2]->GetName(), u"Task times");
     EXPECT_EQ(static_cast<CReportClip&>(*clips[2]).GetGraphKind(), 7u);
     EXPECT_FALSE(Project()->GetStoryboardFadeIn(0));
@@ -327,8 +327,8 @@ TEST_F(CompanionFilesTest, TheTitleClipFileIsWrittenByteForByteAndReadsBackEqual
     std::vector<std::shared_ptr<IProjectClip>> titles;
     Project()->GetTitleClips(titles);
     ASSERT_EQ(titles.size(), 2u);
-    EXPECT_TRUE(static_cast<CTitleClip&>(*titles[0]) == *first);
-    EXPECT_TRUE(static_cast<CTitleClip&>(*titles[1]) == *second);
+    EXPECT_TRUE(dynamic_cast<CTitleClip&>(*titles[0]) == *first);
+    EXPECT_TRUE(dynamic_cast<CTitleClip&>(*titles[1]) == *second);
     EXPECT_TRUE(boxes.empty());
 }
 
@@ -367,7 +367,7 @@ TEST_F(CompanionFilesTest, EveryCutOfATitleClipFileKeepsTheWholeClipsBeforeIt)
         Project()->GetTitleClips(titles);
         ASSERT_EQ(titles.size(), length >= firstEnd ? 1u : 0u);
         if (!titles.empty()) {
-            EXPECT_TRUE(static_cast<CTitleClip&>(*titles[0]) == static_cast<CTitleClip&>(*reference[0]));
+            EXPECT_TRUE(dynamic_cast<CTitleClip&>(*titles[0]) == dynamic_cast<CTitleClip&>(*reference[0]));
         }
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_TRUE(boxes[0].text.contains(Path("stc")));

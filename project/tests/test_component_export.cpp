@@ -6,7 +6,7 @@
 
 #include <project/ChooseSessionDlg.h>
 #include <project/ComponentArchive_p.h>
-#include <project/TitleClip.h>
+#include <presenter/clips/TitleClip.h>
 
 #include <resources/manager/archive_ids.h>
 #include <utility/FileDialogs.h>

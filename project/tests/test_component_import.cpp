@@ -6,9 +6,9 @@
 
 #include <project/ChooseSessionDlg.h>
 #include <project/ComponentArchive_p.h>
-#include <project/MovieClip.h>
+#include <presenter/clips/MovieClip.h>
 #include <project/PasswordPromptDlg.h>
-#include <project/TitleClip.h>
+#include <presenter/clips/TitleClip.h>
 
 #include <config/StudyConfig.h>
 #include <resources/manager/archive_ids.h>
@@ -316,7 +316,7 @@ TEST_F(ComponentImportTest, AWrongPasswordIsAskedAgainWith514AndCancelGives576)
 
 TEST_F(ComponentImportTest, AnOlderRecordingsSegmentsBecomeConvertedClips)
 {
-    CMovieClipFactory factory;
+    CPresenterClipFactory factory;
     GetProjectHost().clips = &factory;
     AddRecording(0x91, u"Old", nullptr, 3);
     WriteArchive();
@@ -360,7 +360,7 @@ TEST_F(ComponentImportTest, ATitleClipFileOfTheOlderFormReadsEveryClip)
     ASSERT_EQ(clips.size(), 3u) << Box().toStdString();
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
-        const auto& clip = static_cast<const CTitleClip&>(*clips[i]);
+        const auto& clip = dynamic_cast<const CTitleClip&>(*clips[i]);
         EXPECT_EQ(clip.GetName(), CString(names[i]));
         EXPECT_EQ(clip.GetWidth(), 640);
         EXPECT_EQ(clip.GetHeight(), 480);

@@ -1,5 +1,6 @@
 // The project's data folders, the purges of unused files, the 1.x upgrade,
 // folder deletion and the Save As checks.
+#include <presenter/clips/MovieClip.h>
 #include "ProjectTestSupport.h"
 
 #include <utility/FileItems.h>

@@ -5,7 +5,7 @@
 
 #include <project/OpenSessionErrorDlg.h>
 #include <project/SessionFolderServices.h>
-#include <project/TitleClip.h>
+#include <presenter/clips/TitleClip.h>
 
 #include <resources/manager/lifecycle_ids.h>
 #include <tools/capturegen/ProjectFolders.h>

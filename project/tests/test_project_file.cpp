@@ -3,7 +3,7 @@
 // a listed recording cannot be opened.
 #include "ProjectTestSupport.h"
 
-#include <project/MovieClip.h>
+#include <presenter/clips/MovieClip.h>
 #include <project/OpenSessionErrorDlg.h>
 #include <project/ProjectListener.h>
 #include <project/SessionFolderServices.h>
@@ -297,7 +297,7 @@ TEST_F(ProjectFileTest, AFileWithFewerStudiesThanItCountsAndAFolderGapLoadsWhatR
 
 TEST_F(ProjectFileTest, OlderFoldersArePlacedIntoStudiesByIdentityAndTheirSegmentsBecomeClips)
 {
-    CMovieClipFactory factory;
+    CPresenterClipFactory factory;
     GetProjectHost().clips = &factory;
     CTavexStudy* existing = AddStudy(0x61, u"Existing", {});
     existing->SetModified(false);
@@ -338,7 +338,9 @@ TEST_F(ProjectFileTest, OlderFoldersArePlacedIntoStudiesByIdentityAndTheirSegmen
     const auto old1 = studies[1]->FindSession(GuidOf(1));
     ASSERT_EQ(old1->GetMovieClips().size(), 2u);
     EXPECT_EQ(old1->GetMovieClips()[0]->GetFolder(), u"Converted Segments");
-    EXPECT_EQ(old1->GetMovieClips()[0]->GetStartTime(), 10000000);
+    // The recording has no screen files here: the clip reads no media and no
+    // span, but is the recording's.
+    EXPECT_EQ(old1->GetMovieClips()[0]->GetRecordingGUID(), GuidOf(1));
     EXPECT_EQ(old1->GetMovieClips()[1]->GetName(), u"Checkout");
     EXPECT_EQ(old1->GetStudy(), static_cast<ITavexProject*>(studies[1].p));
     EXPECT_NE(listener.received.Folders, 0u);

@@ -1,6 +1,7 @@
 // Event editing and the event queries through the recording, with the
 // fixture as marker and task reader: what the plug-in is asked, and the
 // change flags the project's listeners receive.
+#include <presenter/clips/MovieClip.h>
 #include "FakeStreams.h"
 #include "ReaderFixtureSupport.h"
 
@@ -151,7 +152,7 @@ TEST_F(RecordingEditsTest, AMarkerStartsAtThePlayersPositionAndTheDialogGetsTheP
     player.selectionEnd = 2;
     GetProjectHost().player = &player;
     CComPtr<ITavexEvent> event;
-    std::shared_ptr<CMovieClip> clip;
+    std::shared_ptr<IProjectMovieClip> clip;
     recording->CreateItem(event, clip, QVXSorvaSession::KindMarkers, 5, 300000000, nullptr);
     GetProjectHost().player = nullptr;
     ASSERT_NE(event.p, nullptr);

@@ -1,5 +1,6 @@
 // A recording's items: markers and tasks through its streams, clips made
 // from a task, the values its tasks use, and deleting the recording.
+#include <presenter/clips/MovieClip.h>
 #include "FakeStreams.h"
 #include "ReaderFixtureSupport.h"
 
@@ -160,14 +161,14 @@ TEST_F(RecordingItemsTest, ClipsFromATaskFollowItsSegmentsInTimeOrder)
     Project()->AppendStudy(study);
     study->AddSession(recording, false);
     study->Release();
-    std::vector<std::shared_ptr<CMovieClip>> clips;
+    std::vector<std::shared_ptr<IProjectMovieClip>> clips;
     CComPtr<ITavexEventTask> login;
     login.Attach(new SegmentTask(
         4, u"Login", {{30 * kSecond, 40 * kSecond}, {10 * kSecond, 20 * kSecond}, {50 * kSecond, 50 * kSecond}}));
     ASSERT_EQ(recording->CreateMovieClipsFromEvent(login, clips), 2);
     EXPECT_EQ(clips[0]->GetName().qt(), QStringLiteral("Login-1"));
     EXPECT_EQ(clips[0]->GetStartTime(), 10 * kSecond);
-    EXPECT_EQ(clips[0]->GetEndTime(), 20 * kSecond);
+    EXPECT_EQ(dynamic_cast<CMovieClip&>(*clips[0]).GetEndTime(), 20 * kSecond);
     EXPECT_EQ(clips[1]->GetName().qt(), QStringLiteral("Login-2"));
     EXPECT_EQ(clips[1]->GetStartTime(), 30 * kSecond);
     EXPECT_TRUE(recording->GetMovieClips().empty()) << "the caller decides";
@@ -229,7 +230,7 @@ TEST_F(RecordingItemsTest, ANewVideoClipWhoseDialogIsCancelledIsNotKept)
 {
     QVXSorvaSession recording(Project());
     CComPtr<ITavexEvent> event;
-    std::shared_ptr<CMovieClip> clip;
+    std::shared_ptr<IProjectMovieClip> clip;
     recording.CreateItem(event, clip, QVXSorvaSession::KindVideoClips, 0, kSecond, u"Clips");
     EXPECT_EQ(clip, nullptr);
     EXPECT_TRUE(recording.GetMovieClips().empty());

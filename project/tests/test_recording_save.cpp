@@ -2,6 +2,7 @@
 // files that cannot be written (a folder in the file's place), the Session
 // element, "StudyConfig.xml", the move to a new project folder and a kill
 // in the middle of a save.
+#include <presenter/clips/MovieClip.h>
 #include "RecordingTestSupport.h"
 
 #include <project/RecordingFiles_p.h>
@@ -72,7 +73,8 @@ TEST_F(RecordingSaveTest, SaveAndReopenKeepSegmentsClipsFoldersAndAnswers)
     EXPECT_EQ(Q(reopened->GetSegments()[0]->GetNameText()), QStringLiteral("Checkout"));
     EXPECT_EQ(reopened->GetSegments()[0]->GetEndTime(), 25000000);
     ASSERT_EQ(reopened->GetMovieClips().size(), 1u);
-    EXPECT_TRUE(*reopened->GetMovieClips()[0] == *recording->GetMovieClips()[0]);
+    EXPECT_TRUE(dynamic_cast<CMovieClip&>(*reopened->GetMovieClips()[0])
+                    .IsEqual(dynamic_cast<CMovieClip&>(*recording->GetMovieClips()[0])));
     for (auto [kind, folder] :
          {std::pair{QVXSorvaSession::KindMarkers, "Markers\\Odd"}, std::pair{QVXSorvaSession::KindTasks, "Tasks\\Long"},
           std::pair{QVXSorvaSession::KindSegments, "Shop\\Pay"},

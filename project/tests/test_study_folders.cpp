@@ -4,7 +4,7 @@
 
 #include <project/ProjectListener.h>
 #include <interfaces/ProjectTrees.h>
-#include <project/TitleClip.h>
+#include <presenter/clips/TitleClip.h>
 
 using namespace project_test;
 

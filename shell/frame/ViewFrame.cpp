@@ -2,6 +2,7 @@
 
 #include <controls/DockablePane.h>
 #include <project/ManagerProject.h>
+#include <presenter/clips/ClipBase.h>
 #include <project/QVXSorvaSession.h>
 
 #include <algorithm>

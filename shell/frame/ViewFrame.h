@@ -6,7 +6,6 @@
 
 #include <interfaces/DetailsView.h>
 #include <project/ProjectListener.h>
-#include <project/TitleClip.h>
 
 #include <platform/com/Guid.h>
 #include <platform/win/ui/FrameWnd.h>

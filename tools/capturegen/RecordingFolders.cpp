@@ -77,8 +77,8 @@ std::u16string SummarySection(const SummarySpec& recipe)
     s += Element(u"FileNames", files);
     std::u16string classes = u"<Count>" + Hex(recipe.windowClasses.size()) + u"</Count>\n";
     for (std::size_t i = 0; i < recipe.windowClasses.size(); ++i)
-        classes +=
-            Element(u"Item", u"<Name>" + Escape(recipe.windowClasses[i]) + u"</Name>\n<TagID>" + Hex(i) + u"</TagID>\n");
+        classes += Element(u"Item",
+                           u"<Name>" + Escape(recipe.windowClasses[i]) + u"</Name>\n<TagID>" + Hex(i) + u"</TagID>\n");
     s += Element(u"WndClasses", classes);
     std::u16string apps = u"<Count>" + Hex(recipe.applications.size()) + u"</Count>\n";
     for (std::size_t i = 0; i < recipe.applications.size(); ++i)
@@ -103,9 +103,9 @@ std::u16string SummarySection(const SummarySpec& recipe)
         s += Element(u"EventReaders", readers);
     }
     s += Named(u"ImportedVideoExt", recipe.importedVideoExt);
-    s += Element(u"SessionStartTime", u"<Value>" + Hex(recipe.startTick) + u"</Value>\n<TimeHigh>" + Hex(recipe.startTime >> 32) +
-                                          u"</TimeHigh>\n<TimeLow>" + Hex(recipe.startTime & 0xFFFFFFFFu) +
-                                          u"</TimeLow>\n");
+    s += Element(u"SessionStartTime", u"<Value>" + Hex(recipe.startTick) + u"</Value>\n<TimeHigh>" +
+                                          Hex(recipe.startTime >> 32) + u"</TimeHigh>\n<TimeLow>" +
+                                          Hex(recipe.startTime & 0xFFFFFFFFu) + u"</TimeLow>\n");
     s += Timed(u"SessionEndTime", recipe.endTime);
     s += Timed(u"StartStopTimeResolution", recipe.tickFrequency);
     return Element(u"SorvaneSessSummary", s);
@@ -186,7 +186,8 @@ std::u16string SummaryText(const SummarySpec& recipe)
     if (recipe.fileVersion)
         body += Element(u"FileVersion", Hex(*recipe.fileVersion));
     body += SummarySection(recipe);
-    body += Element(u"SorvaneSessConfig", Value(u"Audio", recipe.audio ? 1 : 0) + Value(u"Camera", recipe.camera ? 1 : 0));
+    body +=
+        Element(u"SorvaneSessConfig", Value(u"Audio", recipe.audio ? 1 : 0) + Value(u"Camera", recipe.camera ? 1 : 0));
     body +=
         Element(u"SorvaneHWConfig", CodecFormat(u"Screen", recipe) + CodecFormat(u"Camera", recipe) +
                                         Element(u"SystemAudio", Named(u"AudioFriendlyName", u"Windows Media Audio")));
@@ -234,23 +235,52 @@ Bytes SegmentListBytes(const std::vector<SegmentRecord>& segments, std::uint32_t
     return out;
 }
 
+void PutVideoClip(Bytes& out, const ClipRecord& clip, std::uint32_t schema)
+{
+    PutArchiveString(out, clip.audioSubFolder);
+    PutArchiveString(out, clip.audioFileName);
+    PutI64(out, clip.audioDuration);
+    PutI32(out, clip.audioValue);
+    PutArchiveString(out, clip.name);
+    PutArchiveString(out, clip.note);
+    PutArchiveStringLength(out, clip.identity.size());
+    out.insert(out.end(), clip.identity.begin(), clip.identity.end());
+    if (schema >= 0x10300)
+        PutArchiveString(out, clip.folder);
+    for (const auto* list : {&clip.screenFiles, &clip.cameraFiles, &clip.audioFiles}) {
+        PutArchiveCount(out, static_cast<std::uint32_t>(list->size()));
+        for (const std::u16string& file : *list)
+            PutArchiveString(out, file);
+    }
+    PutI32(out, clip.pipShown);
+    for (std::int32_t percent : clip.pipRect)
+        PutI32(out, percent);
+    PutI32(out, clip.pipOpacity);
+    std::vector<const std::vector<std::int64_t>*> arrays = {&clip.screenStarts, &clip.screenStops, &clip.cameraStarts,
+                                                            &clip.cameraStops};
+    if (schema > 0x100FF)
+        arrays.push_back(&clip.segmentLengths);
+    for (const auto* array : arrays) {
+        PutArchiveCount(out, static_cast<std::uint32_t>(array->size()));
+        for (std::int64_t value : *array)
+            PutI64(out, value);
+    }
+    for (std::int32_t value : {clip.hasCamera, clip.hasAudio, clip.useOriginalAudio, clip.reservedValue})
+        PutI32(out, value);
+    for (std::int64_t value : {clip.reservedTimes[1], clip.reservedTimes[0], clip.reservedTimes[2],
+                               clip.reservedTimes[3], clip.endTrim, clip.startTrim, clip.start, clip.end})
+        PutI64(out, value);
+    for (std::int32_t value : {clip.frameWidth, clip.frameHeight, clip.reservedSizes[0], clip.reservedSizes[1]})
+        PutI32(out, value);
+}
+
 Bytes ClipListBytes(const std::vector<ClipRecord>& clips, std::uint32_t schema)
 {
     Bytes out;
     PutU32(out, schema);
     PutArchiveCount(out, static_cast<std::uint32_t>(clips.size()));
-    for (const ClipRecord& clip : clips) {
-        out.insert(out.end(), clip.recording, clip.recording + 16);
-        PutI64(out, clip.start);
-        PutI64(out, clip.end);
-        PutArchiveString(out, clip.name);
-        PutArchiveString(out, clip.folder);
-        PutArchiveString(out, clip.note);
-        PutArchiveString(out, clip.audioSubFolder);
-        PutArchiveString(out, clip.audioFileName);
-        PutI64(out, 0);
-        PutI32(out, -10000);
-    }
+    for (const ClipRecord& clip : clips)
+        PutVideoClip(out, clip, schema);
     return out;
 }
 

@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <array>
+#include <string>
 #include <vector>
 
 namespace tavex::capturegen {
@@ -89,16 +91,44 @@ struct SegmentRecord {
     EditsAnnotation annotation;
     std::int64_t endTime = 0;
 };
+// A video clip in the archive form of its schema: the common head (audio
+// note, name, text note, the identity as a narrow text, the folder from
+// 0x10300), the file lists, the picture-in-picture record, the time arrays
+// (segment lengths above 0x100FF), flags, times and sizes.
 struct ClipRecord {
-    std::uint8_t recording[16] = {};
-    std::int64_t start = 0;
-    std::int64_t end = 0;
-    std::u16string name;
-    std::u16string folder;
-    std::u16string note;
     std::u16string audioSubFolder;
     std::u16string audioFileName;
+    std::int64_t audioDuration = 0;
+    std::int32_t audioValue = -10000;
+    std::u16string name = u"Video Clip";
+    std::u16string note;
+    std::string identity = "00000000-0000-0000-0000-000000000000";
+    std::u16string folder;
+    std::vector<std::u16string> screenFiles;
+    std::vector<std::u16string> cameraFiles;
+    std::vector<std::u16string> audioFiles;
+    std::int32_t pipShown = 1;
+    std::array<std::int32_t, 4> pipRect = {70, 70, 95, 95};
+    std::int32_t pipOpacity = 90;
+    std::vector<std::int64_t> screenStarts;
+    std::vector<std::int64_t> screenStops;
+    std::vector<std::int64_t> cameraStarts;
+    std::vector<std::int64_t> cameraStops;
+    std::vector<std::int64_t> segmentLengths;
+    std::int32_t hasCamera = 0;
+    std::int32_t hasAudio = 0;
+    std::int32_t useOriginalAudio = 1;
+    std::int32_t reservedValue = -10000;
+    std::array<std::int64_t, 4> reservedTimes = {};
+    std::int64_t startTrim = 0;
+    std::int64_t endTrim = 0;
+    std::int64_t start = 0;
+    std::int64_t end = 0;
+    std::int32_t frameWidth = 0;
+    std::int32_t frameHeight = 0;
+    std::array<std::int32_t, 2> reservedSizes = {};
 };
+void PutVideoClip(Bytes& out, const ClipRecord& clip, std::uint32_t schema);
 // Item list archives (.seg, .smc): schema, count, items.
 Bytes SegmentListBytes(const std::vector<SegmentRecord>& segments, std::uint32_t schema = 0x10300);
 Bytes ClipListBytes(const std::vector<ClipRecord>& clips, std::uint32_t schema = 0x10300);

@@ -350,7 +350,7 @@ TEST(PicturePlacement, FitSizeNeverEnlargesAndKeepsTheAspect)
     };
     for (const Case& c : cases) {
         SIZE size{-1, -1};
-        FitSize(size, c.boxW, c.boxH, c.srcW, c.srcH);
+        FitSizeWithin(size, c.boxW, c.boxH, c.srcW, c.srcH);
         EXPECT_EQ(size.cx, c.cx) << c.srcW << "x" << c.srcH << " in " << c.boxW << "x" << c.boxH;
         EXPECT_EQ(size.cy, c.cy) << c.srcW << "x" << c.srcH << " in " << c.boxW << "x" << c.boxH;
     }

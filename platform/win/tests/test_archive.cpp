@@ -157,7 +157,51 @@ TEST(ArchiveCounts, UseAWordBelow0xFFFFAndADwordFromThere)
         SCOPED_TRACE(c.count);
         const Bytes bytes = Stored([&](CArchive& ar) { ar.WriteCount(c.count); });
         EXPECT_EQ(bytes, c.expected);
-        Loaded(bytes, [&](CArchive& ar) { EXPECT_EQ(ar.ReadCount(), c.count); });
+        // The elements follow the count, one byte each at least.
+        Bytes withElements = bytes;
+        withElements.resize(bytes.size() + c.count);
+        Loaded(withElements, [&](CArchive& ar) { EXPECT_EQ(ar.ReadCount(), c.count); });
+    }
+}
+
+TEST(ArchiveCounts, RefuseACountBeyondTheBytesLeft)
+{
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        std::function<void(CArchive&)> read;
+        int cause;
+    };
+    const Case cases[] = {
+        {"a word count with its bytes", {0x02, 0x00, 0xAA, 0xBB}, [](CArchive& ar) { ar.ReadCount(); }, -1},
+        {"a word count one short",
+         {0x03, 0x00, 0xAA, 0xBB},
+         [](CArchive& ar) { ar.ReadCount(); },
+         CArchiveException::badIndex},
+        {"a dword count past the file",
+         {0xFF, 0xFF, 0x00, 0x00, 0x01, 0x00},
+         [](CArchive& ar) { ar.ReadCount(); },
+         CArchiveException::badIndex},
+        {"a 64-bit count past the file",
+         {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 1, 0, 0, 0},
+         [](CArchive& ar) { ar.ReadCount(); },
+         CArchiveException::badIndex},
+        {"a plain dword count of 8-byte elements that fit",
+         {0x01, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8},
+         [](CArchive& ar) { EXPECT_EQ(ar.ReadDwordCount(8), 1u); },
+         -1},
+        {"a plain dword count of 8-byte elements one byte short",
+         {0x01, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7},
+         [](CArchive& ar) { ar.ReadDwordCount(8); },
+         CArchiveException::badIndex},
+        {"a huge plain dword count",
+         {0xFF, 0xFF, 0xFF, 0xFF, 0},
+         [](CArchive& ar) { ar.ReadDwordCount(); },
+         CArchiveException::badIndex},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ArchiveCause([&] { Loaded(c.bytes, c.read); }), c.cause);
     }
 }
 
@@ -297,9 +341,15 @@ TEST(ArchiveStringArray, ThatIsDamagedThrowsAndKeepsTheOldContent)
 {
     CStringArray loaded;
     loaded.Add(u"kept");
-    // Claims 0x10000 strings, holds one.
+    // Claims 0x10000 strings, holds one: refused before reading any.
     const Bytes bytes = {0xFF, 0xFF, 0x00, 0x00, 0x01, 0x00, 0x01, 'a'};
     EXPECT_EQ(ArchiveCause([&] { Loaded(bytes, [&](CArchive& ar) { loaded.Serialize(ar); }); }),
+              CArchiveException::badIndex);
+    ASSERT_EQ(loaded.GetSize(), 1);
+    EXPECT_TRUE(loaded[0] == CString(u"kept"));
+    // Claims two, and the second is cut short.
+    const Bytes cut = {0x02, 0x00, 0x01, 'a', 0x01};
+    EXPECT_EQ(ArchiveCause([&] { Loaded(cut, [&](CArchive& ar) { loaded.Serialize(ar); }); }),
               CArchiveException::endOfFile);
     ASSERT_EQ(loaded.GetSize(), 1);
     EXPECT_TRUE(loaded[0] == CString(u"kept"));

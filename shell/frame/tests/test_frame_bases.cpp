@@ -3,6 +3,7 @@
 // recording, the registered messages.
 #include "FrameTestSupport.h"
 
+#include <presenter/clips/ClipBase.h>
 #include <shell/frame/Globals.h>
 #include <shell/frame/MinSplitterWnd.h>
 #include <shell/frame/PoliteTabCtrl.h>

@@ -17,11 +17,15 @@ TEST(RecordingFolders, FolderAndItemListsHaveTheArchiveForms)
     const Bytes segments = SegmentListBytes({}, 0x10400);
     EXPECT_EQ(segments, (Bytes{0x00, 0x04, 0x01, 0x00, 0, 0}));
     ClipRecord clip;
+    clip.name = u"C";
     clip.start = 1;
     const Bytes clips = ClipListBytes({clip});
-    // schema, count, GUID, start, end, five texts, duration, value.
-    ASSERT_EQ(clips.size(), 4u + 2u + 16u + 8u + 8u + 5u * 4u + 8u + 4u);
-    EXPECT_EQ(clips[22], 1);
+    // schema, count; head (two empty texts, duration, value, name, note, the
+    // 36-character identity, folder); three empty lists, the PIP record, five
+    // empty arrays, four flags, eight times, four sizes.
+    ASSERT_EQ(clips.size(), 6u + 71u + 6u + 24u + 10u + 16u + 64u + 16u);
+    const std::size_t startAt = clips.size() - 16u - 16u;
+    EXPECT_EQ(clips[startAt], 1);
 }
 
 TEST(RecordingFolders, DocumentsCarryTheByteOrderMarkAndTheirDigestBeforeTheRootsEnd)

@@ -2,9 +2,14 @@
 // form byte for byte, the older forms that keep the picture fields after the
 // title part, the identity rules, refusal of newer schemas, equality, and
 // cut or damaged archives.
-#include "ProjectTestSupport.h"
+#include "ClipTestSupport.h"
 
-#include <project/TitleClip.h>
+#include <presenter/clips/TitleClip.h>
+
+#include <platform/com/SafeArray.h>
+
+#include <QDir>
+#include <QImage>
 
 #include <platform/win/Archive.h>
 #include <platform/win/File.h>
@@ -14,7 +19,7 @@
 #include <functional>
 #include <random>
 
-using namespace project_test;
+using namespace clip_test;
 namespace gen = tavex::capturegen;
 
 namespace {
@@ -362,4 +367,82 @@ TEST(TitleClipArchive, EveryCutFailsAndRandomDamageFailsCleanly)
             }
         }
     }
+}
+
+namespace {
+
+// The box of pixels near the colour.
+QRect InkOf(const QImage& picture, QRgb colour)
+{
+    QRect box;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb p = picture.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(colour)) < 60 && std::abs(qGreen(p) - qGreen(colour)) < 60 &&
+                std::abs(qBlue(p) - qBlue(colour)) < 60)
+                box |= QRect(x, y, 1, 1);
+        }
+    return box;
+}
+
+} // namespace
+
+TEST(TitleClipDrawing, TheTitleSitsOnItsRectanglesBottomAndTheDescriptionOnItsTop)
+{
+    const QRgb white = qRgb(255, 255, 255), green = qRgb(0, 255, 0);
+    for (int alignment : {CTitleClip::AlignLeft, CTitleClip::AlignCenter, CTitleClip::AlignRight}) {
+        SCOPED_TRACE(alignment);
+        CTitleClip clip;
+        clip.SetName(u"Title");
+        clip.SetTextNote(u"Description");
+        clip.SetDescriptionColor(0x00FF00);
+        clip.SetTitleAlignment(alignment);
+        clip.SetDescriptionAlignment(alignment);
+        QImage picture(400, 300, QImage::Format_ARGB32);
+        clip.Draw(picture);
+        QDir().mkpath(QStringLiteral(TAVEX_PRESENTER_SHOTS));
+        picture.save(QStringLiteral(TAVEX_PRESENTER_SHOTS "/title_alignment_%1.png").arg(alignment));
+        EXPECT_EQ(picture.pixel(2, 2), qRgb(0, 0, 0));
+        const QRect title = InkOf(picture, white);
+        const QRect description = InkOf(picture, green);
+        ASSERT_FALSE(title.isEmpty());
+        ASSERT_FALSE(description.isEmpty());
+        EXPECT_GE(title.top(), 30);
+        EXPECT_LE(title.bottom(), 165);
+        EXPECT_GE(title.bottom(), 135) << "on the rectangle's bottom";
+        EXPECT_GE(description.top(), 180);
+        EXPECT_LE(description.top(), 195) << "on the rectangle's top";
+        EXPECT_LE(description.bottom(), 270);
+        for (const QRect& ink : {title, description}) {
+            EXPECT_GE(ink.left(), 40);
+            EXPECT_LE(ink.right(), 360);
+            if (alignment == CTitleClip::AlignLeft)
+                EXPECT_LE(ink.left(), 48);
+            else if (alignment == CTitleClip::AlignRight)
+                EXPECT_GE(ink.right(), 352);
+            else
+                EXPECT_NEAR(ink.center().x(), 200, 6);
+        }
+    }
+}
+
+TEST(TitleClipDrawing, TheTimeRangeIsZeroToTheDuration)
+{
+    CTitleClip clip;
+    VARIANT start, end;
+    ASSERT_EQ(clip.GetTimeRange(&start, &end), S_OK);
+    EXPECT_EQ(start.vt, VT_ARRAY | VT_I8);
+    LONG index = 0;
+    LONGLONG value = -1;
+    ASSERT_EQ(SafeArrayGetElement(start.parray, &index, &value), S_OK);
+    EXPECT_EQ(value, 0);
+    ASSERT_EQ(SafeArrayGetElement(end.parray, &index, &value), S_OK);
+    EXPECT_EQ(value, 40000000);
+    VariantClear(&start);
+    VariantClear(&end);
+    // The thumbnail of the 800 x 600 slide.
+    const QImage* thumbnail = clip.GetThumbnail();
+    ASSERT_NE(thumbnail, nullptr);
+    EXPECT_EQ(thumbnail->size(), QSize(200, 150));
+    thumbnail->save(QStringLiteral(TAVEX_PRESENTER_SHOTS "/title_thumbnail.png"));
 }
