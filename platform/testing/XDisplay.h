@@ -33,10 +33,11 @@ public:
     QString Run(const QString& program, const QStringList& arguments, int* code = nullptr,
                 int timeoutMs = 30000) const;
     // The last visible window of the process, waiting for one to appear;
-    // empty when none came in time.
-    QString WaitForWindowOf(qint64 pid, int timeoutMs = 60000) const;
+    // empty when none came in time. A program under the sanitizers starts
+    // slowly beside a full parallel suite, hence the long wait.
+    QString WaitForWindowOf(qint64 pid, int timeoutMs = 180000) const;
     // The last window whose whole name is `title`, waiting likewise.
-    QString WaitForWindowNamed(const QString& title, int timeoutMs = 60000) const;
+    QString WaitForWindowNamed(const QString& title, int timeoutMs = 180000) const;
     // "x,y wxh" of the window.
     QString Geometry(const QString& window) const;
     // The geometry once it is the one expected (a busy machine moves late).
