@@ -149,8 +149,9 @@ TEST(CPropertySheet, ApplyWaitsForAChangeAndARefusedPageKeepsItsTab)
     EXPECT_TRUE(b.GetWidget()->isVisible());
     EXPECT_FALSE(a.GetWidget()->isVisible());
 
-    CPropertySheet plain(u"No apply");
+    // Pages outlive their sheet, as the sheet's destructor takes their windows.
     Page c(61003);
+    CPropertySheet plain(u"No apply");
     plain.m_psh.dwFlags |= PSH_NOAPPLYNOW;
     plain.AddPage(&c);
     ASSERT_TRUE(plain.Create());
