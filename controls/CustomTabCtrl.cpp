@@ -15,9 +15,9 @@
 namespace QVXCtrl {
 namespace {
 
-QColor Qc(const QVXGDI::ColorSpec& spec)
+QColor Qc(const QVXGDI::ColorSpec& colour)
 {
-    return ColorFromRef(spec.Resolve());
+    return ColorFromRef(colour.Resolve());
 }
 
 // GDI+ angles run clockwise from the x axis; Qt's run the other way.

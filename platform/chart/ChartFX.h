@@ -1,9 +1,9 @@
 // The chart control's automation interface in the shape that the Reporter's
-// graph windows drive (piece-06 Parts 15.109, 15.110, 15.113): IChartFX with
-// its axes (IAxis), series (ISeries), events (IChartEvents with an argument
-// object) and the wrapper methods that raise _com_error on a failed call or a
-// null object, as the compiler's import wrappers do (GetGallery / PutGallery
-// beside the raw get_Gallery / put_Gallery). Ours, beyond the Parts: 3D adds
+// graph windows drive: IChartFX with its axes (IAxis), series (ISeries),
+// events (IChartEvents with an argument object) and the wrapper methods that
+// raise _com_error on a failed call or a null object, as the compiler's import
+// wrappers do (GetGallery / PutGallery beside the raw get_Gallery /
+// put_Gallery). Our own choices, where the Reporter asks nothing: 3D adds
 // darker top and side faces; shapes 33 and -33 are shaded cylinders and
 // cones; automatic scales take nice numbers; hit value 0x200000 is the right
 // button; an index or value beyond what exists or was opened answers

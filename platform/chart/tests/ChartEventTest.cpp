@@ -17,7 +17,7 @@ namespace {
 constexpr COLORREF kBlue = RGB(81, 121, 214);
 constexpr COLORREF kToolBack = 0xE2EFF1;
 
-// The Reporter's toolbar (Part 15.110): ten positions.
+// The Reporter's toolbar: ten positions.
 void BuildToolBar(IChartFX* chart)
 {
     const struct {

@@ -153,7 +153,7 @@ TEST(ClipBase, EqualityFoldersWithoutCaseAndTheNotesBaseFolderIgnored)
 
 namespace {
 
-struct PictureSpec {
+struct PictureFields {
     std::u16string name = u"Picture";
     std::u16string note = u"a note";
     std::string identity = "00000000-0000-0000-0000-000000000000";
@@ -167,7 +167,7 @@ struct PictureSpec {
     std::int32_t position = 10;
 };
 
-Bytes PictureBytes(const PictureSpec& p, DWORD schema)
+Bytes PictureBytes(const PictureFields& p, DWORD schema)
 {
     Bytes out;
     gen::PutArchiveString(out, u"AudioNotes");
@@ -194,9 +194,9 @@ Bytes PictureBytes(const PictureSpec& p, DWORD schema)
 
 TEST(PictureClipArchive, OursWritesTheBytesAndOlderSchemasReadNoPictureMembers)
 {
-    const PictureSpec spec;
+    const PictureFields picture;
     CPictureClip clip;
-    ASSERT_TRUE(LoadedToEnd(PictureBytes(spec, 0x10300), [&](CArchive& ar) { clip.Serialize(ar, 0x10300); }));
+    ASSERT_TRUE(LoadedToEnd(PictureBytes(picture, 0x10300), [&](CArchive& ar) { clip.Serialize(ar, 0x10300); }));
     EXPECT_EQ(clip.GetWidth(), 640);
     EXPECT_EQ(clip.GetPictureDuration(), 0x100000002LL);
     EXPECT_EQ(clip.GetBackgroundColor(), 0x00112233u);
@@ -205,15 +205,15 @@ TEST(PictureClipArchive, OursWritesTheBytesAndOlderSchemasReadNoPictureMembers)
     EXPECT_EQ(clip.GetMatchAudioNote(), 1);
     EXPECT_EQ(clip.GetFolder(), u"Pictures\\Logos");
     EXPECT_EQ(clip.GetRecordingGUID(), GUID_NULL) << "a plain picture keeps the null identity";
-    EXPECT_EQ(Stored([&](CArchive& ar) { clip.Serialize(ar, 0x10300); }), PictureBytes(spec, 0x10300));
+    EXPECT_EQ(Stored([&](CArchive& ar) { clip.Serialize(ar, 0x10300); }), PictureBytes(picture, 0x10300));
 
     CPictureClip older;
-    ASSERT_TRUE(LoadedToEnd(PictureBytes(spec, 0x10200), [&](CArchive& ar) { older.Serialize(ar, 0x10200); }));
+    ASSERT_TRUE(LoadedToEnd(PictureBytes(picture, 0x10200), [&](CArchive& ar) { older.Serialize(ar, 0x10200); }));
     EXPECT_EQ(older.GetWidth(), 800);
     EXPECT_EQ(older.GetPictureDuration(), CPictureClip::kDefaultDuration);
     EXPECT_TRUE(older.GetFolder().IsEmpty());
     EXPECT_EQ(older.GetName(), u"Picture");
-    PictureSpec defaults;
+    PictureFields defaults;
     defaults.folder.clear();
     defaults.width = 800;
     defaults.height = 600;
@@ -224,7 +224,7 @@ TEST(PictureClipArchive, OursWritesTheBytesAndOlderSchemasReadNoPictureMembers)
     defaults.position = 0;
     EXPECT_EQ(Stored([&](CArchive& ar) { older.Serialize(ar, 0x10200); }), PictureBytes(defaults, 0x10300));
 
-    const Bytes whole = PictureBytes(spec, 0x10300);
+    const Bytes whole = PictureBytes(picture, 0x10300);
     for (std::size_t length = 0; length < whole.size(); ++length) {
         CPictureClip cut;
         EXPECT_EQ(ArchiveCause([&] {
