@@ -77,6 +77,8 @@ CManagerApp::CManagerApp() : CWinApp(nullptr)
 CManagerApp::~CManagerApp()
 {
     m_server.reset();
+    if (m_frame)
+        SetAppBalloonHelp(nullptr, nullptr);
     m_frame.reset();
     if (g_managerApp == this)
         GetSearchHost().readers = nullptr;
@@ -207,6 +209,7 @@ BOOL CManagerApp::InitInstance()
     m_pMainWnd = m_frame.get();
     m_frame->SetApplicationMarkers(&m_markers);
     m_frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE);
+    SetAppBalloonHelp(m_frame->GetWidget(), &m_frame->GetBalloonHelp());
     GetProjectHost().shell = m_frame.get();
     CInstanceServer::Handlers handlers;
     handlers.activate = [this] { return ActivateForSecondStart(); };
@@ -351,6 +354,8 @@ int CManagerApp::ExitInstance()
     if (GetProjectHost().shell == m_frame.get())
         GetProjectHost().shell = nullptr;
     m_pMainWnd = nullptr;
+    if (m_frame)
+        SetAppBalloonHelp(nullptr, nullptr);
     m_frame.reset();
     return CWinApp::ExitInstance();
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <shell/HandOver.h>
+#include <controls/AppNotices.h>
 #include <shell/settings/ManagerSettings.h>
 
 #include <config/RecordingMarkers.h>
@@ -113,17 +114,6 @@ bool CheckWindowsMediaRuntime();
 // false, writing nothing, when it has no version block.
 bool GetWindowsMediaRuntimeVersion(DWORD* version, LPWSTR text, int textChars);
 
-// Balloons on the main frame's balloon help; icon kinds 1 information,
-// 2 warning, 3 question; the closing value is the stem's direction (0 to 3).
-// Both return 1.
-int ShowBalloonTip(QWidget* target, POINT point, UINT textId, int icon, int timeoutMs, int closeValue);
-// Shown only while its count ("Message #<textId>") is below the limit.
-int ShowBalloonTipLimited(QWidget* target, POINT point, UINT textId, int icon, int timeoutMs, int closeValue,
-                          int limit);
-
-// "%d:%.2d:%.2d.%.2d": hours (not wrapped), minutes, seconds, hundredths.
-void FormatMillisecondsText(DWORD ms, CString& text);
-void FormatReferenceTime(LONGLONG time, CString& text);
 // The tooltip part (after "\n") of the control's string, at most 79
 // characters; FALSE when there is none.
 BOOL GetToolTipTextFromResource(TOOLTIPTEXTW* info);
