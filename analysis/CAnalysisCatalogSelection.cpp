@@ -166,10 +166,10 @@ bool CAnalysisCatalog::AddSurveyQuestion(int groupID, REFGUID recordingUUID, int
 
 bool CAnalysisCatalog::SaveToReport(CReportDefinition& definition, bool withTaskGroups)
 {
-    definition.ClearCriteria();
+    definition.ClearAnalyses();
     if (!definition.SetName(m_graphName) || !definition.SetMetric(m_metricText))
         return false;
-    definition.SetGraphKind(m_graphKind);
+    definition.SetKind(m_graphKind);
     bool result = true;
     for (const AnalysisEntry& entry : m_analyses) {
         if (!entry.selected)
@@ -179,11 +179,11 @@ bool CAnalysisCatalog::SaveToReport(CReportDefinition& definition, bool withTask
             CComVariant options;
             if (FAILED(entry.analysis->GetToolID(&toolID)) || FAILED(entry.analysis->GetOptions(&options)))
                 continue;
-            if (!definition.AddCriteria(toolID, options, nullptr))
+            if (!definition.AddAnalysis(toolID, options, nullptr))
                 result = false;
         } else if (entry.category >= 0 && entry.category < static_cast<int>(m_categories.size())) {
             CComVariant empty;
-            if (!definition.AddCriteria(GUID_NULL, empty, m_categories[static_cast<std::size_t>(entry.category)].name))
+            if (!definition.AddAnalysis(GUID_NULL, empty, m_categories[static_cast<std::size_t>(entry.category)].name))
                 result = false;
         }
     }
@@ -205,13 +205,13 @@ bool CAnalysisCatalog::LoadFromReport(const CReportDefinition& definition, bool 
     } catch (const std::bad_alloc&) {
         return false;
     }
-    m_graphKind = definition.GetGraphKind();
+    m_graphKind = definition.GetKind();
 
-    const int count = definition.GetCriteriaCount();
+    const int count = definition.GetSize();
     bool survey = false;
     for (int i = 0; i < count; ++i) {
         GUID toolID{};
-        if (!definition.GetCriteria(i, &toolID, nullptr, nullptr))
+        if (!definition.GetAnalysis(i, &toolID, nullptr, nullptr))
             continue;
         for (int kind : {kToolSus, kToolAnswerFrequency, kToolAverageScores}) {
             if (toolID == AnalysisToolID(kind))
@@ -228,7 +228,7 @@ bool CAnalysisCatalog::LoadFromReport(const CReportDefinition& definition, bool 
             GUID toolID{};
             CComVariant options;
             CString category;
-            if (!definition.GetCriteria(i, &toolID, &options, &category)) {
+            if (!definition.GetAnalysis(i, &toolID, &options, &category)) {
                 result = false;
                 continue;
             }
@@ -265,7 +265,7 @@ bool CAnalysisCatalog::LoadFromReport(const CReportDefinition& definition, bool 
         for (int g = 0; g < definition.GetTaskGroupCount(); ++g) {
             CString name;
             CString description;
-            definition.GetTaskGroup(g, &name, &description);
+            definition.GetTaskGroupTexts(g, &name, &description);
             const int groupID = AddTaskGroup(name, description);
             if (groupID < 0)
                 result = false;

@@ -283,7 +283,7 @@ bool SelectTool(int kind)
     if (options.bytes.empty()) {
         if (g_catalog->ChooseAnalysis(kind, 0) < 0)
             return false;
-    } else if (!definition.AddCriteria(AnalysisToolID(kind), options.Variant(), nullptr) ||
+    } else if (!definition.AddAnalysis(AnalysisToolID(kind), options.Variant(), nullptr) ||
                !g_catalog->LoadFromReport(definition, true, false)) {
         return false;
     }

@@ -424,7 +424,7 @@ TEST_F(CatalogTest, ACategoryEntryAndAFailingRunAddNoResult)
 
     // Web page changes with a filter mode but no text is not configured.
     CReportDefinition definition;
-    definition.AddCriteria(AnalysisToolID(kToolWebPageChanges), CBlob().Dword(0x10000).Dword(1).Text(u"").Variant(),
+    definition.AddAnalysis(AnalysisToolID(kToolWebPageChanges), CBlob().Dword(0x10000).Dword(1).Text(u"").Variant(),
                            nullptr);
     ASSERT_TRUE(catalog.LoadFromReport(definition, true, false));
     set.Attach(catalog.CreateAnalysisSet(&outcomes));
@@ -436,17 +436,17 @@ TEST_F(CatalogTest, SavedDefinitionsLoadIntoAFreshCatalogWithTheSameOptionBlobs)
     CReportDefinition original;
     original.SetName(u"Graph");
     original.SetMetric(u"Metric");
-    original.SetGraphKind(3);
+    original.SetKind(3);
     const auto options = OptionsOfEveryTool();
     for (const auto& [kind, blob] : options)
-        ASSERT_TRUE(original.AddCriteria(AnalysisToolID(kind), blob.Variant(), nullptr));
+        ASSERT_TRUE(original.AddAnalysis(AnalysisToolID(kind), blob.Variant(), nullptr));
     ASSERT_TRUE(catalog.LoadFromReport(original, true, false));
 
     CReportDefinition saved;
     ASSERT_TRUE(catalog.SaveToReport(saved, false));
     EXPECT_EQ(saved.GetName(), CString(u"Graph"));
     EXPECT_EQ(saved.GetMetric(), CString(u"Metric"));
-    EXPECT_EQ(saved.GetGraphKind(), 3);
+    EXPECT_EQ(saved.GetKind(), 3);
 
     CAnalysisCatalog fresh;
     fresh.LoadTools();
@@ -455,15 +455,15 @@ TEST_F(CatalogTest, SavedDefinitionsLoadIntoAFreshCatalogWithTheSameOptionBlobs)
     CReportDefinition again;
     ASSERT_TRUE(fresh.SaveToReport(again, false));
 
-    ASSERT_EQ(saved.GetCriteriaCount(), static_cast<int>(options.size()));
-    ASSERT_EQ(again.GetCriteriaCount(), static_cast<int>(options.size()));
-    for (int i = 0; i < saved.GetCriteriaCount(); ++i) {
+    ASSERT_EQ(saved.GetSize(), static_cast<int>(options.size()));
+    ASSERT_EQ(again.GetSize(), static_cast<int>(options.size()));
+    for (int i = 0; i < saved.GetSize(); ++i) {
         GUID savedTool{};
         GUID againTool{};
         CComVariant savedBlob;
         CComVariant againBlob;
-        ASSERT_TRUE(saved.GetCriteria(i, &savedTool, &savedBlob, nullptr));
-        ASSERT_TRUE(again.GetCriteria(i, &againTool, &againBlob, nullptr));
+        ASSERT_TRUE(saved.GetAnalysis(i, &savedTool, &savedBlob, nullptr));
+        ASSERT_TRUE(again.GetAnalysis(i, &againTool, &againBlob, nullptr));
         EXPECT_EQ(savedTool, AnalysisToolID(options[static_cast<std::size_t>(i)].first));
         EXPECT_EQ(againTool, savedTool);
         EXPECT_EQ(BytesOf(savedBlob), options[static_cast<std::size_t>(i)].second.bytes) << "tool " << i;
@@ -474,13 +474,13 @@ TEST_F(CatalogTest, SavedDefinitionsLoadIntoAFreshCatalogWithTheSameOptionBlobs)
 TEST_F(CatalogTest, AnUnknownToolInADefinitionLeavesTheOthersLoaded)
 {
     CReportDefinition definition;
-    definition.AddCriteria(AnalysisToolID(kToolTimeOnTask), CBlob().Dword(0x10001).Dword(1).Dword(0).Variant(),
+    definition.AddAnalysis(AnalysisToolID(kToolTimeOnTask), CBlob().Dword(0x10001).Dword(1).Dword(0).Variant(),
                            nullptr);
-    definition.AddCriteria(GuidOf("{00000001-0002-0003-0405-060708090A0B}"), CComVariant(), nullptr);
-    definition.AddCriteria(GUID_NULL, CComVariant(), u"marker analysis");
-    definition.AddCriteria(GUID_NULL, CComVariant(), u"No Such Category");
+    definition.AddAnalysis(GuidOf("{00000001-0002-0003-0405-060708090A0B}"), CComVariant(), nullptr);
+    definition.AddAnalysis(GUID_NULL, CComVariant(), u"marker analysis");
+    definition.AddAnalysis(GUID_NULL, CComVariant(), u"No Such Category");
     // A blob the tool's class refuses.
-    definition.AddCriteria(AnalysisToolID(kToolMouseClicks), CBlob().Dword(0x10002).Variant(), nullptr);
+    definition.AddAnalysis(AnalysisToolID(kToolMouseClicks), CBlob().Dword(0x10002).Variant(), nullptr);
     EXPECT_FALSE(catalog.LoadFromReport(definition, true, false));
 
     std::vector<int> ids;
@@ -497,7 +497,7 @@ TEST_F(CatalogTest, AnUnknownToolInADefinitionLeavesTheOthersLoaded)
 TEST_F(CatalogTest, SurveyDefinitionsLoadTheirTasksAsQuestions)
 {
     CReportDefinition definition;
-    definition.AddCriteria(AnalysisToolID(kToolAnswerFrequency),
+    definition.AddAnalysis(AnalysisToolID(kToolAnswerFrequency),
                            CBlob().Dword(0x10000).Dword(1).Texts({u"Question 3"}).Variant(), nullptr);
     // Groups as the Reporter builds them: one per question, one task per recording.
     CReportDefinition withGroups;
@@ -516,7 +516,7 @@ TEST_F(CatalogTest, SurveyDefinitionsLoadTheirTasksAsQuestions)
         CComPtr<CTavexTaskGroupInfo> group;
         group.Attach(new CTavexTaskGroupInfo);
         CString name;
-        withGroups.GetTaskGroup(g, &name, nullptr);
+        withGroups.GetTaskGroupTexts(g, &name, nullptr);
         group->SetName(name);
         for (int t = 0; t < withGroups.GetTaskCount(g); ++t) {
             int number = 0;

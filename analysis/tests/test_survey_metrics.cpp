@@ -175,7 +175,7 @@ protected:
     {
         CReportDefinition definition;
         EXPECT_TRUE(catalog.SaveToReport(definition, true));
-        definition.AddCriteria(AnalysisToolID(kind), options.Variant(), nullptr);
+        definition.AddAnalysis(AnalysisToolID(kind), options.Variant(), nullptr);
         return definition;
     }
     std::vector<CString> GroupNames(CTavexAnalysisSet* set)

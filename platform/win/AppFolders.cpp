@@ -65,6 +65,15 @@ QString DocumentsFolder()
     return documents.isEmpty() ? QDir::homePath() : documents;
 }
 
+QString PicturesFolder()
+{
+    const QString home = Home();
+    if (!home.isEmpty())
+        return Join(home, QStringLiteral("pictures"));
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    return pictures.isEmpty() ? QDir::homePath() : pictures;
+}
+
 QString TempFolder()
 {
     const QString home = Home();

@@ -20,6 +20,8 @@ QString MachineRegistryPath();
 QString AppDataFolder();
 // The user's documents: $TAVEX_HOME/documents, else the desktop's documents folder.
 QString DocumentsFolder();
+// The user's pictures: "pictures" under TAVEX_HOME, else the desktop's.
+QString PicturesFolder();
 // Temporary files: $TAVEX_HOME/temp, else the system's; created when missing.
 QString TempFolder();
 // The folder of the running executable.

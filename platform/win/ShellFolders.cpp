@@ -34,6 +34,9 @@ HRESULT SHGetFolderPathW(void*, int folder, HANDLE, DWORD, LPWSTR path)
     case CSIDL_PERSONAL:
         result = tavex::DocumentsFolder();
         break;
+    case CSIDL_MYPICTURES:
+        result = tavex::PicturesFolder();
+        break;
     case CSIDL_SYSTEM:
         result = tavex::ProgramFolder();
         break;

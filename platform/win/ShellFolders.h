@@ -2,6 +2,7 @@
 // (AppFolders.h, which TAVEX_HOME relocates):
 //   CSIDL_APPDATA, CSIDL_LOCAL_APPDATA   the per-user application data
 //   CSIDL_PERSONAL                       the user's documents
+//   CSIDL_MYPICTURES                     the user's pictures
 //   CSIDL_SYSTEM                         the program's own folder, where the
 //                                        runtime it ships lives
 //   CSIDL_WINDOWS                        the installation folder: the parent
@@ -14,6 +15,7 @@
 #include <platform/win/WinTypes.h>
 
 constexpr int CSIDL_PERSONAL = 0x0005;
+constexpr int CSIDL_MYPICTURES = 0x0027;
 constexpr int CSIDL_APPDATA = 0x001A;
 constexpr int CSIDL_LOCAL_APPDATA = 0x001C;
 constexpr int CSIDL_WINDOWS = 0x0024;

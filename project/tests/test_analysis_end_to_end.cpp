@@ -161,7 +161,7 @@ protected:
             catalog.ChooseAnalysis(tool, 0);
         } else {
             CReportDefinition definition;
-            EXPECT_TRUE(definition.AddCriteria(AnalysisToolID(tool), options.Variant(), nullptr));
+            EXPECT_TRUE(definition.AddAnalysis(AnalysisToolID(tool), options.Variant(), nullptr));
             EXPECT_TRUE(catalog.LoadFromReport(definition, true, false));
         }
         const int group = catalog.AddTaskGroup(u"Find", u"");
@@ -353,7 +353,7 @@ TEST_F(AnalysisEndToEndTest, EveryToolRunsOverThreeRecordingsWithEveryCaptureKin
 
     CReportDefinition definition;
     for (const auto& [kind, blob] : tavex::analysis::testing::OptionsOfEveryTool())
-        ASSERT_TRUE(definition.AddCriteria(AnalysisToolID(kind), blob.Variant(), nullptr));
+        ASSERT_TRUE(definition.AddAnalysis(AnalysisToolID(kind), blob.Variant(), nullptr));
     catalog.ClearAnalyses();
     catalog.ClearTaskSelection();
     ASSERT_TRUE(catalog.LoadFromReport(definition, true, false));

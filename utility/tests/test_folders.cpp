@@ -544,6 +544,11 @@ TEST_F(Folders, ShellFoldersLieUnderTheTestHome)
     EXPECT_TRUE(QFileInfo(documents.qt()).isDir());
     const CString appData = GetShellFolderPath(CSIDL_APPDATA | CSIDL_FLAG_CREATE);
     EXPECT_TRUE(appData.qt().startsWith(home)) << appData.toUtf8();
+    EXPECT_TRUE(GetShellFolderPath(CSIDL_MYPICTURES).IsEmpty());
+    const CString pictures = GetShellFolderPath(CSIDL_MYPICTURES | CSIDL_FLAG_CREATE);
+    EXPECT_TRUE(pictures.qt().startsWith(home)) << pictures.toUtf8();
+    EXPECT_TRUE(QFileInfo(pictures.qt()).isDir());
+    EXPECT_NE(pictures, documents);
     EXPECT_TRUE(GetShellFolderPath(0x7F).IsEmpty());
 
     const CString system = GetSystemFolder();
