@@ -28,6 +28,10 @@ public:
     // graph files); false when it cannot be read or written. Archive
     // exceptions pass to the caller, who owns the file.
     virtual bool Serialize(CArchive& ar, DWORD schema) = 0;
+    // After loading: whether the archive stands at the end of the clip's
+    // record, so that the next record can be read. A clip refused half-way,
+    // or one that skipped a part it could not read, answers false.
+    virtual bool LoadedToItsEnd() const { return true; }
 
     virtual const CString& GetName() const = 0;
     virtual void SetName(LPCWSTR name) = 0;

@@ -9,11 +9,38 @@
 #include <project/ReportClip.h>
 #include <project/TreeFolderList.h>
 
+#include <resources/manager/project_ids.h>
 #include <utility/PathUtils.h>
+
+#include <platform/win/MessageBox.h>
+
+#include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 
 using tavex::project::ArchiveRead;
+
+namespace {
+
+// The name, or the first of "name (2)", "name (3)", ... (the number before
+// the extension) that no file takes; empty when none is free.
+CString UniqueAsideName(const CString& name)
+{
+    if (!QFileInfo::exists(name.qt()))
+        return name;
+    const QFileInfo info(name.qt());
+    const QString stem = info.path() + QLatin1Char('/') + info.completeBaseName();
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    for (int n = 2; n < 1000; ++n) {
+        const QString candidate = stem + QStringLiteral(" (%1)").arg(n) + suffix;
+        if (!QFileInfo::exists(candidate))
+            return CString(candidate);
+    }
+    return {};
+}
+
+} // namespace
 
 void CTavexStudy::AddGraph(const std::shared_ptr<IProjectClip>& graph)
 {
@@ -189,6 +216,14 @@ bool CTavexStudy::SaveGraphs(LPCWSTR projectFolder, DWORD version)
     CString path;
     if (!GetGraphFilePath(projectFolder, path, false))
         return false;
+    // Graphs that could not be read stay in the old file, which is set aside
+    // under a new name before anything is written over it.
+    if (m_graphFileUnreadable && FileExists(path)) {
+        const CString aside = UniqueAsideName(path + u".unreadable");
+        if (aside.IsEmpty() || !QFile::rename(path.qt(), aside.qt()))
+            return false;
+    }
+    m_graphFileUnreadable = false;
     return tavex::project::WriteArchiveFile(path, [this, version](CArchive& ar) {
         ar << version << static_cast<DWORD>(m_graphs.size());
         for (const auto& graph : m_graphs) {
@@ -206,7 +241,8 @@ bool CTavexStudy::LoadGraphs(LPCWSTR projectFolder)
     if (!GetGraphFilePath(projectFolder, path, false))
         return false;
     std::vector<std::shared_ptr<IProjectClip>> graphs;
-    const ArchiveRead read = tavex::project::ReadArchiveFile(path, [&graphs](CArchive& ar) {
+    bool lost = false;
+    const ArchiveRead read = tavex::project::ReadArchiveFile(path, [&graphs, &lost](CArchive& ar) {
         DWORD version = 0;
         ar >> version;
         const DWORD count = ar.ReadDwordCount();
@@ -214,20 +250,32 @@ bool CTavexStudy::LoadGraphs(LPCWSTR projectFolder)
             std::shared_ptr<IProjectClip> graph = MakeProjectClip(IProjectClip::GraphClip);
             if (!graph)
                 AfxThrowArchiveException(CArchiveException::badClass);
-            if (graph->Serialize(ar, version))
+            const bool loaded = graph->Serialize(ar, version);
+            if (loaded)
                 graphs.push_back(graph);
+            else
+                lost = true;
+            // The graphs stand back to back without lengths: after one that
+            // did not read to its end, the next cannot be found.
+            if (!graph->LoadedToItsEnd()) {
+                lost = lost || i + 1 < count;
+                break;
+            }
         }
     });
     if (read == ArchiveRead::Missing)
         return false;
-    if (read == ArchiveRead::Damaged) {
-        m_graphs.clear();
-        return false;
-    }
+    m_graphFileUnreadable = lost || read == ArchiveRead::Damaged;
     m_graphs = std::move(graphs);
     // Their audio notes live in the project's folder, as for added graphs.
     for (const auto& graph : m_graphs)
         graph->SetAudioNoteBaseFolder(projectFolder && *projectFolder ? projectFolder : nullptr);
     RebuildStudyTreeFolders(kTreeFolderGraphs);
-    return true;
+    if (m_graphFileUnreadable) {
+        CString format, message;
+        format.LoadString(IDS_GRAPH_FILE_UNREADABLE);
+        message.Format(format, path.GetString());
+        AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+    }
+    return read == ArchiveRead::Complete;
 }

@@ -145,8 +145,15 @@ public:
 
     // The graph files beside the project file, named by the study's GUID.
     bool GetGraphFilePath(LPCWSTR folder, CString& path, bool folderList) const;
+    // Reads the graphs up to the first that cannot be read (those before
+    // stay) and then names the file in a message; false unless the whole
+    // file was read.
     bool LoadGraphs(LPCWSTR projectFolder);
+    // A file that held unreadable graphs is first renamed to
+    // "<name>.unreadable" (or "<name> (2).unreadable", ...); when that
+    // fails, nothing is written and the save fails.
     bool SaveGraphs(LPCWSTR projectFolder, DWORD version);
+    bool HasUnreadableGraphFile() const { return m_graphFileUnreadable; }
     bool LoadGraphFolders(LPCWSTR projectFolder, DWORD kind);
     bool SaveGraphFolders(LPCWSTR projectFolder, DWORD kind);
 
@@ -240,6 +247,9 @@ private:
     CStudyConfig m_config;
     std::vector<std::shared_ptr<CSorvaneSessionFolder>> m_subFolders;
     std::vector<std::shared_ptr<IProjectClip>> m_graphs;
+    // The graph file held graphs that could not be read: the next save sets
+    // it aside first.
+    bool m_graphFileUnreadable = false;
     CStringArray m_graphFolders;
     QImage m_markerImages[4][27];
     bool m_markerImagesLoaded = false;

@@ -180,11 +180,16 @@ TEST_F(StudyTest, AGraphFileWhoseThirdGraphFailsKeepsTheOthersInOrder)
         graphs[i].folder = i % 2 ? u"Odd" : u"Even\\Deep";
     }
     graphs[2].schema = 0x30000;
+    std::vector<QString> messages;
+    const auto previous = tavex::SetMessageBoxHandler([&messages](const tavex::MessageBoxCall& call) {
+        messages.push_back(call.text);
+        return IDOK;
+    });
     CString arv;
     ASSERT_TRUE(study->GetGraphFilePath(C(folder), arv, false));
     EXPECT_TRUE(Q(arv).endsWith(QStringLiteral("/70707070-7070-7070-7070-707070707070.arv")));
     WriteFile(Q(arv), Q8(gen::GraphFile(graphs)));
-    ASSERT_TRUE(study->LoadGraphs(C(folder)));
+    EXPECT_TRUE(study->LoadGraphs(C(folder)));
     CStringArray names;
     ASSERT_TRUE(study->GetGraphNames(names));
     ASSERT_EQ(names.GetSize(), 4);
@@ -199,17 +204,29 @@ TEST_F(StudyTest, AGraphFileWhoseThirdGraphFailsKeepsTheOthersInOrder)
     std::vector<std::shared_ptr<IProjectClip>> odd;
     study->GetGraphsInFolder(odd, u"odd");
     EXPECT_EQ(odd.size(), 2u);
+    // The user hears of the file, and the next save keeps the dropped graph
+    // in the old file, set aside.
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].contains(Q(arv))) << messages[0].toStdString();
+    const QByteArray original = ReadBytes(Q(arv));
+    ASSERT_TRUE(study->SaveGraphs(C(folder), kGraphFileVersion));
+    EXPECT_EQ(ReadBytes(Q(arv) + QStringLiteral(".unreadable")), original);
 
-    // A damaged file empties the list; a missing one leaves it alone.
+    // A damaged file keeps the graphs before the damage; a missing one leaves
+    // the list alone.
     gen::Bytes cut = gen::GraphFile(graphs);
     cut.resize(cut.size() / 2);
     WriteFile(Q(arv), Q8(cut));
     EXPECT_FALSE(study->LoadGraphs(C(folder)));
-    EXPECT_TRUE(study->GetGraphs().empty());
+    EXPECT_FALSE(study->GetGraphs().empty());
+    EXPECT_LT(study->GetGraphs().size(), 4u);
+    EXPECT_EQ(messages.size(), 2u);
+    const size_t kept = study->GetGraphs().size();
     study->AddGraph(std::make_shared<CReportClip>());
     QFile::remove(Q(arv));
     EXPECT_FALSE(study->LoadGraphs(C(folder)));
-    EXPECT_EQ(study->GetGraphs().size(), 1u);
+    EXPECT_EQ(study->GetGraphs().size(), kept + 1);
+    tavex::SetMessageBoxHandler(previous);
 }
 
 TEST_F(StudyTest, GraphsAndTheirFoldersReadBackFromTheGraphFiles)

@@ -91,3 +91,5 @@ constexpr UINT IDS_RECORDING_SCREEN_VIDEO = 125;
 constexpr UINT IDS_RECORDING_OPENING = 361;
 constexpr UINT IDS_RECORDING_PARSING_MEDIA = 917;
 constexpr UINT IDS_RECORDING_STUDY_CONFIG_FILE = 989;
+// Our own text: a graph file that could not be read whole.
+constexpr UINT IDS_GRAPH_FILE_UNREADABLE = 40110;

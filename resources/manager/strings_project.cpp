@@ -105,4 +105,6 @@ TAVEX_STRING_TABLE(
         {IDS_RECORDING_OPENING, u"Opening Recording:\r\n      \"%s\""},
         {IDS_RECORDING_PARSING_MEDIA, u"Parsing media file"},
         {IDS_RECORDING_STUDY_CONFIG_FILE, u"StudyConfig.xml"},
+        {IDS_GRAPH_FILE_UNREADABLE, u"Not every saved graph in \"%s\" could be read. The graphs read are shown; the "
+                                    u"file is kept and set aside under a new name when the project is saved."},
     })
