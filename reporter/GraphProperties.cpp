@@ -11,11 +11,21 @@ namespace {
 
 constexpr int kScreenDpi = 96;
 
+// The face up to its end; the units behind it are zero, so that records
+// compare byte for byte.
+void CopyFace(WCHAR* to, const WCHAR* from)
+{
+    int i = 0;
+    for (; i < 31 && from[i]; ++i)
+        to[i] = from[i];
+    for (; i < 32; ++i)
+        to[i] = 0;
+}
+
 ChartFont ToChartFont(const LOGFONTW& font)
 {
     ChartFont out{};
-    std::memcpy(out.face, font.lfFaceName, sizeof(out.face));
-    out.face[31] = 0;
+    CopyFace(out.face, font.lfFaceName);
     out.points = font.lfHeight == 0 ? 0.0f : std::fabs(static_cast<float>(font.lfHeight)) * 72.0f / kScreenDpi;
     out.weight = font.lfWeight;
     out.italic = font.lfItalic != 0;
@@ -28,8 +38,7 @@ ChartFont ToChartFont(const LOGFONTW& font)
 LOGFONTW ToLogFont(const ChartFont& font)
 {
     LOGFONTW out{};
-    std::memcpy(out.lfFaceName, font.face, sizeof(out.lfFaceName));
-    out.lfFaceName[31] = 0;
+    CopyFace(out.lfFaceName, font.face);
     out.lfHeight = -static_cast<LONG>(std::lround(font.points * kScreenDpi / 72.0f));
     out.lfWeight = font.weight;
     out.lfItalic = font.italic ? 1 : 0;

@@ -405,6 +405,12 @@ void CGraphWndBase::SetIBars(int mode)
             SetAutoScale2(TRUE);
         else
             SetAutoScale(TRUE, FALSE);
+        // Our chart's automatic scale follows the bars alone: keep the ends
+        // of the I-bars in view.
+        if (axis->GetMin() > minimum)
+            axis->PutMin(minimum);
+        if (axis->GetMax() < maximum)
+            axis->PutMax(maximum);
     }
 }
 

@@ -355,9 +355,9 @@ void CGraphWndBase::ExportImage(bool toProjectFolder, CString& path)
         if (folder.IsEmpty() || !IsDirectory(folder))
             return;
         CString candidate;
-        candidate.Format(u"%s\\graph.bmp", folder.GetString());
+        candidate.Format(u"%s/graph.bmp", folder.GetString());
         for (int i = 1; FileExists(candidate); ++i)
-            candidate.Format(u"%s\\graph%i.bmp", folder.GetString(), i);
+            candidate.Format(u"%s/graph%i.bmp", folder.GetString(), i);
         path = RenderImage(candidate) ? candidate : CString();
         return;
     }
