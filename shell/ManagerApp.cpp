@@ -9,6 +9,7 @@
 #include <media/GraphNotify.h>
 #include <media/facts/ProjectMedia.h>
 #include <presenter/clips/ClipFactory.h>
+#include <reporter/ReportClip.h>
 #include <project/ManagerProject.h>
 #include <resources/manager/frame_ids.h>
 #include <resources/manager/shell_ids.h>
@@ -172,8 +173,10 @@ BOOL CManagerApp::InitInstance()
     // The media layer's services: stream lengths for the recording model
     // (and the player views through it), graph events as window messages.
     PlugProjectMedia();
-    // The clip model the project makes its clips with.
+    // The clip model the project makes its clips with; saved graphs are the
+    // Reporter's.
     PlugPresenterClips();
+    PlugReporterClips();
     InstallGraphNotifyPoster();
     // 8.
     CImageLoader::FindJpegEncoder();

@@ -365,7 +365,12 @@ public:
     STDMETHOD(GetChoiceCount)(int* pCount) override { return GiveValue<int>(R().choices, pCount); }
     STDMETHOD(GetRadioMinLabel)(BSTR*) override { return E_NOTIMPL; }
     STDMETHOD(GetRadioMaxLabel)(BSTR*) override { return E_NOTIMPL; }
-    STDMETHOD(GetAnswerText)(BSTR*) override { return E_NOTIMPL; }
+    STDMETHOD(GetAnswerText)(BSTR* pText) override
+    {
+        if (!pText)
+            return E_POINTER;
+        return CopyText(R().comment, pText);
+    }
     STDMETHOD(GetSelectedChoices)(SAFEARRAY** ppChoices) override
     {
         if (!ppChoices)
@@ -497,9 +502,8 @@ HRESULT HandOutStream(const std::shared_ptr<std::vector<Record>>& records, const
     if (!records)
         return E_INVALIDARG;
     const auto failing = failAfter.find(type);
-    *ppStream = new TFakeStream<Record, Event>(records, type,
-                                               failing == failAfter.end() ? static_cast<std::size_t>(-1)
-                                                                          : failing->second);
+    *ppStream = new TFakeStream<Record, Event>(
+        records, type, failing == failAfter.end() ? static_cast<std::size_t>(-1) : failing->second);
     return S_OK;
 }
 
@@ -739,9 +743,76 @@ STDMETHODIMP CFakeStudy::GetAllAppNames(VARIANT* pNames)
     return S_OK;
 }
 
-STDMETHODIMP CFakeStudy::EnumRecordings(IEnumTavexRecording**)
+namespace {
+
+// The study's recordings in the order they were added.
+class CFakeRecordingEnum final : public IEnumTavexRecording
 {
-    return E_NOTIMPL;
+public:
+    explicit CFakeRecordingEnum(std::vector<std::shared_ptr<CFakeSession>> sessions) : m_sessions(std::move(sessions))
+    {
+    }
+    STDMETHOD(QueryInterface)(REFIID riid, void** ppv) override
+    {
+        if (!ppv)
+            return E_POINTER;
+        if (riid == IID_IUnknown || riid == __uuidof(IEnumTavexBase) || riid == __uuidof(IEnumTavexRecording)) {
+            *ppv = this;
+            AddRef();
+            return S_OK;
+        }
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    STDMETHOD_(ULONG, AddRef)() override { return static_cast<ULONG>(InterlockedIncrement(&m_ref)); }
+    STDMETHOD_(ULONG, Release)() override
+    {
+        const LONG left = InterlockedDecrement(&m_ref);
+        if (left == 0)
+            delete this;
+        return static_cast<ULONG>(left);
+    }
+    STDMETHOD(Next)(ULONG count, ITavexRecording** out, ULONG* fetched) override
+    {
+        ULONG n = 0;
+        for (; n < count && m_next < m_sessions.size(); ++n) {
+            out[n] = m_sessions[m_next++].get();
+            out[n]->AddRef();
+        }
+        if (fetched)
+            *fetched = n;
+        return n == count ? S_OK : S_FALSE;
+    }
+    STDMETHOD(Skip)(ULONG count) override
+    {
+        m_next += count;
+        return S_OK;
+    }
+    STDMETHOD(Reset)() override
+    {
+        m_next = 0;
+        return S_OK;
+    }
+    STDMETHOD(Clone)(IEnumTavexRecording** out) override
+    {
+        *out = new CFakeRecordingEnum(m_sessions);
+        return S_OK;
+    }
+
+private:
+    std::vector<std::shared_ptr<CFakeSession>> m_sessions;
+    std::size_t m_next = 0;
+    LONG m_ref = 1;
+};
+
+} // namespace
+
+STDMETHODIMP CFakeStudy::EnumRecordings(IEnumTavexRecording** ppEnum)
+{
+    if (!ppEnum)
+        return E_POINTER;
+    *ppEnum = new CFakeRecordingEnum(sessions);
+    return S_OK;
 }
 
 STDMETHODIMP CFakeStudy::GetMarkerStrings(ULONG, int nMarkerID, BSTR* pType, BSTR* pDefinition)
@@ -834,9 +905,26 @@ STDMETHODIMP CFakeStudy::GetSurveyQuestionTypes(LONG, SAFEARRAY** ppTypes)
     return GiveArray(VT_I4, surveyStyles, ppTypes);
 }
 
-STDMETHODIMP CFakeStudy::GetSurveyChoices(LONG, SAFEARRAY**)
+STDMETHODIMP CFakeStudy::GetSurveyChoices(LONG, SAFEARRAY** ppChoices)
 {
-    return E_NOTIMPL;
+    if (!ppChoices)
+        return E_POINTER;
+    if (surveyChoices.empty())
+        return E_NOTIMPL;
+    SAFEARRAY* lists = SafeArrayCreateVector(VT_VARIANT, 0, static_cast<ULONG>(surveyChoices.size()));
+    for (std::size_t i = 0; i < surveyChoices.size(); ++i) {
+        VARIANT element;
+        VariantInit(&element);
+        if (!surveyChoices[i].empty()) {
+            element.vt = VT_ARRAY | VT_BSTR;
+            element.parray = MakeArray(VT_BSTR, surveyChoices[i]);
+        }
+        LONG index = static_cast<LONG>(i);
+        SafeArrayPutElement(lists, &index, &element);
+        VariantClear(&element);
+    }
+    *ppChoices = lists;
+    return S_OK;
 }
 
 STDMETHODIMP CFakeStudy::GetSurveyOption(LONG, int* pCount)

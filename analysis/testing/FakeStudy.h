@@ -82,6 +82,8 @@ struct SurveyAnswer {
     int choices = 5;
     // 0-based choice numbers; empty when unanswered.
     std::vector<double> answers;
+    // The typed answer or comment.
+    CString comment;
 };
 
 template <class Record> using Records = std::shared_ptr<std::vector<Record>>;
@@ -169,6 +171,9 @@ public:
     std::vector<CString> surveyTexts;
     std::vector<int> surveyStyles;
     std::vector<ULONG> surveyChoiceCounts;
+    // Each question's choice texts (GetSurveyChoices); an empty entry stands
+    // for a question without a choice array.
+    std::vector<std::vector<CString>> surveyChoices;
     // A survey of n questions of one style and choice count.
     void SetSurvey(int type, int questions, int style, ULONG choices);
 

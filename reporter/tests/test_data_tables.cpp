@@ -4,6 +4,8 @@
 
 #include "FakeAnalysisSet.h"
 
+#include <analysis/testing/FakeStudy.h>
+
 #include <utility/FileDialogs.h>
 
 #include <platform/testing/TestEnvironment.h>
@@ -14,6 +16,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QWidget>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -241,6 +245,50 @@ TEST_F(TableExport, AFileThatCannotBeWrittenIsNamed)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(boxes[0].contains(target)) << boxes[0].toStdString();
     EXPECT_EQ(LastName(), u"last.csv");
+}
+
+} // namespace
+
+namespace {
+
+using tavex::analysis::testing::CFakeStudy;
+using tavex::analysis::testing::SurveyAnswer;
+
+TEST(SurveyTable, AnswersAndCommentsPerRecording)
+{
+    auto study = std::make_unique<CFakeStudy>(); // not deleted by Release
+    study->SetSurvey(2, 3, 0x1, 3);
+    study->surveyChoices = {{u"Yes", u"No", u"Maybe"}, {u"Red", u"Blue", u"Green"}, {}};
+    auto ann = study->AddSession(u"Ann");
+    auto ben = study->AddSession(u"Ben");
+    const double nan = std::nan("");
+    ann->survey = std::make_shared<std::vector<SurveyAnswer>>(
+        std::vector<SurveyAnswer>{{0x1, 3, {0}, u""}, {0x2, 3, {0, 2}, u""}, {0x10000000, 0, {}, u"Too slow"}});
+    ben->survey = std::make_shared<std::vector<SurveyAnswer>>(
+        std::vector<SurveyAnswer>{{0x1, 3, {}, u""}, {0x10000002, 3, {7, nan, 1}, u"Hm"}, {0x10000000, 0, {}, u""}});
+    CSurveyDataTableWnd::SetSelectedStudySource([&study]() -> ITavexHostProject* {
+        study->AddRef();
+        return study.get();
+    });
+    Hosted<CSurveyDataTableWnd> hosted;
+    ASSERT_EQ(hosted.table.Fill(nullptr), S_OK);
+    CSurveyDataTableWnd::SetSelectedStudySource(nullptr);
+    EXPECT_EQ(hosted.Headers(), (std::vector<CString>{u"", u"Ann", u"Ben"}));
+    using Row = std::vector<CString>;
+    // Choices outside the list, or not finite, show as "?".
+    EXPECT_EQ(hosted.Rows(), (std::vector<Row>{{u"--Answer Section--", u"", u""},
+                                               {u"Question 1", u"Yes", u"(no answer)"},
+                                               {u"Question 2", u"Red;Green", u"?;?;Blue"},
+                                               {u"Question 3", u"Too slow", u"(no answer)"},
+                                               {u"", u"", u""},
+                                               {u"--Comment Section--", u"", u""},
+                                               {u"Question 1", u"(no comment)", u"(no comment)"},
+                                               {u"Question 2", u"(no comment)", u"Hm"},
+                                               {u"Question 3", u"(no comment)", u"(no comment)"}}));
+
+    // Without a selected study nothing is written.
+    EXPECT_EQ(hosted.table.Fill(nullptr), E_FAIL);
+    EXPECT_EQ(hosted.table.GetList().GetItemCount(), 0);
 }
 
 } // namespace

@@ -549,3 +549,32 @@ TEST_F(GraphFile, TruncatedAndChangedFilesLoadWhatTheyCan)
 }
 
 } // namespace
+
+namespace {
+
+TEST(SavedGraph, ACopyOwnsACopyOfTheImage)
+{
+    CManagerProject::DestroyInstance();
+    const QString folder = tavex::testing::Home() + QStringLiteral("/graph-copies");
+    QDir().mkpath(folder);
+    CManagerProject::GetInstance()->SetProjectFile(CString(folder + QStringLiteral("/Study.tpr")));
+    const QString images = CManagerProject::GetInstance()->GetImagesFolder().qt();
+    QDir().mkpath(images);
+    const QString picture = images + QStringLiteral("/graph.png");
+    QImage image(40, 30, QImage::Format_ARGB32);
+    image.fill(Qt::blue);
+    ASSERT_TRUE(image.save(picture));
+
+    CReportClip graph = SampleGraph();
+    graph.SetPictureFromFile(CString(picture));
+    ASSERT_EQ(graph.GetImageFileName(), u"graph.png");
+    CReportClip copy(graph);
+    EXPECT_FALSE(copy.GetImageFileName().IsEmpty());
+    EXPECT_NE(copy.GetImageFileName(), graph.GetImageFileName());
+    EXPECT_TRUE(QFile::exists(copy.GetImageFilePath().qt()));
+    EXPECT_TRUE(QFile::exists(picture));
+    EXPECT_TRUE(copy.Definition().IsEqual(graph.Definition(), true, true, true, true));
+    CManagerProject::DestroyInstance();
+}
+
+} // namespace
