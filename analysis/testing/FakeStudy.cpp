@@ -1,5 +1,7 @@
 #include <analysis/testing/FakeStudy.h>
 
+#include <analysis/AnalysisEnumerators.h>
+
 #include <platform/com/ComPtr.h>
 #include <platform/com/SafeArray.h>
 
@@ -743,76 +745,14 @@ STDMETHODIMP CFakeStudy::GetAllAppNames(VARIANT* pNames)
     return S_OK;
 }
 
-namespace {
-
-// The study's recordings in the order they were added.
-class CFakeRecordingEnum final : public IEnumTavexRecording
-{
-public:
-    explicit CFakeRecordingEnum(std::vector<std::shared_ptr<CFakeSession>> sessions) : m_sessions(std::move(sessions))
-    {
-    }
-    STDMETHOD(QueryInterface)(REFIID riid, void** ppv) override
-    {
-        if (!ppv)
-            return E_POINTER;
-        if (riid == IID_IUnknown || riid == __uuidof(IEnumTavexBase) || riid == __uuidof(IEnumTavexRecording)) {
-            *ppv = this;
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    STDMETHOD_(ULONG, AddRef)() override { return static_cast<ULONG>(InterlockedIncrement(&m_ref)); }
-    STDMETHOD_(ULONG, Release)() override
-    {
-        const LONG left = InterlockedDecrement(&m_ref);
-        if (left == 0)
-            delete this;
-        return static_cast<ULONG>(left);
-    }
-    STDMETHOD(Next)(ULONG count, ITavexRecording** out, ULONG* fetched) override
-    {
-        ULONG n = 0;
-        for (; n < count && m_next < m_sessions.size(); ++n) {
-            out[n] = m_sessions[m_next++].get();
-            out[n]->AddRef();
-        }
-        if (fetched)
-            *fetched = n;
-        return n == count ? S_OK : S_FALSE;
-    }
-    STDMETHOD(Skip)(ULONG count) override
-    {
-        m_next += count;
-        return S_OK;
-    }
-    STDMETHOD(Reset)() override
-    {
-        m_next = 0;
-        return S_OK;
-    }
-    STDMETHOD(Clone)(IEnumTavexRecording** out) override
-    {
-        *out = new CFakeRecordingEnum(m_sessions);
-        return S_OK;
-    }
-
-private:
-    std::vector<std::shared_ptr<CFakeSession>> m_sessions;
-    std::size_t m_next = 0;
-    LONG m_ref = 1;
-};
-
-} // namespace
-
 STDMETHODIMP CFakeStudy::EnumRecordings(IEnumTavexRecording** ppEnum)
 {
     if (!ppEnum)
         return E_POINTER;
-    *ppEnum = new CFakeRecordingEnum(sessions);
-    return S_OK;
+    std::vector<ITavexRecording*> items;
+    for (const auto& session : sessions)
+        items.push_back(session.get());
+    return tavex::project::TEnumTavexArray<IEnumTavexRecording, ITavexRecording, E_POINTER>::Create(items, 0, ppEnum);
 }
 
 STDMETHODIMP CFakeStudy::GetMarkerStrings(ULONG, int nMarkerID, BSTR* pType, BSTR* pDefinition)

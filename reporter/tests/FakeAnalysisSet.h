@@ -5,6 +5,8 @@
 
 #include <interfaces/AnalysisInterfaces.h>
 
+#include <analysis/AnalysisEnumerators.h>
+
 #include <platform/com/Bstr.h>
 #include <platform/com/ComPtr.h>
 #include <platform/com/ComVariant.h>
@@ -84,42 +86,14 @@ private:
     std::atomic<ULONG> m_refs{1};
 };
 
-template <class Enum, class Item> class CFakeEnum : public CFakeObject<Enum>
+// The engine's own enumerator over a snapshot of the items.
+template <class Enum, class Item> HRESULT MakeEnum(const std::vector<CComPtr<Item>>& items, Enum** out)
 {
-public:
-    explicit CFakeEnum(std::vector<CComPtr<Item>> items) : m_items(std::move(items)) {}
-    STDMETHODIMP Next(ULONG count, Item** out, ULONG* fetched) override
-    {
-        ULONG n = 0;
-        while (n < count && m_next < m_items.size()) {
-            out[n] = m_items[m_next++];
-            out[n]->AddRef();
-            ++n;
-        }
-        if (fetched)
-            *fetched = n;
-        return n == count ? S_OK : S_FALSE;
-    }
-    STDMETHODIMP Skip(ULONG count) override
-    {
-        m_next += count;
-        return S_OK;
-    }
-    STDMETHODIMP Reset() override
-    {
-        m_next = 0;
-        return S_OK;
-    }
-    STDMETHODIMP Clone(Enum** out) override
-    {
-        *out = new CFakeEnum(m_items);
-        return S_OK;
-    }
-
-private:
-    std::vector<CComPtr<Item>> m_items;
-    size_t m_next = 0;
-};
+    std::vector<Item*> raw;
+    for (const auto& item : items)
+        raw.push_back(item.p);
+    return tavex::project::TEnumTavexArray<Enum, Item, E_POINTER>::Create(raw, 0, out);
+}
 
 inline HRESULT PutText(const CString& text, BSTR* out)
 {
@@ -171,8 +145,6 @@ private:
     FakeTask m_task;
 };
 
-using CTaskEnum = CFakeEnum<IEnumTavexTaskInfo, ITavexTaskInfo>;
-
 inline std::vector<CComPtr<ITavexTaskInfo>> TasksWhere(const std::shared_ptr<FakeSetData>& data, bool byGroup, int id)
 {
     std::vector<CComPtr<ITavexTaskInfo>> tasks;
@@ -209,8 +181,7 @@ public:
         *out = nullptr;
         if (FAILED(m_data->Check("GroupEnumTasks")))
             return m_data->failure;
-        *out = new CTaskEnum(TasksWhere(m_data, true, m_id));
-        return S_OK;
+        return MakeEnum(TasksWhere(m_data, true, m_id), out);
     }
     STDMETHODIMP GetTaskCount(int* p) override
     {
@@ -252,8 +223,7 @@ public:
         *out = nullptr;
         if (FAILED(m_data->Check("RecordingEnumTasks")))
             return m_data->failure;
-        *out = new CTaskEnum(TasksWhere(m_data, false, m_id));
-        return S_OK;
+        return MakeEnum(TasksWhere(m_data, false, m_id), out);
     }
     STDMETHODIMP GetTaskCount(int* p) override
     {
@@ -378,8 +348,7 @@ public:
             info.Attach(new CFakeRecordingInfo(m_data, id, name));
             items.push_back(info);
         }
-        *out = new CFakeEnum<IEnumTavexRecordingInfo, ITavexRecordingInfo>(items);
-        return S_OK;
+        return MakeEnum(items, out);
     }
     STDMETHODIMP EnumTaskGroups(IEnumTavexTaskGroupInfo** out) override
     {
@@ -392,8 +361,7 @@ public:
             info.Attach(new CFakeGroupInfo(m_data, id, name));
             items.push_back(info);
         }
-        *out = new CFakeEnum<IEnumTavexTaskGroupInfo, ITavexTaskGroupInfo>(items);
-        return S_OK;
+        return MakeEnum(items, out);
     }
     STDMETHODIMP EnumResults(IEnumTavexAnalysisResult** out) override
     {
@@ -406,8 +374,7 @@ public:
             result.Attach(new CFakeResult(m_data, i));
             items.push_back(result);
         }
-        *out = new CFakeEnum<IEnumTavexAnalysisResult, ITavexAnalysisResult>(items);
-        return S_OK;
+        return MakeEnum(items, out);
     }
     STDMETHODIMP GetRecordingCount(int* p) override
     {

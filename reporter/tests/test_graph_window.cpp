@@ -13,6 +13,7 @@
 
 #include <QFile>
 #include <QImageReader>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -159,6 +160,13 @@ TEST_F(GraphWindow, ImagesGoToTheProjectFolderUnderFreeNames)
     QImageReader reader(first.qt());
     EXPECT_EQ(reader.format(), QByteArray("bmp"));
     EXPECT_EQ(reader.size(), QSize(800, 600));
+    // Other programs read it as well.
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                 QStringLiteral("stream=width,height"), QStringLiteral("-of"), QStringLiteral("csv=p=0"), first.qt()});
+    if (probe.waitForFinished(30000) && probe.exitStatus() == QProcess::NormalExit)
+        EXPECT_EQ(QString::fromUtf8(probe.readAllStandardOutput()).trimmed(), QStringLiteral("800,600"));
 
     // An extension of EMF in capitals writes a metafile.
     const QString emf = images + QStringLiteral("/Shown.EMF");

@@ -2,6 +2,7 @@
 // the building of task groups, the graph clip's rules, and the study's graph
 // file when some of its graphs cannot be read.
 #include <reporter/ReportClip.h>
+#include <reporter/ReportStudy.h>
 
 #include "ArchiveWriter.h"
 
@@ -575,6 +576,26 @@ TEST(SavedGraph, ACopyOwnsACopyOfTheImage)
     EXPECT_TRUE(QFile::exists(picture));
     EXPECT_TRUE(copy.Definition().IsEqual(graph.Definition(), true, true, true, true));
     CManagerProject::DestroyInstance();
+}
+
+} // namespace
+
+namespace {
+
+TEST(GraphDefinition, TaskGroupsOverAStudyOfTheProject)
+{
+    CComPtr<CTavexStudy> study;
+    study.Attach(new CTavexStudy());
+    CReportDefinition d;
+    d.SetAllRecordingsAndTasks(true, false);
+    d.SetUseEntireRecording(true);
+    // A study without recordings: the entire-recording group with no task.
+    ASSERT_TRUE(BuildTaskGroups(d, study));
+    ASSERT_EQ(d.GetTaskGroupCount(), 1);
+    EXPECT_EQ(d.GetTaskCount(0), 0);
+    EXPECT_FALSE(BuildTaskGroups(d, nullptr));
+    EXPECT_EQ(d.GetTaskGroupCount(), 0);
+    study->Close();
 }
 
 } // namespace
