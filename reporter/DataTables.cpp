@@ -210,6 +210,19 @@ void CDataTableBaseWnd::ExportToCSV()
 
 // ---- the scalar table ----
 
+HRESULT CDataTableBaseWnd::OpenSet(ITavexAnalysisSet* pAnalysis, CComPtr<IEnumTavexRecordingInfo>& recordings,
+                                   CComPtr<IEnumTavexAnalysisResult>& results, CComPtr<IEnumTavexTaskGroupInfo>& groups)
+{
+    Clear();
+    if (!pAnalysis)
+        return E_INVALIDARG;
+    m_list.InsertColumn(0, CString(), 0, 100);
+    TAVEX_CHECK_CALL(pAnalysis->EnumRecordings(&recordings), u"pAnalysis->EnumRecordings( &pEnumRecordings )");
+    TAVEX_CHECK_CALL(pAnalysis->EnumResults(&results), u"pAnalysis->EnumResults( &pEnumResult )");
+    TAVEX_CHECK_CALL(pAnalysis->EnumTaskGroups(&groups), u"pAnalysis->EnumTaskGroups( &pEnumTaskGroup )");
+    return S_OK;
+}
+
 namespace {
 
 struct GroupStatistics {
@@ -259,16 +272,12 @@ HRESULT ResultTitle(ITavexAnalysisResult* result, ULONG locale, CString& title)
 HRESULT CScalarDataTableWnd::Fill(ITavexAnalysisSet* pAnalysis)
 {
     return GuardFill([&]() -> HRESULT {
-        Clear();
-        if (!pAnalysis)
-            return E_INVALIDARG;
-        m_list.InsertColumn(0, CString(), 0, 100);
         CComPtr<IEnumTavexRecordingInfo> recordings;
-        TAVEX_CHECK_CALL(pAnalysis->EnumRecordings(&recordings), u"pAnalysis->EnumRecordings( &pEnumRecordings )");
         CComPtr<IEnumTavexAnalysisResult> results;
-        TAVEX_CHECK_CALL(pAnalysis->EnumResults(&results), u"pAnalysis->EnumResults( &pEnumResult )");
         CComPtr<IEnumTavexTaskGroupInfo> groups;
-        TAVEX_CHECK_CALL(pAnalysis->EnumTaskGroups(&groups), u"pAnalysis->EnumTaskGroups( &pEnumTaskGroup )");
+        const HRESULT opened = OpenSet(pAnalysis, recordings, results, groups);
+        if (FAILED(opened))
+            return opened;
         bool first = true;
         for (;;) {
             CComPtr<ITavexAnalysisResult> result;
@@ -395,16 +404,12 @@ HRESULT ReadValueLabels(ITavexAnalysisResult* result, ULONG n, std::vector<CStri
 HRESULT CVectorDataTableWnd::Fill(ITavexAnalysisSet* pAnalysis)
 {
     return GuardFill([&]() -> HRESULT {
-        Clear();
-        if (!pAnalysis)
-            return E_INVALIDARG;
-        m_list.InsertColumn(0, CString(), 0, 100);
         CComPtr<IEnumTavexRecordingInfo> recordings;
-        TAVEX_CHECK_CALL(pAnalysis->EnumRecordings(&recordings), u"pAnalysis->EnumRecordings( &pEnumRecordings )");
         CComPtr<IEnumTavexAnalysisResult> results;
-        TAVEX_CHECK_CALL(pAnalysis->EnumResults(&results), u"pAnalysis->EnumResults( &pEnumResult )");
         CComPtr<IEnumTavexTaskGroupInfo> groups;
-        TAVEX_CHECK_CALL(pAnalysis->EnumTaskGroups(&groups), u"pAnalysis->EnumTaskGroups( &pEnumTaskGroup )");
+        const HRESULT opened = OpenSet(pAnalysis, recordings, results, groups);
+        if (FAILED(opened))
+            return opened;
         bool first = true;
         for (;;) {
             CComPtr<ITavexAnalysisResult> result;

@@ -6,6 +6,7 @@
 
 #include <interfaces/AnalysisInterfaces.h>
 
+#include <platform/com/ComPtr.h>
 #include <platform/win/File.h>
 #include <platform/win/ui/Controls.h>
 #include <platform/win/ui/Wnd.h>
@@ -48,6 +49,10 @@ protected:
     bool OnEvent(QEvent* event) override;
     // Removes all rows and columns and inserts the empty column 0.
     void Restart();
+    // The scalar and vector fills' start: the table emptied with its column
+    // 0, the set's enumerators of recordings, results and task groups.
+    HRESULT OpenSet(ITavexAnalysisSet* pAnalysis, CComPtr<IEnumTavexRecordingInfo>& recordings,
+                    CComPtr<IEnumTavexAnalysisResult>& results, CComPtr<IEnumTavexTaskGroupInfo>& groups);
     void AutoSizeColumns();
 
     CReportGraphView* m_pOwner;

@@ -112,14 +112,8 @@ HRESULT CGraphFill::Detail(CGraphWndBase& w, ITavexAnalysisSet* pAnalysis, const
     if (FAILED(hr))
         return hr;
     CString title = ToText(dataType), xTitle;
-    if constexpr (std::is_same_v<Points, GroupItems>) {
-        const int k = w.GetSurveyAnalysisKind();
-        xTitle = LoadText(k == 0 ? IDS_GRAPH_TASK : IDS_GRAPH_QUESTION);
-        title += u" " + LoadText(k == 0 ? IDS_GRAPH_BY_TASK : IDS_GRAPH_BY_QUESTION);
-    } else {
-        xTitle = LoadText(IDS_GRAPH_PARTICIPANT);
-        title += u" " + LoadText(IDS_GRAPH_BY_PARTICIPANT);
-    }
+    constexpr bool byTask = std::is_same_v<Points, GroupItems>;
+    AppendItemTitles(byTask, byTask ? w.GetSurveyAnalysisKind() : 0, title, xTitle);
     CGraphWndBase::_SERIES_STRUCT record;
     record.values = values;
     w.m_aSeries.push_back(record);

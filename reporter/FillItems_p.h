@@ -5,6 +5,8 @@
 #include <reporter/FillCalls_p.h>
 #include <reporter/GraphWndBase.h>
 
+#include <resources/manager/reporter_ids.h>
+
 #include <platform/com/Bstr.h>
 #include <platform/com/ComVariant.h>
 
@@ -113,6 +115,20 @@ inline CString LoadText(UINT id)
 inline CString ToText(const CComBSTR& text)
 {
     return text.ToCString();
+}
+
+// The detail and distribution kinds' titles: the text, a blank and "by
+// Task" or "by Question" (survey kind not 0) or "by Participant"; the
+// category axis names the items.
+inline void AppendItemTitles(bool byTask, int surveyKind, CString& title, CString& xTitle)
+{
+    if (byTask) {
+        xTitle = LoadText(surveyKind == 0 ? IDS_GRAPH_TASK : IDS_GRAPH_QUESTION);
+        title += u" " + LoadText(surveyKind == 0 ? IDS_GRAPH_BY_TASK : IDS_GRAPH_BY_QUESTION);
+    } else {
+        xTitle = LoadText(IDS_GRAPH_PARTICIPANT);
+        title += u" " + LoadText(IDS_GRAPH_BY_PARTICIPANT);
+    }
 }
 
 } // namespace tavex::reporter

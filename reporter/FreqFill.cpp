@@ -116,14 +116,8 @@ HRESULT CGraphFill::Freq(CGraphWndBase& w, ITavexAnalysisSet* pAnalysis, const C
     if (FAILED(hr))
         return hr;
     CString title = ToText(label), xTitle;
-    if constexpr (std::is_same_v<Items, GroupItems>) {
-        const int k = w.GetSurveyAnalysisKind();
-        xTitle = LoadText(k == 0 ? IDS_GRAPH_TASK : IDS_GRAPH_QUESTION);
-        title += u" " + LoadText(k == 0 ? IDS_GRAPH_BY_TASK : IDS_GRAPH_BY_QUESTION);
-    } else {
-        xTitle = LoadText(IDS_GRAPH_PARTICIPANT);
-        title += u" " + LoadText(IDS_GRAPH_BY_PARTICIPANT);
-    }
+    constexpr bool byTask = std::is_same_v<Items, GroupItems>;
+    AppendItemTitles(byTask, byTask ? w.GetSurveyAnalysisKind() : 0, title, xTitle);
     if (w.m_aSeries.empty() || categories.empty())
         return E_NOINTERFACE;
     w.SetFirstSeries(labels, w.m_aSeries[0].values, CComBSTR(title), CComBSTR(categories[0]), CComBSTR(xTitle), label,

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <interfaces/AnalysisViews.h>
+#include <interfaces/ReportStudy.h>
 
 #include <platform/com/OleVariant.h>
 #include <platform/win/Archive.h>
@@ -30,21 +31,6 @@ struct _TASK_GROUP_INFO {
     CString Name;
     CString Description;
     std::vector<_TASK_INFO> Tasks;
-};
-
-// What building the task groups asks of the study that holds the graph.
-class IReportStudy
-{
-public:
-    virtual ~IReportStudy() = default;
-    virtual bool GetAllRecordings(std::vector<GUID>& recordings) const = 0;
-    virtual bool HasRecording(const GUID& recording) const = 0;
-    virtual bool SortRecordingsByName(std::vector<GUID>& recordings) const = 0;
-    virtual int GetSurveyQuestionCount() const = 0;
-    virtual bool IsTaskInRecordings(LONG taskId, const std::vector<GUID>& recordings) const = 0;
-    // The study's task ids that at least one of the recordings has.
-    virtual bool GetTaskIdsUsedBy(std::vector<LONG>& ids, const std::vector<GUID>& recordings) const = 0;
-    virtual void GetTaskTexts(LONG taskId, CString& name, CString& description) const = 0;
 };
 
 // The three survey tools.
