@@ -104,6 +104,8 @@ public:
     const QVXCtrl::QVXGDI::ColorSpec& GetBackgroundColour() const { return m_background; }
     COLORREF GetPenColour() const { return m_pen.Resolve(); }
     COLORREF GetTitleColour() const { return m_titleColour.Resolve(); }
+    void SetTitleColour(const QVXCtrl::QVXGDI::ColorSpec& colour) { m_titleColour = colour; }
+    void SetPenColour(const QVXCtrl::QVXGDI::ColorSpec& colour) { m_pen = colour; }
     void SetInvertColours(bool invert) { m_invert = invert; }
     bool GetInvertColours() const { return m_invert; }
     void SetHighlightColour(COLORREF colour) { m_highlight = colour; }
