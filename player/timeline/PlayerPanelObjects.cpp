@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <map>
 
 using namespace QVXCtrl::QVXGDI;
 
@@ -24,7 +25,22 @@ namespace {
 
 constexpr ULONG kLocale = 0x0409;
 
+QImage TintedUncached(UINT id, const ColorSpec& tint);
+
+// Tinted pictures are shared: a strip of many markers tints each kind once.
 QImage Tinted(UINT id, const ColorSpec& tint)
+{
+    static std::map<std::pair<UINT, COLORREF>, QImage> cache;
+    const auto key = std::make_pair(id, tint.Resolve());
+    const auto hit = cache.find(key);
+    if (hit != cache.end())
+        return hit->second;
+    QImage made = TintedUncached(id, tint);
+    cache.emplace(key, made);
+    return made;
+}
+
+QImage TintedUncached(UINT id, const ColorSpec& tint)
 {
     CBitmap bitmap;
     const ColorArray keep{RGB(255, 0, 255), RGB(255, 255, 255)};

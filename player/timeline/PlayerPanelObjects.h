@@ -115,7 +115,11 @@ public:
     virtual bool GetTooltipText(CString& text) const;
     // Decides from the pair whether it is the start (the earlier one).
     void UpdateRole();
-    void SetPartner(SelectionMarker* partner) { m_partner = partner; }
+    void SetPartner(SelectionMarker* partner)
+    {
+        m_partner = partner;
+        UpdateRole();
+    }
     SelectionMarker* GetPartner() const { return m_partner; }
     bool IsStart() const { return m_isStart; }
     bool HasPriority() const { return m_priority; }

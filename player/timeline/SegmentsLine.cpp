@@ -400,6 +400,9 @@ void Segments::RebuildTicks()
         spacing = found == 2 ? labels[1] - labels[0] : 0;
     }
     m_ticks.clear();
+    // No spacing is chosen for an empty view: the first real one picks it.
+    if (m_scale->visibleEnd <= m_scale->visibleStart)
+        return;
     const LONGLONG units = m_scale->Units();
     LONGLONG interval = 0;
     if (spacing < 90 || spacing > 190) {
