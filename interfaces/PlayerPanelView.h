@@ -23,8 +23,7 @@ public:
     virtual void MarkerActivated(ITavexEventMarker* marker, LONGLONG t) = 0;
     virtual void SegmentClicked(ITavexEventTask* task, LONGLONG t, LONGLONG bandStart, LONGLONG bandEnd) = 0;
     // The reference on the clip goes when the call returns.
-    virtual void ClipClicked(std::shared_ptr<IProjectMovieClip> clip, LONGLONG t, LONGLONG bandStart,
-                             LONGLONG bandEnd)
+    virtual void ClipClicked(std::shared_ptr<IProjectMovieClip> clip, LONGLONG t, LONGLONG bandStart, LONGLONG bandEnd)
     {
         (void)t;
         (void)bandStart;

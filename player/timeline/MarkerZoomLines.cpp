@@ -63,11 +63,12 @@ Zoomer::Zoomer(IPanelLine* owner, tagTIMESCALE* scale) : CPanelLine(owner, scale
     m_slider = std::make_unique<ZoomSlider>(this, scale, colour, hot);
     m_left = std::make_unique<ZoomEnd>(this, scale, false, colour, hot);
     m_right = std::make_unique<ZoomEnd>(this, scale, true, colour, hot);
-    m_selStart = std::make_unique<ZoomObj>(CPanelObject::IconBeginsAtTime, this, scale,
-                                           CPlayerPanelBitmaps::kZoomSelectionStart,
-                                           ColorSpec::FromColor(RGB(65, 192, 99)), ColorSpec::FromColor(RGB(65, 192, 99)));
-    m_selEnd = std::make_unique<ZoomObj>(CPanelObject::IconEndsAtTime, this, scale, CPlayerPanelBitmaps::kZoomSelectionEnd,
-                                         ColorSpec::FromColor(RGB(200, 0, 0)), ColorSpec::FromColor(RGB(200, 0, 0)));
+    m_selStart =
+        std::make_unique<ZoomObj>(CPanelObject::IconBeginsAtTime, this, scale, CPlayerPanelBitmaps::kZoomSelectionStart,
+                                  ColorSpec::FromColor(RGB(65, 192, 99)), ColorSpec::FromColor(RGB(65, 192, 99)));
+    m_selEnd =
+        std::make_unique<ZoomObj>(CPanelObject::IconEndsAtTime, this, scale, CPlayerPanelBitmaps::kZoomSelectionEnd,
+                                  ColorSpec::FromColor(RGB(200, 0, 0)), ColorSpec::FromColor(RGB(200, 0, 0)));
     m_position = std::make_unique<ZoomObj>(0, this, scale, CPlayerPanelBitmaps::kZoomPosition, colour, colour);
     LoadTintedBitmap(m_backgroundBitmap, CPlayerPanelBitmaps::kZoomBackground, colour.Resolve(), nullptr, 1.0);
     Reset();
@@ -260,7 +261,7 @@ void Zoomer::OnSetCursor()
         return;
     if (m_captured) {
         ::SetCursor(widget, m_captured == m_slider.get() ? LoadCursorResource(IDC_TAVEX_HAND)
-                                                        : LoadCursor(nullptr, IDC_SIZEWE));
+                                                         : LoadCursor(nullptr, IDC_SIZEWE));
         return;
     }
     const QPoint at = widget->mapFromGlobal(QCursor::pos());

@@ -795,8 +795,17 @@ void CPanelLine::OnSysColorChange()
 
 void CPanelLine::InvalidateRect(const CRect& rect, bool)
 {
+    if (m_bulk > 0)
+        return;
     if (QWidget* widget = GetWidget())
         widget->update(rect.qt());
+}
+
+void CPanelLine::EndBulkChange()
+{
+    if (m_bulk > 0 && --m_bulk == 0)
+        if (QWidget* widget = GetWidget())
+            widget->update();
 }
 
 void CPanelLine::RepaintNow()

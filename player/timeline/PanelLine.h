@@ -122,6 +122,10 @@ public:
     int GetStyle() const { return m_style; }
     // Invalidates a client rectangle of the line.
     void InvalidateRect(const CRect& rect, bool erase = false);
+    // Many objects added or removed at once: one repaint of the whole line
+    // at the end instead of one rectangle each.
+    void BeginBulkChange() { ++m_bulk; }
+    void EndBulkChange();
     void RepaintNow();
     // The hit kind of a client point on an object: 0 none or not draggable,
     // 1 body, 2 left edge, 3 right edge.
@@ -199,4 +203,5 @@ protected:
     // The largest end of the objects, kept while no drag or removal changes it.
     mutable LONGLONG m_extentCache = 0;
     mutable bool m_extentValid = false;
+    int m_bulk = 0;
 };

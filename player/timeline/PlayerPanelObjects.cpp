@@ -53,7 +53,8 @@ QImage TintedUncached(UINT id, const ColorSpec& tint)
             if ((row[x] & 0xFFFFFF) == 0xFF00FF)
                 row[x] = 0;
     }
-    return image;
+    // Premultiplied pictures draw several times faster.
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 int LineBottom(const CPanelLine* line)
@@ -207,13 +208,13 @@ void Icon::Draw(QPainter* dc)
 // ---- markers ----
 
 Bookmark::Bookmark(CPanelLine* line, tagTIMESCALE* scale, ITavexEventMarker* marker, COLORREF colour, COLORREF hot)
-    : Bookmark(Movable | Selectable, line, scale, CPlayerPanelBitmaps::kMarker, CPlayerPanelBitmaps::kMarkerHot,
-               marker, ColorSpec::FromColor(colour), ColorSpec::FromColor(hot))
+    : Bookmark(Movable | Selectable, line, scale, CPlayerPanelBitmaps::kMarker, CPlayerPanelBitmaps::kMarkerHot, marker,
+               ColorSpec::FromColor(colour), ColorSpec::FromColor(hot))
 {
 }
 
-Bookmark::Bookmark(int flags, CPanelLine* line, tagTIMESCALE* scale, UINT normal, UINT hot,
-                   ITavexEventMarker* marker, const ColorSpec& normalTint, const ColorSpec& hotTint)
+Bookmark::Bookmark(int flags, CPanelLine* line, tagTIMESCALE* scale, UINT normal, UINT hot, ITavexEventMarker* marker,
+                   const ColorSpec& normalTint, const ColorSpec& hotTint)
     : Icon(flags, line, scale, normal, hot, normalTint, hotTint), m_marker(marker)
 {
 }
@@ -275,8 +276,8 @@ bool Bookmark::BuildTooltip(CString& text, QVXSorvaSession* recording) const
 }
 
 DisabledBookmark::DisabledBookmark(CPanelLine* line, tagTIMESCALE* scale, ITavexEventMarker* marker)
-    : Bookmark(Movable, line, scale, CPlayerPanelBitmaps::kMarkerDisabled, CPlayerPanelBitmaps::kMarkerDisabled,
-               marker, ColorSpec::FromColor(RGB(127, 127, 127)), ColorSpec::FromColor(RGB(127, 127, 127)))
+    : Bookmark(Movable, line, scale, CPlayerPanelBitmaps::kMarkerDisabled, CPlayerPanelBitmaps::kMarkerDisabled, marker,
+               ColorSpec::FromColor(RGB(127, 127, 127)), ColorSpec::FromColor(RGB(127, 127, 127)))
 {
 }
 
@@ -327,9 +328,9 @@ SelectionMarker::SelectionMarker(CPanelLine* line, tagTIMESCALE* scale, bool sta
 SelectionMarker::SelectionMarker(CPanelLine* line, tagTIMESCALE* scale, UINT startId, UINT endId, bool start,
                                  bool inside, bool drawLine, const ColorSpec& startTint, const ColorSpec& startHot,
                                  const ColorSpec& endTint, const ColorSpec& endHot)
-    : Icon(Movable | Selectable | BodyDraggable, line, scale, startId, startId, startTint, startHot),
-      m_isStart(!start), m_drawLine(drawLine), m_inside(inside), m_startId(startId), m_endId(endId),
-      m_startTint(startTint), m_startHot(startHot), m_endTint(endTint), m_endHot(endHot)
+    : Icon(Movable | Selectable | BodyDraggable, line, scale, startId, startId, startTint, startHot), m_isStart(!start),
+      m_drawLine(drawLine), m_inside(inside), m_startId(startId), m_endId(endId), m_startTint(startTint),
+      m_startHot(startHot), m_endTint(endTint), m_endHot(endHot)
 {
     m_endImage = Tinted(endId, endTint);
     m_endHotImage = Tinted(endId, endHot);
@@ -372,8 +373,8 @@ bool SelectionMarker::MoveChecked(LONGLONG t, bool clamp)
         return false;
     const CRect after = GetInvalidRect();
     // The selection shading between the two positions follows.
-    InvalidateRect(CRect(std::min(before.left, after.left), before.top, std::max(before.right, after.right),
-                         before.bottom));
+    InvalidateRect(
+        CRect(std::min(before.left, after.left), before.top, std::max(before.right, after.right), before.bottom));
     UpdateRole();
     if (m_partner)
         m_partner->UpdateRole();
@@ -619,8 +620,8 @@ bool TaskConnector::GetTooltipText(CString& text) const
         scoreText = take(score);
     else
         scoreText = (take(score), Text(IDS_TIMELINE_SCORE_NOT_SET));
-    text = Text(IDS_TIMELINE_NAME) + u": " + nameText + u"\r\n" + Text(IDS_TIMELINE_NOTE) + u": " + noteText +
-           u"\r\n" + Text(IDS_TIMELINE_SCORE) + u": " + scoreText;
+    text = Text(IDS_TIMELINE_NAME) + u": " + nameText + u"\r\n" + Text(IDS_TIMELINE_NOTE) + u": " + noteText + u"\r\n" +
+           Text(IDS_TIMELINE_SCORE) + u": " + scoreText;
     AppendTimes(text);
     return true;
 }
@@ -651,8 +652,7 @@ DisabledVideoClipConnector::DisabledVideoClipConnector(CPanelLine* line, tagTIME
 
 // ---- the zoom window ----
 
-ZoomObj::ZoomObj(int flags, CPanelLine* line, tagTIMESCALE* scale, UINT id, const ColorSpec& tint,
-                 const ColorSpec& hot)
+ZoomObj::ZoomObj(int flags, CPanelLine* line, tagTIMESCALE* scale, UINT id, const ColorSpec& tint, const ColorSpec& hot)
     : Icon(flags, line, scale, id, id, tint, hot)
 {
 }
@@ -686,8 +686,7 @@ ZoomEnd::ZoomEnd(CPanelLine* line, tagTIMESCALE* scale, bool rightEnd, const Col
 {
 }
 
-ZoomEnd::ZoomEnd(int flags, CPanelLine* line, tagTIMESCALE* scale, UINT id, const ColorSpec& tint,
-                 const ColorSpec& hot)
+ZoomEnd::ZoomEnd(int flags, CPanelLine* line, tagTIMESCALE* scale, UINT id, const ColorSpec& tint, const ColorSpec& hot)
     : ZoomObj(flags, line, scale, id, tint, hot)
 {
 }
@@ -755,9 +754,7 @@ void ZoomSlider::Draw(QPainter* dc)
 
 // ---- ticks ----
 
-TickMark::TickMark(CPanelLine* line, tagTIMESCALE* scale, bool major) : CPanelObject(0, line, scale), m_major(major)
-{
-}
+TickMark::TickMark(CPanelLine* line, tagTIMESCALE* scale, bool major) : CPanelObject(0, line, scale), m_major(major) {}
 
 CRect TickMark::GetRect() const
 {

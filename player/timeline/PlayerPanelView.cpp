@@ -431,9 +431,12 @@ void CPlayerPanelView::RebuildMarkers()
     if (!m_markers)
         return;
     const std::shared_ptr<QVXSorvaSession> recording = FindRecording();
+    m_markers->BeginBulkChange();
     m_markers->RemoveAllObjects(true);
-    if (!recording)
+    if (!recording) {
+        m_markers->EndBulkChange();
         return;
+    }
     struct Entry {
         LONGLONG t;
         CComPtr<ITavexEventMarker> marker;
@@ -520,8 +523,7 @@ void CPlayerPanelView::RebuildMarkers()
         for (const Entry& entry : all)
             m_markers->AddMarker(entry.marker, entry.colour, m_filterMode);
     }
-    if (m_markers->GetWidget())
-        m_markers->GetWidget()->update();
+    m_markers->EndBulkChange();
 }
 
 // ---- what the lines report ----

@@ -105,8 +105,8 @@ void Segments::SetColours(const ColorSpec& colour)
     m_selectionColour = colour;
     m_selectionImage =
         TintedPicture(CPlayerPanelBitmaps::kSelectionBackground, &colour, {RGB(0, 0, 0), RGB(254, 254, 254)}, false);
-    m_bandImage =
-        TintedPicture(CPlayerPanelBitmaps::kSegmentsBackground, &m_background, {RGB(0, 0, 0), RGB(198, 208, 216)}, false);
+    m_bandImage = TintedPicture(CPlayerPanelBitmaps::kSegmentsBackground, &m_background,
+                                {RGB(0, 0, 0), RGB(198, 208, 216)}, false);
     if (GetWidget())
         GetWidget()->update();
 }
@@ -173,8 +173,8 @@ ITavexEventTask* Segments::GetTask() const
 TaskConnector* Segments::MakeTaskBand(ITavexEventTask* task, LONGLONG start, LONGLONG end, COLORREF colour)
 {
     const ColorSpec normal = ColorSpec::FromColor(colour);
-    const ColorSpec hot = ColorSpec::FromColor(m_invert ? CPlayerPanelObjects::InvertColour(colour)
-                                                        : LightenColor(colour, 0.6));
+    const ColorSpec hot =
+        ColorSpec::FromColor(m_invert ? CPlayerPanelObjects::InvertColour(colour) : LightenColor(colour, 0.6));
     auto* band = new TaskConnector(this, m_scale, task, normal, hot);
     auto* first = new TaskMarkerEnd(this, m_scale, true, normal, hot);
     auto* second = new TaskMarkerEnd(this, m_scale, false, normal, hot);
@@ -235,7 +235,8 @@ void Segments::MergeBands()
                 // Touching bands count as overlapping.
                 if (other->GetStart() > keep->GetEnd() || other->GetEnd() < keep->GetStart())
                     continue;
-                MoveBand(keep, std::min(keep->GetStart(), other->GetStart()), std::max(keep->GetEnd(), other->GetEnd()));
+                MoveBand(keep, std::min(keep->GetStart(), other->GetStart()),
+                         std::max(keep->GetEnd(), other->GetEnd()));
                 DeleteBand(other);
                 merged = true;
                 break;
@@ -292,8 +293,8 @@ void Segments::ShowClip(std::shared_ptr<IProjectMovieClip> clip, COLORREF colour
     m_clip = clip;
     m_showingClip = true;
     const ColorSpec normal = ColorSpec::FromColor(colour);
-    const ColorSpec hot = ColorSpec::FromColor(m_invert ? CPlayerPanelObjects::InvertColour(colour)
-                                                        : LightenColor(colour, 0.6));
+    const ColorSpec hot =
+        ColorSpec::FromColor(m_invert ? CPlayerPanelObjects::InvertColour(colour) : LightenColor(colour, 0.6));
     VideoClipConnector* band = disabled ? new DisabledVideoClipConnector(this, m_scale, clip)
                                         : new VideoClipConnector(this, m_scale, clip, normal, hot);
     auto* first = new TaskMarkerEnd(this, m_scale, true, normal, hot);

@@ -44,7 +44,9 @@ void Register()
     static std::once_flag once;
     std::call_once(once, [] {
         Add(kPlayhead, [] {
-            return Picture(15, 16, [](QPainter& p) { Shape(p, QPolygon({{0, 0}, {14, 0}, {14, 9}, {7, 15}, {0, 9}})); });
+            return Picture(15, 16, [](QPainter& p) {
+                Shape(p, QPolygon({{0, 0}, {14, 0}, {14, 9}, {7, 15}, {0, 9}}));
+            });
         });
         const auto marker = [](QColor body) {
             return Picture(16, 16, [body](QPainter& p) {
@@ -69,22 +71,44 @@ void Register()
         Add(kSelectionEnd, [flag] { return flag(false); });
         Add(kHandleStart, [flag] { return flag(false); });
         Add(kHandleEnd, [flag] { return flag(true); });
-        Add(kTaskBand, [] { return Picture(2, 8, [](QPainter&) {}, kBody); });
-        Add(kClipBand, [] {
-            return Picture(8, 8, [](QPainter& p) { p.fillRect(0, 0, 4, 8, QColor(140, 140, 140)); }, kBody);
+        Add(kTaskBand, [] {
+            return Picture(
+                2, 8, [](QPainter&) {}, kBody);
         });
-        Add(kZoomSlider, [] { return Picture(2, 7, [](QPainter&) {}, kBody); });
-        Add(kZoomLeft, [] { return Picture(19, 7, [](QPainter& p) { Shape(p, QPolygon({{18, 0}, {18, 6}, {0, 3}})); }); });
-        Add(kZoomRight, [] { return Picture(19, 7, [](QPainter& p) { Shape(p, QPolygon({{0, 0}, {0, 6}, {18, 3}})); }); });
-        Add(kZoomBackground, [] { return Picture(8, 7, [](QPainter&) {}, QColor(220, 220, 220)); });
-        Add(kZoomSelectionStart, [] { return Picture(8, 8, [](QPainter& p) { Shape(p, QPolygon({{7, 0}, {7, 7}, {0, 0}})); }); });
-        Add(kZoomSelectionEnd, [] { return Picture(8, 8, [](QPainter& p) { Shape(p, QPolygon({{0, 0}, {0, 7}, {7, 0}})); }); });
-        Add(kZoomPosition, [] { return Picture(9, 8, [](QPainter& p) { Shape(p, QPolygon({{0, 0}, {8, 0}, {4, 7}})); }); });
+        Add(kClipBand, [] {
+            return Picture(
+                8, 8, [](QPainter& p) { p.fillRect(0, 0, 4, 8, QColor(140, 140, 140)); }, kBody);
+        });
+        Add(kZoomSlider, [] {
+            return Picture(
+                2, 7, [](QPainter&) {}, kBody);
+        });
+        Add(kZoomLeft, [] {
+            return Picture(19, 7, [](QPainter& p) { Shape(p, QPolygon({{18, 0}, {18, 6}, {0, 3}})); });
+        });
+        Add(kZoomRight, [] {
+            return Picture(19, 7, [](QPainter& p) { Shape(p, QPolygon({{0, 0}, {0, 6}, {18, 3}})); });
+        });
+        Add(kZoomBackground, [] {
+            return Picture(
+                8, 7, [](QPainter&) {}, QColor(220, 220, 220));
+        });
+        Add(kZoomSelectionStart, [] {
+            return Picture(8, 8, [](QPainter& p) { Shape(p, QPolygon({{7, 0}, {7, 7}, {0, 0}})); });
+        });
+        Add(kZoomSelectionEnd, [] {
+            return Picture(8, 8, [](QPainter& p) { Shape(p, QPolygon({{0, 0}, {0, 7}, {7, 0}})); });
+        });
+        Add(kZoomPosition, [] {
+            return Picture(9, 8, [](QPainter& p) { Shape(p, QPolygon({{0, 0}, {8, 0}, {4, 7}})); });
+        });
         Add(kMarkerLineBackground, [] {
-            return Picture(2, 18, [](QPainter& p) { p.fillRect(0, 17, 2, 1, QColor(198, 208, 216)); }, QColor(230, 230, 230));
+            return Picture(
+                2, 18, [](QPainter& p) { p.fillRect(0, 17, 2, 1, QColor(198, 208, 216)); }, QColor(230, 230, 230));
         });
         Add(kSegmentsBackground, [] {
-            return Picture(8, 40, [](QPainter& p) { p.fillRect(0, 0, 8, 1, QColor(198, 208, 216)); }, QColor(235, 235, 235));
+            return Picture(
+                8, 40, [](QPainter& p) { p.fillRect(0, 0, 8, 1, QColor(198, 208, 216)); }, QColor(235, 235, 235));
         });
         const auto cap = [](bool left) {
             return Picture(19, 40, [left](QPainter& p) {
@@ -95,7 +119,8 @@ void Register()
         Add(kLeftCap, [cap] { return cap(true); });
         Add(kRightCap, [cap] { return cap(false); });
         Add(kSelectionBackground, [] {
-            return Picture(12, 40, [](QPainter& p) { p.fillRect(0, 0, 12, 1, QColor(254, 254, 254)); }, QColor(200, 200, 200));
+            return Picture(
+                12, 40, [](QPainter& p) { p.fillRect(0, 0, 12, 1, QColor(254, 254, 254)); }, QColor(200, 200, 200));
         });
     });
 }

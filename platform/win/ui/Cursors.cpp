@@ -50,8 +50,8 @@ HCURSOR LoadCursorResource(UINT id)
     if (it != table.icons.end())
         return it->second;
     const QImage picture = LoadModuleImage(ImageKind::Cursor, id);
-    HICON icon = picture.isNull() ? reinterpret_cast<HCURSOR>(static_cast<UINT_PTR>(IDC_HAND))
-                                  : CreateIconFromImage(picture);
+    HICON icon =
+        picture.isNull() ? reinterpret_cast<HCURSOR>(static_cast<UINT_PTR>(IDC_HAND)) : CreateIconFromImage(picture);
     table.icons[id] = icon;
     return icon;
 }
@@ -68,8 +68,9 @@ HCURSOR SetCursor(QWidget* window, HCURSOR cursor)
         window->unsetCursor();
     } else if (IsSystemCursor(cursor)) {
         const auto id = reinterpret_cast<UINT_PTR>(cursor);
-        window->setCursor(id == IDC_SIZEWE ? Qt::SizeHorCursor : id == IDC_HAND ? Qt::PointingHandCursor
-                                                                                 : Qt::ArrowCursor);
+        window->setCursor(id == IDC_SIZEWE ? Qt::SizeHorCursor
+                          : id == IDC_HAND ? Qt::PointingHandCursor
+                                           : Qt::ArrowCursor);
     } else {
         window->setCursor(QCursor(QPixmap::fromImage(GetIconImage(cursor))));
     }

@@ -15,7 +15,10 @@
 namespace timeline_test {
 
 #define TL_NOTIMPL(name, ...)                                                                                          \
-    STDMETHOD(name)(__VA_ARGS__) override { return E_NOTIMPL; }
+    STDMETHOD(name)(__VA_ARGS__) override                                                                              \
+    {                                                                                                                  \
+        return E_NOTIMPL;                                                                                              \
+    }
 
 template <class Base> class Counted : public Base
 {
@@ -255,7 +258,9 @@ public:
     STDMETHOD(SetSearchTimeRange)(VARIANT_BOOL all, VARIANT starts, VARIANT) override
     {
         allowAll = all != VARIANT_FALSE;
-        rangeCount = starts.vt == (VT_ARRAY | VT_I8) && starts.parray ? static_cast<int>(starts.parray->rgsabound[0].cElements) : 0;
+        rangeCount = starts.vt == (VT_ARRAY | VT_I8) && starts.parray
+                         ? static_cast<int>(starts.parray->rgsabound[0].cElements)
+                         : 0;
         return S_OK;
     }
     TL_NOTIMPL(SetSearchApplications, VARIANT_BOOL, VARIANT)

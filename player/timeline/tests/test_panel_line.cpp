@@ -11,8 +11,8 @@
 using namespace timeline_test;
 
 namespace {
-constexpr int kMovable = CPanelObject::Movable | CPanelObject::Selectable | CPanelObject::Resizable |
-                         CPanelObject::BodyDraggable;
+constexpr int kMovable =
+    CPanelObject::Movable | CPanelObject::Selectable | CPanelObject::Resizable | CPanelObject::BodyDraggable;
 } // namespace
 
 TEST(PanelObjectTest, OnePixelObjectIsHitAndEndDragFalseRestores)

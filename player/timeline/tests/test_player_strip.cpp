@@ -73,7 +73,9 @@ TEST(PlayerObjectsTest, OverlappingHandlesGiveTheClickToTheLastHovered)
     const CRect overlap = first->GetRect();
     const POINT p{overlap.left + 3, overlap.bottom - 2};
     ASSERT_TRUE(first->GetRect().PtInRect(p)) << first->GetRect().left << " " << first->GetRect().right;
-    ASSERT_TRUE(second->GetRect().PtInRect(p)) << second->GetRect().left << " " << second->GetRect().right << " " << second->GetRect().top << " " << second->GetRect().bottom << " p " << p.x << " " << p.y;
+    ASSERT_TRUE(second->GetRect().PtInRect(p))
+        << second->GetRect().left << " " << second->GetRect().right << " " << second->GetRect().top << " "
+        << second->GetRect().bottom << " p " << p.x << " " << p.y;
     first->SetHot(true, nullptr);
     first->SetHot(false, nullptr);
     second->SetHot(true, nullptr);
@@ -209,7 +211,7 @@ TEST(PlayerLinesTest, ScrubWhilePlayingResumes)
     const Case cases[] = {
         {true, false, 20 * S, "play"},
         {false, true, 15 * S, "playtask"}, // before the last range's end
-        {false, true, 50 * S, ""},          // after it
+        {false, true, 50 * S, ""},         // after it
         {false, false, 20 * S, ""},
     };
     for (const Case& c : cases) {

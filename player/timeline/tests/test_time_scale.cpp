@@ -76,10 +76,10 @@ TEST(TimeScaleTest, NormalizeKeepsTheSpanOnTheAxis)
         bool full;
     };
     const Case cases[] = {
-        {-5000, 15000, 20000, 0, 20000, true},          // before 0: shifted right
-        {590000, 610000, 20000, 580000, 600000, true},  // past the length: shifted left
-        {-10, 700000, 700010, 0, 600000, false},        // longer than the axis: all of it
-        {30000, 10000, 20000, 10000, 30000, true},      // reversed
+        {-5000, 15000, 20000, 0, 20000, true},         // before 0: shifted right
+        {590000, 610000, 20000, 580000, 600000, true}, // past the length: shifted left
+        {-10, 700000, 700010, 0, 600000, false},       // longer than the axis: all of it
+        {30000, 10000, 20000, 10000, 30000, true},     // reversed
     };
     for (const Case& c : cases) {
         LONGLONG s = c.s, e = c.e;

@@ -15,7 +15,8 @@ TEST(CursorsTest, SystemCursorsShowTheirShapes)
     EXPECT_EQ(window.cursor().shape(), Qt::SizeHorCursor);
     EXPECT_EQ(GetWindowCursor(&window), sizing);
     EXPECT_EQ(SetCursor(&window, nullptr), sizing);
-    EXPECT_FALSE(window.testAttribute(Qt::WA_SetCursor));
+    EXPECT_EQ(window.cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(GetWindowCursor(&window), nullptr);
 }
 
 TEST(CursorsTest, ModuleHandFallsBackToThePointingHand)
