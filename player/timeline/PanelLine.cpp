@@ -80,6 +80,13 @@ int CPanelLine::InsertionIndex(LONGLONG t) const
                 return i;
         return n;
     }
+    // Objects added in time order go at or next to the end.
+    if (n > 0 && m_objects[n - 1]->IsMovable()) {
+        if (m_objects[n - 1]->GetStart() < t)
+            return n;
+        if (n == 1 || (m_objects[n - 2]->IsMovable() && m_objects[n - 2]->GetStart() < t))
+            return n - 1;
+    }
     // The movable objects are in start order: the first of them that does
     // not start earlier is found by halving.
     int lo = 0;

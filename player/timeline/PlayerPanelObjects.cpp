@@ -157,18 +157,31 @@ QPoint Icon::CursorPos()
     return QCursor::pos();
 }
 
+LONGLONG Icon::ClampToView(LONGLONG t) const
+{
+    if (!m_scale)
+        return t;
+    return std::clamp(t, m_scale->visibleStart, std::max(m_scale->visibleStart, m_scale->visibleEnd));
+}
+
 bool Icon::SetStart(LONGLONG t, bool clamp)
 {
-    if (clamp && m_scale)
-        t = std::clamp(t, m_scale->visibleStart, std::max(m_scale->visibleStart, m_scale->visibleEnd));
     return CPanelObject::SetStart(t, clamp);
 }
 
 bool Icon::SetEnd(LONGLONG t, bool clamp)
 {
-    if (clamp && m_scale)
-        t = std::clamp(t, m_scale->visibleStart, std::max(m_scale->visibleStart, m_scale->visibleEnd));
     return CPanelObject::SetEnd(t, clamp);
+}
+
+bool PlayheadMarker::SetStart(LONGLONG t, bool clamp)
+{
+    return Icon::SetStart(clamp ? ClampToView(t) : t, clamp);
+}
+
+bool PlayheadMarker::SetEnd(LONGLONG t, bool clamp)
+{
+    return Icon::SetEnd(clamp ? ClampToView(t) : t, clamp);
 }
 
 int Icon::IconLeft(int x) const
@@ -574,9 +587,8 @@ bool ConnectorBase::SetRange(LONGLONG start, LONGLONG end)
 {
     if (!m_startHandle || !m_endHandle || start > end)
         return false;
-    m_startHandle->CPanelObject::SetStart(start, false);
-    m_startHandle->Icon::SetStart(start, true);
-    m_endHandle->Icon::SetStart(end, true);
+    m_startHandle->SelectionMarker::SetStart(ClampToView(start), false);
+    m_endHandle->SelectionMarker::SetStart(ClampToView(end), false);
     CPanelObject::SetStart(start, false);
     CPanelObject::SetEnd(end, false);
     return true;

@@ -54,6 +54,8 @@ public:
 protected:
     // The left pixel of the icon for its time pixel and side flags.
     virtual int IconLeft(int x) const;
+    // The time kept inside the visible range.
+    LONGLONG ClampToView(LONGLONG t) const;
     void LoadBitmaps();
     const QImage& Picture(bool hot) const { return hot && !m_hotImage.isNull() ? m_hotImage : m_normalImage; }
     // The cursor's screen position, where the tip follows it.
@@ -94,6 +96,9 @@ class PlayheadMarker : public Icon
 {
 public:
     PlayheadMarker(CPanelLine* line, tagTIMESCALE* scale, const ColorSpec& normalTint);
+    // Only the playhead keeps to the visible range when asked to clamp.
+    bool SetStart(LONGLONG t, bool clamp = false) override;
+    bool SetEnd(LONGLONG t, bool clamp = false) override;
     CRect GetRect() const override;
     CRect GetInvalidRect() const override;
     void Draw(QPainter* dc) override;

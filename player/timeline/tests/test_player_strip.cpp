@@ -131,6 +131,14 @@ TEST(PlayerObjectsTest, ZoomTipAndDisabledMarkersNeverHot)
     f.strip.AddMarker(marker, RGB(255, 0, 0), false);
     Hover(line->GetWidget(), {f.X(10 * S), 8});
     EXPECT_NE(line->GetHotObject(), nullptr);
+    // Markers keep their time when added outside a zoomed view; the playhead is kept inside it.
+    f.strip.ZoomToRange(30 * S, 40 * S);
+    CComPtr<FakeMarker> early;
+    early.Attach(new FakeMarker(5 * S, 1));
+    f.strip.AddMarker(early, RGB(255, 0, 0), false);
+    EXPECT_EQ(line->GetObjectAt(0)->GetStart(), 5 * S);
+    f.Seg()->SetPlayhead(5 * S, true);
+    EXPECT_EQ(f.Seg()->GetPlayhead(), 30 * S);
 }
 
 TEST(PlayerLinesTest, RangesCutMergeAndTheEmptyRemoval)
