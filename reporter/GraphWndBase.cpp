@@ -145,16 +145,16 @@ int CGraphWndBase::OnCreate()
             UINT text;
             long picture;
         } positions[ToolBar_Positions] = {
-            {CmdProperties, ToolStyle_Button, 1843, 7},
-            {CmdDataTable, ToolStyle_Button, 1847, 8},
-            {CmdExport, ToolStyle_Button, 1848, 22},
+            {CmdProperties, ToolStyle_Button, IDS_GRAPH_TOOL_PROPERTIES, 7},
+            {CmdDataTable, ToolStyle_Button, IDS_GRAPH_TOOL_DATA_TABLE, 8},
+            {CmdExport, ToolStyle_Button, IDS_GRAPH_EXPORT_TITLE, 22},
             {0, ToolStyle_Separator, 0, -1},
             {29470, ToolStyle_Button, 0, -1},
-            {29516, ToolStyle_Button, 1846, 64},
+            {29516, ToolStyle_Button, IDS_GRAPH_TOOL_AXES, 64},
             {0, ToolStyle_Separator, 0, -1},
             {29469, ToolStyle_Button, 0, -1},
-            {CmdLegend, ToolStyle_Toggle, 465, 15},
-            {CmdAutoScale, ToolStyle_Toggle, 1849, 10},
+            {CmdLegend, ToolStyle_Toggle, IDS_GRAPH_TOOL_LEGEND, 15},
+            {CmdAutoScale, ToolStyle_Toggle, IDS_GRAPH_TOOL_AUTO_SCALE, 10},
         };
         for (long i = 0; i < ToolBar_Positions; ++i) {
             m_pChartFX->PutToolCommand(i, positions[i].command);
