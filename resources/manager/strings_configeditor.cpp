@@ -1,0 +1,110 @@
+// Texts of the study configuration editor (ids in configeditor_ids.h).
+#include <platform/win/StringTable.h>
+
+TAVEX_STRING_TABLE(
+    LANG_ENGLISH_US,
+    {
+        {235, u"Study Configuration"},
+        {9995, u"Default Study.trcfg"},
+        {10005, u"Tavex Configuration Files"},
+        {10007, u"Would you like to save the changes made to the current configuration?"},
+        {10008, u"The file %s could not be opened."},
+        {10013, u"Browse for recording output folder"},
+        {10014, u"Browse for an application executable (*.exe files)"},
+        {10015, u"Browse for Application Executable"},
+        {10018, u"Save the current configuration to a file"},
+        {10019, u"Save the current configuration to a new file"},
+        {10020, u"Close the dialog - you will be prompted to save changes"},
+        {10021, u"Tavex Tip"},
+        {10037, u"Save Configuration As"},
+        {10056, u"Recording Details"},
+        {10057, u"ON"},
+        {10059, u"OFF"},
+        {10060, u"Batch process"},
+        {10061, u"Password protection"},
+        {10062, u"Prompt for details"},
+        {10063, u"Task logger"},
+        {10064, u"First Observer connected"},
+        {10101, u"Capture options"},
+        {10109, u"Recorder display"},
+        {10142, u"Marker definitions:"},
+        {10143, u"Task definitions:"},
+        {10146, u"No survey"},
+        {10147, u"Custom survey"},
+        {10148, u"SUS satisfaction survey"},
+        {10150, u"Manually start"},
+        {10151, u"Manually stop"},
+        {10152, u"Start on application launch"},
+        {10153, u"Stop on application launch"},
+        {10154, u"Start on application exit"},
+        {10155, u"Stop on application exit"},
+        {10156, u"Start on mouse click"},
+        {10157, u"Stop on mouse click"},
+        {10158, u"Start on keystroke"},
+        {10159, u"Stop on keystroke"},
+        {10160, u"Start at %s"},
+        {10168, u"Study Setup"},
+        {10169, u"Study Details"},
+        {10175, u"Start time is in the past."},
+        {10176, u"Stop time must be after the start time."},
+        {10177, u"Stop at %s"},
+        {10178, u"Start at %s on %s"},
+        {10179, u"Stop at %s on %s"},
+        {10180, u"Start using observer"},
+        {10181, u"Stop using observer"},
+        {10182, u"Stop after %d %s %02d minutes"},
+        {10183, u"hour"},
+        {10184, u"hours"},
+        {10185, u"Stop after %d minutes"},
+        {10186, u"Minimize to tray"},
+        {10187, u"Minimize to taskbar"},
+        {10188, u"Hide completely"},
+        {10189, u"Recorder start and stop options"},
+        {10190, u"Camera"},
+        {10191, u"Microphone"},
+        {10192, u"Screen text"},
+        {10193, u"Keystrokes"},
+        {10194, u"Mouse clicks"},
+        {10195, u"Remote observers"},
+        {10427, u"?*<>/|\""},
+        {10428, u"?*<>/|\":\\"},
+        {11014, u"Tavex 2.0 requires a \"Start task\" and an \"End task\" marker for logging tasks.  These markers have "
+                u"been added to your configuration."},
+        {11015, u"Read-Only"},
+        {11050, u"Satisfaction survey:"},
+        {11056, u"Filename"},
+        {11057, u"Ctrl+Alt+Scroll Lock"},
+        {11058, u"File details"},
+        {11059, u"Modify Recor&ding Details..."},
+        {11075, u"A study with that name already exists. Please enter a different study name."},
+        {11134, u"Modify St&udy Details..."},
+        {11135, u"View St&udy Details..."},
+        {11136, u"Editing a study configuration"},
+        {11137, u"If you modify Study Details, new recordings you make will not automatically match recordings "
+                u"previously made using this study configuration.  You can merge these recordings later into a single "
+                u"study in Manager."},
+        {11166, u"You must either enter a recording name or select the \"%s\" option."},
+        {11167, u"<html>If you select the <i>Automatically restart Recorder</i> option, Recorder automatically restarts "
+                u"after each recording and uses the same recording settings.<BR><i>Automatically restart Recorder</i> "
+                u"does not work if you use the following Start and Stop options:<BR>-Manual start<BR>-Time-based start "
+                u"with a date specified<BR>-Time-based stop with a date specified<BR>-Event-based start on a mouse "
+                u"click</html>"},
+        {11168, u"<html>If you select the <i>Automatically restart Recorder</i> option, Recorder automatically restarts "
+                u"after each recording and uses the same recording settings.<BR><i>Automatically restart Recorder</i> "
+                u"does not work if you use the following Start and Stop options:<BR>-Manual start<BR>-Time-based start "
+                u"with a date specified<BR>-Time-based stop with a date specified<BR>-Event-based start on a mouse "
+                u"click</html>"},
+        {11169, u"Automating Repeated Recordings"},
+        {11170, u"Allow Observers Option"},
+        {11171, u"<html>You must select the <i>Allow Observers</i> option in the <i>Capture Options</i> tab to have an "
+                u"Observer start or stop Recorder.</html>"},
+        {11172, u"<html>You cannot uncheck the <i>Allow Observers</i> option because you selected the <i>Using "
+                u"Observer</i> option to start or stop Recorder. In the <i>Recorder Start and Stop Options</i> tab, "
+                u"select a different option to start or stop Recorder and then you can uncheck <i>Allow "
+                u"Observers</i>.</html>"},
+        {11173, u"No Observers allowed"},
+        {11174, u"Automating Repeated Recordings"},
+        {11177, u"You must either enter an output folder name or select the \"%s\" option."},
+        {11178, u"The filename you entered (%s) contains one or more of the following invalid characters: %s."},
+        {11179, u"The folder name you entered (%s) contains one or more of the following invalid characters: %s."},
+    });
