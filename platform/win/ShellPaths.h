@@ -1,5 +1,5 @@
 // The shell's path helpers that the program calls by name. Tests:
-// tests/test_shell_paths.cpp.
+// configeditor/tests/test_config_file.cpp (the Save As proposals).
 #pragma once
 
 #include <platform/win/WinTypes.h>
