@@ -10,6 +10,7 @@
 #include <platform/win/Registry.h>
 #include <platform/win/ShellPaths.h>
 #include <resources/manager/configeditor_ids.h>
+#include <configeditor/PageControls_p.h>
 
 #include <QFile>
 #include <QFileInfo>
@@ -17,16 +18,11 @@
 
 #include <vector>
 
+using tavex::configeditor::Text;
+
 namespace {
 
 qint64 g_failAfter = -1;
-
-CString Text(UINT id)
-{
-    CString text;
-    text.LoadString(id);
-    return text;
-}
 
 bool IsFree(const CMarkerMap& markers, DWORD type)
 {

@@ -68,6 +68,8 @@ inline constexpr UINT IDS_TIP_RESTART_IMPORTANT = 11174;
 inline constexpr UINT IDS_FOLDER_REQUIRED = 11177;
 inline constexpr UINT IDS_NAME_INVALID_CHARS = 11178;
 inline constexpr UINT IDS_FOLDER_INVALID_CHARS = 11179;
+inline constexpr UINT IDS_CONFIG_CANNOT_SAVE = 11190;
+inline constexpr UINT IDS_STOP_HOURS_REQUIRED = 11191;
 
 // Dialog templates.
 inline constexpr UINT IDD_CONFIG_EDITOR = 9997;

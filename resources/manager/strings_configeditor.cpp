@@ -107,4 +107,6 @@ TAVEX_STRING_TABLE(
         {11177, u"You must either enter an output folder name or select the \"%s\" option."},
         {11178, u"The filename you entered (%s) contains one or more of the following invalid characters: %s."},
         {11179, u"The folder name you entered (%s) contains one or more of the following invalid characters: %s."},
+        {11190, u"The file %s could not be saved.\n\n%s"},
+        {11191, u"Enter a number of hours greater than zero after which Recorder stops."},
     });
