@@ -266,9 +266,7 @@ int CStudyDetailsWnd::LinesThatFit() const
     const QFontMetrics heading(m_fonts[1]);
     const QFontMetrics item(m_fonts[2]);
     const int top = CaptionHeight() + 5 + heading.height() + 5;
-    // The button's row stays free.
-    const int bottom = height - (GetButton() ? GetButton()->height() + 5 : 0);
-    return std::max(0, (bottom - top) / std::max(1, item.lineSpacing()));
+    return std::max(0, (height - top) / std::max(1, item.lineSpacing()));
 }
 
 QStringList CStudyDetailsWnd::GetColumnLines(int column) const

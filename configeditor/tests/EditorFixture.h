@@ -7,6 +7,7 @@
 
 #include <interfaces/TipDialog.h>
 #include <platform/testing/TestEnvironment.h>
+#include <platform/win/CommandIds.h>
 #include <platform/win/MessageBox.h>
 #include <platform/win/ui/PropertySheet.h>
 #include <utility/Tips.h>
