@@ -71,6 +71,10 @@ inline constexpr UINT IDS_FOLDER_INVALID_CHARS = 11179;
 inline constexpr UINT IDS_CONFIG_CANNOT_SAVE = 11190;
 inline constexpr UINT IDS_STOP_HOURS_REQUIRED = 11191;
 
+// Reconciliation.
+inline constexpr UINT IDS_RECONCILE_REMOVE_FIRST = 456;
+inline constexpr UINT IDS_RECONCILE_REMOVE_SECOND = 457;
+
 // Dialog templates.
 inline constexpr UINT IDD_CONFIG_EDITOR = 9997;
 inline constexpr UINT IDD_STUDY_DESCRIPTION = 10145;

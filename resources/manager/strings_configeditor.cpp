@@ -5,6 +5,8 @@ TAVEX_STRING_TABLE(
     LANG_ENGLISH_US,
     {
         {235, u"Study Configuration"},
+        {456, u"If you remove this item,"},
+        {457, u"other items will also be removed.  Continue?"},
         {9995, u"Default Study.trcfg"},
         {10005, u"Tavex Configuration Files"},
         {10007, u"Would you like to save the changes made to the current configuration?"},
