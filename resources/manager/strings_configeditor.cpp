@@ -6,6 +6,51 @@ TAVEX_STRING_TABLE(
     {
         {235, u"Study Configuration"},
         {456, u"If you remove this item,"},
+        {991, u"Matched"},
+        {992, u"Mismatched"},
+        {1038, u"Defines"},
+        {1300, u"Marker Definitions in Use in: "},
+        {1301, u"Marker Definitions in: "},
+        {1302, u"Match Marker Definitions"},
+        {1303, u"Marker Score Definitions in Use in: "},
+        {1304, u"Marker Score Definitions in: "},
+        {1305, u"Match Marker Scores"},
+        {1306, u"Task Definitions in Use in: "},
+        {1307, u"Task Definitions in: "},
+        {1308, u"Match Task Definitions"},
+        {1309, u"Task Score Definitions in Use in: "},
+        {1310, u"Task Score Definitions in: "},
+        {1311, u"Match Task Score Definitions"},
+        {1312, u"Type"},
+        {1313, u"Definition"},
+        {1314, u"Status"},
+        {1315, u"New Marker"},
+        {1316, u"Old Marker"},
+        {1317, u"Not In Use"},
+        {1318, u"Matched"},
+        {1319, u"Becomes"},
+        {1320, u"Name"},
+        {1321, u"New Task"},
+        {1322, u"Old Task"},
+        {1323, u"New Score"},
+        {1324, u"Old Score"},
+        {1325, u"Added As New"},
+        {1326, u"Score"},
+        {1327, u"In Use"},
+        {1657, u"Unmatched Markers Found"},
+        {1658, u"Some marker definitions in this recording do not match definitions in your study. To finish "
+               u"importing, merge markers in this recording with markers in the study. After merging the recording, "
+               u"it will be added to your study.</html>"},
+        {1705, u"Match a marker definition in the recording to a marker definition in the study.\n\n1. Select a "
+               u"type / definition combination on the left and the one you want to match it to on the right.\n2. "
+               u"Click the Match button."},
+        {1706, u"Match a task definition in the recording to a task definition in the study. You can only match one "
+               u"importing task to one study task or add a new one (click the Add button).\n\n1. Select a task on "
+               u"the left and the one you want to match it to on the right.\n2. Click the Match button."},
+        {1708, u"Match a score definition in the recording to a score definition in the study.\n\n1. Select a "
+               u"type / definition combination on the left and the one you want to match it to on the right.\n2. "
+               u"Click the Match button."},
+        {1820, u"Recording (%d/%d): "},
         {457, u"other items will also be removed.  Continue?"},
         {9995, u"Default Study.trcfg"},
         {10005, u"Tavex Configuration Files"},
