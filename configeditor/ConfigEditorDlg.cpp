@@ -66,8 +66,7 @@ LRESULT CConfigDlgFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 // ---- dialog ----
 
-CStudyConfigEditorDlg::CStudyConfigEditorDlg(const CString& titleSuffix, UINT helpId, const CString& path,
-                                             CWnd* parent)
+CStudyConfigEditorDlg::CStudyConfigEditorDlg(const CString& titleSuffix, UINT helpId, const CString& path, CWnd* parent)
     : CDialog(IDD_CONFIG_EDITOR, parent), m_suffix(titleSuffix), m_helpId(helpId), m_path(path)
 {
     static const bool registered = (RegisterDialogTemplate(&kEditorTemplate), true);

@@ -361,9 +361,9 @@ void CRecordingDetailsWnd::Refresh(int flags)
 {
     if (flags & 4) {
         QVXSorvaSessConfig& session = m_view->GetSession();
-        m_summaries = {DescribeFileDetails(session, m_view->GetFields()).qt(),
-                       DescribeCaptureOptions(session).qt(), DescribeStartStop(session).qt(),
-                       DescribeDisplay(session).qt(), DescribeTaskLogger(session).qt()};
+        m_summaries = {DescribeFileDetails(session, m_view->GetFields()).qt(), DescribeCaptureOptions(session).qt(),
+                       DescribeStartStop(session).qt(), DescribeDisplay(session).qt(),
+                       DescribeTaskLogger(session).qt()};
     }
     CConfigBaseWnd::Refresh(flags);
 }

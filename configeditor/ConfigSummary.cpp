@@ -76,8 +76,7 @@ CString DescribeFileDetails(const QVXSorvaSessConfig& session, const QVXSorvaSes
     const QString on = Q(IDS_ON);
     const QString off = Q(IDS_OFF);
     QString text = Q(IDS_BATCH_PROCESS) + QLatin1Char(' ') + ((password & 2) ? on : off) + QStringLiteral(", ") +
-                   Q(IDS_PASSWORD_PROTECTION) + QLatin1Char(' ') + ((password & 1) ? on : off) +
-                   QStringLiteral(", ");
+                   Q(IDS_PASSWORD_PROTECTION) + QLatin1Char(' ') + ((password & 1) ? on : off) + QStringLiteral(", ");
     CString name, value;
     DWORD first = 0, second = 0;
     const bool prompt = fields.GetField(0, name, value, &first, &second) == 0 && (second & kPromptFlag);

@@ -32,8 +32,7 @@ std::function<void(CPropertySheet&)> g_sheetHook;
 class PanelKeys : public QObject
 {
 public:
-    PanelKeys(CConfigView* view, CConfigBaseWnd* panel, QObject* parent)
-        : QObject(parent), m_view(view), m_panel(panel)
+    PanelKeys(CConfigView* view, CConfigBaseWnd* panel, QObject* parent) : QObject(parent), m_view(view), m_panel(panel)
     {
     }
 

@@ -19,8 +19,7 @@ inline CString Text(UINT id)
     return text;
 }
 
-template <typename T>
-T* Control(const CWnd* page, int id)
+template <typename T> T* Control(const CWnd* page, int id)
 {
     return page ? qobject_cast<T*>(page->GetDlgItemWidget(id)) : nullptr;
 }

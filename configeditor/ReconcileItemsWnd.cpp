@@ -213,8 +213,8 @@ void CReconcileItemsWnd::FillDestinationList()
         if (m_kind == ReconcileKind::Markers && !item.defined && inUse && object.definitions.Contains(item.id) &&
             !object.GetDefinition(item.id).IsEmpty())
             second = object.GetDefinition(item.id);
-        rows.push_back({(m_kind == ReconcileKind::Tasks ? item.name : KeyOf(item.id)).qt(), second.qt(),
-                        Q(inUse ? 1327 : 1317)});
+        rows.push_back(
+            {(m_kind == ReconcileKind::Tasks ? item.name : KeyOf(item.id)).qt(), second.qt(), Q(inUse ? 1327 : 1317)});
     }
     Fill(Table(this, kDestination), rows);
 }
@@ -246,7 +246,7 @@ void CReconcileItemsWnd::FillMatchedList()
             }
             oldText = item.name.qt() + QStringLiteral(": ") + item.text.qt();
             newText = newName.qt() + QStringLiteral(": ") + newDescription.qt();
-            status = object.addedMap.Contains(item.id) ? 1325
+            status = object.addedMap.Contains(item.id)                    ? 1325
                      : oldText.compare(newText, Qt::CaseInsensitive) == 0 ? 1318
                                                                           : 1319;
         } else {

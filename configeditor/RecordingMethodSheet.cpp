@@ -339,7 +339,8 @@ BOOL CRecordingMethodFilePage::OnApply()
         fields.SetField(0, fieldName, CString(newDescription), 0, flags);
         wrote = true;
     }
-    const DWORD newPassword = (password & ~3u) | (IsChecked(this, kPassword) ? 1u : 0u) | (IsChecked(this, kBatch) ? 2u : 0u);
+    const DWORD newPassword =
+        (password & ~3u) | (IsChecked(this, kPassword) ? 1u : 0u) | (IsChecked(this, kBatch) ? 2u : 0u);
     if (newPassword != password) {
         session.SetOutputPassword(newPassword, 0);
         wrote = true;
@@ -540,8 +541,8 @@ BOOL CRecordingMethodDisplayPage::OnApply()
 // ---- the sheet ----
 
 CRecordingMethodPropertySheet::CRecordingMethodPropertySheet(CConfigView* view, CWnd* parent)
-    : CPropertySheet(Text(IDS_RECORDING_DETAILS), parent), m_file(view), m_capture(view, this),
-      m_startStop(view, this), m_display(view)
+    : CPropertySheet(Text(IDS_RECORDING_DETAILS), parent), m_file(view), m_capture(view, this), m_startStop(view, this),
+      m_display(view)
 {
     m_psh.dwFlags |= PSH_NOAPPLYNOW;
     AddPage(&m_file);

@@ -35,10 +35,10 @@ struct Side {
     int manual, event, list, appLabel, app, browse, dateTime, timeLabel, time, dateBox, date, hint, observer,
         observerLabel, observerName, observerHint;
 };
-constexpr Side kStart{10010, 10008, 10007, 11140, 11131, 9994, 10009, 11142, 10012,
-                      10044, 10011, 11144, 10042, 11146, 10068, 11149};
-constexpr Side kStop{10023, 10021, 10020, 11141, 11132, 9995, 10022, 11143, 10025,
-                     10043, 10024, 11145, 10041, 11147, 10065, 11150};
+constexpr Side kStart{10010, 10008, 10007, 11140, 11131, 9994,  10009, 11142,
+                      10012, 10044, 10011, 11144, 10042, 11146, 10068, 11149};
+constexpr Side kStop{10023, 10021, 10020, 11141, 11132, 9995,  10022, 11143,
+                     10025, 10043, 10024, 11145, 10041, 11147, 10065, 11150};
 constexpr int kAfter = 10038;
 constexpr int kHours = 10039;
 constexpr int kHoursLabel = 11148;
@@ -233,8 +233,8 @@ void CRecordingMethodStartStopPage::OnFirstShow()
             picker.SetTime(&time);
             picker.Detach();
         }
-        const bool known = kind == 0 || kind == 1 || kind == 32 || kind == 16 || kind == 4 || kind == 8 ||
-                           kind == 64 || kind == 128 || kind == 256 || (!start && kind == 2);
+        const bool known = kind == 0 || kind == 1 || kind == 32 || kind == 16 || kind == 4 || kind == 8 || kind == 64 ||
+                           kind == 128 || kind == 256 || (!start && kind == 2);
         if (!known) {
             // An unknown kind becomes "by hand" at once.
             if (start)
@@ -392,10 +392,9 @@ void CRecordingMethodStartStopPage::ApplyRestartRule()
 {
     const int start = CheckedRadio(true);
     const QString startEvent = EditText(this, kStart.list);
-    const bool startAllows =
-        (start == kStart.event && (startEvent == Text(IDS_TRIGGER_APPLICATION_LAUNCH).qt() ||
-                                   startEvent == Text(IDS_TRIGGER_APPLICATION_EXIT).qt())) ||
-        (start == kStart.dateTime && !IsChecked(this, kStart.dateBox)) || start == kStart.observer;
+    const bool startAllows = (start == kStart.event && (startEvent == Text(IDS_TRIGGER_APPLICATION_LAUNCH).qt() ||
+                                                        startEvent == Text(IDS_TRIGGER_APPLICATION_EXIT).qt())) ||
+                             (start == kStart.dateTime && !IsChecked(this, kStart.dateBox)) || start == kStart.observer;
     const bool stopForbids = CheckedRadio(false) == kStop.dateTime && IsChecked(this, kStop.dateBox);
     if (startAllows && !stopForbids) {
         Enable(this, kRestart, true);

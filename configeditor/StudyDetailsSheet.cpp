@@ -37,8 +37,7 @@ const DialogTemplate kDescriptionTemplate{
         {kNameEdit, u"EDIT", u"", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP, 70, 7, 199, 14},
         {kDescriptionLabel, u"STATIC", u"Study &description:", WS_CHILD | WS_VISIBLE, 7, 28, 80, 8},
         {kDescriptionEdit, u"EDIT", u"",
-         WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_WANTRETURN, 7, 40, 262,
-         133},
+         WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_WANTRETURN, 7, 40, 262, 133},
     },
 };
 

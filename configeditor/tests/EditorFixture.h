@@ -96,8 +96,7 @@ protected:
     Recorded recorded;
 };
 
-template <typename T>
-T* Find(QWidget* parent, int id)
+template <typename T> T* Find(QWidget* parent, int id)
 {
     return parent ? parent->findChild<T*>(QString::number(id)) : nullptr;
 }

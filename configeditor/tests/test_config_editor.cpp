@@ -36,7 +36,8 @@ protected:
         CDialog::SetModalHook(nullptr);
     }
 
-    CString SavedFile(const std::function<void(QVXSorvaStudyConfig&, QVXSorvaSessConfig&, QVXSorvaSessMetaConfig&)>& edit)
+    CString
+    SavedFile(const std::function<void(QVXSorvaStudyConfig&, QVXSorvaSessConfig&, QVXSorvaSessMetaConfig&)>& edit)
     {
         QVXSorvaStudyConfig study;
         QVXSorvaSessConfig session;
@@ -179,10 +180,12 @@ TEST_F(ConfigEditor, TheLetterUOpensTheStudySheetWithOrWithoutAlt)
         ASSERT_NE(button, nullptr);
         int sheets = 0;
         auto count = [&] {
-            OnNextSheet([&](CPropertySheet& sheet) {
-                ++sheets;
-                EXPECT_EQ(sheet.GetWidget()->windowTitle(), QStringLiteral("Study Setup"));
-            }, IDCANCEL);
+            OnNextSheet(
+                [&](CPropertySheet& sheet) {
+                    ++sheets;
+                    EXPECT_EQ(sheet.GetWidget()->windowTitle(), QStringLiteral("Study Setup"));
+                },
+                IDCANCEL);
         };
         editor.GetWidget()->show();
         button->setFocus();

@@ -199,11 +199,11 @@ TEST_F(ConfigFileTest, SavedSectionsStandInTheirOrder)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
     ASSERT_TRUE(bytes.startsWith("\xFF\xFE"));
-    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2),
-                                            (bytes.size() - 2) / 2);
-    const QStringList order{QStringLiteral("<SorvaneConfig"), QStringLiteral("<StudyConfig"),
+    const QString text =
+        QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+    const QStringList order{QStringLiteral("<SorvaneConfig"),        QStringLiteral("<StudyConfig"),
                             QStringLiteral("<SorvaneUserDefConfig"), QStringLiteral("<SorvaneSessConfig"),
-                            QStringLiteral("<FileVersion"), QStringLiteral("<Validation"),
+                            QStringLiteral("<FileVersion"),          QStringLiteral("<Validation"),
                             QStringLiteral("</SorvaneConfig>")};
     int last = -1;
     for (const QString& tag : order) {
@@ -222,8 +222,7 @@ TEST_F(ConfigFileTest, OtherFormsOpenWithWhatTheyHold)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
     file.close();
-    QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2),
-                                      (bytes.size() - 2) / 2);
+    QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
 
     struct Case {
         const char* what;
@@ -263,7 +262,8 @@ TEST_F(ConfigFileTest, CutFilesOpenWithDefaults)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
     file.close();
-    for (qsizetype cut : {qsizetype(0), qsizetype(1), qsizetype(3), bytes.size() / 3, bytes.size() / 2, bytes.size() - 9}) {
+    for (qsizetype cut :
+         {qsizetype(0), qsizetype(1), qsizetype(3), bytes.size() / 3, bytes.size() / 2, bytes.size() - 9}) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes.left(cut));
         file.close();
@@ -326,6 +326,46 @@ TEST_F(ConfigFileTest, AFailedSaveKeepsTheOldFileAndSaysWhy)
     error.Empty();
     EXPECT_FALSE(WriteConfigFile(CString(PathOf(QStringLiteral("taken.trcfg"))), session, fields, study, &error));
     EXPECT_FALSE(error.IsEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ConfigFileTest, RandomlyChangedFilesOpenWithoutFault)
+{
+    QVXSorvaStudyConfig study;
+    study.SetStudyName(u"Random");
+    const CString path = Save(study);
+    QFile file(path.qt());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray original = file.readAll();
+    file.close();
+    // 300 files of ten changes each: bytes replaced, dropped or doubled.
+    quint32 seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+    for (int round = 0; round < 300; ++round) {
+        QByteArray bytes = original;
+        for (int change = 0; change < 10 && !bytes.isEmpty(); ++change) {
+            const qsizetype at = static_cast<qsizetype>((next() >> 8) % static_cast<quint32>(bytes.size()));
+            switch ((next() >> 4) % 3) {
+            case 0:
+                bytes[at] = static_cast<char>(next() >> 16);
+                break;
+            case 1:
+                bytes.remove(at, 1 + static_cast<qsizetype>((next() >> 8) % 16));
+                break;
+            default:
+                bytes.insert(at, bytes.mid(at, 1 + static_cast<qsizetype>((next() >> 8) % 16)));
+                break;
+            }
+        }
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        QVXSorvaStudyConfig read;
+        EXPECT_NE(Load(path, read), 0) << round;
+    }
 }
 
 } // namespace

@@ -146,7 +146,8 @@ TEST_F(ReconcileDialogTest, OkHandsOverTheEditedResultsAndCancelNothing)
     CReconcileDlg::SetModalScript({});
     results = CReconcileResults{};
     auto unanswered = Make(survey, survey);
-    CDialog::SetModalHook([](CDialog* window) { window->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0); });
+    CDialog::SetModalHook(
+        [](CDialog* window) { window->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0); });
     EXPECT_EQ(unanswered->DoModal(), kReconcileIdCancel);
     CDialog::SetModalHook(nullptr);
     EXPECT_FALSE(results.IsComplete());

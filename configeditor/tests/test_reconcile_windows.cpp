@@ -102,8 +102,8 @@ TEST_F(ReconcileWindows, NoMarkersReadMatchedWithTheirButtonsOff)
     s.stTasks = ListOf({Row(4, u"Sell", u"Task 4")});
     s.results.SetRecordingName(u"Session 3");
     s.results.SetStudyName(u"Shop");
-    CReconcileDlg dialog(s.Recording(), s.Study(), &s.results, &s.recSurvey, &s.answers, &s.stSurvey, 0, 0, 2,
-                         u"Shop", nullptr);
+    CReconcileDlg dialog(s.Recording(), s.Study(), &s.results, &s.recSurvey, &s.answers, &s.stSurvey, 0, 0, 2, u"Shop",
+                         nullptr);
     handlers[1029] = [&](CDialog* window) {
         EXPECT_EQ(window->GetWidget()->windowTitle(), QStringLiteral("Merge Recordings Into Shop"));
         EXPECT_EQ(Status(window, 1775), QStringLiteral("Recording (1/2): Session 3"));
@@ -172,7 +172,8 @@ TEST_F(ReconcileWindows, AFreeTypeIsDefinedAndItsUndoAsks)
     };
     EXPECT_EQ(window.DoModal(), IDCANCEL);
     ASSERT_EQ(recorded.boxes.size(), 2u);
-    EXPECT_EQ(recorded.boxes[0], QStringLiteral("If you remove this item, 1 other items will also be removed.  Continue?"));
+    EXPECT_EQ(recorded.boxes[0],
+              QStringLiteral("If you remove this item, 1 other items will also be removed.  Continue?"));
 }
 
 TEST_F(ReconcileWindows, MarkersOnlyShowsItsTipOnceAndCannotBeCancelled)
@@ -203,8 +204,8 @@ TEST_F(ReconcileWindows, TheSameSurveyWithoutAnswersStaysMismatchedUntilConfirme
     Fixture s;
     s.recSurvey = Survey({u"Easy?", u"Fast?"});
     s.stSurvey = Survey({u"Easy?", u"Fast?"});
-    CReconcileDlg dialog(s.Recording(), s.Study(), &s.results, &s.recSurvey, nullptr, &s.stSurvey, 0, 0, 1,
-                         u"Shop", nullptr);
+    CReconcileDlg dialog(s.Recording(), s.Study(), &s.results, &s.recSurvey, nullptr, &s.stSurvey, 0, 0, 1, u"Shop",
+                         nullptr);
     handlers[1029] = [&](CDialog* window) {
         EXPECT_EQ(Status(window, 1607), QStringLiteral("Mismatched"));
         handlers[1037] = [&](CDialog* survey) {

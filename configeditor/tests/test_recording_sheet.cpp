@@ -98,9 +98,12 @@ TEST_F(RecordingSheet, NamesAndFoldersAreChecked)
 TEST_F(RecordingSheet, TheObserverTimeoutShowsInSecondsAndIsStoredOnlyAfterAChange)
 {
     view.GetSession().SetObserverTimeOut(5000, 0);
-    Edit(1, [&](CRecordingMethodPropertySheet&, QWidget* page) {
-        EXPECT_EQ(Find<QLineEdit>(page, 10101)->text(), QStringLiteral("10"));
-    }, IDCANCEL);
+    Edit(
+        1,
+        [&](CRecordingMethodPropertySheet&, QWidget* page) {
+            EXPECT_EQ(Find<QLineEdit>(page, 10101)->text(), QStringLiteral("10"));
+        },
+        IDCANCEL);
     view.GetSession().SetObserverTimeOut(600000, 0);
     Edit(1, [&](CRecordingMethodPropertySheet&, QWidget* page) {
         EXPECT_EQ(Find<QLineEdit>(page, 10101)->text(), QStringLiteral("300"));
@@ -119,9 +122,10 @@ TEST_F(RecordingSheet, TheObserverTimeoutShowsInSecondsAndIsStoredOnlyAfterAChan
 TEST_F(RecordingSheet, AnUnknownCameraValueIsResetWhenThePageOpensEvenOnCancel)
 {
     view.GetSession().SetCamera(2, 0);
-    Edit(1, [&](CRecordingMethodPropertySheet&, QWidget* page) {
-        EXPECT_FALSE(Find<QCheckBox>(page, 9997)->isChecked());
-    }, IDCANCEL);
+    Edit(
+        1,
+        [&](CRecordingMethodPropertySheet&, QWidget* page) { EXPECT_FALSE(Find<QCheckBox>(page, 9997)->isChecked()); },
+        IDCANCEL);
     DWORD camera = 9;
     view.GetSession().GetCamera(camera);
     EXPECT_EQ(camera, 0u);
@@ -158,20 +162,23 @@ TEST_F(RecordingSheet, AnUndatedStartAndAStopAfterHoursAllowRestartUntilADateIsT
     duration.wHour = 1;
     duration.wMinute = 30;
     view.GetSession().SetStop(2, duration, u"", 0);
-    Edit(2, [&](CRecordingMethodPropertySheet&, QWidget* page) {
-        auto* restart = Find<QCheckBox>(page, 10088);
-        EXPECT_TRUE(restart->isEnabled());
-        EXPECT_EQ(Find<QComboBox>(page, 10039)->currentText(), QStringLiteral("1.50"));
-        restart->click();
-        ASSERT_EQ(recorded.tips.size(), 1u);
-        EXPECT_EQ(recorded.tips[0], 11169u);
-        Find<QCheckBox>(page, 10044)->click();
-        EXPECT_FALSE(restart->isChecked());
-        EXPECT_FALSE(restart->isEnabled());
-        ASSERT_EQ(recorded.tips.size(), 2u);
-        EXPECT_EQ(recorded.tips[1], 11174u);
-        Shot(page, QStringLiteral("start-stop-dated"));
-    }, IDCANCEL);
+    Edit(
+        2,
+        [&](CRecordingMethodPropertySheet&, QWidget* page) {
+            auto* restart = Find<QCheckBox>(page, 10088);
+            EXPECT_TRUE(restart->isEnabled());
+            EXPECT_EQ(Find<QComboBox>(page, 10039)->currentText(), QStringLiteral("1.50"));
+            restart->click();
+            ASSERT_EQ(recorded.tips.size(), 1u);
+            EXPECT_EQ(recorded.tips[0], 11169u);
+            Find<QCheckBox>(page, 10044)->click();
+            EXPECT_FALSE(restart->isChecked());
+            EXPECT_FALSE(restart->isEnabled());
+            ASSERT_EQ(recorded.tips.size(), 2u);
+            EXPECT_EQ(recorded.tips[1], 11174u);
+            Shot(page, QStringLiteral("start-stop-dated"));
+        },
+        IDCANCEL);
 }
 
 TEST_F(RecordingSheet, StartAndStopTimesAreChecked)
@@ -249,7 +256,8 @@ TEST_F(RecordingSheet, HoursAreStoredAsHoursAndMinutesAndNoTimeIsRefused)
 
 TEST(Hours, ThePeriodAndTheLocaleSeparatorBothRead)
 {
-    for (const QLocale& locale : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany)}) {
+    for (const QLocale& locale :
+         {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany)}) {
         QLocale::setDefault(locale);
         int hours = 0, minutes = 0;
         ASSERT_TRUE(ReadHours(QStringLiteral("1.5"), hours, minutes));

@@ -28,8 +28,7 @@ BOOL PathYetAnotherMakeUniqueName(LPWSTR unique, LPCWSTR folder, LPCWSTR shortTe
     const QString extension = dot > 0 ? name.mid(dot) : QString();
     const QString base = NativeFolder(folder);
     for (int n = 1; n < 10000; ++n) {
-        const QString candidate =
-            base + (n == 1 ? name : QStringLiteral("%1 (%2)%3").arg(title).arg(n).arg(extension));
+        const QString candidate = base + (n == 1 ? name : QStringLiteral("%1 (%2)%3").arg(title).arg(n).arg(extension));
         if (QFileInfo::exists(candidate))
             continue;
         if (candidate.size() >= MAX_PATH)

@@ -115,8 +115,9 @@ TAVEX_STRING_TABLE(
         {10195, u"Remote observers"},
         {10427, u"?*<>/|\""},
         {10428, u"?*<>/|\":\\"},
-        {11014, u"Tavex 2.0 requires a \"Start task\" and an \"End task\" marker for logging tasks.  These markers have "
-                u"been added to your configuration."},
+        {11014,
+         u"Tavex 2.0 requires a \"Start task\" and an \"End task\" marker for logging tasks.  These markers have "
+         u"been added to your configuration."},
         {11015, u"Read-Only"},
         {11050, u"Satisfaction survey:"},
         {11056, u"Filename"},
@@ -131,16 +132,18 @@ TAVEX_STRING_TABLE(
                 u"previously made using this study configuration.  You can merge these recordings later into a single "
                 u"study in Manager."},
         {11166, u"You must either enter a recording name or select the \"%s\" option."},
-        {11167, u"<html>If you select the <i>Automatically restart Recorder</i> option, Recorder automatically restarts "
-                u"after each recording and uses the same recording settings.<BR><i>Automatically restart Recorder</i> "
-                u"does not work if you use the following Start and Stop options:<BR>-Manual start<BR>-Time-based start "
-                u"with a date specified<BR>-Time-based stop with a date specified<BR>-Event-based start on a mouse "
-                u"click</html>"},
-        {11168, u"<html>If you select the <i>Automatically restart Recorder</i> option, Recorder automatically restarts "
-                u"after each recording and uses the same recording settings.<BR><i>Automatically restart Recorder</i> "
-                u"does not work if you use the following Start and Stop options:<BR>-Manual start<BR>-Time-based start "
-                u"with a date specified<BR>-Time-based stop with a date specified<BR>-Event-based start on a mouse "
-                u"click</html>"},
+        {11167,
+         u"<html>If you select the <i>Automatically restart Recorder</i> option, Recorder automatically restarts "
+         u"after each recording and uses the same recording settings.<BR><i>Automatically restart Recorder</i> "
+         u"does not work if you use the following Start and Stop options:<BR>-Manual start<BR>-Time-based start "
+         u"with a date specified<BR>-Time-based stop with a date specified<BR>-Event-based start on a mouse "
+         u"click</html>"},
+        {11168,
+         u"<html>If you select the <i>Automatically restart Recorder</i> option, Recorder automatically restarts "
+         u"after each recording and uses the same recording settings.<BR><i>Automatically restart Recorder</i> "
+         u"does not work if you use the following Start and Stop options:<BR>-Manual start<BR>-Time-based start "
+         u"with a date specified<BR>-Time-based stop with a date specified<BR>-Event-based start on a mouse "
+         u"click</html>"},
         {11169, u"Automating Repeated Recordings"},
         {11170, u"Allow Observers Option"},
         {11171, u"<html>You must select the <i>Allow Observers</i> option in the <i>Capture Options</i> tab to have an "

@@ -19,8 +19,13 @@ TEST(Mnemonics, TheCharacterAfterTheFirstSingleAmpersand)
         const char16_t* text;
         WCHAR expected;
     } const cases[] = {
-        {u"Modify St&udy Details...", u'u'}, {u"&Save", u'S'}, {u"No mnemonic", 0}, {u"Ends with &", 0},
-        {u"Fish && &Chips", u'C'},           {u"&&Only", 0},   {u"", 0},
+        {u"Modify St&udy Details...", u'u'},
+        {u"&Save", u'S'},
+        {u"No mnemonic", 0},
+        {u"Ends with &", 0},
+        {u"Fish && &Chips", u'C'},
+        {u"&&Only", 0},
+        {u"", 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(GetMnemonicChar(CString(c.text)), c.expected) << QString::fromUtf16(c.text).toStdString();
