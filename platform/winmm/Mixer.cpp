@@ -5,6 +5,8 @@
 
 #include <platform/winmm/Mixer_p.h>
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cstring>
 #include <mutex>
@@ -122,10 +124,19 @@ void CardChanged(const std::vector<DWORD>& ids)
             if (h->callback)
                 tell.emplace_back(h->callback, h);
     }
-    if (notifier)
+    if (!notifier)
+        return;
+    const auto post = [notifier, ids, tell] {
         for (DWORD id : ids)
             for (const auto& [window, handle] : tell)
                 notifier(window, MM_MIXM_CONTROL_CHANGE, reinterpret_cast<WPARAM>(handle), id);
+    };
+    // The windows are told on the application's thread, as the system's
+    // messages arrive there.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, post, Qt::QueuedConnection);
+    else
+        post();
 }
 
 DWORD ConnectionsOf(DWORD destination)

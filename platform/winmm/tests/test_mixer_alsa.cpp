@@ -8,6 +8,7 @@
 
 #include <alsa/asoundlib.h>
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -199,8 +200,10 @@ TEST_F(AlsaMixer, AnotherProgramsChangeReachesEveryHandlesWindow)
     ASSERT_TRUE(other.ok);
     snd_mixer_selem_set_playback_volume_all(other.Element("PCM"), 255);
     bool both = false;
+    // The windows hear of it on the application's thread.
     for (int i = 0; i < 100 && !both; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        QCoreApplication::processEvents();
         std::lock_guard held(g_toldLock);
         both = g_told.size() >= 2;
     }
