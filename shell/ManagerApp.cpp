@@ -10,6 +10,7 @@
 #include <media/facts/ProjectMedia.h>
 #include <presenter/clips/ClipFactory.h>
 #include <project/ManagerProject.h>
+#include <project/SearchRecordings.h>
 #include <resources/manager/frame_ids.h>
 #include <resources/manager/shell_ids.h>
 #include <search/SearchListManager.h>
@@ -80,8 +81,10 @@ CManagerApp::~CManagerApp()
     if (m_frame)
         SetAppBalloonHelp(nullptr, nullptr);
     m_frame.reset();
-    if (g_managerApp == this)
+    if (g_managerApp == this) {
         GetSearchHost().readers = nullptr;
+        GetSearchHost().recordings = nullptr;
+    }
     m_readers.Release();
     m_instanceMutex.reset();
     if (AfxGetAppProfile() == this)
@@ -179,6 +182,7 @@ BOOL CManagerApp::InitInstance()
     CImageLoader::FindJpegEncoder();
     // 9. The search asks the application's cache for the readers.
     GetSearchHost().readers = [this](EventReaderList& out) { return EnumEventReaders(out); };
+    GetSearchHost().recordings = GetProjectSearchRecordings();
     CheckEventReaders();
     // 12.
     if (!CheckDirectXVersion() || !CheckWindowsMediaRuntime())
@@ -338,6 +342,7 @@ int CManagerApp::ExitInstance()
     CSearchListManager::DeleteInstance();
     // 4.
     GetSearchHost().readers = nullptr;
+    GetSearchHost().recordings = nullptr;
     m_readers.Release();
     // 5.
     CManagerProject::DestroyInstance();
