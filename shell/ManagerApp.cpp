@@ -14,6 +14,7 @@
 #include <resources/manager/frame_ids.h>
 #include <resources/manager/shell_ids.h>
 #include <search/SearchListManager.h>
+#include <search/ui/SearchDialogs.h>
 #include <utility/ImageLoader.h>
 #include <utility/SystemInfo.h>
 
@@ -183,6 +184,7 @@ BOOL CManagerApp::InitInstance()
     // 9. The search asks the application's cache for the readers.
     GetSearchHost().readers = [this](EventReaderList& out) { return EnumEventReaders(out); };
     GetSearchHost().recordings = GetProjectSearchRecordings();
+    tavex::search::ui::InstallSearchDialogs();
     CheckEventReaders();
     // 12.
     if (!CheckDirectXVersion() || !CheckWindowsMediaRuntime())
