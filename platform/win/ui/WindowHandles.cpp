@@ -1,7 +1,8 @@
 #include <platform/win/ui/WindowHandles.h>
 
-#include <QObject>
+#include <QCoreApplication>
 #include <QPointer>
+#include <QVariant>
 #include <QWidget>
 
 #include <map>
@@ -11,17 +12,33 @@ namespace tavex::win {
 
 namespace {
 
+// One table for the whole process: the program and every plug-in library
+// carry their own copy of this code, so the table hangs on the application
+// object, which they share. It lives as long as the process.
 struct Table {
     std::mutex lock;
     std::map<LONG, QPointer<QWidget>> windows;
-    std::map<const QObject*, LONG> numbers;
     LONG next = 1;
 };
 
+constexpr char kTableProperty[] = "tavex.windowTable";
+constexpr char kNumberProperty[] = "tavex.windowNumber";
+
 Table& Windows()
 {
-    static Table table;
-    return table;
+    static std::mutex creation;
+    std::lock_guard<std::mutex> guard(creation);
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) {
+        static Table local;
+        return local;
+    }
+    const QVariant held = app->property(kTableProperty);
+    if (held.isValid())
+        return *reinterpret_cast<Table*>(held.value<quintptr>());
+    auto* table = new Table;
+    app->setProperty(kTableProperty, QVariant::fromValue<quintptr>(reinterpret_cast<quintptr>(table)));
+    return *table;
 }
 
 QWidget* WidgetOf(HWND window)
@@ -38,28 +55,20 @@ LONG WindowHandleNumber(HWND window)
         return 0;
     Table& table = Windows();
     std::lock_guard<std::mutex> guard(table.lock);
-    if (auto it = table.numbers.find(widget); it != table.numbers.end()) {
-        // A new window at the address of a destroyed one gets a number of its own.
-        if (table.windows[it->second] == widget)
-            return it->second;
-        table.windows.erase(it->second);
-        table.numbers.erase(it);
-    }
+    const QVariant held = widget->property(kNumberProperty);
+    if (held.isValid())
+        return held.value<LONG>();
+    // Forget the windows that are gone, so their numbers can come back.
+    for (auto it = table.windows.begin(); it != table.windows.end();)
+        it = it->second ? std::next(it) : table.windows.erase(it);
     // Numbers stay positive, so a VT_I4 never looks negative to a reader.
     if (table.next <= 0)
         table.next = 1;
     while (table.windows.count(table.next))
-        ++table.next;
+        table.next = table.next == 0x7FFFFFFF ? 1 : table.next + 1;
     const LONG number = table.next++;
     table.windows[number] = widget;
-    table.numbers[widget] = number;
-    QObject::connect(widget, &QObject::destroyed, [number](QObject* gone) {
-        Table& t = Windows();
-        std::lock_guard<std::mutex> g(t.lock);
-        t.windows.erase(number);
-        if (auto it = t.numbers.find(gone); it != t.numbers.end() && it->second == number)
-            t.numbers.erase(it);
-    });
+    widget->setProperty(kNumberProperty, QVariant::fromValue<LONG>(number));
     return number;
 }
 

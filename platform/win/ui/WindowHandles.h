@@ -2,7 +2,8 @@
 // interface as a VT_I4 (or VT_I8) number goes through this in-process
 // table, since a widget's address does not fit a 32-bit field. A handle
 // names its window until the window is destroyed; a stale or unknown
-// number names none. Tests: tests/test_window_handles.cpp.
+// number names none. The program and the plug-in libraries share the one
+// table of the process. Tests: tests/test_window_handles.cpp.
 #pragma once
 
 #include <platform/com/Variant.h>
