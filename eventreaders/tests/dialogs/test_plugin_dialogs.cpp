@@ -107,8 +107,9 @@ TEST(PluginDialogs, KeysAAndBWithCtrlBecomeTheGoldenCriteria)
         ToggleRow(keys, QStringLiteral("B"));
         ToggleRow(modifiers, modifiers->item(0, 0)->text());
         Child<QAbstractButton>(dialog, 1)->click();
-        // A box the plug-in shows on a refused OK would wait for a user.
-        QTimer::singleShot(2000, [] {
+        // A box the plug-in shows on a refused OK would wait for a user (the
+        // timer goes with the dialog).
+        QTimer::singleShot(2000, dialog, [] {
             for (QWidget* top : QApplication::topLevelWidgets()) {
                 if (top->isVisible() && top->isModal()) {
                     ADD_FAILURE() << "left open: " << top->objectName().toStdString();
