@@ -29,6 +29,9 @@ public:
     STDMETHOD(GetSearchCriteria)(SAFEARRAY** ppCriteria) override;
     STDMETHOD(RunSearch)(IEnumTavexEvent** ppHits, ULONG* pHitCount) override;
     STDMETHOD(GetSearchCriteriaString)(ULONG localeID, BSTR* pText) override;
+    // The kind's set-up dialog over the criteria (SearchSetup.cpp): S_OK
+    // after OK, S_FALSE after Cancel or without a dialog.
+    STDMETHOD(ShowSearchSetupDialog)(ULONG localeID, VARIANT varWndParent) override;
 
     // The name of a mouse event code (mouse stream) or of a virtual key
     // (keystroke stream), and the modifier words of a mouse or keystroke

@@ -6,9 +6,14 @@
 #include <search/params/QueryParams.h>
 #include <search/params/SearchCriteria.h>
 
+class CTavexSearchableStream;
+
 class CActiveAccSearchParam : public CQueryParamActiveAccReader
 {
 public:
+    // The kind's set-up dialog on a copy of this object, copied back on OK;
+    // answers the dialog's result (IDOK, IDCANCEL, -1 without a template).
+    int RunSearchDialog(LANGID language, HWND parent);
     bool Describe(CString& out, bool markup, bool append) const override;
     // Leaves the sensitivity range in its "not set" state (minimum above
     // maximum), which validation reports.
@@ -23,6 +28,7 @@ public:
 class CKeybSearchParam : public CQueryParamKeybReader
 {
 public:
+    int RunSearchDialog(LANGID language, const CTavexSearchableStream* stream, HWND parent);
     bool Describe(CString& out, bool markup, bool append) const override;
     bool Validate(bool showMessage) const override;
 
@@ -34,6 +40,7 @@ public:
 class CMouseSearchParam : public CQueryParamMouseReader
 {
 public:
+    int RunSearchDialog(LANGID language, const CTavexSearchableStream* stream, HWND parent);
     bool Describe(CString& out, bool markup, bool append) const override;
     bool Validate(bool showMessage) const override;
 
@@ -48,6 +55,7 @@ public:
 class CTextSearchParam : public CQueryParamTextReader
 {
 public:
+    int RunSearchDialog(LANGID language, HWND parent);
     bool Describe(CString& out, bool markup, bool append) const override;
     // Screen text criteria can always be searched.
     bool Validate(bool showMessage) const override;
@@ -62,6 +70,7 @@ public:
 class CWebPageSearchParam : public CQueryParamWebPageReader
 {
 public:
+    int RunSearchDialog(LANGID language, HWND parent);
     bool Describe(CString& out, bool markup, bool append) const override;
     bool Validate(bool showMessage) const override;
 

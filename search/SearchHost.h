@@ -6,6 +6,7 @@
 // Tests: tests/test_readers_by_category.cpp.
 #pragma once
 
+#include <interfaces/SearchRecordings.h>
 #include <interfaces/TavexAnnotationEvents.h>
 
 #include <platform/com/ComPtr.h>
@@ -17,30 +18,6 @@
 #include <vector>
 
 using EventReaderList = std::vector<CComPtr<ITavexSearchableStream>>;
-
-// One recording, as the query's scopes see it.
-class ISearchRecording
-{
-public:
-    virtual ~ISearchRecording() = default;
-    virtual CString GetName() = 0;
-    // 100-ns units.
-    virtual LONGLONG GetDuration() = 0;
-    // The applications that ran during the recording, in capture order.
-    virtual std::vector<CString> GetApplicationNames() = 0;
-    // The task event with that id; -1 gives the recording itself as a task.
-    virtual bool FindTask(int taskId, ITavexEventTask** task) = 0;
-    // The task's name in the study's configuration; empty when unknown.
-    virtual CString GetStudyTaskName(int taskId) = 0;
-};
-
-class ISearchRecordings
-{
-public:
-    virtual ~ISearchRecordings() = default;
-    // The recording of the open project with that identity, or none.
-    virtual std::shared_ptr<ISearchRecording> FindSession(const GUID& recording) = 0;
-};
 
 // Empties out and appends the application's cached event-reader objects;
 // true when there is at least one.

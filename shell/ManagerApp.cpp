@@ -11,9 +11,11 @@
 #include <presenter/clips/ClipFactory.h>
 #include <reporter/ReportClip.h>
 #include <project/ManagerProject.h>
+#include <project/SearchRecordings.h>
 #include <resources/manager/frame_ids.h>
 #include <resources/manager/shell_ids.h>
 #include <search/SearchListManager.h>
+#include <search/ui/SearchDialogs.h>
 #include <utility/ImageLoader.h>
 #include <utility/SystemInfo.h>
 
@@ -81,8 +83,10 @@ CManagerApp::~CManagerApp()
     if (m_frame)
         SetAppBalloonHelp(nullptr, nullptr);
     m_frame.reset();
-    if (g_managerApp == this)
+    if (g_managerApp == this) {
         GetSearchHost().readers = nullptr;
+        GetSearchHost().recordings = nullptr;
+    }
     m_readers.Release();
     m_instanceMutex.reset();
     if (AfxGetAppProfile() == this)
@@ -182,6 +186,8 @@ BOOL CManagerApp::InitInstance()
     CImageLoader::FindJpegEncoder();
     // 9. The search asks the application's cache for the readers.
     GetSearchHost().readers = [this](EventReaderList& out) { return EnumEventReaders(out); };
+    GetSearchHost().recordings = GetProjectSearchRecordings();
+    tavex::search::ui::InstallSearchDialogs();
     CheckEventReaders();
     // 12.
     if (!CheckDirectXVersion() || !CheckWindowsMediaRuntime())
@@ -341,6 +347,7 @@ int CManagerApp::ExitInstance()
     CSearchListManager::DeleteInstance();
     // 4.
     GetSearchHost().readers = nullptr;
+    GetSearchHost().recordings = nullptr;
     m_readers.Release();
     // 5.
     CManagerProject::DestroyInstance();

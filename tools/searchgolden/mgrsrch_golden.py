@@ -124,6 +124,8 @@ def main():
         + query("Newer", 0x00020001, True, [], dword(0)) + eof,
         "mouse_blob.bin": mouse,
         "keyb_blob.bin": record_blob(0, 2, False, [0x41, 0x42], "ab"),
+        # Keys A and B with Ctrl chosen in the keystroke set-up dialog.
+        "keyb_ctrl_blob.bin": record_blob(0, 8, False, [0x41, 0x42], ""),
         "marker_1_33_blob.bin": marker_blob([1, 33], 3, False, True, 7, True, ""),
         "marker_empty_blob.bin": marker_blob([], 3, False, True, 7, True, ""),
         "web_blob.bin": record_blob(129, 2, True, [], "shop"),

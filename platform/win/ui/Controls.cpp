@@ -13,6 +13,7 @@
 
 namespace {
 constexpr int kCheckRole = Qt::UserRole + 1;
+constexpr int kItemDataRole = Qt::UserRole + 2;
 constexpr int kStateImageWidth = 16;
 
 POINT PointOf(const QPointF& p)
@@ -240,8 +241,36 @@ BOOL CListCtrl::SetCheck(int item, BOOL check)
     QTableWidgetItem* cell = table ? table->item(item, 0) : nullptr;
     if (!cell)
         return FALSE;
+    const bool was = cell->data(kCheckRole).toBool();
     cell->setData(kCheckRole, check != FALSE);
     table->viewport()->update();
+    if (was != (check != FALSE)) {
+        NMLISTVIEW change{};
+        change.hdr.code = LVN_ITEMCHANGED;
+        change.iItem = item;
+        change.uChanged = LVIF_STATE;
+        change.uOldState = INDEXTOSTATEIMAGEMASK(was ? 2 : 1);
+        change.uNewState = INDEXTOSTATEIMAGEMASK(check ? 2 : 1);
+        change.lParam = static_cast<LPARAM>(GetItemData(item));
+        NotifyParent(this, &change.hdr);
+    }
+    return TRUE;
+}
+
+DWORD_PTR CListCtrl::GetItemData(int item) const
+{
+    QTableWidget* table = GetTable();
+    QTableWidgetItem* cell = table ? table->item(item, 0) : nullptr;
+    return cell ? static_cast<DWORD_PTR>(cell->data(kItemDataRole).toULongLong()) : 0;
+}
+
+BOOL CListCtrl::SetItemData(int item, DWORD_PTR data)
+{
+    QTableWidget* table = GetTable();
+    QTableWidgetItem* cell = table ? table->item(item, 0) : nullptr;
+    if (!cell)
+        return FALSE;
+    cell->setData(kItemDataRole, QVariant::fromValue<qulonglong>(data));
     return TRUE;
 }
 

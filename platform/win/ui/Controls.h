@@ -40,6 +40,14 @@ constexpr DWORD LVS_SHOWSELALWAYS = 0x0008;
 constexpr DWORD LVS_EX_GRIDLINES = 0x00000001;
 constexpr DWORD LVS_EX_CHECKBOXES = 0x00000004;
 constexpr DWORD LVS_EX_FULLROWSELECT = 0x00000020;
+constexpr DWORD LVS_EX_INFOTIP = 0x00000400;
+constexpr UINT LVIF_STATE = 0x0008;
+constexpr UINT LVIS_STATEIMAGEMASK = 0xF000;
+constexpr UINT INDEXTOSTATEIMAGEMASK(UINT index)
+{
+    return index << 12;
+}
+constexpr UINT LVN_ITEMCHANGED = static_cast<UINT>(-101);
 constexpr UINT LVIS_SELECTED = 0x0002;
 constexpr UINT LVIS_FOCUSED = 0x0001;
 constexpr int LVIR_BOUNDS = 0;
@@ -85,6 +93,18 @@ struct NMLVCUSTOMDRAW {
     COLORREF clrTextBk;
     int iSubItem;
 };
+// LVN_ITEMCHANGED: a check box change moves the state image between 1
+// (unchecked) and 2 (checked).
+struct NMLISTVIEW {
+    NMHDR hdr;
+    int iItem;
+    int iSubItem;
+    UINT uNewState;
+    UINT uOldState;
+    UINT uChanged;
+    POINT ptAction;
+    LPARAM lParam;
+};
 struct NMITEMACTIVATE {
     NMHDR hdr;
     int iItem;
@@ -111,7 +131,10 @@ public:
     int GetItemCount() const;
     BOOL DeleteAllItems();
     BOOL GetCheck(int item) const;
+    // A change of the check tells the parent (LVN_ITEMCHANGED).
     BOOL SetCheck(int item, BOOL check = TRUE);
+    DWORD_PTR GetItemData(int item) const;
+    BOOL SetItemData(int item, DWORD_PTR data);
     UINT GetItemState(int item, UINT mask) const;
     BOOL SetItemState(int item, UINT state, UINT mask);
     BOOL GetItemRect(int item, LPRECT rect, int code) const;

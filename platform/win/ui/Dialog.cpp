@@ -4,6 +4,7 @@
 #include <platform/win/ui/ListBox.h>
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -26,9 +27,9 @@
 namespace {
 
 std::mutex g_templateLock;
-std::map<UINT, const DialogTemplate*>& Templates()
+std::map<std::pair<UINT, LANGID>, const DialogTemplate*>& Templates()
 {
-    static std::map<UINT, const DialogTemplate*> templates;
+    static std::map<std::pair<UINT, LANGID>, const DialogTemplate*> templates;
     return templates;
 }
 
@@ -37,16 +38,18 @@ std::function<void(CDialog*)> g_modalHook;
 
 } // namespace
 
-void RegisterDialogTemplate(const DialogTemplate* dialogTemplate)
+void RegisterDialogTemplate(const DialogTemplate* dialogTemplate, LANGID language)
 {
     std::lock_guard<std::mutex> lock(g_templateLock);
-    Templates()[dialogTemplate->id] = dialogTemplate;
+    Templates()[{dialogTemplate->id, language}] = dialogTemplate;
 }
 
-const DialogTemplate* FindDialogTemplate(UINT id)
+const DialogTemplate* FindDialogTemplate(UINT id, LANGID language)
 {
     std::lock_guard<std::mutex> lock(g_templateLock);
-    auto it = Templates().find(id);
+    auto it = Templates().find({id, language});
+    if (it == Templates().end())
+        it = Templates().find({id, LANGID(0x0409)});
     return it == Templates().end() ? nullptr : it->second;
 }
 
@@ -166,6 +169,11 @@ QWidget* CDialog::CreateTemplateControl(const DialogItemTemplate& item, QWidget*
     } else if (cls == QLatin1String("EDIT")) {
         auto* edit = new QLineEdit(text, parent);
         edit->setReadOnly(item.style & ES_READONLY);
+        // EN_CHANGE for the user's edits; texts set by the program stay quiet.
+        const int id = item.id;
+        QObject::connect(edit, &QLineEdit::textEdited, edit, [this, id, edit] {
+            SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), EN_CHANGE), reinterpret_cast<LPARAM>(edit));
+        });
         widget = edit;
     } else if (cls == QLatin1String("STATIC")) {
         auto* label = new QLabel(text, parent);
@@ -206,7 +214,7 @@ BOOL CDialog::CreateFromTemplate(QWidget* parent)
 {
     if (GetWidget())
         return TRUE;
-    const DialogTemplate* dialogTemplate = FindDialogTemplate(m_templateId);
+    const DialogTemplate* dialogTemplate = FindDialogTemplate(m_templateId, m_templateLanguage);
     if (!dialogTemplate)
         return FALSE;
     auto* widget = new CDialogWidget(this, parent);
@@ -224,8 +232,19 @@ BOOL CDialog::CreateFromTemplate(QWidget* parent)
     SetFont(&m_dialogFont, FALSE);
 
     QLabel* pendingLabel = nullptr;
+    // Radio buttons exclude each other within a group, which runs from a
+    // control with WS_GROUP to the next one.
+    QButtonGroup* radioGroup = nullptr;
     for (const DialogItemTemplate& item : dialogTemplate->items) {
         QWidget* control = CreateTemplateControl(item, widget);
+        if (item.style & WS_GROUP)
+            radioGroup = nullptr;
+        if (auto* radio = qobject_cast<QRadioButton*>(control)) {
+            if (!radioGroup)
+                radioGroup = new QButtonGroup(widget);
+            radio->setAutoExclusive(false);
+            radioGroup->addButton(radio);
+        }
         // A static's prefix character names the next control (Alt+letter), as in the template.
         if (pendingLabel) {
             pendingLabel->setBuddy(control);
@@ -254,7 +273,7 @@ BOOL CDialog::CreateFromTemplate(QWidget* parent)
 
 INT_PTR CDialog::DoModal()
 {
-    QWidget* parent = m_parent ? m_parent->GetWidget() : nullptr;
+    QWidget* parent = m_parent ? m_parent->GetWidget() : m_parentWindow.data();
     if (!CreateFromTemplate(parent))
         return -1;
     m_ended = false;

@@ -9,6 +9,8 @@
 #include <platform/win/ui/GdiObjects.h>
 #include <platform/win/ui/Wnd.h>
 
+#include <QPointer>
+
 #include <functional>
 #include <vector>
 
@@ -34,9 +36,11 @@ struct DialogTemplate {
     std::vector<DialogItemTemplate> items;
 };
 
-// A module's templates, found by number.
-void RegisterDialogTemplate(const DialogTemplate* dialogTemplate);
-const DialogTemplate* FindDialogTemplate(UINT id);
+// A module's templates, found by number and language (a language without a
+// template of its own takes the 1033 one); templates without a language are
+// 1033 ones.
+void RegisterDialogTemplate(const DialogTemplate* dialogTemplate, LANGID language = 0x0409);
+const DialogTemplate* FindDialogTemplate(UINT id, LANGID language = 0x0409);
 
 namespace tavex::win {
 // Custom control classes of a template (the window class names that the
@@ -76,6 +80,12 @@ public:
     void EndDialog(int result);
 
     UINT GetTemplateId() const { return m_templateId; }
+    // The language whose template the dialog is built from (0x0409 unless set).
+    void SetTemplateLanguage(LANGID language) { m_templateLanguage = language; }
+    LANGID GetTemplateLanguage() const { return m_templateLanguage; }
+    // A parent window that has no object of its own (a handle from another
+    // module); used when the dialog was made without a parent object.
+    void SetParentWindow(HWND window) { m_parentWindow = reinterpret_cast<QWidget*>(window); }
     // The dialog's keyboard-cue state (UISF_HIDEFOCUS | UISF_HIDEACCEL bits).
     WORD GetUIState() const { return m_uiState; }
     // The dialog manager's current default push button (its id), 0 for none.
@@ -98,7 +108,9 @@ protected:
 private:
     friend class CDialogWidget;
     UINT m_templateId;
+    LANGID m_templateLanguage = 0x0409;
     CWnd* m_parent;
+    QPointer<QWidget> m_parentWindow;
     int m_modalResult = -1;
     bool m_ended = false;
     bool m_inModal = false;

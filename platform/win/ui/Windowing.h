@@ -193,6 +193,7 @@ constexpr UINT NM_RCLICK = static_cast<UINT>(-5);
 constexpr UINT NM_CUSTOMDRAW = static_cast<UINT>(-12);
 constexpr UINT NM_THEMECHANGED = static_cast<UINT>(-71);
 constexpr WORD BN_CLICKED = 0;
+constexpr WORD EN_CHANGE = 0x0300;
 
 // Owner drawing: the device context is a painter on the control.
 struct DRAWITEMSTRUCT {
