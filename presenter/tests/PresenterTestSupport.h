@@ -21,6 +21,13 @@
 #include <string>
 #include <vector>
 
+#include <ostream>
+
+inline void PrintTo(const CString& text, std::ostream* os)
+{
+    *os << '"' << text.qt().toStdString() << '"';
+}
+
 namespace presenter_test {
 
 using namespace project_test;
@@ -71,6 +78,8 @@ protected:
     void SetUp() override
     {
         ProjectTest::SetUp();
+        profile.SetRegistryKey(u"Plindorex", u"Tavex");
+        AfxSetAppProfile(&profile);
         OpenProjectIn(QStringLiteral("Project"));
         previousEditor = CTitleClip::SetEditor([this](CTitleClip& clip, bool) {
             clip.SetName(editedName.GetString());
@@ -81,6 +90,7 @@ protected:
     {
         CTitleClip::SetEditor(previousEditor);
         SetStoryboardViewLookup({});
+        AfxSetAppProfile(nullptr);
         ProjectTest::TearDown();
     }
 
@@ -111,6 +121,7 @@ protected:
         return names;
     }
 
+    CWinAppProfile profile;
     CTitleClip::Editor previousEditor;
     CString editedName = u"New Title";
     int editorAnswer = 1;
