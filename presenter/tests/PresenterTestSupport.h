@@ -63,12 +63,15 @@ public:
     void GetPreviewClipIndex(int& clip) override { clip = previewClip; }
     int GetStoryboardViewIndex(const CStoryboardView* view) override
     {
+        if (resolve)
+            return resolve(view);
         const auto it = indexes.find(view);
         return it == indexes.end() ? -1 : it->second;
     }
 
     std::vector<std::string> log;
     std::map<const CStoryboardView*, int> indexes;
+    std::function<int(const CStoryboardView*)> resolve;
     int previewClip = -1;
 };
 
