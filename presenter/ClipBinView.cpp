@@ -136,8 +136,8 @@ void CClipBinView::RepositionControls()
     const int e = 2;
     int band = 0;
     if (m_captionLine) {
-        m_captionLine->setGeometry(m_captionLine->x(), m_caption->geometry().bottom() + 2,
-                                   std::max(0, width() - 2 * 7), m_captionLine->sizeHint().height());
+        m_captionLine->setGeometry(m_captionLine->x(), m_caption->geometry().bottom() + 2, std::max(0, width() - 2 * 7),
+                                   m_captionLine->sizeHint().height());
         band = m_captionLine->geometry().bottom() + 5 * e;
     }
     if (m_list)

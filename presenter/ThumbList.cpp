@@ -58,8 +58,8 @@ public:
     void paint(QPainter* dc, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         const QSize image = m_list->GetImageSize();
-        QRect icon(option.rect.left() + (option.rect.width() - image.width()) / 2, option.rect.top() + 4,
-                   image.width(), image.height());
+        QRect icon(option.rect.left() + (option.rect.width() - image.width()) / 2, option.rect.top() + 4, image.width(),
+                   image.height());
         if (!m_list->m_dark)
             dc->fillRect(icon.adjusted(-4, -2, 4, 2), FromRef(GetSysColor(COLOR_WINDOW)));
         else
@@ -206,7 +206,8 @@ CThumbList::CThumbList(IThumbListHost* host, QWidget* parent) : QWidget(parent),
     m_rows->header()->setSectionsMovable(true);
     m_rows->header()->setStretchLastSection(false);
     m_rows->header()->setSectionsClickable(true);
-    for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(m_icons), static_cast<QAbstractItemView*>(m_rows)}) {
+    for (QAbstractItemView* view :
+         {static_cast<QAbstractItemView*>(m_icons), static_cast<QAbstractItemView*>(m_rows)}) {
         view->setModel(m_model);
         view->setSelectionMode(QAbstractItemView::ExtendedSelection);
         view->setSelectionBehavior(QAbstractItemView::SelectRows);

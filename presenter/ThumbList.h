@@ -149,10 +149,9 @@ template <class Less> void CThumbList::SortItems(Less less)
     m_suspended = true;
     m_model->BeginLayout();
     auto& items = m_model->Items();
-    std::stable_sort(items.begin(), items.end(),
-                     [&](const CThumbListModel::Item& a, const CThumbListModel::Item& b) {
-                         return less(*a.data, *b.data);
-                     });
+    std::stable_sort(items.begin(), items.end(), [&](const CThumbListModel::Item& a, const CThumbListModel::Item& b) {
+        return less(*a.data, *b.data);
+    });
     m_model->EndLayout();
     std::vector<int> rows;
     for (const CThumbData* data : selected)
