@@ -109,6 +109,10 @@ void CClipBinView::OnInitialUpdate()
         project->AddListener(this);
     m_initialised = true;
     LoadViewState();
+    // A bin made after the project opened lists its clips at once.
+    ProjectChangeInfo opened;
+    opened.ProjectReplaced = 1;
+    OnProjectChanged(opened);
 }
 
 void CClipBinView::CreateClipList()
