@@ -188,9 +188,14 @@ BOOL CClipBinView::OnProjectChanged(ProjectChangeInfo info)
     for (int i = m_list->GetItemCount() - 1; i >= 0; --i)
         if (!listed(m_list->GetItemClip(i).get()))
             m_list->RemoveItem(i);
+    // One stable sort at the end orders equal keys as a sort after each
+    // addition would.
+    m_filling = true;
     for (const ClipArray* list : {&titles, &graphs, &videos})
         for (const auto& clip : *list)
             AddOrUpdateClip(clip);
+    m_filling = false;
+    SortList();
     for (int i = 0; i < m_list->GetItemCount(); ++i)
         if (const auto clip = m_list->GetItemClip(i))
             m_list->SetItemText(i, 0, ClipSingleLineName(*clip));
@@ -231,7 +236,8 @@ void CClipBinView::AddOrUpdateClip(const std::shared_ptr<IProjectClip>& clip)
     m_list->SetItemText(row, 4, FolderText(item));
     m_list->SetItemText(row, 5, ClipStudyName(*clip));
     m_list->SetItemText(row, 6, ClipTextNote(*clip));
-    SortList();
+    if (!m_filling)
+        SortList();
 }
 
 void CClipBinView::SetCurrentSession(const GUID& recording)

@@ -112,4 +112,5 @@ private:
     bool m_gridLines = false;
     bool m_initialised = false;
     int m_rebuilds = 0;
+    bool m_filling = false;
 };
