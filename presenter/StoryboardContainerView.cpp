@@ -301,6 +301,8 @@ void CStoryboardContainerView::SyncTabs()
         m_tabs->setTabText(i, project->GetStoryboardName(i).qt());
     ActivateTab(project->GetCurrentStoryboardIndex());
     AddView(); // the blank tab
+    // The row keeps its height inside layouts that would squeeze it.
+    m_tabs->setMinimumHeight(m_tabs->sizeHint().height());
     if (CStoryboardView* view = GetView(project->GetCurrentStoryboardIndex()))
         view->viewport()->update();
     m_syncing = false;
