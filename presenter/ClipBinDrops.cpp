@@ -2,6 +2,8 @@
 // storyboard items are copied back into the project.
 #include <presenter/ClipBinView.h>
 
+#include <presenter/PresenterScopes_p.h>
+
 #include <presenter/ClipDragFormats.h>
 #include <presenter/StoryboardView.h>
 
@@ -21,18 +23,9 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 
+using namespace presenter_p;
+
 namespace {
-
-struct UpdateBatch {
-    explicit UpdateBatch(CManagerProject* project) : project(project) { project->BeginUpdate(); }
-    ~UpdateBatch() { project->EndUpdate(); }
-    CManagerProject* project;
-};
-
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 // The tree's redraw lock and selection batch for the length of a drop.
 struct TreeHold {

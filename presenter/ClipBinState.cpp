@@ -1,6 +1,8 @@
 // The clip bin's stored layout, its commands and its context menu.
 #include <presenter/ClipBinView.h>
 
+#include <presenter/PresenterScopes_p.h>
+
 #include <presenter/ClipDragFormats.h>
 
 #include <project/ManagerProject.h>
@@ -14,13 +16,9 @@
 #include <algorithm>
 #include <optional>
 
-namespace {
+using namespace presenter_p;
 
-struct UpdateBatch {
-    explicit UpdateBatch(CManagerProject* project) : project(project) { project->BeginUpdate(); }
-    ~UpdateBatch() { project->EndUpdate(); }
-    CManagerProject* project;
-};
+namespace {
 
 std::function<int()>& TreeNodeKind()
 {

@@ -1,5 +1,7 @@
 #include <presenter/ClipBinView.h>
 
+#include <presenter/PresenterScopes_p.h>
+
 #include <presenter/ClipInfo.h>
 
 #include <controls/AppNotices.h>
@@ -17,15 +19,11 @@
 
 #include <cmath>
 
+using namespace presenter_p;
+
 namespace {
 
 bool g_sortAscending = true;
-
-struct UpdateBatch {
-    explicit UpdateBatch(CManagerProject* project) : project(project) { project->BeginUpdate(); }
-    ~UpdateBatch() { project->EndUpdate(); }
-    CManagerProject* project;
-};
 
 CString Text(UINT id)
 {

@@ -1,6 +1,8 @@
 // The storyboard view's commands and its context menu choice.
 #include <presenter/StoryboardView.h>
 
+#include <presenter/PresenterScopes_p.h>
+
 #include <presenter/clips/TitleClip.h>
 
 #include <controls/ModalDialogs.h>
@@ -18,23 +20,7 @@
 
 #include <algorithm>
 
-namespace {
-
-// Clears a flag on every way out.
-struct FlagGuard {
-    explicit FlagGuard(bool& flag) : flag(flag) { flag = true; }
-    ~FlagGuard() { flag = false; }
-    bool& flag;
-};
-
-// A project update that closes on every way out.
-struct UpdateBatch {
-    explicit UpdateBatch(CManagerProject* project) : project(project) { project->BeginUpdate(); }
-    ~UpdateBatch() { project->EndUpdate(); }
-    CManagerProject* project;
-};
-
-} // namespace
+using namespace presenter_p;
 
 bool CStoryboardView::IsCommandEnabled(UINT id) const
 {

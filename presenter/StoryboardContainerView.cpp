@@ -1,5 +1,7 @@
 #include <presenter/StoryboardContainerView.h>
 
+#include <presenter/PresenterScopes_p.h>
+
 #include <presenter/ClipDragFormats.h>
 #include <presenter/StoryboardView.h>
 
@@ -25,16 +27,12 @@
 
 #include <algorithm>
 
+using namespace presenter_p;
+
 namespace {
 
 // The recording identity of clips cut from no recording.
 const GUID kNoRecordingGuid = {0x324BA067, 0x41A7, 0x11DA, {0xB1, 0x72, 0x00, 0x50, 0x56, 0xC0, 0x00, 0x08}};
-
-struct UpdateBatch {
-    explicit UpdateBatch(CManagerProject* project) : project(project) { project->BeginUpdate(); }
-    ~UpdateBatch() { project->EndUpdate(); }
-    CManagerProject* project;
-};
 
 CManagerProject* Project()
 {

@@ -3,6 +3,8 @@
 // come in at the insertion mark.
 #include <presenter/StoryboardView.h>
 
+#include <presenter/PresenterScopes_p.h>
+
 #include <presenter/ClipDragFormats.h>
 #include <presenter/ClipInfo.h>
 
@@ -21,26 +23,7 @@
 
 #include <algorithm>
 
-namespace {
-
-struct FlagGuard {
-    explicit FlagGuard(bool& flag) : flag(flag) { flag = true; }
-    ~FlagGuard() { flag = false; }
-    bool& flag;
-};
-
-struct UpdateBatch {
-    explicit UpdateBatch(CManagerProject* project) : project(project) { project->BeginUpdate(); }
-    ~UpdateBatch() { project->EndUpdate(); }
-    CManagerProject* project;
-};
-
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
-} // namespace
+using namespace presenter_p;
 
 // ---- source ----
 
@@ -250,18 +233,7 @@ BOOL CStoryboardView::DropStoryboardClips(const COleDataObject& data)
     source->GetSelectedClips(clips);
     if (static_cast<int>(clips.size()) != count)
         return FALSE;
-    const int mark = std::max(0, m_insertionMark);
-    int inserted = 0;
-    {
-        UpdateBatch batch(project);
-        for (const auto& clip : clips) {
-            if (auto copy = CopyClip(clip)) {
-                project->InsertStoryboardClip(copy, mark + inserted, -1);
-                ++inserted;
-            }
-        }
-    }
-    EndCopyDrop(mark, count, IDS_SB_COPY_ADDED);
+    InsertCopies(clips);
     return TRUE;
 }
 
@@ -274,6 +246,13 @@ BOOL CStoryboardView::DropClipBinClips(const COleDataObject& data)
     // A payload this process's drags do not name drops nothing.
     if (!ReadClipBinBlock(data.GetGlobalData(kClipBinDragFormat), clips))
         return FALSE;
+    InsertCopies(clips);
+    return TRUE;
+}
+
+void CStoryboardView::InsertCopies(const ClipArray& clips)
+{
+    CManagerProject* project = Project();
     const int mark = std::max(0, m_insertionMark);
     int inserted = 0;
     {
@@ -286,7 +265,6 @@ BOOL CStoryboardView::DropClipBinClips(const COleDataObject& data)
         }
     }
     EndCopyDrop(mark, static_cast<int>(clips.size()), IDS_SB_COPY_ADDED);
-    return TRUE;
 }
 
 void CStoryboardView::EndCopyDrop(int mark, int count, UINT balloonId)

@@ -149,6 +149,8 @@ private:
     BOOL DropStoryboardClips(const COleDataObject& data);
     BOOL DropClipBinClips(const COleDataObject& data);
     BOOL DropTreeNode(const COleDataObject& data);
+    // Copies of the clips at the mark, then the copy-drop ending.
+    void InsertCopies(const ClipArray& clips);
     void EndCopyDrop(int mark, int count, UINT balloonId);
     void ShowBalloonAtFirstSelected(UINT textId);
     bool AcceptsTreeNode(const COleDataObject& data) const;

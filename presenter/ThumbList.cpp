@@ -1,5 +1,7 @@
 #include <presenter/ThumbList.h>
 
+#include <presenter/PresenterScopes_p.h>
+
 #include <presenter/ClipInfo.h>
 
 #include <project/ManagerProject.h>
@@ -24,6 +26,8 @@
 
 const WCHAR kClipBinSection[] = u"1.0\\Tavex Manager\\Settings\\Clip Bin";
 
+using namespace presenter_p;
+
 namespace {
 
 constexpr QSize kThumbSizes[3] = {{200, 150}, {100, 75}, {50, 37}};
@@ -32,12 +36,6 @@ QColor FromRef(COLORREF c)
 {
     return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
 }
-
-struct UpdateBatch {
-    explicit UpdateBatch(CManagerProject* project) : project(project) { project->BeginUpdate(); }
-    ~UpdateBatch() { project->EndUpdate(); }
-    CManagerProject* project;
-};
 
 } // namespace
 

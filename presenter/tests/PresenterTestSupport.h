@@ -5,6 +5,7 @@
 
 #include <project/tests/ProjectTestSupport.h>
 
+#include <presenter/ClipDragFormats.h>
 #include <presenter/PresenterHosts.h>
 #include <presenter/StoryboardView.h>
 #include <presenter/clips/TitleClip.h>
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QMimeData>
 #include <QWidget>
 
 #include <map>
@@ -44,6 +46,67 @@ inline UINT BalloonCount(UINT textId)
     CString entry;
     entry.Format(u"Message #%d", static_cast<int>(textId));
     return AfxGetAppProfile()->GetProfileInt(kBalloonTipsSection, entry, 0);
+}
+
+// Every change record the project sends.
+class ChangeLog : public IProjectListener
+{
+public:
+    BOOL OnProjectChanged(ProjectChangeInfo info) override
+    {
+        received.push_back(info);
+        return TRUE;
+    }
+    std::vector<ProjectChangeInfo> received;
+};
+
+// Counts the bin's selection reports (the clips of each).
+class FakeBinHost : public IClipBinViewHost
+{
+public:
+    void OnClipBinSelectionChanged(const ClipArray& clips) override { reports.push_back(clips); }
+    void OnClipBinClipsActivated(const ClipArray&) override {}
+    void OnClipBinClipsDoubleClicked(const ClipArray&) override {}
+    void OnThumbListFocused() override {}
+    bool IsClipBinActivePane() override { return true; }
+    bool IsPlayerShowingClip(const IProjectClip*) override { return false; }
+    std::vector<ClipArray> reports;
+};
+
+// A tree node: a task makes the clips of made and answers their number
+// unless answered says otherwise.
+class FakeTreeNode : public ITreeDragNode
+{
+public:
+    explicit FakeTreeNode(int kind, std::shared_ptr<QVXSorvaSession> session = {})
+        : kind(kind), session(std::move(session))
+    {
+    }
+    int GetNodeKind() const override { return kind; }
+    std::shared_ptr<QVXSorvaSession> GetSession() const override { return session; }
+    int GetTaskID() const override { return taskId; }
+    int CreateTaskClips(std::vector<std::shared_ptr<IProjectMovieClip>>& out) override
+    {
+        out = made;
+        return answered < 0 ? static_cast<int>(made.size()) : answered;
+    }
+    std::shared_ptr<IProjectClip> GetClip() const override { return clip; }
+
+    int kind;
+    std::shared_ptr<QVXSorvaSession> session;
+    int taskId = 5;
+    std::vector<std::shared_ptr<IProjectMovieClip>> made;
+    int answered = -1;
+    std::shared_ptr<IProjectClip> clip;
+};
+
+// Data as this program's drags carry it.
+inline std::unique_ptr<QMimeData> OwnData(const CString& format, const QByteArray& block)
+{
+    auto data = std::make_unique<QMimeData>();
+    MarkDragFromThisProcess(*data);
+    data->setData(DragFormatMimeType(format), block);
+    return data;
 }
 
 // Logs the calls as text: "selected 3", "clicked 2", ...

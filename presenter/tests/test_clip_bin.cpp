@@ -17,54 +17,6 @@
 
 using namespace presenter_test;
 
-namespace {
-
-class FakeBinHost : public IClipBinViewHost
-{
-public:
-    void OnClipBinSelectionChanged(const ClipArray& clips) override { reports.push_back(clips); }
-    void OnClipBinClipsActivated(const ClipArray&) override {}
-    void OnClipBinClipsDoubleClicked(const ClipArray&) override {}
-    void OnThumbListFocused() override {}
-    bool IsClipBinActivePane() override { return true; }
-    bool IsPlayerShowingClip(const IProjectClip*) override { return false; }
-    std::vector<ClipArray> reports;
-};
-
-class FakeTreeNode : public ITreeDragNode
-{
-public:
-    FakeTreeNode(int kind, std::shared_ptr<QVXSorvaSession> session) : kind(kind), session(std::move(session)) {}
-    int GetNodeKind() const override { return kind; }
-    std::shared_ptr<QVXSorvaSession> GetSession() const override { return session; }
-    int GetTaskID() const override { return taskId; }
-    int CreateTaskClips(std::vector<std::shared_ptr<IProjectMovieClip>>& out) override
-    {
-        out.clear();
-        for (int i = 0; i < clipsToMake; ++i) {
-            auto clip = std::make_shared<FakeClip>(IProjectClip::VideoClip);
-            clip->recording = session->GetGUID();
-            clip->name = u"Task clip";
-            out.push_back(clip);
-        }
-        return clipsToMake;
-    }
-    int kind;
-    std::shared_ptr<QVXSorvaSession> session;
-    int taskId = 4;
-    int clipsToMake = 1;
-};
-
-std::unique_ptr<QMimeData> OwnData(const CString& format, const QByteArray& block)
-{
-    auto data = std::make_unique<QMimeData>();
-    MarkDragFromThisProcess(*data);
-    data->setData(DragFormatMimeType(format), block);
-    return data;
-}
-
-} // namespace
-
 class ClipBinTest : public PresenterTest
 {
 protected:
@@ -76,6 +28,7 @@ protected:
     void TearDown() override
     {
         bin.reset();
+        strip.reset();
         PresenterTest::TearDown();
     }
     void Make()
@@ -104,8 +57,26 @@ protected:
         return texts;
     }
 
+    // The current storyboard's strip, storyboard 0 of the drags.
+    CStoryboardView& ShowStrip()
+    {
+        strip = std::make_unique<CStoryboardView>();
+        strip->resize(900, 110);
+        strip->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(strip.get()));
+        SetStoryboardViewLookup([this](int index) { return index == 0 ? strip.get() : nullptr; });
+        return *strip;
+    }
+    void SelectOnStrip(int first, int last)
+    {
+        QTest::mouseClick(strip->viewport(), Qt::LeftButton, {}, strip->GetClipRect(first).center());
+        if (last != first)
+            QTest::mouseClick(strip->viewport(), Qt::LeftButton, Qt::ShiftModifier, strip->GetClipRect(last).center());
+    }
+
     FakeBinHost host;
     std::unique_ptr<CClipBinView> bin;
+    std::unique_ptr<CStoryboardView> strip;
 };
 
 TEST_F(ClipBinTest, WithNothingSelectedTheMenuIs1016AndTheSelectionCommandsAreOff)
@@ -178,6 +149,15 @@ TEST_F(ClipBinTest, TreeTasksBecomeClipsWithTheirBalloonShownTwiceAtMostAndTaskM
     Make();
     CDragPayloadScope scope;
     FakeTreeNode node(ITreeDragNode::Task, recording);
+    auto make = [&](int count) {
+        node.made.clear();
+        for (int i = 0; i < count; ++i) {
+            auto clip = std::make_shared<FakeClip>(IProjectClip::VideoClip);
+            clip->recording = recording->GetGUID();
+            clip->name = u"Task clip";
+            node.made.push_back(clip);
+        }
+    };
     auto drop = [&] {
         const auto data = OwnData(kTreeNodeDragFormat, WriteTreeNodeBlock(u"Task", scope.Add<ITreeDragNode>(&node)));
         const DROPEFFECT effect = bin->OnDragOver(COleDataObject(data.get()));
@@ -190,19 +170,21 @@ TEST_F(ClipBinTest, TreeTasksBecomeClipsWithTheirBalloonShownTwiceAtMostAndTaskM
     EXPECT_EQ(bin->GetList()->GetItemCount(), 0);
 
     node.taskId = 4;
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
+        make(1);
         EXPECT_EQ(drop(), DROPEFFECT_COPY);
+    }
     EXPECT_EQ(bin->GetList()->GetItemCount(), 3);
     EXPECT_EQ(BalloonCount(IDS_TASK_CLIP_CREATED), 2u);
     EXPECT_EQ(bin->GetList()->GetSelectedCount(), 1);
-    node.clipsToMake = 2;
+    make(2);
     drop();
     EXPECT_EQ(bin->GetList()->GetItemCount(), 5);
     EXPECT_EQ(BalloonCount(IDS_TASK_CLIPS_CREATED), 1u);
     EXPECT_EQ(recording->GetMovieClips().size(), 5u);
 
     // Nothing made: no creation balloon.
-    node.clipsToMake = 0;
+    make(0);
     drop();
     EXPECT_EQ(BalloonCount(IDS_TASK_CLIPS_CREATED), 1u);
     EXPECT_EQ(bin->GetList()->GetItemCount(), 5);
@@ -212,13 +194,8 @@ TEST_F(ClipBinTest, TwoStoryboardItemsAskFirstAndComeBackAsProjectClips)
 {
     Make();
     FillStoryboard(3);
-    CStoryboardView view;
-    view.resize(900, 110);
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    SetStoryboardViewLookup([&](int index) { return index == 0 ? &view : nullptr; });
-    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.GetClipRect(0).center());
-    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::ShiftModifier, view.GetClipRect(1).center());
+    CStoryboardView& view = ShowStrip();
+    SelectOnStrip(0, 1);
     ASSERT_EQ(view.GetSelection().size(), 2u);
 
     std::vector<QString> questions;
@@ -273,12 +250,8 @@ TEST_F(ClipBinTest, AGraphNamedTimeBesideTimeAndTime1ComesBackAsTime2)
     study->Release();
     Make();
     Project()->InsertStoryboardClip(time, 0, -1);
-    CStoryboardView view;
-    view.resize(900, 110);
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    SetStoryboardViewLookup([&](int index) { return index == 0 ? &view : nullptr; });
-    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.GetClipRect(0).center());
+    ShowStrip();
+    SelectOnStrip(0, 0);
     const auto data = OwnData(kStoryboardDragFormat, WriteStoryboardBlock(0, 1));
     bin->OnDrop(COleDataObject(data.get()));
     CStringArray names;

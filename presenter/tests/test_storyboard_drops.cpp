@@ -11,40 +11,6 @@
 
 using namespace presenter_test;
 
-namespace {
-
-class FakeTreeNode : public ITreeDragNode
-{
-public:
-    explicit FakeTreeNode(int kind) : kind(kind) {}
-    int GetNodeKind() const override { return kind; }
-    std::shared_ptr<QVXSorvaSession> GetSession() const override { return {}; }
-    int GetTaskID() const override { return taskId; }
-    int CreateTaskClips(std::vector<std::shared_ptr<IProjectMovieClip>>& out) override
-    {
-        out = made;
-        return answered;
-    }
-    std::shared_ptr<IProjectClip> GetClip() const override { return clip; }
-
-    int kind;
-    int taskId = 5;
-    std::vector<std::shared_ptr<IProjectMovieClip>> made;
-    int answered = 0;
-    std::shared_ptr<IProjectClip> clip;
-};
-
-// Data as this program's drags carry it.
-std::unique_ptr<QMimeData> OwnData(const CString& format, const QByteArray& block)
-{
-    auto data = std::make_unique<QMimeData>();
-    MarkDragFromThisProcess(*data);
-    data->setData(DragFormatMimeType(format), block);
-    return data;
-}
-
-} // namespace
-
 class StoryboardDropTest : public PresenterTest
 {
 protected:

@@ -8,21 +8,6 @@
 
 using namespace presenter_test;
 
-namespace {
-
-class ChangeLog : public IProjectListener
-{
-public:
-    BOOL OnProjectChanged(ProjectChangeInfo info) override
-    {
-        received.push_back(info);
-        return TRUE;
-    }
-    std::vector<ProjectChangeInfo> received;
-};
-
-} // namespace
-
 class StoryboardViewTest : public PresenterTest
 {
 protected:

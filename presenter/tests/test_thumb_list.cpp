@@ -15,34 +15,11 @@ using namespace presenter_test;
 
 namespace {
 
-class FakeBinHost : public IClipBinViewHost
-{
-public:
-    void OnClipBinSelectionChanged(const ClipArray& clips) override { reports.push_back(clips.size()); }
-    void OnClipBinClipsActivated(const ClipArray&) override {}
-    void OnClipBinClipsDoubleClicked(const ClipArray&) override {}
-    void OnThumbListFocused() override {}
-    bool IsClipBinActivePane() override { return true; }
-    bool IsPlayerShowingClip(const IProjectClip*) override { return false; }
-    std::vector<size_t> reports;
-};
-
 class ListHost : public IThumbListHost
 {
 public:
     IClipBinViewHost* GetClipBinHost() override { return &bin; }
     FakeBinHost bin;
-};
-
-class ChangeLog : public IProjectListener
-{
-public:
-    BOOL OnProjectChanged(ProjectChangeInfo info) override
-    {
-        received.push_back(info);
-        return TRUE;
-    }
-    std::vector<ProjectChangeInfo> received;
 };
 
 } // namespace
@@ -96,7 +73,8 @@ TEST_F(ThumbListTest, AClickOnEmptySpaceKeepsTheSelectionAndReportsItOnce)
     QTest::mouseClick(Icons(), Qt::LeftButton, {}, QPoint(680, 380));
     QTRY_COMPARE(host.bin.reports.size(), size_t(1));
     QTest::qWait(20);
-    EXPECT_EQ(host.bin.reports, std::vector<size_t>{1});
+    ASSERT_EQ(host.bin.reports.size(), 1u);
+    EXPECT_EQ(host.bin.reports[0].size(), 1u);
     EXPECT_EQ(list->GetSelectedIndices(), std::vector<int>{1});
     Shot(list.get(), QStringLiteral("thumbs_click_empty_keeps_selection"));
 }
@@ -113,7 +91,8 @@ TEST_F(ThumbListTest, FiveItemsSelectedWithShiftAndArrowsReportOnceAtTheRelease)
     EXPECT_TRUE(host.bin.reports.empty());
     EXPECT_EQ(list->GetSelectedCount(), 5);
     QTest::keyRelease(list->IconView(), Qt::Key_Right, Qt::ShiftModifier);
-    EXPECT_EQ(host.bin.reports, std::vector<size_t>{5});
+    ASSERT_EQ(host.bin.reports.size(), 1u);
+    EXPECT_EQ(host.bin.reports[0].size(), 5u);
 }
 
 TEST_F(ThumbListTest, ItemsFileUnderTheGroupOfTheirKindAndOtherKindsAreNotAdded)
