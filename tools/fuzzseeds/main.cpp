@@ -303,6 +303,26 @@ int main(int argc, char** argv)
         ok &= tavex::packagegen::MakeRecordingPackage(path, recipe);
         ok &= Write("platform/zip/fuzz/corpus/fuzz_package_unpack", "password.rdg", FromFile(path));
     }
+    // The project's companion files with their clips (selectors of the
+    // target; 4 is a storyboards file of a project before storyboard lists).
+    {
+        gen::StoryboardSpec board;
+        gen::StoryboardClipSpec title, graph;
+        title.title.name = u"Intro";
+        graph.kind = 2;
+        graph.graph.name = u"Times";
+        board.clips = {title, graph};
+        board.transitions = {false, true, false};
+        const char* corpus = "project/fuzz/corpus/fuzz_companion_files";
+        ok &= Write(corpus, "storyboards.ssc", gen::StoryboardsFile({board, gen::StoryboardSpec{}}), 0);
+        ok &= Write(corpus, "storyboards-old.ssc", gen::StoryboardsFile({board}, false), 4);
+        gen::TitleClipSpec clip;
+        clip.folder = u"Credits";
+        ok &= Write(corpus, "titles.stc", gen::TitleClipsFile({clip, gen::TitleClipSpec{}}), 1);
+        ok &= Write(corpus, "titles-old.stc", gen::TitleClipsFile({clip}, 0), 5);
+        ok &= Write(corpus, "folders.stcf", gen::StringArrayFile({u"Credits", u"Credits\\Late"}), 2);
+        ok &= Write(corpus, "trees.stv", gen::TreeStateFile({{{1, 2}, {3}, {}}}), 3);
+    }
     // Criteria blobs, analysis options, a metafile, a Windows Media file and
     // the SWF templates.
     ok &= WriteCriteriaSeeds();
