@@ -1,6 +1,8 @@
 #include <utility/Fonts.h>
 
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QGuiApplication>
 #include <QStringList>
 
 #include <algorithm>
@@ -35,7 +37,8 @@ constexpr CharsetScript kCharsets[] = {
 // Installed fonts carry no family class, so it is read from the face's name.
 BYTE FamilyOf(const QString& face, bool fixedPitch, BYTE charSet)
 {
-    if (charSet == SYMBOL_CHARSET)
+    // Math faces cover the Latin script, yet are no text faces.
+    if (charSet == SYMBOL_CHARSET || face.contains(u"Math", Qt::CaseInsensitive))
         return FF_DECORATIVE;
     if (fixedPitch || face.contains(u"Mono", Qt::CaseInsensitive) || face.contains(u"Courier", Qt::CaseInsensitive))
         return FF_MODERN;
@@ -68,6 +71,20 @@ std::vector<QvFontFace> InstalledFaces()
         }
     }
     return faces;
+}
+
+// The face the font system stands in for a missing one by its own aliases
+// ("Arial" by a metric-compatible face); empty when it knows none.
+CString SubstituteFace(const CString& missing)
+{
+    if (!QGuiApplication::instance())
+        return CString();
+    const QString substitute = QFontInfo(QFont(missing.qt())).family();
+    const QString fallback = QFontInfo(QFont(QStringLiteral("No Such Face Installed"))).family();
+    // A case variant of the name is the face itself, which only counts by its exact name.
+    if (substitute == fallback || substitute.compare(missing.qt(), Qt::CaseInsensitive) == 0)
+        return CString();
+    return CString(substitute);
 }
 
 std::mutex g_sourceLock;
@@ -103,6 +120,11 @@ CString FindFontFace(BYTE pitchAndFamily, BYTE charSet, LPCWSTR preferredFace)
                     return face.face;
                 break;
             }
+        }
+        const CString substitute = SubstituteFace(preferred);
+        for (const QvFontFace& face : faces) {
+            if (!substitute.IsEmpty() && face.face == substitute && face.charSet == charSet)
+                return face.face;
         }
     }
     const BYTE family = pitchAndFamily & 0x70;

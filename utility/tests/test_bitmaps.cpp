@@ -528,6 +528,15 @@ TEST_F(FontLookup, CreateFontForFamilyMakesAPointFontOfTheFoundFace)
     EXPECT_EQ(lf.lfFaceName[31], 0);
 }
 
+TEST(Fonts, AMissingFaceTakesTheFontSystemsAliasAndNeverAMathFace)
+{
+    // The installed faces (fonts-liberation, fonts-dejavu-core).
+    EXPECT_EQ(FindFontFace(VARIABLE_PITCH | FF_SWISS, ANSI_CHARSET, u"Arial").toUtf8(), "Liberation Sans");
+    EXPECT_EQ(FindFontFace(VARIABLE_PITCH | FF_ROMAN, ANSI_CHARSET, u"Times New Roman").toUtf8(), "Liberation Serif");
+    const QString swiss = FindFontFace(VARIABLE_PITCH | FF_SWISS, ANSI_CHARSET, u"No Such Face").qt();
+    EXPECT_TRUE(swiss.contains("Sans")) << swiss.toStdString();
+}
+
 TEST(Fonts, DefaultCodePageAndCharacterSet)
 {
     EXPECT_EQ(GetDefaultCodePage(), 1252u);
