@@ -320,4 +320,16 @@ TEST_F(ChartExportTest, CoordinatesFarPastAnyFrameGiveNoPicture)
     EXPECT_TRUE(PlayEnhMetaFile(found.readAll()).isNull());
 }
 
+TEST_F(ChartExportTest, AFontTurnedByTheSmallestEscapementStillDraws)
+{
+    // Found by the fuzz target: text in a font whose escapement is the
+    // smallest int, which the player negated as an int (the sanitizer
+    // build reports it).
+    QFile found(tavex::testing::SourceDir() + QStringLiteral("/platform/chart/tests/fuzzcases/escapement-int-min.emf"));
+    ASSERT_TRUE(found.open(QIODevice::ReadOnly));
+    const QByteArray bytes = found.readAll();
+    ASSERT_TRUE(IsEnhMetaFile(bytes));
+    PlayEnhMetaFile(bytes);
+}
+
 } // namespace

@@ -255,7 +255,7 @@ QImage PlayEnhMetaFile(const QByteArray& bytes)
             painter.setPen(textColor);
             painter.translate(x, y);
             if (escapement)
-                painter.rotate(-escapement / 10.0);
+                painter.rotate(-double(escapement) / 10.0);
             painter.drawText(0, 0, text);
             painter.restore();
             break;
