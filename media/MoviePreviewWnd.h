@@ -100,9 +100,9 @@ public:
     HRESULT GetSourcePosition(LONG* left, LONG* top, LONG* width, LONG* height);
     // Sets the stop flag and waits up to 2000 ms for the queue thread.
     void StopQueueThread();
-    // Stops playback and ends the queue's thread, waiting it out; a class
-    // deriving from this one calls it first in its destructor, so that the
-    // thread never calls its overrides while it is being destroyed.
+    // Stops playback and ends the queue's thread, waiting it out (the
+    // destructor's first step); a class deriving from this one without
+    // overrides of its own may call it first in its destructor.
     void ShutDownQueue();
     void ClearQueue();
     // Nothing queued and nothing running from the queue.

@@ -53,8 +53,6 @@ CMovieWnd::CMovieWnd() = default;
 
 CMovieWnd::~CMovieWnd()
 {
-    // The queue's thread calls this class's overrides: it ends first.
-    ShutDownQueue();
     // The overlay filter must not call a window that is gone.
     if (m_pEngine && m_pEngine->GetTimeline())
         m_pEngine->SetOverlayValues(0, 0);
