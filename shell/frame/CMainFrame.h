@@ -23,6 +23,7 @@
 #include <vector>
 
 class CManagerSettings;
+class ITimelinePlayer;
 
 class IManagerVolumeControlParent
 {
@@ -59,7 +60,8 @@ public:
     int GetCurrentMode() const { return m_tabs.GetCurrentTab(); }
     IProjectTreeView* GetActiveTreeView() const;
     void* GetActiveTreeNode() const { return nullptr; }
-    void* GetActivePlayerView() const { return nullptr; }
+    // The player the timeline strip resumes after a scrub; none until the player views land.
+    ITimelinePlayer* GetActivePlayerView() const { return nullptr; }
     LONGLONG GetActivePlayerDuration() const { return 0; }
     bool IsTreeActive() const { return true; }
     bool CanLeaveAllModes();
