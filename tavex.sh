@@ -98,7 +98,11 @@ test)
         dir=build-tsan type=Tsan suite=TSan
         targets=(tsan_tests)
         selection=(-L tsan)
-        export TSAN_OPTIONS=${TSAN_OPTIONS:-second_deadlock_stack=1 suppressions=$top/tools/tsan-suppressions.txt}
+        # Qt and the other system libraries are not built with the sanitizer
+        # and lock with futexes it cannot see; accesses made inside them
+        # (their thread pools, image scaling, wait conditions) are not judged.
+        # Every access our own code makes still is.
+        export TSAN_OPTIONS=${TSAN_OPTIONS:-second_deadlock_stack=1 ignore_noninstrumented_modules=1 suppressions=$top/tools/tsan-suppressions.txt}
         ;;
     *) usage ;;
     esac

@@ -76,7 +76,7 @@ bool IsDv(IMediaDet* det)
 
 CMoviePreviewWnd::CMoviePreviewWnd() = default;
 
-CMoviePreviewWnd::~CMoviePreviewWnd()
+void CMoviePreviewWnd::ShutDownQueue()
 {
     Stop();
     ClearQueue();
@@ -86,6 +86,11 @@ CMoviePreviewWnd::~CMoviePreviewWnd()
         m_bQueueStop = 1;
         m_queueThread.join();
     }
+}
+
+CMoviePreviewWnd::~CMoviePreviewWnd()
+{
+    ShutDownQueue();
     {
         std::lock_guard<std::mutex> lock(m_graphLock);
         m_pFilterGraph = nullptr;

@@ -100,6 +100,10 @@ public:
     HRESULT GetSourcePosition(LONG* left, LONG* top, LONG* width, LONG* height);
     // Sets the stop flag and waits up to 2000 ms for the queue thread.
     void StopQueueThread();
+    // Stops playback and ends the queue's thread, waiting it out (the
+    // destructor's first step); a class deriving from this one without
+    // overrides of its own may call it first in its destructor.
+    void ShutDownQueue();
     void ClearQueue();
     // Nothing queued and nothing running from the queue.
     bool IsQueueIdle();

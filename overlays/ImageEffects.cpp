@@ -166,6 +166,9 @@ QImage ApplyColorMatrix(const QImage& image, const ColorMatrix& matrix)
 
 std::unique_ptr<QImage> MakeShadowImage(const QImage& image, double radius, double factor, bool threePass)
 {
+    // A stored blur past any shadow's size (or not a number) would make the
+    // canvas larger than memory: it is held to the largest.
+    radius = std::isfinite(radius) ? std::clamp(radius, 0.0, kMaxShadowRadius) : 0.0;
     const int R = static_cast<int>(std::floor(radius + 0.5));
     auto canvas = std::make_unique<QImage>(Canvas(image.width() + 2 * R, image.height() + 2 * R));
     CopyOnto(*canvas, image, R, R);

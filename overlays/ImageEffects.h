@@ -15,9 +15,12 @@ QImage RotateFlip(const QImage& image, int type);
 // Where a point of a U x V box lands under the same type.
 void RotateFlipPoint(int type, double U, double V, double& x, double& y);
 
+// The largest shadow blur radius drawn; larger ones are drawn at it.
+inline constexpr double kMaxShadowRadius = 256.0;
+
 // A black, blurred silhouette of the image on a canvas 2R larger each way
-// (R the radius rounded), the image's alpha at (R, R), blurred with alpha
-// variant passes.
+// (R the radius rounded, at most kMaxShadowRadius), the image's alpha at
+// (R, R), blurred with alpha variant passes.
 std::unique_ptr<QImage> MakeShadowImage(const QImage& image, double radius, double factor, bool threePass);
 // The same with the image drawn over it at (0, 0): a shadow R right and below.
 std::unique_ptr<QImage> MakeShadowedImage(const QImage& image, double radius, double factor, bool threePass);

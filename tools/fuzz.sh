@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Fuzz targets of the Fuzz build (clang, ASan + UBSan, libFuzzer) in build-fuzz/.
-#   tools/fuzz.sh TARGET [SECONDS]   builds TARGET and runs it (default 60 s)
+#   tools/fuzz.sh TARGET [SECONDS [RUNS]]
+#                                    builds TARGET and runs it (default 60 s),
+#                                    stopping after RUNS executions if sooner
 #   tools/fuzz.sh --all [SECONDS]    builds every target and runs each for
 #                                    SECONDS (default 10), in parallel
 #   tools/fuzz.sh --list             the targets
@@ -21,22 +23,25 @@ configure() {
     fi
 }
 
-# run_one NAME PROGRAM CORPUS SECONDS: one line "NAME: N executions, clean|FAILED".
+# run_one NAME PROGRAM CORPUS SECONDS [RUNS]: one line "NAME: N executions, clean|FAILED".
 run_one() {
-    local name=$1 program=$2 seeds=$3 seconds=$4
+    local name=$1 program=$2 seeds=$3 seconds=$4 runs_limit=${5:-}
+    local limit=()
+    [[ -n $runs_limit ]] && limit=(-runs="$runs_limit")
     local work="$dir/corpus/$name" log="$dir/logs/$name.log"
     mkdir -p "$work" "$dir/artifacts" "$dir/logs"
     [[ -d "$seeds" ]] && cp -n "$seeds"/* "$work"/ 2>/dev/null
+    local begun=$SECONDS
     ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:intercept_tls_get_addr=0:allocator_may_return_null=1} \
     LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$top/tools/lsan-suppressions.txt:print_suppressions=0} \
     UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
-        "$program" -max_total_time="$seconds" -timeout=2 -rss_limit_mb=2048 -print_final_stats=1 \
+        "$program" -max_total_time="$seconds" -timeout=2 -rss_limit_mb=2048 -print_final_stats=1 "${limit[@]}" \
         -artifact_prefix="$dir/artifacts/$name-" "$work" >"$log" 2>&1
     local status=$?
     local runs
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
     if [[ $status -eq 0 ]]; then
-        echo "fuzz: $name: ${runs:-0} executions in $seconds s, clean"
+        echo "fuzz: $name: ${runs:-0} executions in $((SECONDS - begun)) s, clean"
     else
         echo "fuzz: $name: ${runs:-?} executions, FAILED (log $log)"
         grep -E "^==[0-9]+==ERROR|SUMMARY|^artifact_prefix|Test unit written" "$log" | head -5 | sed 's/^/fuzz:   /'
@@ -76,12 +81,12 @@ case "${1:-}" in
     exit 2
     ;;
 *)
-    name=$1 seconds=${2:-60}
+    name=$1 seconds=${2:-60} runs_limit=${3:-}
     configure
     cmake --build "$dir" -j "$jobs" --target "$name" || exit 1
     line=$(targets | awk -v n="$name" '$1 == n')
     [[ -n "$line" ]] || { echo "fuzz: no target $name" >&2; exit 2; }
     read -r _ program corpus <<<"$line"
-    run_one "$name" "$program" "$corpus" "$seconds"
+    run_one "$name" "$program" "$corpus" "$seconds" "$runs_limit"
     ;;
 esac

@@ -39,6 +39,7 @@ constexpr LONGLONG kFrame = kSecond / 30;
 class ExposedPreview : public CMoviePreviewWnd
 {
 public:
+    ~ExposedPreview() override { ShutDownQueue(); }
     using CMoviePreviewWnd::ComputePictureRect;
 };
 

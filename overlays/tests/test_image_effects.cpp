@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -137,6 +138,21 @@ TEST(ImageEffectsTest, ShadowImagesGrowByTheRoundedRadius)
     std::unique_ptr<QImage> replaced = std::make_unique<QImage>(square);
     ReplaceWithShadowedImage(replaced, 2, 0.75, false);
     EXPECT_EQ(replaced->size(), QSize(14, 14));
+}
+
+TEST(ImageEffectsTest, AShadowBlurPastAnyShadowIsDrawnAtTheLargest)
+{
+    // Blurs an overlay file can hold: twice its largest whole number, and
+    // values that are no radius at all.
+    QImage square(10, 10, QImage::Format_ARGB32);
+    square.fill(0xFFFF0000u);
+    const int side = 10 + 2 * int(kMaxShadowRadius);
+    for (double radius : {2.0 * 2147483647.0, 1e300, std::nan(""), HUGE_VAL}) {
+        const auto shadow = MakeShadowedImage(square, radius, 0.75, true);
+        const QSize expected = std::isfinite(radius) ? QSize(side, side) : QSize(10, 10);
+        EXPECT_EQ(shadow->size(), expected) << radius;
+    }
+    EXPECT_EQ(MakeShadowImage(square, -5, 1.0, false)->size(), QSize(10, 10));
 }
 
 TEST(ImageEffectsTest, ShadowBitmapSumsAlphaTwiceInTheColour)

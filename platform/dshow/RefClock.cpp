@@ -115,13 +115,21 @@ CSystemClock::CSystemClock(LPCWSTR pName, LPUNKNOWN pUnk, HRESULT* phr) : CBaseR
 
 CSystemClock::~CSystemClock()
 {
+    StopThread();
+}
+
+void CSystemClock::StopThread()
+{
+    // Taken under the lock that starts it, so that no advise starts another.
+    std::thread thread;
     {
         std::lock_guard<std::mutex> lock(m_adviseLock);
         m_bShutdown = true;
+        thread = std::move(m_thread);
     }
     m_wake.notify_all();
-    if (m_thread.joinable())
-        m_thread.join();
+    if (thread.joinable())
+        thread.join();
 }
 
 CUnknown* CSystemClock::CreateInstance(LPUNKNOWN pUnk, HRESULT* phr)
@@ -140,7 +148,7 @@ void CSystemClock::OnAdviseAdded()
 {
     {
         std::lock_guard<std::mutex> lock(m_adviseLock);
-        if (!m_thread.joinable())
+        if (!m_thread.joinable() && !m_bShutdown)
             m_thread = std::thread([this] { ThreadLoop(); });
     }
     m_wake.notify_all();

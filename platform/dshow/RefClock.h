@@ -72,6 +72,10 @@ public:
 protected:
     REFERENCE_TIME GetPrivateTime() override;
     void OnAdviseAdded() override;
+    // Ends the advise thread and waits for it. A clock deriving from this
+    // one calls it first in its destructor: the thread calls its
+    // GetPrivateTime, which must not run on a part already destroyed.
+    void StopThread();
 
 private:
     void ThreadLoop();

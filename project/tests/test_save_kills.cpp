@@ -1,6 +1,6 @@
 // A project save killed anywhere: a child process opens a generated project
-// (studies, recordings, graphs, storyboards, title clips), changes it and
-// saves; the parent kills it at seeded points, by time and after a given
+// (studies, recordings with their edits files, graphs, storyboards, title
+// clips), changes it and saves; the parent kills it at seeded points, by time and after a given
 // number of files written. After each kill the project opens without a
 // message, every file is its old or its new version whole, and a new
 // project file comes only with all its new companions (it is written last).
@@ -13,6 +13,7 @@
 #include <platform/testing/KillHarness.h>
 #include <platform/win/File.h>
 #include <resources/manager/project_ids.h>
+#include <tools/capturegen/EditsFiles.h>
 #include <tools/capturegen/ProjectFolders.h>
 #include <utility/XmlDocumentFile.h>
 
@@ -80,6 +81,8 @@ protected:
             content.FindElement(u"SessionName", name, cursor);
             recording->SetGUIDFromString(guid.qt().toLatin1().constData());
             recording->SetName(name);
+            // Its folders, where the generated project holds them.
+            recording->CreateFolders(CManagerProject::GetInstance()->GetProjectFolder(), false);
             return true;
         };
         previousScript = COpenSessionErrorDlg::SetScript([this](const COpenSessionErrorDlg&) {
@@ -95,6 +98,16 @@ protected:
         recipe.recordings = {GuidText(1).GetString(), GuidText(2).GetString(), GuidText(3).GetString(),
                              GuidText(4).GetString()};
         ASSERT_TRUE(gen::WriteProjectFolder(pristine.toStdString(), "Usability", recipe));
+        // Each recording's folders, with a marker edits file in its edits.
+        const gen::Bytes edits = gen::EditsMarkerFile(gen::SampleEditsMarkers(), gen::kEditsVersion2);
+        for (const std::u16string& recording : recipe.recordings) {
+            const QString folder = pristine + u'/' + QString::fromStdU16String(recording);
+            for (const char16_t* sub : {u"RO_DATA", u"MOD_DATA", u"TMP_DATA"})
+                QDir().mkpath(folder + u'/' + QString::fromStdU16String(sub));
+            QFile file(folder + QStringLiteral("/MOD_DATA/Rec1.bmk"));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(reinterpret_cast<const char*>(edits.data()), qint64(edits.size()));
+        }
         // The generator's files as the program writes them: opened and saved
         // once, so the old version of every file is the program's own.
         CopyTree(pristine, work);

@@ -1,6 +1,14 @@
 // tavex-fuzzseeds <source folder>: writes the seed corpora of the fuzz
 // targets from the generators the tests use. Targets whose first byte
 // chooses a reader get that byte in front of each file.
+#include <analysis/testing/ToolOptions.h>
+#include <eventreaders/CTavexMarkerStream.h>
+#include <eventreaders/CTavexSearchableStream.h>
+#include <eventreaders/CTavexTaskStream.h>
+#include <eventreaders/EventKinds.h>
+#include <eventreaders/chat/CTavexChatStream.h>
+#include <platform/com/ComPtr.h>
+#include <platform/win/ui/Metafile.h>
 #include <tools/avigen/AviGen.h>
 #include <tools/capturegen/CaptureGen.h>
 #include <tools/capturegen/ChatCaptures.h>
@@ -10,9 +18,12 @@
 #include <tools/capturegen/SampleCaptures.h>
 #include <tools/packagegen/RecordingPackages.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -58,11 +69,139 @@ gen::SummarySpec Summary()
     return recipe;
 }
 
+// The default criteria blob of each stream kind, in the selector order of
+// the criteria target: the five raw kinds, markers, tasks, chat.
+bool WriteCriteriaSeeds()
+{
+    using namespace tavex::eventreaders;
+    static const DWORD kRaw[] = {kMaskKeystrokes, kMaskMouse, kMaskWebPage, kMaskScreenText, kMaskWindowEvents};
+    bool ok = true;
+    for (int which = 0; which < 8; ++which) {
+        CComPtr<ITavexSearchableStream> stream;
+        if (which < 5)
+            stream.Attach(new CTavexSearchableStream(kRaw[which]));
+        else if (which == 5)
+            stream = CComQIPtr<ITavexSearchableStream>(
+                static_cast<ITavexEventStream*>(static_cast<ITavexEditableStream*>(new CTavexMarkerStream())));
+        else if (which == 6)
+            stream = CComQIPtr<ITavexSearchableStream>(
+                static_cast<ITavexEventStream*>(static_cast<ITavexEditableStream*>(new CTavexTaskStream())));
+        else
+            stream.Attach(new CTavexChatStream(CLSID_CoChatEvents));
+        SAFEARRAY* blob = nullptr;
+        if (!stream || FAILED(stream->SetDefaultCriteria()) || FAILED(stream->GetSearchCriteria(&blob)) || !blob)
+            return false;
+        void* data = nullptr;
+        SafeArrayAccessData(blob, &data);
+        const auto* bytes = static_cast<const BYTE*>(data);
+        const gen::Bytes copy(bytes, bytes + blob->rgsabound[0].cElements);
+        SafeArrayUnaccessData(blob);
+        SafeArrayDestroy(blob);
+        ok &= Write("eventreaders/fuzz/corpus/fuzz_search_criteria", QStringLiteral("default-%1").arg(which), copy,
+                    which);
+    }
+    return ok;
+}
+
+// A metafile of every record kind the writer makes: lines, polygons,
+// rectangles, text in two fonts and a picture.
+gen::Bytes MetafileSeed()
+{
+    CEmfPaintDevice device(QSize(64, 48));
+    {
+        QPainter painter(&device);
+        painter.setPen(QPen(Qt::red, 2));
+        painter.drawLine(2, 2, 60, 40);
+        painter.setBrush(Qt::blue);
+        painter.drawRect(4, 4, 20, 10);
+        const QPoint triangle[] = {{30, 30}, {50, 44}, {20, 44}};
+        painter.drawPolygon(triangle, 3);
+        painter.setFont(QFont(QStringLiteral("Sans"), 8));
+        painter.drawText(QPoint(6, 30), QStringLiteral("Task 1"));
+        painter.rotate(90);
+        painter.drawText(QPoint(6, -50), QStringLiteral("s"));
+        painter.resetTransform();
+        QLinearGradient gradient(0, 0, 16, 0);
+        gradient.setColorAt(0, Qt::white);
+        gradient.setColorAt(1, Qt::green);
+        painter.fillRect(QRect(40, 4, 16, 8), gradient);
+        QImage picture(4, 4, QImage::Format_RGB32);
+        picture.fill(Qt::yellow);
+        painter.drawImage(QRect(40, 20, 8, 8), picture);
+    }
+    const QByteArray bytes = device.Bytes();
+    return gen::Bytes(bytes.begin(), bytes.end());
+}
+
+// A short Windows Media file with picture and sound, made by ffmpeg as the
+// tests make theirs; empty when ffmpeg is not there.
+gen::Bytes AsfSeed(const QString& folder)
+{
+    const QString path = folder + QStringLiteral("/seed.wmv");
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-v"),
+                                            QStringLiteral("error"),
+                                            QStringLiteral("-y"),
+                                            QStringLiteral("-f"),
+                                            QStringLiteral("lavfi"),
+                                            QStringLiteral("-i"),
+                                            QStringLiteral("testsrc=size=16x16:rate=5:duration=0.4"),
+                                            QStringLiteral("-f"),
+                                            QStringLiteral("lavfi"),
+                                            QStringLiteral("-i"),
+                                            QStringLiteral("sine=sample_rate=8000:duration=0.4"),
+                                            QStringLiteral("-metadata"),
+                                            QStringLiteral("title=Lab"),
+                                            QStringLiteral("-c:v"),
+                                            QStringLiteral("wmv2"),
+                                            QStringLiteral("-c:a"),
+                                            QStringLiteral("wmav2"),
+                                            QStringLiteral("-b:a"),
+                                            QStringLiteral("24k"),
+                                            QStringLiteral("-f"),
+                                            QStringLiteral("asf"),
+                                            path});
+    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0)
+        return {};
+    return FromFile(path);
+}
+
+// The SWF writer's templates from their maker, each variant, with the stage
+// size and rate the target reads first (640 x 480 at 10).
+bool WriteSwfTemplateSeeds(const QString& work)
+{
+    bool ok = true;
+    for (const QString& variant : {QString(), QStringLiteral("noshape"), QStringLiteral("smallshort"),
+                                   QStringLiteral("bigrect"), QStringLiteral("cws")}) {
+        const QString folder = work + QStringLiteral("/swf-") + (variant.isEmpty() ? QStringLiteral("base") : variant);
+        QDir().mkpath(folder);
+        QStringList args{g_source + QStringLiteral("/tools/swftemplates/make_swf_templates.py"), folder};
+        if (!variant.isEmpty())
+            args << QStringLiteral("--variant") << variant;
+        QProcess maker;
+        maker.start(QStringLiteral("python3"), args);
+        if (!maker.waitForFinished(60000) || maker.exitCode() != 0)
+            return false;
+        for (const QString& name : QDir(folder).entryList(QDir::Files)) {
+            if (!variant.isEmpty() && !name.contains(QStringLiteral("controller")))
+                continue;
+            gen::Bytes bytes{0x80, 0x02, 0xE0, 0x01, 10};
+            const gen::Bytes file = FromFile(folder + u'/' + name);
+            bytes.insert(bytes.end(), file.begin(), file.end());
+            ok &= Write("filters/fuzz/corpus/fuzz_swf_templates",
+                        (variant.isEmpty() ? QStringLiteral("base") : variant) + u'-' + name, bytes);
+        }
+    }
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: tavex-fuzzseeds <source folder>\n");
         return 2;
@@ -163,6 +302,39 @@ int main(int argc, char** argv)
         recipe.password = QStringLiteral("secret");
         ok &= tavex::packagegen::MakeRecordingPackage(path, recipe);
         ok &= Write("platform/zip/fuzz/corpus/fuzz_package_unpack", "password.rdg", FromFile(path));
+    }
+    // The project's companion files with their clips (selectors of the
+    // target; 4 is a storyboards file of a project before storyboard lists).
+    {
+        gen::StoryboardSpec board;
+        gen::StoryboardClipSpec title, graph;
+        title.title.name = u"Intro";
+        graph.kind = 2;
+        graph.graph.name = u"Times";
+        board.clips = {title, graph};
+        board.transitions = {false, true, false};
+        const char* corpus = "project/fuzz/corpus/fuzz_companion_files";
+        ok &= Write(corpus, "storyboards.ssc", gen::StoryboardsFile({board, gen::StoryboardSpec{}}), 0);
+        ok &= Write(corpus, "storyboards-old.ssc", gen::StoryboardsFile({board}, false), 4);
+        gen::TitleClipSpec clip;
+        clip.folder = u"Credits";
+        ok &= Write(corpus, "titles.stc", gen::TitleClipsFile({clip, gen::TitleClipSpec{}}), 1);
+        ok &= Write(corpus, "titles-old.stc", gen::TitleClipsFile({clip}, 0), 5);
+        ok &= Write(corpus, "folders.stcf", gen::StringArrayFile({u"Credits", u"Credits\\Late"}), 2);
+        ok &= Write(corpus, "trees.stv", gen::TreeStateFile({{{1, 2}, {3}, {}}}), 3);
+    }
+    // Criteria blobs, analysis options, a metafile, a Windows Media file and
+    // the SWF templates.
+    ok &= WriteCriteriaSeeds();
+    for (const auto& [kind, blob] : tavex::analysis::testing::OptionsOfEveryTool())
+        ok &=
+            Write("analysis/fuzz/corpus/fuzz_analysis_options", QStringLiteral("tool-%1").arg(kind), blob.bytes, kind);
+    ok &= Write("platform/chart/fuzz/corpus/fuzz_emf_player", "chart.emf", MetafileSeed());
+    {
+        QTemporaryDir work;
+        const gen::Bytes asf = AsfSeed(work.path());
+        ok &= !asf.empty() && Write("platform/wmf/fuzz/corpus/fuzz_asf_reader", "clip.wmv", asf);
+        ok &= WriteSwfTemplateSeeds(work.path());
     }
     if (!ok)
         std::fprintf(stderr, "tavex-fuzzseeds: a seed could not be written\n");

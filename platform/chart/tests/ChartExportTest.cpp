@@ -9,6 +9,7 @@
 #include <platform/win/ui/Metafile.h>
 
 #include <QFile>
+#include <climits>
 #include <cstring>
 #include <QFileInfo>
 #include <QProcess>
@@ -263,6 +264,72 @@ TEST_F(ChartExportTest, DamagedMetafilesFailCleanlyOrPlay)
     out.write(good.left(good.size() / 2));
     out.close();
     EXPECT_EQ(Gdiplus::Bitmap::FromFile(broken), nullptr);
+}
+
+// A small metafile by hand: header with a 10 x 10 frame, the given records,
+// the end record.
+QByteArray HandMadeMetafile(const QByteArray& records)
+{
+    const auto u32 = [](QByteArray& out, quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            out.append(char((v >> (8 * i)) & 0xFF));
+    };
+    QByteArray eof;
+    u32(eof, tavex::emf::EMR_EOF);
+    u32(eof, 20);
+    u32(eof, 0);
+    u32(eof, 16);
+    u32(eof, 20);
+    QByteArray file;
+    u32(file, tavex::emf::EMR_HEADER);
+    u32(file, 88);
+    for (quint32 v : {0u, 0u, 9u, 9u, 0u, 0u, 264u, 264u, 0x464D4520u, 0x10000u})
+        u32(file, v);
+    u32(file, quint32(88 + records.size() + eof.size()));
+    u32(file, 1); // handles
+    while (file.size() < 88)
+        file.append('\0');
+    return file + records + eof;
+}
+
+QByteArray RectangleRecord(quint32 type, qint32 l, qint32 t, qint32 r, qint32 b)
+{
+    QByteArray out;
+    for (quint32 v : {type, 24u, quint32(l), quint32(t), quint32(r), quint32(b)})
+        for (int i = 0; i < 4; ++i)
+            out.append(char((v >> (8 * i)) & 0xFF));
+    return out;
+}
+
+TEST_F(ChartExportTest, CoordinatesFarPastAnyFrameGiveNoPicture)
+{
+    using tavex::emf::EMR_ELLIPSE;
+    using tavex::emf::EMR_RECTANGLE;
+    ASSERT_FALSE(PlayEnhMetaFile(HandMadeMetafile(RectangleRecord(EMR_RECTANGLE, 1, 1, 8, 8))).isNull());
+    const QByteArray damaged[] = {
+        HandMadeMetafile(RectangleRecord(EMR_RECTANGLE, 0, 0, INT_MIN, 5)),
+        HandMadeMetafile(RectangleRecord(EMR_ELLIPSE, 0, 0, 5, INT_MIN)),
+        HandMadeMetafile(RectangleRecord(EMR_RECTANGLE, INT_MAX, 0, 5, 5)),
+    };
+    for (const QByteArray& bytes : damaged)
+        EXPECT_TRUE(PlayEnhMetaFile(bytes).isNull());
+    // A picture placed past the int range, found by the fuzz target.
+    QFile found(tavex::testing::SourceDir() +
+                QStringLiteral("/platform/chart/tests/fuzzcases/stretch-past-int-range.emf"));
+    ASSERT_TRUE(found.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(PlayEnhMetaFile(found.readAll()).isNull());
+}
+
+TEST_F(ChartExportTest, AFontTurnedByTheSmallestEscapementStillDraws)
+{
+    // Found by the fuzz target: text in a font whose escapement is the
+    // smallest int, which the player negated as an int (the sanitizer
+    // build reports it).
+    QFile found(tavex::testing::SourceDir() + QStringLiteral("/platform/chart/tests/fuzzcases/escapement-int-min.emf"));
+    ASSERT_TRUE(found.open(QIODevice::ReadOnly));
+    const QByteArray bytes = found.readAll();
+    ASSERT_TRUE(IsEnhMetaFile(bytes));
+    PlayEnhMetaFile(bytes);
 }
 
 } // namespace

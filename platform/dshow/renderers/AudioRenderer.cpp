@@ -27,6 +27,12 @@ CAudioRendererClock::CAudioRendererClock(CAudioRenderer* renderer, LPUNKNOWN pUn
 {
 }
 
+CAudioRendererClock::~CAudioRendererClock()
+{
+    // The advise thread asks this clock for the time: it ends first.
+    StopThread();
+}
+
 REFERENCE_TIME CAudioRendererClock::GetPrivateTime()
 {
     return m_renderer->ClockTime();

@@ -23,6 +23,7 @@ class CAudioRendererClock : public CSystemClock
 {
 public:
     CAudioRendererClock(CAudioRenderer* renderer, LPUNKNOWN pUnk, HRESULT* phr);
+    ~CAudioRendererClock() override;
 
 protected:
     REFERENCE_TIME GetPrivateTime() override;

@@ -8,6 +8,7 @@
 #include <QPen>
 
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <variant>
 
@@ -61,6 +62,17 @@ QColor FromColorRef(quint32 c)
 }
 
 constexpr int kMaxSide = 16384;
+// Coordinates far past any frame mark a damaged file: within this bound a
+// rectangle's corner plus its extent still fits in an int.
+constexpr qint32 kMaxCoordinate = 1 << 28;
+
+bool InRange(std::initializer_list<qint32> values)
+{
+    for (qint32 v : values)
+        if (v < -kMaxCoordinate || v > kMaxCoordinate)
+            return false;
+    return true;
+}
 
 } // namespace
 
@@ -202,7 +214,10 @@ QImage PlayEnhMetaFile(const QByteArray& bytes)
         case EMR_ELLIPSE: {
             if (!need(24))
                 return QImage();
-            const QRect rect(QPoint(r.I32(at + 8), r.I32(at + 12)), QPoint(r.I32(at + 16) - 1, r.I32(at + 20) - 1));
+            const qint32 l = r.I32(at + 8), t = r.I32(at + 12), rr = r.I32(at + 16), b = r.I32(at + 20);
+            if (!InRange({l, t, rr, b}))
+                return QImage();
+            const QRect rect(QPoint(l, t), QPoint(rr - 1, b - 1));
             if (type == EMR_RECTANGLE)
                 painter.drawRect(rect);
             else
@@ -240,7 +255,7 @@ QImage PlayEnhMetaFile(const QByteArray& bytes)
             painter.setPen(textColor);
             painter.translate(x, y);
             if (escapement)
-                painter.rotate(-escapement / 10.0);
+                painter.rotate(-double(escapement) / 10.0);
             painter.drawText(0, 0, text);
             painter.restore();
             break;
@@ -275,7 +290,8 @@ QImage PlayEnhMetaFile(const QByteArray& bytes)
                     dst[col] = qRgba(px[2], px[1], px[0], bpp == 32 ? px[3] : 255);
                 }
             }
-            if (cxDest <= 0 || cyDest <= 0 || cxDest > kMaxSide || cyDest > kMaxSide)
+            if (cxDest <= 0 || cyDest <= 0 || cxDest > kMaxSide || cyDest > kMaxSide ||
+                !InRange({xDest, yDest, xSrc, ySrc, cxSrc, cySrc}))
                 return QImage();
             painter.drawImage(QRect(xDest, yDest, cxDest, cyDest), picture, QRect(xSrc, ySrc, cxSrc, cySrc));
             break;
