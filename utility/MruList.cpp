@@ -6,7 +6,9 @@ CMruList::CMruList(int maxCount) : CStringList(10), m_maxCount(maxCount) {}
 
 void CMruList::Add(const CString& text)
 {
-    if (text.IsEmpty())
+    // "*" separates the entries of the text form: a text holding one would
+    // come back as two entries.
+    if (text.IsEmpty() || text.Find(u'*') >= 0)
         return;
     if (!IsEmpty()) {
         const POSITION found = Find(text);
