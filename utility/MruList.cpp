@@ -2,6 +2,8 @@
 
 #include <QComboBox>
 
+#include <algorithm>
+
 CMruList::CMruList(int maxCount) : CStringList(10), m_maxCount(maxCount) {}
 
 void CMruList::Add(const CString& text)
@@ -20,6 +22,13 @@ void CMruList::Add(const CString& text)
             RemoveTail();
     }
     AddHead(text);
+}
+
+void CMruList::SetMaxCount(int maxCount)
+{
+    m_maxCount = std::max(maxCount, 1);
+    while (GetCount() > m_maxCount)
+        RemoveTail();
 }
 
 void CMruList::GetFirst(CString& text) const

@@ -29,6 +29,8 @@ public:
     void FromString(const CString& text);
 
     int GetMaxCount() const { return m_maxCount; }
+    // A new capacity; entries beyond it go from the tail.
+    void SetMaxCount(int maxCount);
 
 private:
     int m_maxCount;
