@@ -46,4 +46,8 @@ TAVEX_STRING_TABLE(
                                         u"browse your computer for it?"},
         {IDS_IMPORTING_VIDEOS, u"Importing video(s)"},
         {IDS_CONFIG_FILES, u"Tavex Configuration Files"},
+        {IDS_EDIT_REMOVE_FROM_TASK, u"&Remove Selection from Task"},
+        {IDS_EDIT_DELETE, u"&Delete\tDel"},
+        {IDS_EDIT_DELETE_STORYBOARD, u"&Delete Storyboard"},
+        {IDS_EDIT_REMOVE_CLIPS, u"&Remove Clips\tDel"},
     })
