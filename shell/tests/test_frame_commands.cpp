@@ -8,6 +8,7 @@
 #include <resources/manager/shell_dialogs_ids.h>
 
 #include <configeditor/ConfigDlg.h>
+#include <controls/ProgressScope.h>
 #include <project/ManagerProject.h>
 #include <utility/FileDialogs.h>
 
@@ -243,6 +244,66 @@ TEST_F(FrameCommands, TheStartupFlowStoresTheShowAgainBoxAndAMissingFileOpensNot
     EXPECT_EQ(boxes.back(), "The project file \"" + chosen + "\" could not be found.\n\nDo you want to browse for it?");
     EXPECT_FALSE(CManagerProject::GetInstance()->IsOpen());
     EXPECT_EQ(frame->GetLastStartupAction(), 2);
+}
+
+} // namespace
+
+namespace {
+
+class ImportCommands : public FrameCommands
+{
+protected:
+    void SetUp() override
+    {
+        FrameCommands::SetUp();
+        m_oldObserver = SetProgressWorkObserver([this](UINT kind, double amount) { work.push_back({kind, amount}); });
+    }
+    void TearDown() override
+    {
+        SetProgressWorkObserver(m_oldObserver);
+        FrameCommands::TearDown();
+    }
+    QString File(const QString& name, int bytes)
+    {
+        const QString path = tavex::testing::Home() + "/" + name;
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(QByteArray(bytes, 'x'));
+        return path;
+    }
+    std::vector<std::pair<UINT, double>> work;
+
+private:
+    ProgressWorkObserver m_oldObserver;
+};
+
+TEST_F(ImportCommands, TheWorkIsEstimatedFromTheFileSizesAndOnlyLowerCaseRdgCountsAsAPackage)
+{
+    NewProject();
+    const QStringList chosen = {File("a.rdg", 30000), File("x.RDG", 50000), File("v.avi", 20000)};
+    tavex::SetFileDialogChooser([&](const tavex::FileDialogRequest& request) {
+        fileRequests.push_back(request);
+        return std::optional<QStringList>(chosen);
+    });
+    answer = IDOK;
+    work.clear();
+    frame->SendCommand(32778);
+    // The command announces its amounts first; the imports' own scopes follow.
+    ASSERT_GE(work.size(), 3u);
+    EXPECT_EQ(work[0], std::make_pair(4u, 30000 / 10000.0));
+    EXPECT_EQ(work[1], std::make_pair(3u, 100000 / 100000.0));
+    EXPECT_EQ(work[2], std::make_pair(5u, 30000 / 15000.0));
+    EXPECT_TRUE(tips.isEmpty()) << "nothing was imported, so nothing was merged";
+
+    // Components: kind 5 then kind 3, on all the files.
+    work.clear();
+    const QStringList archives = {File("c.tpca", 45000)};
+    tavex::SetFileDialogChooser([&](const tavex::FileDialogRequest&) { return std::optional<QStringList>(archives); });
+    frame->SendCommand(32949);
+    ASSERT_GE(work.size(), 2u);
+    EXPECT_EQ(work[0], std::make_pair(5u, 45000 / 15000.0));
+    EXPECT_EQ(work[1], std::make_pair(3u, 45000 / 100000.0));
+    EXPECT_TRUE(tips.isEmpty()) << "no new recording: no merge and no tip";
 }
 
 } // namespace
