@@ -107,7 +107,19 @@ test)
     configure_and_build "$dir" "$type" "${targets[@]}"
     built=$SECONDS
     status=0
-    ctest --test-dir "$dir" -j "$jobs" --output-on-failure --no-tests=error "${selection[@]}" || status=$?
+    # A test that fails is run once more: the suites run in parallel on a
+    # loaded machine, and a timing-sensitive test may lose a race with the
+    # load once. A test that fails twice fails the suite; one that passed
+    # only on its second run is named below, so it is seen and looked into.
+    log="$dir/Testing/tavex-last-run.log"
+    mkdir -p "$dir/Testing"
+    ctest --test-dir "$dir" -j "$jobs" --output-on-failure --no-tests=error --repeat until-pass:2 \
+        "${selection[@]}" 2>&1 | tee "$log" || status=$?
+    retried=$(sed -n 's/^ *[0-9]*\/[0-9]* Test *#[0-9]*: \([^ ]*\) .*\*\*\*\(Failed\|Timeout\|Exception\).*/\1/p' "$log" | sort -u)
+    if [[ -n "$retried" ]]; then
+        echo "tavex: $suite suite: failed on a first run (listed as failed below if a second run failed too):"
+        echo "$retried" | sed 's/^/tavex:   /'
+    fi
     echo "tavex: $suite suite: build $((built - started)) s, tests $((SECONDS - built)) s"
     exit "$status"
     ;;

@@ -66,7 +66,7 @@ STDMETHODIMP CQVXWMVSample::GetPointer(BYTE** ppBuffer)
 
 // ---- the reader's callback ----
 
-class CWMVStreaming::Callback : public IWMReaderCallback, public IWMReaderCallbackAdvanced, public IAMWMBufferPass
+class CWMVStreaming::Callback final : public IWMReaderCallback, public IWMReaderCallbackAdvanced, public IAMWMBufferPass
 {
 public:
     explicit Callback(CWMVStreaming* owner) : m_owner(owner) {}

@@ -74,4 +74,8 @@ public:
     // owner keeps the recording alive for the call. Times in 100-ns units.
     virtual void ReadRecordingMedia(LONGLONG start, LONGLONG end, QVXSorvaSession* recording,
                                     const std::shared_ptr<QVXSorvaSession>& owner) = 0;
+    // Where the clip ends in its recording (100-ns units) and its text note,
+    // as the player's timeline strip shows them.
+    virtual LONGLONG GetEndTime() const { return GetStartTime(); }
+    virtual CString GetClipNote() const { return {}; }
 };

@@ -61,7 +61,8 @@ public:
     std::unique_ptr<QImage> GetScreenFrame() const;
     std::unique_ptr<QImage> GetCameraFrame() const;
 
-    LONGLONG GetEndTime() const { return m_end; }
+    LONGLONG GetEndTime() const override { return m_end; }
+    CString GetClipNote() const override { return GetTextNote(); }
     void SetStartTime(LONGLONG time) { m_start = time; }
     void SetEndTime(LONGLONG time) { m_end = time; }
     BOOL HasCamera() const { return m_hasCamera; }

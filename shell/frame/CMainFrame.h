@@ -26,6 +26,7 @@
 class CManagerSettings;
 class CTavexStudy;
 class QVXSorvaSession;
+class ITimelinePlayer;
 
 class IManagerVolumeControlParent
 {
@@ -62,7 +63,8 @@ public:
     int GetCurrentMode() const { return m_tabs.GetCurrentTab(); }
     IProjectTreeView* GetActiveTreeView() const;
     void* GetActiveTreeNode() const { return nullptr; }
-    void* GetActivePlayerView() const { return nullptr; }
+    // The player the timeline strip resumes after a scrub; none until the player views land.
+    ITimelinePlayer* GetActivePlayerView() const { return nullptr; }
     LONGLONG GetActivePlayerDuration() const { return 0; }
     // Except in the Present mode while its storyboard holds the focus.
     bool IsTreeActive() const
