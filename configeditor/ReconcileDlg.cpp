@@ -1,6 +1,9 @@
 #include <configeditor/ReconcileDlg.h>
 
 #include <configeditor/ReconcileMatching.h>
+#include <configeditor/ReconcileOverview_p.h>
+
+#include <QApplication>
 
 #include <utility>
 
@@ -95,8 +98,12 @@ void CReconcileDlg::CopyResultsToCaller()
 INT_PTR CReconcileDlg::DoModal()
 {
     ++ModalCount();
-    if (!Script())
-        return kReconcileIdCancel;
+    if (!Script()) {
+        // Without a widget application no window can show: nobody answers.
+        if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+            return kReconcileIdCancel;
+        return RunOverviewWindow(*this, m_window);
+    }
     const INT_PTR result = Script()(*this);
     if (result == kReconcileIdOk)
         CopyResultsToCaller();

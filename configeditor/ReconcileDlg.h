@@ -1,10 +1,10 @@
 // The overview of one recording's reconciliation with a destination study.
 // Constructing it runs the whole automatic reconciliation on a private copy
 // of the caller's results and hands them back when that completes
-// everything, so a caller may use it without ever showing it. Its window
-// comes later: until then DoModal runs a script when one is set (tests) and
-// otherwise ends with Cancel, leaving the caller's results as they were.
-// Tests: tests/test_reconcile_dialog.cpp.
+// everything, so a caller may use it without ever showing it. DoModal shows
+// its window (template 1029: a status and a Match button per category), or
+// runs a script in its place when one is set (tests).
+// Tests: tests/test_reconcile_dialog.cpp, tests/test_reconcile_windows.cpp.
 #pragma once
 
 #include <configeditor/ReconcileModel.h>
@@ -12,6 +12,7 @@
 #include <array>
 #include <functional>
 
+class CDialog;
 class QWidget;
 
 inline constexpr INT_PTR kReconcileIdOk = 1;
@@ -53,6 +54,19 @@ public:
     const CString& GetStudyName() const { return m_studyName; }
     QWidget* GetParentWindow() const { return m_parent; }
 
+    // The category buttons: each opens its matching window and keeps what
+    // it confirms; the overview's labels and buttons follow.
+    void OnMatchMarkerDefs();
+    void OnMatchMarkerScores();
+    void OnMatchTaskDefs();
+    void OnMatchTaskScores();
+    void OnMatchSurvey();
+    void UpdateStatus();
+    // Hands the results to the caller and ends the window with OK.
+    void OnOK();
+    // The overview's window while DoModal shows it.
+    CDialog* GetWindow() const { return m_window; }
+
     // Stands in for the window: answers DoModal. Empty: no script.
     using ModalScript = std::function<INT_PTR(CReconcileDlg&)>;
     static void SetModalScript(ModalScript script);
@@ -61,6 +75,7 @@ public:
 private:
     void AutoReconcile();
     void CopyResultsToCaller();
+    void MatchCategory(int category);
 
     Lists m_recordingLists;
     Lists m_studyLists;
@@ -74,4 +89,5 @@ private:
     int m_recordingCount;
     CString m_studyName;
     QWidget* m_parent;
+    CDialog* m_window = nullptr;
 };

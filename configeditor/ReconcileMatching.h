@@ -18,6 +18,11 @@ public:
     // Maps the importing item onto the destination item (indexes into the
     // two unmatched lists); false for an index outside them.
     virtual bool Match(INT_PTR importing, INT_PTR destination);
+    // Returns the matched item to the importing list; false for an index
+    // outside the matched list or when the user keeps it.
+    virtual bool Unmatch(INT_PTR matched);
+    // Opens with a category matched before: every recording item matched.
+    virtual void SetObject(const CReconcileObject& object);
 
     const CReconcileObject& GetObject() const { return m_object; }
     const CStudyInfoItemList& GetImportingList() const { return m_importing; }
@@ -28,6 +33,9 @@ protected:
     // Takes every matched item out of the importing list; the category is
     // matched once none is left.
     void RemoveMatchedItems();
+    // The common part of Unmatch: back to the importing list, one use less
+    // of the study item it was mapped to.
+    void UnmatchSelected(INT_PTR matched);
 
     CReconcileObject m_object;
     CStudyInfoItemList m_importing;
@@ -46,6 +54,9 @@ public:
     // A free type takes the recording's definition ("Defines"); a taken
     // one keeps its own ("Becomes").
     bool Match(INT_PTR importing, INT_PTR destination) override;
+    // Undoing a type that defines a free study type also undoes every other
+    // type matched onto it, after the user agrees.
+    bool Unmatch(INT_PTR matched) override;
     // The window cannot be left before every type is matched.
     bool IsMarkersOnly() const { return m_markersOnly; }
 
@@ -69,13 +80,18 @@ public:
     CReconcileTaskDefDlg(const CStudyInfoItemList& recordingList, const CStudyInfoItemList& studyList);
     void AutoMatch() override;
     bool Match(INT_PTR importing, INT_PTR destination) override;
+    bool Unmatch(INT_PTR matched) override;
+    void SetObject(const CReconcileObject& object) override;
     // Adds the importing task as new; false for an index outside the list.
     bool AddAsNew(INT_PTR importing);
-    // No destination task has exactly that name.
+    // No study task (still offered or taken by a match) and no task added
+    // before has exactly that name.
     bool IsNameFree(const CString& name) const;
+    LONG GetNextNewId() const { return m_nextNewId; }
 
 private:
-    // Added ids start above every id of the study's list, so the apply step
-    // never takes one for an existing study task.
+    // Added ids start above every id of the study's list and every id the
+    // object already maps to, so the apply step never takes one for an
+    // existing study task and a reopened category hands out no id twice.
     LONG m_nextNewId = 0;
 };

@@ -58,6 +58,8 @@ public:
     void ReplaceValue(LONG oldValue, LONG newValue);
     bool Contains(LONG key) const;
     INT_PTR GetSize() const { return static_cast<INT_PTR>(m_keys.size()); }
+    LONG GetKeyAt(INT_PTR index) const { return m_keys.at(static_cast<std::size_t>(index)); }
+    LONG GetValueAt(INT_PTR index) const { return m_values.at(static_cast<std::size_t>(index)); }
 
 private:
     std::vector<LONG> m_keys;
@@ -73,6 +75,14 @@ public:
     // empty text takes an absent key for a present one: ask Contains first.
     CString Lookup(LONG key) const;
     bool Contains(LONG key) const;
+    // Some key holds exactly this text.
+    bool ContainsText(const CString& text) const
+    {
+        for (const CString& definition : m_definitions)
+            if (definition == text)
+                return true;
+        return false;
+    }
 
 private:
     std::vector<LONG> m_keys;

@@ -112,9 +112,10 @@ void QVXCustomTabCtrl::SetTextLayout(UINT format, bool horizontal)
 
 void QVXCustomTabCtrl::SetColors(COLORREF selected, COLORREF normal)
 {
-    // The selected tab merges into the page: its colour marks its text.
+    // The pair colours the tabs' texts: the selected one merges into the
+    // page, the others keep their fill, which the normal text stands out on.
     SetSelectedTextColor(QVXGDI::ColorSpec::FromColor(selected));
-    SetTabColor(QVXGDI::ColorSpec::FromColor(normal));
+    SetTextColor(QVXGDI::ColorSpec::FromColor(normal));
 }
 
 const QVXCustomTabCtrl::QVXTabData* QVXCustomTabCtrl::GetTab(int index) const

@@ -1,13 +1,19 @@
 #include <controls/GroupListBox.h>
 
+#include <controls/TickClock.h>
+
 #include <platform/com/Guid.h>
+#include <platform/win/ui/Controls.h>
 #include <platform/win/ui/Gdi.h>
+#include <platform/win/ui/ToolTipText.h>
+#include <platform/win/ui/WindowTimers.h>
 #include <platform/win/ui/Windowing.h>
 
 #include <QAbstractScrollArea>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -19,6 +25,7 @@ constexpr int kMargin = 2;
 constexpr COLORREF kCaretFill = RGB(100, 216, 255);
 constexpr COLORREF kGroupText = RGB(0, 0, 80);
 constexpr COLORREF kDropLine = RGB(200, 200, 200);
+constexpr WPARAM kLeftButtonDown = 0x0001;
 constexpr int kVkExecute = 0x2B, kVkAdd = 0x6B, kVkSubtract = 0x6D;
 
 CString NewKey()
@@ -149,6 +156,89 @@ void QVXGroupListBox::PreSubclassWindow()
     CListBox::PreSubclassWindow();
     if (QWidget* viewport = GetViewport())
         viewport->setMouseTracking(true);
+    if (m_tip.Create(GetWidget()))
+        m_tip.SetMaxTipWidth(300);
+    // The user's page steps come as SB_PAGEUP and SB_PAGEDOWN.
+    if (QAbstractScrollArea* area = GetScrollArea())
+        QObject::connect(area->verticalScrollBar(), &QScrollBar::actionTriggered, GetWidget(), [this](int action) {
+            if (m_paging)
+                return;
+            if (action == QAbstractSlider::SliderPageStepAdd || action == QAbstractSlider::SliderPageStepSub)
+                PageScroll(-1);
+        });
+}
+
+INT_PTR QVXGroupListBox::OnToolHitTest(POINT point, TOOLINFOW* info) const
+{
+    const int row = RowAt(point);
+    if (row < 0 || !info)
+        return -1;
+    CRect r;
+    GetItemRect(row, &r);
+    info->rect = r;
+    info->lpszText = LPSTR_TEXTCALLBACK;
+    return row;
+}
+
+CString QVXGroupListBox::GetTipText(int row) const
+{
+    const Node* node = GetNode(row);
+    if (!node)
+        return CString();
+    QString text = node->GetText().qt();
+    const int first = text.indexOf(QLatin1Char('&'));
+    text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    if (first > 0)
+        text.insert(first, QLatin1Char('&'));
+    return CString(text);
+}
+
+void QVXGroupListBox::DragScroll(POINT point)
+{
+    QWidget* v = GetViewport();
+    const int height = v ? v->height() : 0;
+    m_lastPoint = point;
+    if (point.y >= 0 && point.y < height) {
+        if (m_scrollTimer)
+            ::KillTimer(GetSafeHwnd(), 1);
+        m_scrollTimer = false;
+        return;
+    }
+    const DWORD now = QVXCtrl::GetTickCount();
+    if (now - m_lastScroll >= 200) {
+        m_lastScroll = now;
+        const int top = GetTopIndex();
+        if (point.y < 0 && top > 0) {
+            SetTopIndex(top - 1);
+        } else if (point.y >= height) {
+            QAbstractScrollArea* area = GetScrollArea();
+            if (area && area->verticalScrollBar()->value() < area->verticalScrollBar()->maximum())
+                SetTopIndex(top + 1);
+        }
+    }
+    if (!m_scrollTimer)
+        m_scrollTimer = ::SetTimer(GetSafeHwnd(), 1, 100, nullptr) != 0;
+}
+
+void QVXGroupListBox::PageScroll(int code)
+{
+    QWidget* w = GetWidget();
+    QAbstractScrollArea* area = GetScrollArea();
+    if (!w || !area)
+        return;
+    // Painting waits for the whole scroll, so the rows do not flicker
+    // (the original hid the window meanwhile).
+    w->setUpdatesEnabled(false);
+    if (code == SB_PAGEUP || code == SB_PAGEDOWN) {
+        m_paging = true;
+        area->verticalScrollBar()->triggerAction(code == SB_PAGEDOWN ? QAbstractSlider::SliderPageStepAdd
+                                                                     : QAbstractSlider::SliderPageStepSub);
+        m_paging = false;
+        w->setUpdatesEnabled(true);
+    } else {
+        // The scroll bar's own step: it applies after this call returns.
+        QTimer::singleShot(0, w, [w] { w->setUpdatesEnabled(true); });
+    }
 }
 
 void QVXGroupListBox::SetGroupImages(HICON collapsed, HICON expanded)
@@ -484,10 +574,41 @@ LRESULT QVXGroupListBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     const POINT p{static_cast<SHORT>(LOWORD(static_cast<DWORD_PTR>(lParam))),
                   static_cast<SHORT>(HIWORD(static_cast<DWORD_PTR>(lParam)))};
+    if (message == WM_MOUSEMOVE || message == WM_LBUTTONDOWN || message == WM_LBUTTONUP) {
+        MSG msg{};
+        msg.hwnd = GetSafeHwnd();
+        msg.message = message;
+        msg.wParam = wParam;
+        msg.lParam = lParam;
+        m_tip.RelayEvent(&msg);
+    }
     switch (message) {
     case WM_KEYDOWN:
         VKeyToItem(static_cast<UINT>(wParam), static_cast<UINT>(std::max(0, m_caret)));
         return 0;
+    case WM_NOTIFY: {
+        auto* request = reinterpret_cast<TOOLTIPTEXTW*>(lParam);
+        if (request && request->hdr.code == TTN_NEEDTEXT) {
+            m_tipText = GetTipText(static_cast<int>(request->hdr.idFrom));
+            request->lpszText = const_cast<LPWSTR>(m_tipText.GetString());
+            return 0;
+        }
+        break;
+    }
+    case WM_TIMER:
+        // The pointer rests past an end: the drag goes on scrolling.
+        if (wParam == 1 && m_dragging) {
+            PostMessage(WM_MOUSEMOVE, kLeftButtonDown,
+                        MAKELONG(static_cast<WORD>(m_lastPoint.x), static_cast<WORD>(m_lastPoint.y)));
+            return 0;
+        }
+        break;
+    case WM_VSCROLL:
+        if (LOWORD(wParam) == SB_PAGEUP || LOWORD(wParam) == SB_PAGEDOWN) {
+            PageScroll(LOWORD(wParam));
+            return 0;
+        }
+        break;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
         const int row = RowAt(p);
@@ -522,6 +643,7 @@ LRESULT QVXGroupListBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             SetCaretItem(m_pressed);
         }
         if (m_dragging) {
+            DragScroll(p);
             int target = row;
             if (row < 0)
                 target = p.y < 0 ? 0 : GetCount() - 1;
@@ -543,6 +665,9 @@ LRESULT QVXGroupListBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONUP: {
         const int row = RowAt(p);
         ReleaseCapture();
+        if (m_scrollTimer)
+            ::KillTimer(GetSafeHwnd(), 1);
+        m_scrollTimer = false;
         const bool dragged = m_dragging;
         m_buttonDown = false;
         m_dragging = false;

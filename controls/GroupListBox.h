@@ -8,6 +8,7 @@
 
 #include <platform/win/ui/GdiObjects.h>
 #include <platform/win/ui/ListBox.h>
+#include <platform/win/ui/ToolTipCtrl.h>
 
 #include <vector>
 
@@ -92,6 +93,12 @@ public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     // The list's keys: always -2 (handled here).
     virtual int VKeyToItem(UINT key, UINT caret);
+    // The row under the point is the tool, its text asked for on request.
+    INT_PTR OnToolHitTest(POINT point, TOOLINFOW* info) const override;
+    // A row's tip: its text with every '&' doubled, and one more before the
+    // first when that is not the first character.
+    CString GetTipText(int row) const;
+    CToolTipCtrl& ToolTip() { return m_tip; }
 
     // 0: a group toggles on button-down, a member activates on button-up over
     // the same row; 1: a member activates on button-down.
@@ -110,7 +117,17 @@ private:
     int GroupRowAbove(int row) const;
     int RowAt(POINT point) const;
     void Activate(int row);
+    // While dragging: one line at most every 200 ms past an end, the timer
+    // going on while the pointer rests there.
+    void DragScroll(POINT point);
+    void PageScroll(int code);
     std::vector<GroupNode*> m_groups;
+    CToolTipCtrl m_tip;
+    CString m_tipText;
+    POINT m_lastPoint{0, 0};
+    DWORD m_lastScroll = 0;
+    bool m_scrollTimer = false;
+    bool m_paging = false;
     int m_caret = -1, m_hot = -1, m_pressed = -1, m_released = -1;
     bool m_buttonDown = false, m_dragging = false;
     int m_dragSource = -1, m_dropTarget = -1;

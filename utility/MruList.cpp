@@ -1,6 +1,6 @@
 #include <utility/MruList.h>
 
-#include <QComboBox>
+#include <platform/win/ui/ComboBox.h>
 
 #include <algorithm>
 
@@ -48,13 +48,13 @@ void CMruList::CopyFrom(const CStringList& other)
         AddTail(other.GetNext(pos));
 }
 
-void CMruList::FillComboBox(QComboBox* combo) const
+void CMruList::FillComboBox(CComboBox* combo) const
 {
     if (!combo)
         return;
-    combo->clear();
+    combo->ResetContent();
     for (POSITION pos = GetHeadPosition(); pos;)
-        combo->addItem(GetNext(pos).qt());
+        combo->AddString(GetNext(pos).GetString());
 }
 
 void CMruList::ToString(CString& text) const

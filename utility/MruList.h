@@ -5,7 +5,7 @@
 
 #include <platform/win/StringList.h>
 
-class QComboBox;
+class CComboBox;
 
 class CMruList : public CStringList
 {
@@ -20,7 +20,7 @@ public:
     // All of other's entries in order; the capacity is not applied.
     void CopyFrom(const CStringList& other);
     // Empties the combo box, then lists every entry from the head.
-    void FillComboBox(QComboBox* combo) const;
+    void FillComboBox(CComboBox* combo) const;
     // The first entries up to the capacity, each followed by "*".
     void ToString(CString& text) const;
     // Rebuilds the list from the text form, up to the capacity. Text after

@@ -3,6 +3,8 @@
 // DoModal hands the caller the results only on OK.
 #include <configeditor/ReconcileDlg.h>
 
+#include <platform/win/ui/Dialog.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -140,11 +142,14 @@ TEST_F(ReconcileDialogTest, OkHandsOverTheEditedResultsAndCancelNothing)
     EXPECT_EQ(dialog->GetTaskDefs().GetMapping(3), 7);
     EXPECT_EQ(CReconcileDlg::GetModalCount(), 1);
 
-    // Without a window or a script the dialog cannot be answered: Cancel.
+    // Without a script the window shows; closing it is Cancel.
     CReconcileDlg::SetModalScript({});
     results = CReconcileResults{};
     auto unanswered = Make(survey, survey);
+    CDialog::SetModalHook(
+        [](CDialog* window) { window->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0); });
     EXPECT_EQ(unanswered->DoModal(), kReconcileIdCancel);
+    CDialog::SetModalHook(nullptr);
     EXPECT_FALSE(results.IsComplete());
 }
 

@@ -7,6 +7,8 @@
 
 #include <platform/win/ui/FrameWnd.h>
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -143,6 +145,69 @@ TEST(CDockableFormView, TheToolTipIsTheSecondLineOfTheControlsString)
     EXPECT_FALSE(view.GetToolTipText(0, POINT{1, 1}, tip));
     // Outside the view's window rectangle: no text.
     EXPECT_FALSE(view.GetToolTipText(57600, POINT{-500, -500}, tip));
+}
+
+} // namespace
+
+namespace {
+
+TEST(CSizingControlBar, BarsOfOneSideShareOneStripAndTheInnerEdgeSizesTheFirst)
+{
+    Site site;
+    CDockablePane top, bottom;
+    ASSERT_TRUE(top.Create(u"Details", &site.frame, 59720, CBRS_ALIGN_LEFT));
+    ASSERT_TRUE(bottom.Create(u"Camera", &site.frame, 59721, CBRS_ALIGN_LEFT));
+    top.m_szVert = SIZE{150, 120};
+    bottom.m_szVert = SIZE{210, 100};
+    site.frame.RecalcLayout();
+    const QRect a = top.GetWidget()->geometry(), b = bottom.GetWidget()->geometry();
+    const int height = site.frame.GetChildParent()->height();
+    // One strip as wide as the widest bar, the first at its length, the
+    // last down to the bottom.
+    EXPECT_EQ(a, QRect(0, 0, 210, 120));
+    EXPECT_EQ(b, QRect(0, 120, 210, height - 120));
+    SaveShot(site.frame.GetWidget(), QStringLiteral("panes_one_strip"));
+    // The edge between them sizes the first one's length.
+    ASSERT_EQ(top.OnNcHitTest(POINT{100, a.height() - 1}), HTBOTTOM);
+    const QPoint g = top.GetWidget()->mapToGlobal(QPoint(100, a.height() - 1));
+    top.OnStartTracking(HTBOTTOM, POINT{g.x(), g.y()});
+    POINT moved{g.x(), g.y() + 40};
+    top.OnTrackUpdateSize(moved);
+    top.OnStopTracking();
+    EXPECT_EQ(top.m_szVert.cy, 160);
+    EXPECT_EQ(top.m_szVert.cx, 150);
+    EXPECT_EQ(top.GetWidget()->height(), 160);
+    EXPECT_EQ(bottom.GetWidget()->geometry().top(), 160);
+    // The last one keeps its least length, however long the first asks to be.
+    top.m_szVert.cy = 5000;
+    site.frame.RecalcLayout();
+    EXPECT_EQ(bottom.GetWidget()->height(), bottom.m_szMinVert.cy);
+}
+
+TEST(CSizingControlBar, DraggingTheGripperAwayFloatsTheBarAndAClickDoesNot)
+{
+    Site site;
+    CDockableFormView view;
+    ASSERT_TRUE(view.CreateDocked(0, &site.frame, AFX_IDW_DOCKBAR_LEFT));
+    CDockablePane* pane = view.GetPane();
+    site.frame.RecalcLayout();
+    QWidget* w = pane->GetWidget();
+    const QPoint gripper(w->width() / 2, 6);
+    ASSERT_EQ(pane->OnNcHitTest(POINT{gripper.x(), gripper.y()}), HTCAPTION);
+    QTest::mouseClick(w, Qt::LeftButton, {}, gripper);
+    EXPECT_EQ(pane->GetDockBarID(), AFX_IDW_DOCKBAR_LEFT);
+    QTest::mousePress(w, Qt::LeftButton, {}, gripper);
+    EXPECT_TRUE(pane->IsDraggingGripper());
+    const QPoint origin = w->mapToGlobal(QPoint(0, 0));
+    QTest::mouseRelease(w, Qt::LeftButton, {}, gripper + QPoint(200, 60));
+    EXPECT_FALSE(pane->IsDraggingGripper());
+    EXPECT_TRUE(pane->IsFloating());
+    ASSERT_NE(pane->GetFloatingFrame(), nullptr);
+    // The frame lies where the pane was let go, the gripper under the pointer.
+    EXPECT_EQ(pane->GetFloatingFrame()->GetWidget()->geometry().topLeft(), origin + QPoint(200, 60));
+    EXPECT_EQ(pane->m_uMRUDockID, AFX_IDW_DOCKBAR_LEFT);
+    pane->ToggleDocking();
+    EXPECT_EQ(pane->GetDockBarID(), AFX_IDW_DOCKBAR_LEFT);
 }
 
 } // namespace

@@ -284,3 +284,26 @@ TEST(QVXToolBar, EnterPressesTheFocusedButtonAndTabAndEscapePass)
     QTest::keyClick(button, Qt::Key_Return);
     EXPECT_EQ(f.ran, 2);
 }
+
+namespace {
+
+TEST(QVXCustomTabCtrl, TheColourPairColoursTheSelectedAndTheOtherTabsTexts)
+{
+    TabFixture f;
+    f.tabs.SetColors(RGB(200, 0, 0), RGB(255, 255, 0));
+    const QImage shot = SaveShot(f.tabs.GetWidget(), QStringLiteral("tabs_colour_pair"));
+    const auto count = [&shot](const CRect& r, const QColor& colour) {
+        int n = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                n += shot.pixelColor(x, y) == colour;
+        return n;
+    };
+    // The other tabs' texts in the second colour on their own fill.
+    EXPECT_GT(count(f.tabs.GetTabRect(1), QColor(255, 255, 0)), 10);
+    EXPECT_EQ(count(f.tabs.GetTabRect(0), QColor(255, 255, 0)), 0);
+    EXPECT_GT(count(f.tabs.GetTabRect(0), QColor(200, 0, 0)), 10);
+    EXPECT_GT(count(f.tabs.GetTabRect(1), QColor(180, 190, 220)), 100);
+}
+
+} // namespace

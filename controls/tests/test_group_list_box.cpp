@@ -4,7 +4,12 @@
 
 #include <controls/GroupListBox.h>
 
+#include <platform/win/ui/Controls.h>
+
+#include <QAbstractScrollArea>
 #include <QFontMetrics>
+#include <QLabel>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -161,6 +166,133 @@ TEST(QVXGroupListBox, RowsAreFoundByKeyAndByText)
     EXPECT_TRUE(f.list.SelectByKey(key));
     EXPECT_EQ(f.list.GetCaretItem(), 4);
     EXPECT_FALSE(f.list.SelectByText(CString(u"none")));
+}
+
+} // namespace
+
+namespace {
+
+// A list too short for its rows.
+struct LongFixture {
+    LongFixture()
+    {
+        host.resize(220, 120);
+        list.Create(WS_CHILD | WS_VISIBLE, RECT{0, 0, 200, 100}, &host, 1502);
+        group = new List::GroupNode(CString(u"Favourites"));
+        for (int i = 0; i < 20; ++i)
+            group->m_children.push_back(
+                new Member(reinterpret_cast<const char16_t*>(QStringLiteral("search %1").arg(i).utf16())));
+        list.AddGroup(group);
+        // Away from the pointer, which here rests at the screen's corner: Qt
+        // makes up moves for a window that scrolls under it.
+        host.move(400, 400);
+        host.show();
+    }
+    static LPARAM Point(int x, int y) { return MAKELONG(static_cast<WORD>(x), static_cast<WORD>(y)); }
+    QWidget host;
+    List list;
+    List::GroupNode* group;
+};
+
+TEST(QVXGroupListBox, ADragPastTheBottomScrollsALineEvery200MsAndGoesOnWhileThePointerRests)
+{
+    TestTickClock clock;
+    LongFixture f;
+    CRect first;
+    f.list.GetItemRect(1, &first);
+    f.list.SendMessage(WM_LBUTTONDOWN, 1, LongFixture::Point(30, first.top + 2));
+    f.list.SendMessage(WM_MOUSEMOVE, 1, LongFixture::Point(30, first.top + 40));
+    ASSERT_TRUE(f.list.IsDragging());
+    EXPECT_EQ(f.list.GetTopIndex(), 0);
+    // Below the list: one line, then nothing more within 200 ms.
+    const int below = f.list.GetViewport()->height() + 10;
+    clock.Advance(500);
+    f.list.SendMessage(WM_MOUSEMOVE, 1, LongFixture::Point(30, below));
+    EXPECT_EQ(f.list.GetTopIndex(), 1);
+    clock.Advance(100);
+    f.list.SendMessage(WM_MOUSEMOVE, 1, LongFixture::Point(30, below));
+    EXPECT_EQ(f.list.GetTopIndex(), 1);
+    // The pointer rests: the timer's moves go on scrolling.
+    clock.Advance(200);
+    Pump(250);
+    EXPECT_EQ(f.list.GetTopIndex(), 2);
+    // Back inside, the scrolling stops.
+    f.list.SendMessage(WM_MOUSEMOVE, 1, LongFixture::Point(30, 20));
+    clock.Advance(1000);
+    Pump(250);
+    EXPECT_EQ(f.list.GetTopIndex(), 2);
+    // Above it, up again.
+    f.list.SendMessage(WM_MOUSEMOVE, 1, LongFixture::Point(30, -5));
+    EXPECT_EQ(f.list.GetTopIndex(), 1);
+    EXPECT_EQ(f.list.GetDropTarget(), 0);
+    f.list.SendMessage(WM_LBUTTONUP, 0, LongFixture::Point(30, -5));
+    EXPECT_FALSE(f.list.IsDragging());
+    clock.Advance(1000);
+    Pump(250);
+    EXPECT_EQ(f.list.GetTopIndex(), 1);
+}
+
+TEST(QVXGroupListBox, ARowsTipIsItsTextWithTheAmpersandsDoubled)
+{
+    LongFixture f;
+    f.group->m_children[0]->m_text = CString(u"Tom & Jerry & co");
+    f.group->m_children[1]->m_text = CString(u"&first");
+    EXPECT_EQ(f.list.GetTipText(1), CString(u"Tom &&& Jerry && co"));
+    EXPECT_EQ(f.list.GetTipText(2), CString(u"&&first"));
+    EXPECT_EQ(f.list.GetTipText(3), CString(u"search 2"));
+    EXPECT_TRUE(f.list.GetTipText(99).IsEmpty());
+    CRect r;
+    f.list.GetItemRect(2, &r);
+    TOOLINFOW info;
+    EXPECT_EQ(f.list.OnToolHitTest(POINT{10, r.top + 1}, &info), 2);
+    EXPECT_EQ(CRect(info.rect), r);
+    EXPECT_EQ(f.list.OnToolHitTest(POINT{10, 5000}, &info), -1);
+    // The tip as shown: the doubled ampersands read as one, at most 300 px wide.
+    f.list.ToolTip().SetDelayTime(TTDT_INITIAL, 10);
+    CRect tom;
+    f.list.GetItemRect(1, &tom);
+    f.list.SendMessage(WM_MOUSEMOVE, 0, LongFixture::Point(10, (tom.top + tom.bottom) / 2));
+    Pump(100);
+    ASSERT_TRUE(f.list.ToolTip().IsTipVisible());
+    EXPECT_EQ(f.list.ToolTip().GetShownText(), CString(u"Tom &&& Jerry && co"));
+    auto* label = qobject_cast<QLabel*>(f.list.ToolTip().GetWidget());
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QStringLiteral("Tom & Jerry & co"));
+    EXPECT_LE(label->width(), 300);
+}
+
+TEST(QVXGroupListBox, APageScrollPaintsOnlyWhenItIsDone)
+{
+    LongFixture f;
+    QWidget* w = f.list.GetWidget();
+    // A paint during the scroll would show the rows half moved.
+    struct Watch : QObject {
+        QWidget* list;
+        bool paintedWhileFrozen = false;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint && !list->updatesEnabled())
+                paintedWhileFrozen = true;
+            return false;
+        }
+    } watch;
+    watch.list = w;
+    f.list.GetViewport()->installEventFilter(&watch);
+    f.list.SendMessage(WM_VSCROLL, SB_PAGEDOWN);
+    const int afterDown = f.list.GetTopIndex();
+    EXPECT_GT(afterDown, 1);
+    EXPECT_TRUE(w->updatesEnabled());
+    EXPECT_TRUE(w->isVisible());
+    f.list.SendMessage(WM_VSCROLL, SB_PAGEUP);
+    EXPECT_LT(f.list.GetTopIndex(), afterDown);
+    // The user's click in the trough: the same, the paint after the step.
+    f.list.GetScrollArea()->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_FALSE(w->updatesEnabled());
+    Pump(50);
+    EXPECT_TRUE(w->updatesEnabled());
+    EXPECT_EQ(f.list.GetTopIndex(), afterDown);
+    EXPECT_FALSE(watch.paintedWhileFrozen);
+    SaveShot(w, QStringLiteral("group_list_paged"));
 }
 
 } // namespace

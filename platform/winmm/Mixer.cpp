@@ -1,7 +1,11 @@
-// The process's mixer device: speakers with the wave-out source, wave input
-// with the microphone and a source list; values per channel.
+// The mixer functions over one of two devices: the process's own (speakers
+// with the wave-out source, wave input with the microphone and a source
+// list; values per channel), or the ALSA card's when the null sound device
+// is not chosen (MixerAlsa.cpp).
 
-#include <platform/winmm/Mixer.h>
+#include <platform/winmm/Mixer_p.h>
+
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <cstring>
@@ -16,32 +20,16 @@ struct MixerHandle {
 
 namespace {
 
-struct Control {
-    DWORD id;
-    DWORD type;
-    DWORD flags;
-    DWORD items; // 0 unless a list
-    DWORD minimum, maximum, steps;
-    const char16_t* name;
-    std::vector<LONG> values; // channels x max(items, 1)
-};
-
-struct Line {
-    DWORD id;
-    DWORD destination;
-    DWORD source; // for sources
-    bool isDestination;
-    DWORD componentType;
-    DWORD channels;
-    const char16_t* name;
-    std::vector<Control> controls;
-};
+using tavex::winmm::mixer::Control;
+using tavex::winmm::mixer::Line;
 
 std::mutex g_lock;
 std::vector<Line> g_lines;
 std::vector<MixerHandle*> g_open;
 tavex::winmm::MixerWindowNotifier g_notifier = nullptr;
 tavex::winmm::NullMixerShape g_shape;
+// The card's mixer stands behind the open handles (chosen at the first open).
+bool g_alsa = false;
 
 void Name(WCHAR* out, std::size_t size, const char16_t* text)
 {
@@ -112,13 +100,43 @@ void Build()
 
 void EnsureBuilt()
 {
-    if (g_lines.empty())
+    if (g_lines.empty() && !g_alsa)
         Build();
 }
 
 DWORD DestinationCount()
 {
-    return 2;
+    DWORD n = 0;
+    for (const Line& l : g_lines)
+        n += l.isDestination ? 1 : 0;
+    return n;
+}
+
+// Another program changed the card: every handle's window hears of it.
+void CardChanged(const std::vector<DWORD>& ids)
+{
+    std::vector<std::pair<DWORD_PTR, HMIXER>> tell;
+    tavex::winmm::MixerWindowNotifier notifier = nullptr;
+    {
+        std::lock_guard held(g_lock);
+        notifier = g_notifier;
+        for (MixerHandle* h : g_open)
+            if (h->callback)
+                tell.emplace_back(h->callback, h);
+    }
+    if (!notifier)
+        return;
+    const auto post = [notifier, ids, tell] {
+        for (DWORD id : ids)
+            for (const auto& [window, handle] : tell)
+                notifier(window, MM_MIXM_CONTROL_CHANGE, reinterpret_cast<WPARAM>(handle), id);
+    };
+    // The windows are told on the application's thread, as the system's
+    // messages arrive there.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, post, Qt::QueuedConnection);
+    else
+        post();
 }
 
 DWORD ConnectionsOf(DWORD destination)
@@ -199,23 +217,39 @@ void ResetNullMixer(const NullMixerShape& shape)
     std::lock_guard held(g_lock);
     g_shape = shape;
     g_shape.channels = std::clamp<DWORD>(shape.channels, 1, 2);
-    Build();
+    if (!g_alsa)
+        Build();
 }
 
 } // namespace tavex::winmm
 
 UINT mixerGetNumDevs()
 {
-    return 1;
+    namespace card = tavex::winmm::mixer;
+    // Without a card's mixer there is no device, as on a machine without one.
+    return !card::AlsaChosen() || card::AlsaAvailable() ? 1 : 0;
 }
 
 MMRESULT mixerOpen(HMIXER* mixer, UINT id, DWORD_PTR callback, DWORD_PTR, DWORD flags)
 {
+    namespace card = tavex::winmm::mixer;
     if (!mixer)
         return MMSYSERR_INVALPARAM;
     if (id >= mixerGetNumDevs())
         return MMSYSERR_BADDEVICEID;
     std::lock_guard held(g_lock);
+    if (g_open.empty()) {
+        // The first handle chooses the device; the card is read afresh.
+        const bool alsa = card::AlsaChosen();
+        if (alsa) {
+            if (!card::AlsaOpen(g_lines))
+                return MMSYSERR_NODRIVER;
+            card::AlsaWatch(&g_lines, &g_lock, &CardChanged);
+        } else if (g_alsa) {
+            g_lines.clear();
+        }
+        g_alsa = alsa;
+    }
     EnsureBuilt();
     *mixer = new MixerHandle{id, (flags & CALLBACK_WINDOW) ? callback : 0, flags};
     g_open.push_back(*mixer);
@@ -224,11 +258,18 @@ MMRESULT mixerOpen(HMIXER* mixer, UINT id, DWORD_PTR callback, DWORD_PTR, DWORD 
 
 MMRESULT mixerClose(HMIXER mixer)
 {
-    std::lock_guard held(g_lock);
-    if (!Valid(mixer))
-        return MMSYSERR_INVALHANDLE;
-    g_open.erase(std::remove(g_open.begin(), g_open.end(), mixer), g_open.end());
-    delete mixer;
+    bool last = false;
+    {
+        std::lock_guard held(g_lock);
+        if (!Valid(mixer))
+            return MMSYSERR_INVALHANDLE;
+        g_open.erase(std::remove(g_open.begin(), g_open.end(), mixer), g_open.end());
+        delete mixer;
+        last = g_open.empty() && g_alsa;
+    }
+    // The watcher takes the lock: it is stopped outside it.
+    if (last)
+        tavex::winmm::mixer::AlsaClose();
     return MMSYSERR_NOERROR;
 }
 
@@ -423,6 +464,8 @@ MMRESULT mixerSetControlDetails(HMIXEROBJ mixer, MIXERCONTROLDETAILS* d, DWORD)
                 changed = changed || slot != v;
                 slot = v;
             }
+        if (changed && g_alsa && !tavex::winmm::mixer::AlsaWrite(*c))
+            return MMSYSERR_ERROR;
         if (changed) {
             notifier = g_notifier;
             for (MixerHandle* h : g_open)

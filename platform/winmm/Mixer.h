@@ -2,11 +2,16 @@
 // destination, source, id or component type, their channels, controls by
 // type or id with their units, details per channel or uniform, list items
 // with their texts, and MM_MIXM_CONTROL_CHANGE posted to the other open
-// handles' windows when a value changes. The device is the process's own
-// (the machine's volume is never touched, so closing a connection that
-// restores values can be checked): speakers with the wave-out source, wave
-// input with the microphone and its source list; stereo or mono, and the
-// volume's step count, set by tests. Tests: tests/test_mixer.cpp.
+// handles' windows when a value changes (to every handle's when another
+// program changed the card). Two devices stand behind them: with
+// TAVEX_SOUND=null (the tests' default) the process's own (the machine's
+// volume is never touched, so closing a connection that restores values can
+// be checked): speakers with the wave-out source, wave input with the
+// microphone and its source list; stereo or mono, and the volume's step
+// count, set by tests. Otherwise the ALSA card's mixer that TAVEX_MIXER
+// names ("default" without it): "Master" as the speakers, "PCM" as wave
+// out, "Capture" and "Mic" as wave input and its microphone; no card, no
+// device. Tests: tests/test_mixer.cpp, tests/test_mixer_alsa.cpp.
 #pragma once
 
 #include <platform/winmm/WaveOut.h>

@@ -2,6 +2,8 @@
 #include <platform/win/StringTable.h>
 
 TAVEX_STRING_TABLE(LANG_ENGLISH_US, {
+                                        {10045, u"Waiting for application exit"},
+                                        {10046, u"Waiting for application launch"},
                                         {10711, u"Did You Know..."},
                                         {10712, u"Tip of the Day"},
                                         {10713, u"Tool Tip"},
@@ -12,4 +14,21 @@ TAVEX_STRING_TABLE(LANG_ENGLISH_US, {
                                         {10803, u"Blue"},
                                         {10804, u"Red"},
                                         {10805, u"Can't open link (%d)"},
+                                        {11051, u"Click to start recording"},
+                                        {11052, u"Click to stop recording"},
+                                        {11053, u"Click to wait for mouse click"},
+                                        {11054, u"Click to stop waiting for mouse click"},
+                                        {11061, u"Click to wait for application launch"},
+                                        {11062, u"Click to stop waiting for application launch"},
+                                        {11063, u"Click to wait for application exit"},
+                                        {11064, u"Click to stop waiting for application exit"},
+                                        {11065, u"Click to wait for specified time"},
+                                        {11066, u"Click to stop waiting for specified start time"},
+                                        {11067, u"Waiting for specified stop time"},
+                                        {11068, u"Click to wait for Observer"},
+                                        {11069, u"Click to stop waiting for Observer"},
+                                        {11070, u"Waiting for Observer to stop recording"},
+                                        {11072, u"A test recording is running"},
+                                        {11073, u"Saving the recording"},
+                                        {11074, u" "},
                                     });

@@ -185,6 +185,10 @@ bool CMainFrame::BuildToolBar(int index)
     if (index == 2)
         bar->SetExtendedStyle(TBSTYLE_EX_DRAWDDARROWS);
     bar->SetOwner(this);
+    // Idle and disabled buttons lie flat on the bar's face.
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    bar->SetNormalColors(face, face);
+    bar->SetDisabledColors(face, face);
     bar->SetImageList(images.get());
     const std::vector<ToolBarButton> buttons = ToolBarButtons(index);
     std::vector<UINT> ids;

@@ -1,6 +1,8 @@
 // CMruList: adding, capacity, the "a*b*" text form and copying.
 #include <utility/MruList.h>
 
+#include <platform/win/ui/ComboBox.h>
+
 #include <QComboBox>
 #include <QStringList>
 
@@ -132,20 +134,27 @@ TEST(MruList, FillsAComboBoxFromTheHead)
 {
     CMruList list(32);
     list.FromString(CString(u"one*two*three*"));
-    QComboBox combo;
-    combo.addItem("stale");
+    auto* widget = new QComboBox;
+    CComboBox combo;
+    combo.SubclassWindow(widget);
+    combo.AddString(u"stale");
     list.FillComboBox(&combo);
     QStringList items;
-    for (int i = 0; i < combo.count(); ++i)
-        items << combo.itemText(i);
+    for (int i = 0; i < combo.GetCount(); ++i) {
+        CString text;
+        combo.GetLBText(i, text);
+        items << text.qt();
+    }
     EXPECT_EQ(items, QStringList({"one", "two", "three"}));
 
     CMruList empty(32);
     empty.FillComboBox(&combo);
-    EXPECT_EQ(combo.count(), 0);
+    EXPECT_EQ(combo.GetCount(), 0);
     CString first(u"x");
     empty.GetFirst(first);
     EXPECT_TRUE(first.IsEmpty());
+    combo.Detach();
+    delete widget;
 }
 
 } // namespace

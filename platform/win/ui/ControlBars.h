@@ -60,6 +60,12 @@ public:
     virtual bool IsDockBar() const { return false; }
     // Height (top and bottom bars) or width (side bars) the frame gives it.
     virtual int GetLayoutExtent() const;
+    // Bars that share their dock bar lie in one strip, one after the other,
+    // each this long along it (the last takes the rest); 0 for a bar that
+    // takes a strip of its own.
+    virtual int GetRowLength() const { return 0; }
+    // The least length the bar keeps in a shared strip.
+    virtual int GetMinRowLength() const { return 0; }
     // The states of the bar's commands from the target's update handlers;
     // without a handler, a command the target cannot run is disabled.
     virtual void OnUpdateCmdUI(CCmdTarget* target, BOOL disableIfNoHandler) { (void)target, (void)disableIfNoHandler; }

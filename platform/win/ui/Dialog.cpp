@@ -1,4 +1,6 @@
 #include <platform/win/ui/Dialog.h>
+
+#include <platform/win/ui/DateTimeCtrl.h>
 #include <platform/win/ui/ListBox.h>
 
 #include <QApplication>
@@ -187,6 +189,8 @@ QWidget* CDialog::CreateTemplateControl(const DialogItemTemplate& item, QWidget*
         widget = new QComboBox(parent);
     } else if (cls == QLatin1String("SYSTREEVIEW32")) {
         widget = new QTreeWidget(parent);
+    } else if (cls == QLatin1String("SYSDATETIMEPICK32")) {
+        widget = CDateTimeCtrl::CreatePickerWidget(item.style, parent);
     } else {
         if (g_resolver)
             widget = g_resolver(QString::fromUtf16(item.className), parent);

@@ -12,6 +12,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
+
 // The frame's widget and its client area; the client's size changes lay the
 // bars out again.
 class CFrameWidget : public QMainWindow
@@ -382,24 +384,62 @@ void CFrameWnd::RecalcLayout(BOOL)
         return;
     m_inLayout = true;
     CRect rest(0, 0, client->width(), client->height());
-    for (CControlBar* bar : m_listControlBars) {
+    const auto laidHere = [client](CControlBar* bar) {
         QWidget* w = bar->GetWidget();
-        if (!w || w->isHidden() || w->parentWidget() != client)
+        return w && !w->isHidden() && w->parentWidget() == client;
+    };
+    std::vector<CControlBar*> done;
+    for (CControlBar* bar : m_listControlBars) {
+        if (!laidHere(bar) || std::find(done.begin(), done.end(), bar) != done.end())
             continue;
-        const int extent = bar->GetLayoutExtent();
         const DWORD align = bar->GetBarStyle() & CBRS_ALIGN_ANY;
+        // The row: this bar, and with a row length every later bar of that
+        // side that has one too.
+        std::vector<CControlBar*> row{bar};
+        if (bar->GetRowLength() > 0)
+            for (CControlBar* other : m_listControlBars)
+                if (other != bar && laidHere(other) && other->GetRowLength() > 0 &&
+                    (other->GetBarStyle() & CBRS_ALIGN_ANY) == align &&
+                    std::find(done.begin(), done.end(), other) == done.end())
+                    row.push_back(other);
+        done.insert(done.end(), row.begin(), row.end());
+        int extent = 0;
+        for (CControlBar* member : row)
+            extent = std::max(extent, member->GetLayoutExtent());
+        CRect strip;
         if (align & CBRS_ALIGN_TOP) {
-            w->setGeometry(rest.left, rest.top, rest.Width(), extent);
+            strip = CRect(rest.left, rest.top, rest.right, rest.top + extent);
             rest.top += extent;
         } else if (align & CBRS_ALIGN_BOTTOM) {
-            w->setGeometry(rest.left, rest.bottom - extent, rest.Width(), extent);
+            strip = CRect(rest.left, rest.bottom - extent, rest.right, rest.bottom);
             rest.bottom -= extent;
         } else if (align & CBRS_ALIGN_LEFT) {
-            w->setGeometry(rest.left, rest.top, extent, rest.Height());
+            strip = CRect(rest.left, rest.top, rest.left + extent, rest.bottom);
             rest.left += extent;
         } else if (align & CBRS_ALIGN_RIGHT) {
-            w->setGeometry(rest.right - extent, rest.top, extent, rest.Height());
+            strip = CRect(rest.right - extent, rest.top, rest.right, rest.bottom);
             rest.right -= extent;
+        } else {
+            continue;
+        }
+        // Along the strip: each bar its length, keeping the least length of
+        // the bars after it; the last takes what is left.
+        const bool across = (align & (CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM)) != 0;
+        int at = across ? strip.left : strip.top;
+        const int end = across ? strip.right : strip.bottom;
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            int later = 0;
+            for (std::size_t j = i + 1; j < row.size(); ++j)
+                later += row[j]->GetMinRowLength();
+            int length = end - at;
+            if (i + 1 < row.size())
+                length = std::max(0, std::min(row[i]->GetRowLength(), end - at - later));
+            QWidget* w = row[i]->GetWidget();
+            if (across)
+                w->setGeometry(at, strip.top, length, strip.Height());
+            else
+                w->setGeometry(strip.left, at, strip.Width(), length);
+            at += length;
         }
     }
     if (CWnd* pane = GetPaneWindow())

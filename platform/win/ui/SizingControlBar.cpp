@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdlib>
 
 DWORD AlignmentOfDockBar(UINT dockBarId)
 {
@@ -120,6 +121,18 @@ int CSizingControlBar::GetLayoutExtent() const
     return (m_dwStyle & (CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT)) ? m_szVert.cx : m_szHorz.cy;
 }
 
+int CSizingControlBar::GetRowLength() const
+{
+    if (IsFloating())
+        return 0;
+    return IsHorzDocked() ? m_szHorz.cx : m_szVert.cy;
+}
+
+int CSizingControlBar::GetMinRowLength() const
+{
+    return IsHorzDocked() ? m_szMinHorz.cx : m_szMinVert.cy;
+}
+
 std::vector<CSizingControlBar*> CSizingControlBar::GetRowBars() const
 {
     std::vector<CSizingControlBar*> row;
@@ -191,6 +204,9 @@ LRESULT CSizingControlBar::OnNcHitTest(POINT p)
     NcCalcClient(&client, m_nDockBarID);
     if (CRect(client).PtInRect(p))
         return HTCLIENT;
+    // The gripper lies in the border above the client area.
+    if ((GetStyle() & CBRS_GRIPPER) && p.y >= 0 && p.y < client.top && p.x >= client.left && p.x < client.right)
+        return HTCAPTION;
     return HTNOWHERE;
 }
 
@@ -198,25 +214,41 @@ void CSizingControlBar::OnStartTracking(LRESULT edge, POINT screenPoint)
 {
     m_tracking = edge;
     m_trackStart = screenPoint;
-    m_trackStartSize = (edge == HTTOP || edge == HTBOTTOM) ? m_szHorz : m_szVert;
+    // An edge across the row sizes the bar's length along it; the bar's
+    // length as laid out is where the drag starts.
+    const bool alongRow = IsVertDocked() ? (edge == HTTOP || edge == HTBOTTOM) : (edge == HTLEFT || edge == HTRIGHT);
+    const bool vertical = edge == HTTOP || edge == HTBOTTOM;
+    m_trackStartSize = vertical ? (IsVertDocked() ? m_szVert : m_szHorz) : (IsHorzDocked() ? m_szHorz : m_szVert);
+    if (alongRow && GetWidget()) {
+        if (IsVertDocked())
+            m_trackStartSize.cy = GetWidget()->height();
+        else
+            m_trackStartSize.cx = GetWidget()->width();
+    }
     SetCapture();
 }
 
 void CSizingControlBar::OnTrackUpdateSize(POINT& screenPoint)
 {
     const int dx = screenPoint.x - m_trackStart.x, dy = screenPoint.y - m_trackStart.y;
+    // Heights are the horizontal size's unless the bar stands at a side
+    // (its length along the row); widths likewise.
+    SIZE& height = IsVertDocked() ? m_szVert : m_szHorz;
+    const SIZE& minHeight = IsVertDocked() ? m_szMinVert : m_szMinHorz;
+    SIZE& width = IsHorzDocked() ? m_szHorz : m_szVert;
+    const SIZE& minWidth = IsHorzDocked() ? m_szMinHorz : m_szMinVert;
     switch (m_tracking) {
     case HTTOP:
-        m_szHorz.cy = std::max<LONG>(m_szMinHorz.cy, m_trackStartSize.cy - dy);
+        height.cy = std::max<LONG>(minHeight.cy, m_trackStartSize.cy - dy);
         break;
     case HTBOTTOM:
-        m_szHorz.cy = std::max<LONG>(m_szMinHorz.cy, m_trackStartSize.cy + dy);
+        height.cy = std::max<LONG>(minHeight.cy, m_trackStartSize.cy + dy);
         break;
     case HTLEFT:
-        m_szVert.cx = std::max<LONG>(m_szMinVert.cx, m_trackStartSize.cx - dx);
+        width.cx = std::max<LONG>(minWidth.cx, m_trackStartSize.cx - dx);
         break;
     case HTRIGHT:
-        m_szVert.cx = std::max<LONG>(m_szMinVert.cx, m_trackStartSize.cx + dx);
+        width.cx = std::max<LONG>(minWidth.cx, m_trackStartSize.cx + dx);
         break;
     default:
         return;
@@ -340,9 +372,19 @@ bool CSizingControlBar::OnEvent(QEvent* event)
             OnStartTracking(hit, POINT{g.x(), g.y()});
             return true;
         }
+        if (mouse->button() == Qt::LeftButton && hit == HTCAPTION) {
+            const QPoint g = mouse->globalPosition().toPoint();
+            m_gripperDrag = true;
+            m_dragStart = POINT{g.x(), g.y()};
+            m_dragOffset = POINT{p.x(), p.y()};
+            SetCapture();
+            return true;
+        }
         break;
     }
     case QEvent::MouseMove:
+        if (m_gripperDrag)
+            return true;
         if (IsTracking()) {
             const QPoint g = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
             POINT p{g.x(), g.y()};
@@ -351,6 +393,16 @@ bool CSizingControlBar::OnEvent(QEvent* event)
         }
         break;
     case QEvent::MouseButtonRelease:
+        if (m_gripperDrag) {
+            m_gripperDrag = false;
+            ReleaseCapture();
+            const QPoint g = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+            // A click on the gripper, or a small slip, leaves the bar docked.
+            if (std::abs(g.x() - m_dragStart.x) + std::abs(g.y() - m_dragStart.y) > 8)
+                FloatAt(POINT{g.x() - m_dragOffset.x, g.y() - m_dragOffset.y},
+                        m_dwMRUFloatStyle ? m_dwMRUFloatStyle : (m_dwStyle & CBRS_ALIGN_ANY));
+            return true;
+        }
         if (IsTracking()) {
             OnStopTracking();
             return true;

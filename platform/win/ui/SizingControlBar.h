@@ -58,6 +58,9 @@ public:
     std::vector<CSizingControlBar*> GetRowBars() const;
 
     int GetLayoutExtent() const override;
+    // Docked: the length along its row (vertical height or horizontal width).
+    int GetRowLength() const override;
+    int GetMinRowLength() const override;
     QWidget* GetChildParent() const override;
     void SetBorders(int left, int top, int right, int bottom);
     RECT GetBorders() const { return RECT{m_cxLeftBorder, m_cyTopBorder, m_cxRightBorder, m_cyBottomBorder}; }
@@ -73,6 +76,8 @@ public:
     virtual void OnTrackUpdateSize(POINT& screenPoint);
     virtual void OnStopTracking();
     bool IsTracking() const { return m_tracking != HTNOWHERE; }
+    // The gripper dragged away from where the bar is docked: it floats there.
+    bool IsDraggingGripper() const { return m_gripperDrag; }
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -104,4 +109,7 @@ private:
     LRESULT m_tracking = HTNOWHERE;
     POINT m_trackStart{0, 0};
     SIZE m_trackStartSize{0, 0};
+    bool m_gripperDrag = false;
+    POINT m_dragStart{0, 0};
+    POINT m_dragOffset{0, 0};
 };

@@ -261,7 +261,21 @@ void CToolTipCtrl::ShowTool(const Tool& tool, QPoint screen)
         HideTip();
         return;
     }
-    label->setText(m_shownText.qt());
+    // As the system's tips: '&' marks a prefix and "&&" stands for one,
+    // unless the tip takes its text as it stands.
+    QString shown = m_shownText.qt();
+    if (!(GetStyle() & TTS_NOPREFIX)) {
+        QString plain;
+        for (int i = 0; i < shown.size(); ++i) {
+            if (shown[i] == QLatin1Char('&') && i + 1 < shown.size())
+                ++i;
+            else if (shown[i] == QLatin1Char('&'))
+                continue;
+            plain += shown[i];
+        }
+        shown = plain;
+    }
+    label->setText(shown);
     label->setWordWrap(m_maxWidth >= 0);
     label->setMaximumWidth(m_maxWidth >= 0 ? m_maxWidth : QWIDGETSIZE_MAX);
     label->adjustSize();

@@ -445,3 +445,22 @@ TEST_F(MainFrameTest, AStoredLeftColumnIsBoundedByTheModeFramesClientWidth)
         EXPECT_EQ(left[c.mode]->CurrentWidth, current);
     }
 }
+
+TEST_F(MainFrameTest, TheModeTabsShowTheirIconsAndIdleButtonsLieOnTheBarsFace)
+{
+    CMainFrame& frame = Create();
+    CPoliteTabCtrl& tabs = frame.GetTabControl();
+    EXPECT_EQ(tabs.GetTabImages().GetImageCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_NE(tabs.GetTab(i), nullptr);
+        EXPECT_EQ(tabs.GetTab(i)->image, i) << i;
+    }
+    // The outline and fill of an idle button are the bar's own colour.
+    QVXCtrl::QVXCustomToolBar* bar = frame.GetToolBar(frame.GetCurrentMode());
+    frame_test::Pump();
+    CRect button;
+    bar->GetItemRect(0, &button);
+    const QImage picture = bar->GetWidget()->grab().toImage();
+    EXPECT_EQ(picture.pixelColor(button.left + 1, button.top + 1), ColorFromRef(GetSysColor(COLOR_BTNFACE)));
+    frame_test::SaveShot(frame.GetWidget(), QStringLiteral("mode_tab_icons"));
+}

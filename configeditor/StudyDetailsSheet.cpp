@@ -1,0 +1,260 @@
+#include <configeditor/StudyDetailsSheet.h>
+
+#include <configeditor/ConfigView.h>
+#include <configeditor/PageControls_p.h>
+
+#include <platform/win/MessageBox.h>
+#include <platform/win/ui/RichEditCtrl.h>
+#include <resources/manager/configeditor_ids.h>
+
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+using tavex::configeditor::Control;
+using tavex::configeditor::EditText;
+using tavex::configeditor::Text;
+
+namespace {
+
+constexpr int kNameEdit = 11115;
+constexpr int kDescriptionEdit = 11116;
+constexpr int kNameLabel = 11133;
+constexpr int kDescriptionLabel = 11134;
+
+const DialogTemplate kDescriptionTemplate{
+    IDD_STUDY_DESCRIPTION,
+    u"Description",
+    u"MS Shell Dlg",
+    8,
+    WS_CHILD | WS_CAPTION,
+    276,
+    180,
+    {
+        {kNameLabel, u"STATIC", u"Study &name:", WS_CHILD | WS_VISIBLE, 7, 9, 60, 8},
+        {kNameEdit, u"EDIT", u"", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP, 70, 7, 199, 14},
+        {kDescriptionLabel, u"STATIC", u"Study &description:", WS_CHILD | WS_VISIBLE, 7, 28, 80, 8},
+        {kDescriptionEdit, u"EDIT", u"",
+         WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_WANTRETURN, 7, 40, 262, 133},
+    },
+};
+
+DialogTemplate EmptyTemplate(UINT id, const char16_t* caption)
+{
+    return DialogTemplate{id, caption, u"MS Shell Dlg", 8, WS_CHILD | WS_CAPTION, 276, 180, {}};
+}
+
+const DialogTemplate kTaskTemplate = EmptyTemplate(IDD_STUDY_TASKS, u"Task Definitions");
+const DialogTemplate kMarkerTemplate = EmptyTemplate(IDD_STUDY_MARKERS, u"Marker Definitions");
+const DialogTemplate kSurveyTemplate = EmptyTemplate(IDD_STUDY_SURVEY, u"Satisfaction Survey Definition");
+
+void RegisterTemplates()
+{
+    static const bool registered = [] {
+        RegisterDialogTemplate(&kDescriptionTemplate);
+        RegisterDialogTemplate(&kTaskTemplate);
+        RegisterDialogTemplate(&kMarkerTemplate);
+        RegisterDialogTemplate(&kSurveyTemplate);
+        return true;
+    }();
+    (void)registered;
+}
+
+// Watches the name edit lose the focus.
+class FocusOut : public QObject
+{
+public:
+    FocusOut(std::function<void()> onLeave, QObject* parent) : QObject(parent), m_onLeave(std::move(onLeave)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusOut)
+            m_onLeave();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_onLeave;
+};
+
+} // namespace
+
+// ---- page base ----
+
+CStudyDetailsPageBase::CStudyDetailsPageBase(UINT templateId, CConfigView* view, CStudyDetailsPropertySheet* sheet,
+                                             UINT helpWithView, UINT helpProject)
+    : CPropertyPage(templateId), m_view(view), m_owner(sheet), m_helpId(view ? helpWithView : helpProject)
+{
+    RegisterTemplates();
+}
+
+StudyDetailsMode CStudyDetailsPageBase::GetMode() const
+{
+    return m_owner ? m_owner->GetMode() : StudyDetailsMode::Setup;
+}
+
+CStudyConfig* CStudyDetailsPageBase::GetStudy() const
+{
+    if (m_view)
+        return &m_view->GetStudy();
+    return m_owner ? m_owner->GetStudyConfig() : nullptr;
+}
+
+BOOL CStudyDetailsPageBase::OnSetActive()
+{
+    if (!m_shown) {
+        m_shown = true;
+        OnFirstShow();
+    }
+    return CPropertyPage::OnSetActive();
+}
+
+// ---- description page ----
+
+CStudyDetailsDescriptionPage::CStudyDetailsDescriptionPage(CConfigView* view, CStudyDetailsPropertySheet* sheet)
+    : CStudyDetailsPageBase(IDD_STUDY_DESCRIPTION, view, sheet, 1026, 1130)
+{
+}
+
+QWidget* CStudyDetailsDescriptionPage::CreateTemplateControl(const DialogItemTemplate& item, QWidget* parent)
+{
+    if (item.id == kDescriptionEdit) {
+        auto* edit = new QPlainTextEdit(parent);
+        edit->setTabChangesFocus(true);
+        return edit;
+    }
+    return CStudyDetailsPageBase::CreateTemplateControl(item, parent);
+}
+
+void CStudyDetailsDescriptionPage::OnFirstShow()
+{
+    CStudyConfig* study = GetStudy();
+    auto* name = Control<QLineEdit>(this, kNameEdit);
+    auto* description = Control<QPlainTextEdit>(this, kDescriptionEdit);
+    if (!study || !name || !description)
+        return;
+    description->setPlainText(study->GetStudyDescription().qt());
+    name->setText(study->GetStudyName().qt());
+    if (GetMode() == StudyDetailsMode::ViewOnly) {
+        name->setReadOnly(true);
+        description->setReadOnly(true);
+        name->setFocusPolicy(Qt::ClickFocus);
+        description->setFocusPolicy(Qt::ClickFocus);
+        tavex::configeditor::Enable(this, kNameLabel, false);
+        tavex::configeditor::Enable(this, kDescriptionLabel, false);
+    }
+    QObject::connect(name, &QLineEdit::textEdited, name, [this] { SetModified(TRUE); });
+    QObject::connect(description, &QPlainTextEdit::textChanged, description, [this] { SetModified(TRUE); });
+    name->installEventFilter(new FocusOut([this] { CheckNameTaken(); }, name));
+}
+
+void CStudyDetailsDescriptionPage::CheckNameTaken()
+{
+    const CStringArray* names = m_owner ? m_owner->GetStudyNames() : nullptr;
+    CStudyConfig* study = GetStudy();
+    auto* name = Control<QLineEdit>(this, kNameEdit);
+    if (!names || !study || !name)
+        return;
+    const QString typed = name->text();
+    if (typed == study->GetStudyName().qt())
+        return;
+    for (INT_PTR i = 0; i < names->GetSize(); ++i) {
+        if (names->GetAt(i).qt() != typed)
+            continue;
+        AfxMessageBox(IDS_STUDY_NAME_TAKEN, MB_OK);
+        name->setText(study->GetStudyName().qt());
+        QTimer::singleShot(0, name, [name] { name->setFocus(); });
+        return;
+    }
+}
+
+BOOL CStudyDetailsDescriptionPage::OnApply()
+{
+    CStudyConfig* study = GetStudy();
+    if (!m_shown || !study || GetMode() == StudyDetailsMode::ViewOnly)
+        return CPropertyPage::OnApply();
+    const CString description(EditText(this, kDescriptionEdit));
+    const CString name(EditText(this, kNameEdit));
+    bool changed = false;
+    if (description != study->GetStudyDescription()) {
+        study->SetStudyDescription(description);
+        changed = true;
+    }
+    if (name != study->GetStudyName()) {
+        study->SetStudyName(name);
+        changed = true;
+    }
+    if (changed && m_view) {
+        study->NewStudyGUID();
+        m_view->SetModified(true);
+        m_view->UpdatePanels(2, 0);
+    }
+    return CPropertyPage::OnApply();
+}
+
+// ---- the pages still to come ----
+
+CStudyDetailsTaskPage::CStudyDetailsTaskPage(CConfigView* view, CStudyDetailsPropertySheet* sheet)
+    : CStudyDetailsPageBase(IDD_STUDY_TASKS, view, sheet, 1028, 1131)
+{
+}
+
+CStudyDetailsMarkerPage::CStudyDetailsMarkerPage(CConfigView* view, CStudyDetailsPropertySheet* sheet)
+    : CStudyDetailsPageBase(IDD_STUDY_MARKERS, view, sheet, 1027, 1132)
+{
+}
+
+CSurveyPage::CSurveyPage(CConfigView* view, CStudyDetailsPropertySheet* sheet)
+    : CStudyDetailsPageBase(IDD_STUDY_SURVEY, view, sheet, 1029, 1133)
+{
+}
+
+// ---- the sheet ----
+
+CStudyDetailsPropertySheet::CStudyDetailsPropertySheet(CConfigView* view, CWnd* parent)
+    : CPropertySheet(Text(IDS_STUDY_SETUP), parent), m_view(view), m_study(nullptr), m_names(nullptr),
+      m_survey(std::make_unique<CSurveyConfig>(view->GetStudy().m_survey)), m_captionId(IDS_STUDY_SETUP),
+      m_description(view, this), m_tasks(view, this), m_markers(view, this), m_surveyPage(view, this)
+{
+    AddPages();
+}
+
+CStudyDetailsPropertySheet::CStudyDetailsPropertySheet(CStudyConfig* study, CWnd* parent,
+                                                       const CStringArray* studyNames)
+    : CPropertySheet(Text(IDS_STUDY_DETAILS), parent), m_view(nullptr), m_study(study), m_names(studyNames),
+      m_survey(std::make_unique<CSurveyConfig>(study->m_survey)), m_captionId(IDS_STUDY_DETAILS),
+      m_description(nullptr, this), m_tasks(nullptr, this), m_markers(nullptr, this), m_surveyPage(nullptr, this)
+{
+    AddPages();
+}
+
+CStudyDetailsPropertySheet::~CStudyDetailsPropertySheet()
+{
+    // The pages' windows live inside the sheet's; they go with it first.
+    QWidget* widget = Detach();
+    delete widget;
+}
+
+void CStudyDetailsPropertySheet::AddPages()
+{
+    m_psh.dwFlags |= PSH_NOAPPLYNOW;
+    AddPage(&m_description);
+    AddPage(&m_tasks);
+    AddPage(&m_markers);
+    AddPage(&m_surveyPage);
+}
+
+void CStudyDetailsPropertySheet::SetMode(StudyDetailsMode mode)
+{
+    m_mode = mode;
+    CString caption = Text(m_captionId);
+    if (mode == StudyDetailsMode::ViewOnly) {
+        CString suffix;
+        suffix.Format(u" (%s)", static_cast<LPCWSTR>(Text(IDS_READ_ONLY)));
+        caption += suffix;
+    }
+    m_strCaption = caption;
+    if (GetWidget())
+        GetWidget()->setWindowTitle(caption.qt());
+}

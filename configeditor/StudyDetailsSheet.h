@@ -1,0 +1,101 @@
+// The study details sheet: name and description, task, marker and survey
+// definitions of a study, in the configuration editor (to edit or only to
+// view) or for a study of the open project. Pages read the study when first
+// shown and write back on OK only what changed. Tests: tests/test_study_sheet.cpp.
+#pragma once
+
+#include <config/StudyConfig.h>
+#include <config/SurveyConfig.h>
+
+#include <platform/win/Archive.h>
+#include <platform/win/ui/PropertySheet.h>
+
+#include <memory>
+
+class CConfigView;
+class CStudyDetailsPropertySheet;
+
+enum class StudyDetailsMode : int { Setup = 0, ProjectStudy = 1, ViewOnly = 2 };
+
+// What every page of the sheet shares: the owner view or the sheet's study.
+class CStudyDetailsPageBase : public CPropertyPage
+{
+public:
+    CStudyDetailsPageBase(UINT templateId, CConfigView* view, CStudyDetailsPropertySheet* sheet, UINT helpWithView,
+                          UINT helpProject);
+    StudyDetailsMode GetMode() const;
+    CStudyConfig* GetStudy() const;
+    UINT GetHelpId() const { return m_helpId; }
+    BOOL OnSetActive() override;
+    bool WasShown() const { return m_shown; }
+
+protected:
+    // The page's first showing: it reads the study here.
+    virtual void OnFirstShow() {}
+    CConfigView* m_view;
+    CStudyDetailsPropertySheet* m_owner;
+    UINT m_helpId;
+    bool m_shown = false;
+};
+
+class CStudyDetailsDescriptionPage : public CStudyDetailsPageBase
+{
+public:
+    CStudyDetailsDescriptionPage(CConfigView* view, CStudyDetailsPropertySheet* sheet);
+    BOOL OnApply() override;
+
+protected:
+    QWidget* CreateTemplateControl(const DialogItemTemplate& item, QWidget* parent) override;
+    void OnFirstShow() override;
+
+private:
+    void CheckNameTaken();
+};
+
+// Pages whose lists come later: shown, never written.
+class CStudyDetailsTaskPage : public CStudyDetailsPageBase
+{
+public:
+    CStudyDetailsTaskPage(CConfigView* view, CStudyDetailsPropertySheet* sheet);
+};
+class CStudyDetailsMarkerPage : public CStudyDetailsPageBase
+{
+public:
+    CStudyDetailsMarkerPage(CConfigView* view, CStudyDetailsPropertySheet* sheet);
+};
+class CSurveyPage : public CStudyDetailsPageBase
+{
+public:
+    CSurveyPage(CConfigView* view, CStudyDetailsPropertySheet* sheet);
+};
+
+class CStudyDetailsPropertySheet : public CPropertySheet
+{
+public:
+    // The configuration editor's form.
+    CStudyDetailsPropertySheet(CConfigView* view, CWnd* parent);
+    // A study of the project, with the names its studies use.
+    CStudyDetailsPropertySheet(CStudyConfig* study, CWnd* parent, const CStringArray* studyNames);
+    ~CStudyDetailsPropertySheet() override;
+
+    void SetMode(StudyDetailsMode mode);
+    StudyDetailsMode GetMode() const { return m_mode; }
+    CStudyConfig* GetStudyConfig() const { return m_study; }
+    bool HasStudyNames() const { return m_names != nullptr; }
+    const CStringArray* GetStudyNames() const { return m_names; }
+    CSurveyConfig& GetWorkingSurvey() { return *m_survey; }
+    CStudyDetailsDescriptionPage& GetDescriptionPage() { return m_description; }
+
+private:
+    void AddPages();
+    CConfigView* m_view;
+    CStudyConfig* m_study;
+    const CStringArray* m_names;
+    std::unique_ptr<CSurveyConfig> m_survey;
+    StudyDetailsMode m_mode = StudyDetailsMode::Setup;
+    UINT m_captionId;
+    CStudyDetailsDescriptionPage m_description;
+    CStudyDetailsTaskPage m_tasks;
+    CStudyDetailsMarkerPage m_markers;
+    CSurveyPage m_surveyPage;
+};
