@@ -145,7 +145,9 @@ BOOL CNewProjectWizardName::OnInitDialog()
     auto* combo = qobject_cast<QComboBox*>(GetDlgItemWidget(IDC_WIZARD_FOLDER));
     if (combo) {
         combo->setEditable(true);
-        history.FillComboBox(combo);
+        combo->clear();
+        for (POSITION pos = history.GetHeadPosition(); pos;)
+            combo->addItem(history.GetNext(pos).qt());
         CString first;
         history.GetFirst(first);
         combo->setCurrentIndex(combo->findText(first.qt()));
