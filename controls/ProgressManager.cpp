@@ -470,8 +470,24 @@ void CProgressScope::SetTimeFormat(UINT mask)
     CProgressManager::Instance().SetTimeFormat(mask);
 }
 
+namespace {
+std::mutex g_workObserverLock;
+ProgressWorkObserver g_workObserver;
+} // namespace
+
+ProgressWorkObserver SetProgressWorkObserver(ProgressWorkObserver observer)
+{
+    std::lock_guard<std::mutex> lock(g_workObserverLock);
+    return std::exchange(g_workObserver, std::move(observer));
+}
+
 void CProgressScope::AddWork(UINT kind, double amount)
 {
+    {
+        std::lock_guard<std::mutex> lock(g_workObserverLock);
+        if (g_workObserver)
+            g_workObserver(kind, amount);
+    }
     CProgressManager::Instance().AddWork(&m_task, kind, amount);
 }
 

@@ -68,6 +68,11 @@ struct ProgressTaskInfo {
     DWORD startTime = 0; // tick count in ms
 };
 
+// Sees every scope's AddWork (tests of the amounts callers announce); an
+// empty one removes it. Returns the one replaced.
+using ProgressWorkObserver = std::function<void(UINT kind, double amount)>;
+ProgressWorkObserver SetProgressWorkObserver(ProgressWorkObserver observer);
+
 class CProgressScope
 {
 public:

@@ -208,9 +208,14 @@ public:
     // The merge step after an import: the user picks a study among all of
     // the project's (studiesBefore tells "In project" from "Importing") and
     // each imported recording that reconciles moves into it; studies left
-    // empty go. True when every recording was merged.
+    // empty go unless they were there before the import. True when every
+    // recording was merged; false also when no study was chosen, which
+    // chosen (when given) tells apart.
     bool MergeImportedRecordings(const std::vector<std::shared_ptr<QVXSorvaSession>>& imported,
-                                 const std::vector<CTavexStudy*>* studiesBefore, QWidget* parent);
+                                 const std::vector<CTavexStudy*>* studiesBefore, QWidget* parent,
+                                 bool* chosen = nullptr);
+    // Appends blank answers until each recording has one per survey question.
+    void PadSurveyAnswers(const std::vector<std::shared_ptr<QVXSorvaSession>>& recordings);
     // Why the last Save failed to write the project file; empty when it did not.
     const CString& GetLastSaveError() const { return m_lastSaveError; }
 
@@ -352,8 +357,6 @@ private:
     // Drops what the document holds (studies, title clips, storyboards,
     // paths and text) as Close does, without purges or folder deletions.
     void DiscardContent();
-    // Appends blank answers until each recording has one per survey question.
-    void PadSurveyAnswers(const std::vector<std::shared_ptr<QVXSorvaSession>>& recordings);
     // SaveModified's work; failed tells a failed save from the user's Cancel.
     int SaveModified(bool& failed);
     // The project file and its companions; fileWritten when the .tpr is new.

@@ -34,14 +34,19 @@ QWidget* MainWindow()
 } // namespace
 
 bool CManagerProject::MergeImportedRecordings(const std::vector<std::shared_ptr<QVXSorvaSession>>& imported,
-                                              const std::vector<CTavexStudy*>* studiesBefore, QWidget* parent)
+                                              const std::vector<CTavexStudy*>* studiesBefore, QWidget* parent,
+                                              bool* chosen)
 {
+    if (chosen)
+        *chosen = false;
     std::vector<CTavexStudy*> candidates;
     for (const auto& study : m_studies)
         candidates.push_back(study.p);
     CImportReconciliationDlg choose(&candidates, &imported, studiesBefore, parent);
     if (choose.DoModal() != IDOK || choose.m_selection < 0 || choose.m_selection >= static_cast<int>(candidates.size()))
         return false;
+    if (chosen)
+        *chosen = true;
     CComPtr<CTavexStudy> target(candidates[static_cast<size_t>(choose.m_selection)]);
     bool merged = true;
     int position = 0;
@@ -60,7 +65,9 @@ bool CManagerProject::MergeImportedRecordings(const std::vector<std::shared_ptr<
         }
         former->RemoveSession(recording.get(), true);
         target->AddSession(recording, true);
-        if (former->GetSessionCount() == 0) {
+        const bool existedBefore =
+            studiesBefore && std::find(studiesBefore->begin(), studiesBefore->end(), former.p) != studiesBefore->end();
+        if (!existedBefore && former->GetSessionCount() == 0) {
             std::vector<std::shared_ptr<QVXSorvaSession>> rest;
             former->GetAllSessions(rest);
             if (rest.empty())

@@ -1,5 +1,8 @@
 #include <shell/ManagerApp.h>
 
+#include <resources/manager/shell_dialogs_ids.h>
+
+#include <shell/FrameCommands.h>
 #include <shell/frame/CMainFrame.h>
 
 #include <controls/ProgressScope.h>
@@ -71,6 +74,8 @@ CManagerApp::CManagerApp() : CWinApp(nullptr)
     m_instanceKey = ManagerInstanceKey();
     m_instanceMutex = std::make_unique<CNamedMutex>(m_instanceKey);
     OnCommandId(ID_RESET_BALLOON_TIPS, [this] { OnResetBalloonTips(); });
+    OnCommandId(ID_PREFERENCES, [this] { OnPreferences(); });
+    OnCommandId(ID_APP_ABOUT, [this] { OnAppAbout(); });
     for (UINT id = ID_FILE_MRU_FILE1; id <= ID_FILE_MRU_FILE4; ++id) {
         OnCommandId(id, [this, id] { OnFileMruFile(id); });
         OnUpdateCommandId(id, [this, id](CCmdUI* ui) { OnUpdateFileMruFile(id, ui); });
@@ -82,6 +87,7 @@ CManagerApp::~CManagerApp()
     m_server.reset();
     if (m_frame)
         SetAppBalloonHelp(nullptr, nullptr);
+    m_commands.reset();
     m_frame.reset();
     if (g_managerApp == this) {
         GetSearchHost().readers = nullptr;
@@ -218,6 +224,7 @@ BOOL CManagerApp::InitInstance()
     m_pMainWnd = m_frame.get();
     m_frame->SetApplicationMarkers(&m_markers);
     m_frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE);
+    m_commands = std::make_unique<CFrameCommands>(m_frame.get(), m_settings.get());
     SetAppBalloonHelp(m_frame->GetWidget(), &m_frame->GetBalloonHelp());
     GetProjectHost().shell = m_frame.get();
     CInstanceServer::Handlers handlers;
@@ -366,6 +373,7 @@ int CManagerApp::ExitInstance()
     m_pMainWnd = nullptr;
     if (m_frame)
         SetAppBalloonHelp(nullptr, nullptr);
+    m_commands.reset();
     m_frame.reset();
     return CWinApp::ExitInstance();
 }

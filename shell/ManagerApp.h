@@ -22,6 +22,7 @@
 #include <memory>
 
 class CMainFrame;
+class CFrameCommands;
 class CNamedMutex;
 class QWidget;
 struct TOOLTIPTEXTW;
@@ -68,6 +69,13 @@ public:
     bool GetRecentConfigFile(CString& path) const;
     bool AddToRecentConfigFiles(LPCWSTR path);
     void OnResetBalloonTips();
+    // Commands 32780 and 57664 (AppCommands.cpp).
+    void OnPreferences();
+    void OnAppAbout();
+    // Every help request: HTML help on the program folder's help file.
+    void WinHelp(DWORD_PTR data, UINT command = HELP_CONTEXT) override;
+    // The HTML help command for a help request's command.
+    static UINT HtmlHelpCommand(UINT command);
     // Commands 57616 to 57619.
     BOOL OnFileMruFile(UINT id);
     // Each entry's menu text; enabled while it names a project.
@@ -99,6 +107,7 @@ private:
     CEventReaderCache m_readers;
     std::unique_ptr<CInstanceServer> m_server;
     std::unique_ptr<CMainFrame> m_frame;
+    std::unique_ptr<CFrameCommands> m_commands;
     QStringList m_arguments;
     bool m_argumentsSet = false;
     bool m_zipStarted = false;

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMutex>
 #include <QWidget>
@@ -264,6 +265,41 @@ BOOL CLongFileDialog::OnFileNameOK()
 
 // --- CBrowseForFolder ----------------------------------------------------------
 
+namespace {
+
+// The folder's control is a line edit or an editable combo box (whose own
+// line edit carries no control id).
+QWidget* FolderControl(QWidget* parent, int id)
+{
+    if (!parent)
+        return nullptr;
+    const QString name = QString::number(id);
+    if (auto* combo = parent->findChild<QComboBox*>(name))
+        return combo;
+    return parent->findChild<QLineEdit*>(name);
+}
+
+CString FolderControlText(QWidget* parent, int id)
+{
+    QWidget* control = FolderControl(parent, id);
+    if (auto* combo = qobject_cast<QComboBox*>(control))
+        return CString(combo->currentText());
+    if (auto* edit = qobject_cast<QLineEdit*>(control))
+        return CString(edit->text());
+    return CString();
+}
+
+void SetFolderControlText(QWidget* parent, int id, const CString& text)
+{
+    QWidget* control = FolderControl(parent, id);
+    if (auto* combo = qobject_cast<QComboBox*>(control))
+        combo->setEditText(text.qt());
+    else if (auto* edit = qobject_cast<QLineEdit*>(control))
+        edit->setText(text.qt());
+}
+
+} // namespace
+
 CBrowseForFolder::CBrowseForFolder(QWidget* parent, int editControlId, UINT titleStringId, UINT flags)
     : m_parent(parent), m_titleStringId(titleStringId), m_editControlId(editControlId), m_flagsInUse(flags),
       m_requestedFlags(flags)
@@ -271,8 +307,7 @@ CBrowseForFolder::CBrowseForFolder(QWidget* parent, int editControlId, UINT titl
     // The picker is always of the new style here. Only file-system folders
     // can be chosen, which DoModal checks itself, as the selection callback did.
     m_flagsInUse &= ~BIF_RETURNONLYFSDIRS;
-    if (QLineEdit* edit = m_parent ? m_parent->findChild<QLineEdit*>(QString::number(m_editControlId)) : nullptr)
-        m_currentFolder = CString(edit->text());
+    m_currentFolder = FolderControlText(m_parent, m_editControlId);
     if (m_currentFolder.IsEmpty()) {
         const QString documents = tavex::DocumentsFolder();
         QDir().mkpath(documents);
@@ -331,7 +366,6 @@ INT_PTR CBrowseForFolder::DoModal()
     if ((m_requestedFlags & BIF_RETURNONLYFSDIRS) && !QFileInfo(*chosen).isDir())
         return IDCANCEL;
     m_currentFolder = CString(QDir::toNativeSeparators(*chosen));
-    if (QLineEdit* edit = m_parent ? m_parent->findChild<QLineEdit*>(QString::number(m_editControlId)) : nullptr)
-        edit->setText(m_currentFolder.qt());
+    SetFolderControlText(m_parent, m_editControlId, m_currentFolder);
     return IDOK;
 }

@@ -2,11 +2,15 @@
 
 #include <platform/win/ui/ComboBox.h>
 
+#include <algorithm>
+
 CMruList::CMruList(int maxCount) : CStringList(10), m_maxCount(maxCount) {}
 
 void CMruList::Add(const CString& text)
 {
-    if (text.IsEmpty())
+    // "*" separates the entries of the text form: a text holding one would
+    // come back as two entries.
+    if (text.IsEmpty() || text.Find(u'*') >= 0)
         return;
     if (!IsEmpty()) {
         const POSITION found = Find(text);
@@ -18,6 +22,13 @@ void CMruList::Add(const CString& text)
             RemoveTail();
     }
     AddHead(text);
+}
+
+void CMruList::SetMaxCount(int maxCount)
+{
+    m_maxCount = std::max(maxCount, 1);
+    while (GetCount() > m_maxCount)
+        RemoveTail();
 }
 
 void CMruList::GetFirst(CString& text) const

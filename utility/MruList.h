@@ -12,8 +12,8 @@ class CMruList : public CStringList
 public:
     explicit CMruList(int maxCount);
 
-    // Puts text at the head: an empty text is ignored, a present one moves
-    // up, and a full list drops its oldest entry.
+    // Puts text at the head: an empty text, or one holding the separator "*",
+    // is ignored, a present one moves up, and a full list drops its oldest entry.
     void Add(const CString& text);
     // The head entry, or an empty text.
     void GetFirst(CString& text) const;
@@ -29,6 +29,8 @@ public:
     void FromString(const CString& text);
 
     int GetMaxCount() const { return m_maxCount; }
+    // A new capacity; entries beyond it go from the tail.
+    void SetMaxCount(int maxCount);
 
 private:
     int m_maxCount;

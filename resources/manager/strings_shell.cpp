@@ -49,28 +49,99 @@ TAVEX_STRING_TABLE(
 
 namespace {
 
-// The main menu for now: the recent projects, the balloon reset and Exit.
-const MenuTemplate kMainMenu{IDR_MAINFRAME,
-                             {
-                                 {0,
-                                  u"&File",
-                                  {
-                                      {ID_FILE_MRU_FILE1, u"Recent Project", {}},
-                                      {ID_FILE_MRU_FILE1 + 1, u"Recent Project", {}},
-                                      {ID_FILE_MRU_FILE1 + 2, u"Recent Project", {}},
-                                      {ID_FILE_MRU_FILE4, u"Recent Project", {}},
-                                      {0, nullptr, {}},
-                                      {ID_APP_EXIT, u"E&xit", {}},
-                                  }},
-                                 {0,
-                                  u"&Help",
-                                  {
-                                      {ID_RESET_BALLOON_TIPS, u"Reset &Balloon Tips", {}},
-                                  }},
-                             }};
+// Menu and accelerators 101 of the main frame.
+const MenuTemplate kMainMenu{
+    IDR_MAINFRAME,
+    {
+        {0,
+         u"&File",
+         {
+             {0, u"&New", {{57600, u"&Project...\tCtrl+N", {}}, {32793, u"Study &Configuration...\tF7", {}}}},
+             {0, u"&Open", {{57601, u"&Project...\tCtrl+O", {}}, {33148, u"Study &Configuration...", {}}}},
+             {0, u"Open E&xample", {{33075, u"&Project", {}}, {33076, u"Study &Configuration...", {}}}},
+             {0,
+              u"Open &Recent",
+              {
+                  {ID_FILE_MRU_FILE1, u"Recent Pro&ject List", {}},
+                  {ID_FILE_MRU_FILE1 + 1, u"Recent Project", {}},
+                  {ID_FILE_MRU_FILE1 + 2, u"Recent Project", {}},
+                  {ID_FILE_MRU_FILE4, u"Recent Project", {}},
+              }},
+             {32782, u"&Close\tCtrl+F4", {}},
+             {0, nullptr, {}},
+             {57603, u"&Save Project\tCtrl+S", {}},
+             {32945, u"Save Project &As...", {}},
+             {0, nullptr, {}},
+             {0,
+              u"&Import",
+              {{32778, u"&Recording...\tCtrl+I", {}},
+               {32982, u"&Video...\tCtrl+E", {}},
+               {32949, u"Project &Components...", {}}}},
+             {0, u"E&xport", {{32948, u"Project &Components...", {}}}},
+             {0, nullptr, {}},
+             {32780, u"Pre&ferences...", {}},
+             {0, nullptr, {}},
+             {ID_APP_EXIT, u"E&xit", {}},
+         }},
+        {0,
+         u"&Edit",
+         {
+             {33137, u"&Remove Selection from Task", {}},
+             {33138, u"&Delete\tDel", {}},
+             {33139, u"Clear Stor&yboard", {}},
+             {0, nullptr, {}},
+             {33142, u"Re&name", {}},
+             {33141, u"Add Fo&lder", {}},
+             {0, nullptr, {}},
+             {33140, u"Pr&operties...", {}},
+         }},
+        {0, u"&Create", {{33158, u"V&ideo Clip(s) from Task", {}}}},
+        {0,
+         u"&View",
+         {
+             {59392, u"&Toolbar", {}},
+             {59393, u"Stat&us Bar", {}},
+             {33014, u"Ta&bs", {}},
+             {0, nullptr, {}},
+             {33015, u"&Analyze Tab", {}},
+             {33017, u"G&raph Tab", {}},
+             {33016, u"&Present Tab", {}},
+         }},
+        {0,
+         u"&Play",
+         {{0,
+           u"&Volume",
+           {{32938, u"&Up\tCtrl+Up Arrow", {}}, {32937, u"&Down\tCtrl+Down Arrow", {}}, {32935, u"&Mute", {}}}}}},
+        {0,
+         u"&Help",
+         {
+             {32867, u"Manager &Help\tF1", {}},
+             {0, nullptr, {}},
+             {ID_RESET_BALLOON_TIPS, u"Reset &Balloon Tips", {}},
+             {0, nullptr, {}},
+             {ID_APP_ABOUT, u"&About Manager", {}},
+         }},
+    }};
+
+constexpr WORD kVkF1 = 0x70, kVkF4 = 0x73, kVkF7 = 0x76, kVkUp = 0x26, kVkDown = 0x28, kVkDelete = 0x2E;
+const AcceleratorTemplate kMainAccelerators{IDR_MAINFRAME,
+                                            {
+                                                {FVIRTKEY | FCONTROL, 'N', 57600},
+                                                {FVIRTKEY | FCONTROL, 'O', 57601},
+                                                {FVIRTKEY, kVkF7, 32793},
+                                                {FVIRTKEY | FCONTROL, kVkF4, 32782},
+                                                {FVIRTKEY | FCONTROL, 'S', 57603},
+                                                {FVIRTKEY | FCONTROL, 'I', 32778},
+                                                {FVIRTKEY | FCONTROL, 'E', 32982},
+                                                {FVIRTKEY, kVkDelete, 33138},
+                                                {FVIRTKEY, kVkF1, 32867},
+                                                {FVIRTKEY | FCONTROL, kVkUp, 32938},
+                                                {FVIRTKEY | FCONTROL, kVkDown, 32937},
+                                            }};
 
 const bool kMenuRegistered = [] {
     RegisterMenuTemplate(&kMainMenu);
+    RegisterAcceleratorTemplate(&kMainAccelerators);
     return true;
 }();
 

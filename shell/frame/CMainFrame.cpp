@@ -363,6 +363,27 @@ CRect CMainFrame::GetVolumeButtonRect()
     return CRect(topLeft.x(), topLeft.y(), topLeft.x() + r.Width(), topLeft.y() + r.Height());
 }
 
+int CMainFrame::UpdateVolumeButton()
+{
+    const int mode = GetCurrentMode();
+    QVXCtrl::QVXCustomToolBar* bar = GetToolBar(mode);
+    if (!bar || !bar->IsWindowVisible() || !m_mixerOpen)
+        return -1;
+    const int muted = m_mutedImages[static_cast<size_t>(mode)];
+    DWORD mute = 0, volume = m_volumeMinimum;
+    m_mixer.GetControlValue(mute, 1, QVXAudioMixerLines::Mute);
+    m_mixer.GetControlValue(volume, 1, QVXAudioMixerLines::Volume);
+    int image = muted;
+    if (!mute && volume != m_volumeMinimum && m_volumeMaximum > m_volumeMinimum)
+        image =
+            muted + 1 +
+            MulDiv(2, static_cast<int>(volume - m_volumeMinimum), static_cast<int>(m_volumeMaximum - m_volumeMinimum));
+    const int index = bar->CommandToIndex(ID_VOLUME_BUTTON);
+    if (index >= 0)
+        bar->SetButtonInfo(index, ID_VOLUME_BUTTON, bar->GetButtonStyle(index), image);
+    return image - muted;
+}
+
 void CMainFrame::UpdateTitle()
 {
     CManagerProject* project = CManagerProject::GetExistingInstance();

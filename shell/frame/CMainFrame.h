@@ -17,12 +17,15 @@
 #include <utility/SystemInfo.h>
 #include <project/ProjectListener.h>
 
+#include <platform/com/ComPtr.h>
 #include <platform/win/ui/FrameWnd.h>
 
 #include <memory>
 #include <vector>
 
 class CManagerSettings;
+class CTavexStudy;
+class QVXSorvaSession;
 class ITimelinePlayer;
 
 class IManagerVolumeControlParent
@@ -63,17 +66,44 @@ public:
     // The player the timeline strip resumes after a scrub; none until the player views land.
     ITimelinePlayer* GetActivePlayerView() const { return nullptr; }
     LONGLONG GetActivePlayerDuration() const { return 0; }
-    bool IsTreeActive() const { return true; }
+    // Except in the Present mode while its storyboard holds the focus.
+    bool IsTreeActive() const
+    {
+        const CPresenterFrame* present = GetPresenterFrame();
+        return !(GetCurrentMode() == 2 && present && present->GetStoryboardFace().storyboardFocused);
+    }
     bool CanLeaveAllModes();
     void ShowModeToolBar(int index, BOOL recalc);
     CRect GetVolumeButtonRect() override;
-    void ShowStartupDialog() {}
+    // The volume button's picture from the mixer: 0 muted (or at the
+    // minimum), 1 low, 2 middle, 3 high; -1 when the bar is hidden or there
+    // is no mixer.
+    int UpdateVolumeButton();
+    // The welcome dialog's flow, which the shell's commands provide.
+    void ShowStartupDialog()
+    {
+        if (m_startupDialog)
+            m_startupDialog();
+    }
+    void SetStartupDialog(std::function<void()> flow) { m_startupDialog = std::move(flow); }
+    // The mixer of the volume commands; open when the speakers' line was bound.
+    QVXAudioMixerLines& GetMixer() { return m_mixer; }
+    bool IsMixerOpen() const { return m_mixerOpen; }
+    DWORD GetVolumeMinimum() const { return m_volumeMinimum; }
+    DWORD GetVolumeMaximum() const { return m_volumeMaximum; }
 
     CPoliteTabCtrl& GetTabControl() { return m_tabs; }
     QVXCtrl::QVXCustomToolBar* GetToolBar(int index) const;
     CStatusBar& GetStatusBar() { return m_statusBar; }
     QVXCtrl::CQVXBalloonHelp& GetBalloonHelp() { return m_balloonHelp; }
     bool AreTabsHidden() const { return m_tabsHidden; }
+    // The tab strip's flat look; stored as TabsHidden when the frame goes.
+    void SetTabsHidden(bool hidden)
+    {
+        m_tabsHidden = hidden;
+        m_tabs.SetFlat(hidden);
+        RecalcLayout(TRUE);
+    }
     int GetLastStartupAction() const { return m_lastStartupAction; }
     void SetLastStartupAction(int action) { m_lastStartupAction = action; }
 
@@ -89,6 +119,15 @@ public:
     BOOL OnCopyData(CWnd* from, void* data) override;
     BOOL OnQueryEndSession() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    // File > Import (ImportCommands.cpp): recordings and videos, recordings
+    // offered first or videos; project component archives.
+    void OnImportRecordings(bool recordingsFirst);
+    void OnImportComponents();
+    // The new recordings into the studies that were there before the import;
+    // false when the user chose not to merge or a reconciliation was refused.
+    bool MergeImportedRecordings(const std::vector<std::shared_ptr<QVXSorvaSession>>& imported,
+                                 const std::vector<CComPtr<CTavexStudy>>& before);
 
     // IProjectListener
     BOOL OnProjectChanged(ProjectChangeInfo info) override;
@@ -143,4 +182,5 @@ private:
     DWORD m_volumeMinimum = 0, m_volumeMaximum = 0;
     bool m_closing = false;
     QPointer<QWidget> m_savedFocus;
+    std::function<void()> m_startupDialog;
 };

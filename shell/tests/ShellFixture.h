@@ -51,6 +51,11 @@ protected:
     void SetUp() override
     {
         tavex::ResetRegistryForTesting();
+        // Start-up would wait on the welcome dialog; its own tests show it.
+        CRegKey settings;
+        if (settings.Create(HKEY_CURRENT_USER, u"Software\\Plindorex\\Tavex\\1.0\\Tavex Manager") == ERROR_SUCCESS)
+            settings.SetDWORDValue(u"ShowWelcomeDlg", 0);
+        settings.Close();
         m_previousBoxes = tavex::SetMessageBoxHandler([this](const tavex::MessageBoxCall& call) {
             boxes << call.text;
             boxOwners.push_back(call.parent);

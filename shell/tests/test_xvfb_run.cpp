@@ -181,7 +181,7 @@ TEST_F(XvfbRun, TheResetBalloonStandsAboveLeftNearTheRightEdgeWithItsShadowAndAK
     QThread::msleep(300);
     m_display.Keys(window, {QStringLiteral("alt+h")});
     QThread::msleep(400);
-    m_display.Keys(window, {QStringLiteral("Return")});
+    m_display.Keys(window, {QStringLiteral("b")}); // Reset &Balloon Tips
     const QString shown = QStringLiteral(TAVEX_SHELL_SHOTS "/xvfb-balloon-reset.png");
     QRect body;
     QImage image;

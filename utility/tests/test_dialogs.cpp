@@ -9,6 +9,7 @@
 
 #include <QDialog>
 #include <QDir>
+#include <QComboBox>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
@@ -279,6 +280,28 @@ TEST_F(FolderPicker, AnEmptyEditStartsInTheDocumentsFolder)
     const QString documents = tavex::testing::Home() + "/documents";
     EXPECT_EQ(m_requests[0].selectedFolder.qt(), documents);
     EXPECT_TRUE(QFileInfo(documents).isDir()) << "made when missing";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FolderPicker, WorksOnAnEditableComboBoxToo)
+{
+    auto* combo = new QComboBox(&m_dialog);
+    combo->setEditable(true);
+    combo->setObjectName("812");
+    combo->addItem(m_studies);
+    combo->setEditText(m_studies + "/missing");
+    const QString chosen = tavex::testing::Home() + "/combo-chosen";
+    ASSERT_TRUE(QDir().mkpath(chosen));
+    m_answer = chosen;
+    CBrowseForFolder picker(&m_dialog, 812, 0, 0x51);
+    EXPECT_EQ(picker.DoModal(), 1);
+    ASSERT_EQ(m_requests.size(), 1u);
+    EXPECT_EQ(m_requests[0].selectedFolder.qt(), m_studies) << "starts at the combo's text";
+    EXPECT_EQ(combo->currentText(), chosen);
+    EXPECT_EQ(combo->count(), 1) << "the history itself is not changed";
 }
 
 } // namespace

@@ -42,6 +42,7 @@ TEST(MruList, AddKeepsTheMostRecentFirstWithoutDuplicates)
         {"the tail moves up", {"a", "b", "c", "a", "b"}, {"b", "a", "c"}},
         {"an empty text is ignored", {"a", "", "b", ""}, {"b", "a"}},
         {"case matters", {"a", "A"}, {"A", "a"}},
+        {"a text holding the separator is not kept", {"a", "a*b", "*", "c"}, {"c", "a"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -249,7 +249,12 @@ void CFrameWnd::BuildMenu(QMenu* menu, const std::vector<MenuItemTemplate>& item
 void CFrameWnd::UpdateMenu(QMenu* menu)
 {
     for (QAction* action : menu->actions()) {
-        if (action->menu() || action->isSeparator())
+        // Items of a sub-menu are updated as the menu's own.
+        if (action->menu()) {
+            UpdateMenu(action->menu());
+            continue;
+        }
+        if (action->isSeparator())
             continue;
         bool ok = false;
         const UINT id = action->objectName().toUInt(&ok);

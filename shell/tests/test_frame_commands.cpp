@@ -1,0 +1,309 @@
+// The main frame's commands on a started program: their update rules and
+// the flows behind them, with dialogs, boxes and files answered by seams.
+#include "ShellFixture.h"
+
+#include <shell/ManagerApp.h>
+#include <shell/frame/CMainFrame.h>
+
+#include <resources/manager/shell_dialogs_ids.h>
+
+#include <configeditor/ConfigDlg.h>
+#include <controls/ProgressScope.h>
+#include <project/ManagerProject.h>
+#include <utility/FileDialogs.h>
+
+#include <platform/win/Registry.h>
+#include <platform/win/ui/Dialog.h>
+
+#include <QAbstractButton>
+#include <QFile>
+
+#include <optional>
+
+namespace {
+
+using tavex::shell_test::ShellTest;
+
+class FrameCommands : public ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        tavex::shell_test::InstallPlugins();
+        m_oldFiles = tavex::SetFileDialogChooser([this](const tavex::FileDialogRequest& request) {
+            fileRequests.push_back(request);
+            return std::optional<QStringList>();
+        });
+        m_oldConfig = CConfigDlg::SetRunner([this](const CConfigDlg& dialog) {
+            configPaths << dialog.GetPath().qt();
+            configStarts.push_back(dialog.GetStartValue());
+            return INT_PTR(IDCANCEL);
+        });
+        app = std::make_unique<CManagerApp>();
+        app->SetArguments({});
+        ASSERT_TRUE(app->InitInstance());
+        frame = app->GetMainFrame();
+        boxes.clear();
+    }
+    void TearDown() override
+    {
+        CDialog::SetModalHook(nullptr);
+        if (CManagerProject* project = CManagerProject::GetExistingInstance())
+            project->Close(FALSE, FALSE);
+        app->ExitInstance();
+        app.reset();
+        CConfigDlg::SetRunner(m_oldConfig);
+        tavex::SetFileDialogChooser(m_oldFiles);
+        ShellTest::TearDown();
+    }
+    CCmdUI Update(UINT id)
+    {
+        CCmdUI ui(id);
+        frame->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+        return ui;
+    }
+    void NewProject()
+    {
+        const QString base = tavex::testing::Home() + "/projects";
+        QDir().mkpath(base);
+        app->GetSettings()->m_GlobalConfig.m_BaseProjectPath = CString(base);
+        static int count = 0;
+        ASSERT_TRUE(
+            CManagerProject::GetInstance()->NewProject(CString(QStringLiteral("P%1").arg(++count)), CStringArray()));
+    }
+    void SetMachineValue(const char16_t* name, const QString& value)
+    {
+        CRegKey machine;
+        ASSERT_EQ(machine.Create(HKEY_LOCAL_MACHINE, u"Software\\Plindorex\\Tavex\\1.0\\Tavex Manager"), ERROR_SUCCESS);
+        ASSERT_EQ(machine.SetStringValue(name, CString(value)), ERROR_SUCCESS);
+    }
+
+    std::unique_ptr<CManagerApp> app;
+    CMainFrame* frame = nullptr;
+    std::vector<tavex::FileDialogRequest> fileRequests;
+    QStringList configPaths;
+    std::vector<int> configStarts;
+
+private:
+    tavex::FileDialogChooser m_oldFiles;
+    CConfigDlg::Runner m_oldConfig;
+};
+
+TEST_F(FrameCommands, WithoutAProjectTheProjectAndEditCommandsAreOff)
+{
+    for (UINT id :
+         {32782u, 57603u, 32945u, 32778u, 32982u, 32949u, 32948u, 33137u, 33138u, 33140u, 33141u, 33142u, 33158u}) {
+        SCOPED_TRACE(id);
+        EXPECT_FALSE(Update(id).m_enabled);
+    }
+    for (UINT id : {57600u, 57601u, 33148u, 32793u, 32867u})
+        EXPECT_TRUE(Update(id).m_enabled) << id;
+}
+
+TEST_F(FrameCommands, EditCommandsFollowTheSelectedNodeOrTheStoryboard)
+{
+    NewProject();
+    CModeTree* tree = frame->GetModeFrame(0)->GetTreeView();
+    struct Case {
+        int kind;
+        UINT command;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {9, 33141, false}, // Add Folder on the recordings folder
+        {8, 33141, true},  {6, 33140, true}, {3, 33140, false}, {3, 33138, true}, {7, 33138, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << " " << c.command);
+        tree->SelectNode(c.kind);
+        EXPECT_EQ(Update(c.command).m_enabled, c.enabled);
+    }
+    tree->SelectNode(6);
+    frame->SendCommand(33140);
+    EXPECT_EQ(tree->GetCommands().back(), 33072u) << "a graph's properties edit its metric";
+    tree->SelectNode(2, true, -1);
+    EXPECT_FALSE(Update(33158).m_enabled) << "a task without a marker type makes no clips";
+    tree->SelectNode(2, true, 3);
+    EXPECT_TRUE(Update(33158).m_enabled);
+
+    // The Present mode: the clip bin first, then the storyboard.
+    frame->GetTabControl().SelectTab(2);
+    CStoryboardFace& face = frame->GetPresenterFrame()->GetStoryboardFace();
+    face.clipBinFocused = true;
+    face.clipBinHasSelection = true;
+    EXPECT_TRUE(Update(33138).m_enabled);
+    frame->SendCommand(33138);
+    ASSERT_FALSE(face.commands.empty());
+    EXPECT_EQ(face.commands.back(), 1121u);
+    face.clipBinFocused = false;
+    face.storyboardFocused = true;
+    EXPECT_FALSE(frame->IsTreeActive());
+    EXPECT_FALSE(Update(33138).m_enabled) << "the only storyboard cannot be deleted";
+    EXPECT_EQ(Update(33138).m_text, CString(u"&Delete Storyboard"));
+    EXPECT_FALSE(Update(33141).m_enabled);
+}
+
+TEST_F(FrameCommands, HelpFollowsTheModeAndTheToolbarPreferenceFollowsAcrossModes)
+{
+    const DWORD contexts[] = {1010, 1011, 1012};
+    for (int tab = 2; tab >= 0; --tab) {
+        frame->GetTabControl().SelectTab(tab);
+        frame->SendCommand(32867);
+        EXPECT_EQ(app->m_lastHelpData, contexts[tab]);
+        EXPECT_EQ(app->m_lastHelpCommand, HELP_CONTEXT);
+    }
+    frame->GetTabControl().SelectTab(1);
+    ASSERT_TRUE(frame->GetToolBar(1)->IsWindowVisible());
+    frame->SendCommand(59392);
+    EXPECT_FALSE(frame->GetToolBar(1)->IsWindowVisible());
+    EXPECT_FALSE(app->GetSettings()->m_GlobalConfig.m_ShowToolBar);
+    frame->GetTabControl().SelectTab(0);
+    EXPECT_FALSE(frame->GetToolBar(0)->IsWindowVisible()) << "the Analyze toolbar follows the preference";
+    EXPECT_EQ(Update(59392).m_check, 0);
+}
+
+TEST_F(FrameCommands, TheExampleProjectIsSavedUnderANewName)
+{
+    NewProject();
+    CManagerProject* project = CManagerProject::GetInstance();
+    SetMachineValue(u"ExampleProjectPath", project->GetFilePath().qt());
+    fileRequests.clear();
+    frame->SendCommand(57603);
+    ASSERT_EQ(fileRequests.size(), 1u) << "Save As asks for the name";
+    EXPECT_FALSE(fileRequests[0].open);
+}
+
+TEST_F(FrameCommands, AMissingExampleProjectOffersToBrowse)
+{
+    SetMachineValue(u"ExampleProjectPath", tavex::testing::Home() + "/gone/Example.tpr");
+    answer = IDNO;
+    frame->SendCommand(33075);
+    ASSERT_FALSE(boxes.isEmpty());
+    EXPECT_EQ(boxes.back(), "The example project could not be automatically found.  Would you like to browse your "
+                            "computer for it?");
+}
+
+TEST_F(FrameCommands, AConfigurationPathTooLongForTheBoxStartsInItsFolder)
+{
+    const QString folder = tavex::testing::Home() + "/" + QString(120, u'c') + "/" + QString(120, u'd');
+    QDir().mkpath(folder);
+    const QString path = folder + "/study.trcfg";
+    ASSERT_GT(path.size(), 259);
+    // The list refuses such a path when adding; a stored one is read back as it is.
+    (*app->GetRecentConfigList())[0] = CString(path);
+    frame->SendCommand(33148);
+    ASSERT_EQ(fileRequests.size(), 1u);
+    EXPECT_TRUE(fileRequests[0].fileName.IsEmpty());
+    QString initial = fileRequests[0].initialFolder.qt();
+    if (initial.endsWith(u'/') || initial.endsWith(u'\\'))
+        initial.chop(1);
+    EXPECT_EQ(initial, folder);
+
+    frame->SendCommand(32793);
+    ASSERT_EQ(configPaths.size(), 1);
+    EXPECT_TRUE(configPaths[0].isEmpty());
+    EXPECT_EQ(configStarts[0], -129995);
+}
+
+TEST_F(FrameCommands, TheStartupFlowStoresTheShowAgainBoxAndAMissingFileOpensNothing)
+{
+    CGlobalConfig& config = app->GetSettings()->m_GlobalConfig;
+    config.m_ShowWelcomeDlg = FALSE;
+    bool shown = false;
+    CDialog::SetModalHook([&](CDialog* dialog) {
+        shown = true;
+        dialog->EndDialog(IDCANCEL);
+    });
+    frame->ShowStartupDialog();
+    EXPECT_FALSE(shown) << "off: nothing";
+
+    config.m_ShowWelcomeDlg = TRUE;
+    CDialog::SetModalHook([&](CDialog* dialog) {
+        qobject_cast<QAbstractButton*>(dialog->GetDlgItemWidget(IDC_STARTUP_SHOW_AGAIN))->click();
+        qobject_cast<QAbstractButton*>(dialog->GetDlgItemWidget(IDCANCEL))->click();
+    });
+    frame->ShowStartupDialog();
+    EXPECT_FALSE(config.m_ShowWelcomeDlg) << "unticked Close stores 0";
+
+    // A browsed file deleted before OK: question 117, No opens nothing.
+    const QString chosen = tavex::testing::Home() + "/Chosen.tpr";
+    QFile(chosen).open(QIODevice::WriteOnly);
+    tavex::SetFileDialogChooser(
+        [&](const tavex::FileDialogRequest&) { return std::optional<QStringList>(QStringList{chosen}); });
+    config.m_ShowWelcomeDlg = TRUE;
+    answer = IDNO;
+    CDialog::SetModalHook([&](CDialog* dialog) {
+        qobject_cast<QAbstractButton*>(dialog->GetDlgItemWidget(IDC_STARTUP_OPEN_PROJECT))->click();
+        qobject_cast<QAbstractButton*>(dialog->GetDlgItemWidget(IDC_STARTUP_BROWSE))->click();
+        QFile::remove(chosen);
+        qobject_cast<QAbstractButton*>(dialog->GetDlgItemWidget(IDOK))->click();
+    });
+    frame->ShowStartupDialog();
+    ASSERT_FALSE(boxes.isEmpty());
+    EXPECT_EQ(boxes.back(), "The project file \"" + chosen + "\" could not be found.\n\nDo you want to browse for it?");
+    EXPECT_FALSE(CManagerProject::GetInstance()->IsOpen());
+    EXPECT_EQ(frame->GetLastStartupAction(), 2);
+}
+
+} // namespace
+
+namespace {
+
+class ImportCommands : public FrameCommands
+{
+protected:
+    void SetUp() override
+    {
+        FrameCommands::SetUp();
+        m_oldObserver = SetProgressWorkObserver([this](UINT kind, double amount) { work.push_back({kind, amount}); });
+    }
+    void TearDown() override
+    {
+        SetProgressWorkObserver(m_oldObserver);
+        FrameCommands::TearDown();
+    }
+    QString File(const QString& name, int bytes)
+    {
+        const QString path = tavex::testing::Home() + "/" + name;
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(QByteArray(bytes, 'x'));
+        return path;
+    }
+    std::vector<std::pair<UINT, double>> work;
+
+private:
+    ProgressWorkObserver m_oldObserver;
+};
+
+TEST_F(ImportCommands, TheWorkIsEstimatedFromTheFileSizesAndOnlyLowerCaseRdgCountsAsAPackage)
+{
+    NewProject();
+    const QStringList chosen = {File("a.rdg", 30000), File("x.RDG", 50000), File("v.avi", 20000)};
+    tavex::SetFileDialogChooser([&](const tavex::FileDialogRequest& request) {
+        fileRequests.push_back(request);
+        return std::optional<QStringList>(chosen);
+    });
+    answer = IDOK;
+    work.clear();
+    frame->SendCommand(32778);
+    // The command announces its amounts first; the imports' own scopes follow.
+    ASSERT_GE(work.size(), 3u);
+    EXPECT_EQ(work[0], std::make_pair(4u, 30000 / 10000.0));
+    EXPECT_EQ(work[1], std::make_pair(3u, 100000 / 100000.0));
+    EXPECT_EQ(work[2], std::make_pair(5u, 30000 / 15000.0));
+    EXPECT_TRUE(tips.isEmpty()) << "nothing was imported, so nothing was merged";
+
+    // Components: kind 5 then kind 3, on all the files.
+    work.clear();
+    const QStringList archives = {File("c.tpca", 45000)};
+    tavex::SetFileDialogChooser([&](const tavex::FileDialogRequest&) { return std::optional<QStringList>(archives); });
+    frame->SendCommand(32949);
+    ASSERT_GE(work.size(), 2u);
+    EXPECT_EQ(work[0], std::make_pair(5u, 45000 / 15000.0));
+    EXPECT_EQ(work[1], std::make_pair(3u, 45000 / 100000.0));
+    EXPECT_TRUE(tips.isEmpty()) << "no new recording: no merge and no tip";
+}
+
+} // namespace
