@@ -1,6 +1,6 @@
 #include <configeditor/ConfigDlg.h>
+#include <configeditor/ConfigEditorDlg.h>
 
-#include <platform/win/MessageBox.h>
 
 namespace {
 CConfigDlg::Runner g_runner;
@@ -17,7 +17,10 @@ INT_PTR CConfigDlg::DoModal()
 {
     if (g_runner)
         return g_runner(*this);
-    return IDCANCEL;
+    // The start value is the help context less the dialog help base.
+    constexpr int kDialogHelpBase = 0x20000;
+    return RunStudyConfigEditor(m_parent, m_caption, static_cast<UINT>(m_startValue + kDialogHelpBase), m_path,
+                                m_recentList);
 }
 
 CConfigDlg::Runner CConfigDlg::SetRunner(Runner runner)

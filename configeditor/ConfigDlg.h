@@ -1,7 +1,7 @@
 // The modal study configuration editor as its callers start it: a caption,
 // a start value, the configuration file (empty for a new one) and the
-// recent configurations list. Until the editor's window is built, DoModal
-// only records what it was given; tests read the record through a seam.
+// recent configurations list. DoModal runs the editor window; tests answer
+// it through a seam and read what it was given.
 // Tests: tests/test_config_dlg.cpp.
 #pragma once
 
