@@ -10,6 +10,7 @@
 
 #include <tools/capturegen/ProjectFolders.h>
 
+#include <QDir>
 #include <QCoreApplication>
 #include <QProcess>
 #include <QThread>
@@ -556,7 +557,14 @@ TEST_F(CompanionFilesTest, DISABLED_SaveCompanionsUntilKilled)
 TEST_F(CompanionFilesTest, AKillDuringSaveLeavesEveryFileWhole)
 {
     const QString project = folder + QStringLiteral("/Killed.tpr");
+    const QString lastOfRound = folder + QStringLiteral("/44444444-4444-4444-4444-444444444444.arv");
     for (int attempt = 0; attempt < 3; ++attempt) {
+        // Each child starts its rounds afresh: files left by the one before
+        // would hold other rounds, and the wait below would not wait.
+        QDir files(folder);
+        for (const QString& name : files.entryList(
+                 {QStringLiteral("Killed.*"), QStringLiteral("*.arv"), QStringLiteral("*.arvf")}, QDir::Files))
+            ASSERT_TRUE(files.remove(name)) << name.toStdString();
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("TAVEX_SAVE_LOOP_PROJECT"), project);
@@ -567,7 +575,6 @@ TEST_F(CompanionFilesTest, AKillDuringSaveLeavesEveryFileWhole)
         ASSERT_TRUE(child.waitForStarted());
         // Once a first round is on disk, let it go on a while, the files
         // growing each round, and kill it wherever it is.
-        const QString lastOfRound = folder + QStringLiteral("/44444444-4444-4444-4444-444444444444.arv");
         for (int wait = 0; wait < 200 && !Exists(lastOfRound); ++wait)
             QThread::msleep(50);
         ASSERT_TRUE(Exists(lastOfRound)) << "the child never saved";
