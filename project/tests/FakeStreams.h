@@ -8,6 +8,7 @@
 
 #include <platform/com/Bstr.h>
 #include <platform/com/ComPtr.h>
+#include <platform/testing/FakeCom.h>
 
 #include <atomic>
 #include <string>
@@ -15,28 +16,7 @@
 
 namespace project_test {
 
-#define FAKE_NOTIMPL(name, ...)                                                                                        \
-    STDMETHOD(name)(__VA_ARGS__) override                                                                              \
-    {                                                                                                                  \
-        return E_NOTIMPL;                                                                                              \
-    }
-
-template <class Interface> class FakeCounted : public Interface
-{
-public:
-    STDMETHOD_(ULONG, AddRef)() override { return ++m_refs; }
-    STDMETHOD_(ULONG, Release)() override
-    {
-        const ULONG left = --m_refs;
-        if (left == 0)
-            delete this;
-        return left;
-    }
-
-protected:
-    virtual ~FakeCounted() = default;
-    std::atomic<ULONG> m_refs{1};
-};
+using tavex::testing::FakeCounted;
 
 // One event that is a marker or a task by the interface it answers.
 class FakeAnnotationEvent : public FakeCounted<ITavexEventMarker>, public ITavexEventTask

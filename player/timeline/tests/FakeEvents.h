@@ -8,34 +8,14 @@
 #include <platform/com/ComPtr.h>
 #include <platform/com/SafeArray.h>
 #include <platform/com/Variant.h>
+#include <platform/testing/FakeCom.h>
 
 #include <atomic>
 #include <vector>
 
 namespace timeline_test {
 
-#define TL_NOTIMPL(name, ...)                                                                                          \
-    STDMETHOD(name)(__VA_ARGS__) override                                                                              \
-    {                                                                                                                  \
-        return E_NOTIMPL;                                                                                              \
-    }
-
-template <class Base> class Counted : public Base
-{
-public:
-    STDMETHOD_(ULONG, AddRef)() override { return ++m_refs; }
-    STDMETHOD_(ULONG, Release)() override
-    {
-        const ULONG left = --m_refs;
-        if (left == 0)
-            delete this;
-        return left;
-    }
-
-protected:
-    virtual ~Counted() = default;
-    std::atomic<ULONG> m_refs{1};
-};
+template <class Base> using Counted = tavex::testing::FakeCounted<Base>;
 
 inline BSTR Text(const CString& text)
 {
@@ -67,37 +47,37 @@ public:
         elapsed->llVal = time;
         return S_OK;
     }
-    TL_NOTIMPL(GetTimeRange, VARIANT*, VARIANT*)
-    TL_NOTIMPL(GetAppTag, int*)
-    TL_NOTIMPL(GetWndClassTag, int*)
-    TL_NOTIMPL(GetHWND, VARIANT*)
-    TL_NOTIMPL(GetEventTypeID, GUID*)
-    TL_NOTIMPL(GetItemAttributeValue, ULONG, int, BSTR*)
-    TL_NOTIMPL(GetEventRect, int*, int*, int*, int*)
-    TL_NOTIMPL(MatchText, BSTR, int*, int)
+    FAKE_NOTIMPL(GetTimeRange, VARIANT*, VARIANT*)
+    FAKE_NOTIMPL(GetAppTag, int*)
+    FAKE_NOTIMPL(GetWndClassTag, int*)
+    FAKE_NOTIMPL(GetHWND, VARIANT*)
+    FAKE_NOTIMPL(GetEventTypeID, GUID*)
+    FAKE_NOTIMPL(GetItemAttributeValue, ULONG, int, BSTR*)
+    FAKE_NOTIMPL(GetEventRect, int*, int*, int*, int*)
+    FAKE_NOTIMPL(MatchText, BSTR, int*, int)
     STDMETHOD(GetMarkerType)(int* type) override
     {
         *type = markerType;
         return S_OK;
     }
-    TL_NOTIMPL(GetName, BSTR*)
-    TL_NOTIMPL(GetCreator, BSTR*)
+    FAKE_NOTIMPL(GetName, BSTR*)
+    FAKE_NOTIMPL(GetCreator, BSTR*)
     STDMETHOD(GetNotes)(BSTR* out) override
     {
         *out = Text(note);
         return S_OK;
     }
-    TL_NOTIMPL(GetMarkerProperty, int, int*)
-    TL_NOTIMPL(GetText2, BSTR*)
-    TL_NOTIMPL(GetAudioNotePath, BSTR*)
-    TL_NOTIMPL(GetScore, int*)
+    FAKE_NOTIMPL(GetMarkerProperty, int, int*)
+    FAKE_NOTIMPL(GetText2, BSTR*)
+    FAKE_NOTIMPL(GetAudioNotePath, BSTR*)
+    FAKE_NOTIMPL(GetScore, int*)
     STDMETHOD(GetScoreString)(BSTR* out) override
     {
         *out = Text(scoreText);
         return S_OK;
     }
-    TL_NOTIMPL(SetMarkerType, int)
-    TL_NOTIMPL(SetScore, int)
+    FAKE_NOTIMPL(SetMarkerType, int)
+    FAKE_NOTIMPL(SetScore, int)
 
     LONGLONG time;
     int markerType;
@@ -118,23 +98,23 @@ public:
         *out = nullptr;
         return E_NOINTERFACE;
     }
-    TL_NOTIMPL(GetTime, VARIANT*, VARIANT*)
-    TL_NOTIMPL(GetTimeRange, VARIANT*, VARIANT*)
-    TL_NOTIMPL(GetAppTag, int*)
-    TL_NOTIMPL(GetWndClassTag, int*)
-    TL_NOTIMPL(GetHWND, VARIANT*)
-    TL_NOTIMPL(GetEventTypeID, GUID*)
-    TL_NOTIMPL(GetItemAttributeValue, ULONG, int, BSTR*)
-    TL_NOTIMPL(GetEventRect, int*, int*, int*, int*)
-    TL_NOTIMPL(MatchText, BSTR, int*, int)
-    TL_NOTIMPL(GetTaskID, int*)
+    FAKE_NOTIMPL(GetTime, VARIANT*, VARIANT*)
+    FAKE_NOTIMPL(GetTimeRange, VARIANT*, VARIANT*)
+    FAKE_NOTIMPL(GetAppTag, int*)
+    FAKE_NOTIMPL(GetWndClassTag, int*)
+    FAKE_NOTIMPL(GetHWND, VARIANT*)
+    FAKE_NOTIMPL(GetEventTypeID, GUID*)
+    FAKE_NOTIMPL(GetItemAttributeValue, ULONG, int, BSTR*)
+    FAKE_NOTIMPL(GetEventRect, int*, int*, int*, int*)
+    FAKE_NOTIMPL(MatchText, BSTR, int*, int)
+    FAKE_NOTIMPL(GetTaskID, int*)
     STDMETHOD(GetTaskName)(BSTR* out) override
     {
         *out = SysAllocString(u"Checkout");
         return S_OK;
     }
-    TL_NOTIMPL(GetScore, int*)
-    TL_NOTIMPL(GetScoreString, BSTR*)
+    FAKE_NOTIMPL(GetScore, int*)
+    FAKE_NOTIMPL(GetScoreString, BSTR*)
     STDMETHOD(GetSegmentCount)(int* count) override
     {
         *count = static_cast<int>(segments.size());
@@ -154,12 +134,12 @@ public:
         *out = SysAllocString(u"slow");
         return S_OK;
     }
-    TL_NOTIMPL(GetTaskProperty, int, int*)
-    TL_NOTIMPL(GetText2, BSTR*)
-    TL_NOTIMPL(GetAudioNotePath, BSTR*)
-    TL_NOTIMPL(SetTaskID, int)
-    TL_NOTIMPL(SetScore, int)
-    TL_NOTIMPL(GetTotalDuration, VARIANT*)
+    FAKE_NOTIMPL(GetTaskProperty, int, int*)
+    FAKE_NOTIMPL(GetText2, BSTR*)
+    FAKE_NOTIMPL(GetAudioNotePath, BSTR*)
+    FAKE_NOTIMPL(SetTaskID, int)
+    FAKE_NOTIMPL(SetScore, int)
+    FAKE_NOTIMPL(GetTotalDuration, VARIANT*)
 
     std::vector<std::pair<LONGLONG, LONGLONG>> segments;
 };
@@ -194,7 +174,7 @@ public:
             *fetched = got;
         return got == n ? S_OK : S_FALSE;
     }
-    TL_NOTIMPL(Clone, IEnumTavexEvent**)
+    FAKE_NOTIMPL(Clone, IEnumTavexEvent**)
     std::vector<CComPtr<ITavexEvent>> events;
     size_t at = 0;
 };
@@ -219,25 +199,25 @@ public:
         *out = new FakeEnum(All());
         return S_OK;
     }
-    TL_NOTIMPL(GetEventCount, ULONG*)
+    FAKE_NOTIMPL(GetEventCount, ULONG*)
     STDMETHOD(GetEventStreamID)(GUID* id) override
     {
         *id = GUID_MarkerEventStream;
         return S_OK;
     }
-    TL_NOTIMPL(SetRecording, ITavexRecording*)
-    TL_NOTIMPL(SetProject, ITavexProject*)
-    TL_NOTIMPL(ReadEventFile, BSTR)
-    TL_NOTIMPL(GetStreamName, ULONG, BSTR*)
-    TL_NOTIMPL(SetTempDirectory, BSTR)
-    TL_NOTIMPL(SetStartTime, VARIANT, VARIANT)
-    TL_NOTIMPL(ShowSearchSetupDialog, ULONG, VARIANT)
+    FAKE_NOTIMPL(SetRecording, ITavexRecording*)
+    FAKE_NOTIMPL(SetProject, ITavexProject*)
+    FAKE_NOTIMPL(ReadEventFile, BSTR)
+    FAKE_NOTIMPL(GetStreamName, ULONG, BSTR*)
+    FAKE_NOTIMPL(SetTempDirectory, BSTR)
+    FAKE_NOTIMPL(SetStartTime, VARIANT, VARIANT)
+    FAKE_NOTIMPL(ShowSearchSetupDialog, ULONG, VARIANT)
     STDMETHOD(SetSearchCriteria)(SAFEARRAY* criteria) override
     {
         wanted = Bytes(criteria);
         return S_OK;
     }
-    TL_NOTIMPL(SetDefaultCriteria)
+    FAKE_NOTIMPL(SetDefaultCriteria)
     STDMETHOD(GetSearchCriteria)(SAFEARRAY** out) override
     {
         *out = MakeCriteria(wanted);
@@ -254,7 +234,7 @@ public:
         ++searches;
         return S_OK;
     }
-    TL_NOTIMPL(GetSearchCriteriaString, ULONG, BSTR*)
+    FAKE_NOTIMPL(GetSearchCriteriaString, ULONG, BSTR*)
     STDMETHOD(SetSearchTimeRange)(VARIANT_BOOL all, VARIANT starts, VARIANT) override
     {
         allowAll = all != VARIANT_FALSE;
@@ -263,10 +243,10 @@ public:
                          : 0;
         return S_OK;
     }
-    TL_NOTIMPL(SetSearchApplications, VARIANT_BOOL, VARIANT)
-    TL_NOTIMPL(GetItemAttributeCount, int*)
-    TL_NOTIMPL(GetItemAttributeName, ULONG, int, BSTR*)
-    TL_NOTIMPL(SetItemAttributeDisplayColID, int, int)
+    FAKE_NOTIMPL(SetSearchApplications, VARIANT_BOOL, VARIANT)
+    FAKE_NOTIMPL(GetItemAttributeCount, int*)
+    FAKE_NOTIMPL(GetItemAttributeName, ULONG, int, BSTR*)
+    FAKE_NOTIMPL(SetItemAttributeDisplayColID, int, int)
 
     static SAFEARRAY* MakeCriteria(const std::vector<char>& bytes)
     {
@@ -307,6 +287,6 @@ public:
     int searches = 0;
 };
 
-#undef TL_NOTIMPL
+#undef FAKE_NOTIMPL
 
 } // namespace timeline_test
