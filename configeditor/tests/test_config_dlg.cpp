@@ -1,6 +1,8 @@
 // The editor's entry records what its caller handed over and answers
-// through the runner that stands in for its window.
+// through the runner that stands in for its window; without one it runs
+// the editor window.
 #include <configeditor/ConfigDlg.h>
+#include <configeditor/ConfigEditorDlg.h>
 
 #include <platform/win/MessageBox.h>
 #include <platform/win/RecentFileList.h>
@@ -33,9 +35,19 @@ TEST(ConfigDlg, DoModalHandsItsArgumentsToTheRunner)
     EXPECT_EQ(seen->path, CString(u"/p/study.trcfg"));
     EXPECT_EQ(seen->list, &list);
 
+    // Without a runner the editor window runs, its Help on context 1077.
     CConfigDlg::SetRunner(old);
-    CConfigDlg plain(CString(u"x"), 0, CString());
-    EXPECT_EQ(plain.DoModal(), IDCANCEL) << "without the editor nothing is changed";
+    UINT helpId = 0;
+    CDialog::SetModalHook([&](CDialog* dialog) {
+        auto* editor = dynamic_cast<CStudyConfigEditorDlg*>(dialog);
+        ASSERT_NE(editor, nullptr);
+        helpId = editor->GetHelpId();
+        editor->EndDialog(IDCANCEL);
+    });
+    CConfigDlg plain(CString(u"Study Configuration"), -129995, CString());
+    EXPECT_EQ(plain.DoModal(), IDCANCEL);
+    CDialog::SetModalHook(nullptr);
+    EXPECT_EQ(helpId, 1077u);
 }
 
 } // namespace
