@@ -117,7 +117,9 @@ test)
     # only on its second run is named below, so it is seen and looked into.
     log="$dir/Testing/tavex-last-run.log"
     mkdir -p "$dir/Testing"
-    ctest --test-dir "$dir" -j "$jobs" --output-on-failure --no-tests=error --repeat until-pass:2 \
+    # A test without its own limit that hangs fails after 15 minutes
+    # instead of holding the suite for ctest's 25 (and again on its rerun).
+    ctest --test-dir "$dir" -j "$jobs" --output-on-failure --no-tests=error --repeat until-pass:2 --timeout 900 \
         "${selection[@]}" 2>&1 | tee "$log" || status=$?
     retried=$(sed -n 's/^ *[0-9]*\/[0-9]* Test *#[0-9]*: \([^ ]*\) .*\*\*\*\(Failed\|Timeout\|Exception\).*/\1/p' "$log" | sort -u)
     if [[ -n "$retried" ]]; then
