@@ -11,9 +11,17 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 // ---- CPropertyPage ----
 
 CPropertyPage::CPropertyPage(UINT templateId, UINT) : CDialog(templateId) {}
+
+CPropertyPage::~CPropertyPage()
+{
+    if (m_sheet)
+        std::replace(m_sheet->m_pages.begin(), m_sheet->m_pages.end(), this, static_cast<CPropertyPage*>(nullptr));
+}
 
 BOOL CPropertyPage::OnSetActive()
 {
@@ -62,11 +70,13 @@ CPropertySheet::CPropertySheet(LPCWSTR caption, CWnd* parent, UINT startPage)
 
 CPropertySheet::~CPropertySheet()
 {
-    for (CPropertyPage* page : m_pages)
-        if (page && page->GetWidget()) {
-            QWidget* w = page->Detach();
-            delete w;
-        }
+    for (CPropertyPage* page : m_pages) {
+        if (!page)
+            continue;
+        if (page->GetWidget())
+            delete page->Detach();
+        page->m_sheet = nullptr;
+    }
     if (QWidget* w = Detach())
         delete w;
 }
@@ -89,7 +99,7 @@ CPropertyPage* CPropertySheet::GetPage(int index) const
 int CPropertySheet::IndexOfTemplate(UINT id) const
 {
     for (int i = 0; i < GetPageCount(); ++i)
-        if (m_pages[static_cast<size_t>(i)]->GetTemplateId() == id)
+        if (m_pages[static_cast<size_t>(i)] && m_pages[static_cast<size_t>(i)]->GetTemplateId() == id)
             return i;
     return -1;
 }
@@ -165,6 +175,8 @@ void CPropertySheet::Build(QWidget* parent)
 
     QSize area;
     for (CPropertyPage* page : m_pages) {
+        if (!page)
+            continue;
         page->CreatePage(m_pageHost);
         if (page->GetWidget()) {
             area = area.expandedTo(page->GetWidget()->size());
@@ -241,7 +253,7 @@ void CPropertySheet::UpdateApply()
     if (QPushButton* apply = GetButton(ID_APPLY_NOW)) {
         bool any = false;
         for (CPropertyPage* page : m_pages)
-            any = any || page->IsModified();
+            any = any || (page && page->IsModified());
         apply->setEnabled(any);
     }
 }
@@ -285,7 +297,7 @@ void CPropertySheet::OnButton(int id)
         if (page && !page->OnKillActive())
             return;
         for (CPropertyPage* p : m_pages)
-            if (p->GetWidget())
+            if (p && p->GetWidget())
                 p->OnApply();
         UpdateApply();
         if (id == IDOK)
@@ -293,7 +305,7 @@ void CPropertySheet::OnButton(int id)
         return;
     case IDCANCEL:
         for (CPropertyPage* p : m_pages)
-            if (p->GetWidget())
+            if (p && p->GetWidget())
                 p->OnCancel();
         EndDialog(IDCANCEL);
         return;

@@ -45,6 +45,9 @@ class CPropertyPage : public CDialog
 {
 public:
     explicit CPropertyPage(UINT templateId, UINT captionId = 0);
+    // A page may go before its sheet (a sheet's member pages do): it leaves
+    // the sheet's list, so the sheet never reaches it afterwards.
+    ~CPropertyPage() override;
     // TRUE lets the page show.
     virtual BOOL OnSetActive();
     // FALSE keeps the page (a check failed); the base saves its data.

@@ -14,8 +14,9 @@ namespace {
 
 // One table for the whole process: the program and every plug-in library
 // carry their own copy of this code, so the table hangs on the application
-// object, which they share. It lives as long as the process.
-struct Table {
+// object, which they share, as its child: it goes with the application.
+struct Table : QObject {
+    explicit Table(QObject* parent = nullptr) : QObject(parent) {}
     std::mutex lock;
     std::map<LONG, QPointer<QWidget>> windows;
     LONG next = 1;
@@ -36,7 +37,7 @@ Table& Windows()
     const QVariant held = app->property(kTableProperty);
     if (held.isValid())
         return *reinterpret_cast<Table*>(held.value<quintptr>());
-    auto* table = new Table;
+    auto* table = new Table(app);
     app->setProperty(kTableProperty, QVariant::fromValue<quintptr>(reinterpret_cast<quintptr>(table)));
     return *table;
 }
