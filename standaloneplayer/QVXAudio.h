@@ -91,8 +91,9 @@ protected:
     std::atomic<bool> m_bPlaying{false};
     DWORD m_nBufferSize = kDefaultBufferSize;
     float m_fMsPerByte = 0, m_fMsPerSample = 0;
-    LONG m_nLastPosition = -1;
-    int m_nRepeat = 0;
+    // Read from the movie thread and the window's thread alike.
+    std::atomic<LONG> m_nLastPosition{-1};
+    std::atomic<int> m_nRepeat{0};
     float m_fRate = 1.0f;
     DWORD m_nUnscaledRate = 0;
     DWORD m_nUnscaledAvgBytes = 0;
