@@ -86,10 +86,10 @@ TEST_F(GraphSettings, TheOlderFormTakesTheUnitsFromTheTitle)
         {u"a (b) (c)", u"a (b) ", 1},
     };
     for (const auto& c : cases) {
-        RecordSpec spec;
-        spec.yTitle = c.title;
+        RecordSpec appearance;
+        appearance.yTitle = c.title;
         Bytes bytes;
-        PutRecord(bytes, spec, false);
+        PutRecord(bytes, appearance, false);
         CGraphWndSettings record;
         ASSERT_TRUE(Load(bytes, 0x20000, record));
         EXPECT_EQ(record.m_strYTitle, CString(c.kept)) << CString(c.title).toUtf8();

@@ -300,10 +300,10 @@ TEST(SavedGraph, StoresAndLoadsEveryPart)
 
 TEST(SavedGraph, ReadsTheFormOfAnIndependentWriter)
 {
-    SavedGraphSpec spec;
-    spec.identity = "00000000-0000-0000-0000-000000000000";
+    SavedGraphSpec savedForm;
+    savedForm.identity = "00000000-0000-0000-0000-000000000000";
     Bytes bytes;
-    PutSavedGraph(bytes, spec);
+    PutSavedGraph(bytes, savedForm);
     CReportClip graph;
     ASSERT_TRUE(LoadOf(graph, bytes, 0x20000));
     EXPECT_TRUE(graph.LoadedToItsEnd());
@@ -324,10 +324,10 @@ TEST(SavedGraph, ReadsTheFormOfAnIndependentWriter)
 TEST(SavedGraph, AnAppearancePartOfUnknownVersionIsPassedOver)
 {
     for (std::uint32_t version : {0x20002u, 0x1FFFFu}) {
-        SavedGraphSpec spec;
-        spec.settingsVersion = version;
+        SavedGraphSpec savedForm;
+        savedForm.settingsVersion = version;
         Bytes bytes;
-        PutSavedGraph(bytes, spec);
+        PutSavedGraph(bytes, savedForm);
         CReportClip graph;
         ASSERT_TRUE(LoadOf(graph, bytes, 0x20000));
         std::vector<CGraphWndSettings> settings;
