@@ -404,6 +404,9 @@ public:
     bool IsFilterActive() const { return m_filterActive; }
     const CQueryArray& GetWorkingQuery() const { return *m_workingQuery; }
     const CQueryArray& GetLastRunQuery() const { return *m_lastRunQuery; }
+    // The timeline's filter: the last search run once it differed from the
+    // working query, else the working query.
+    const CQueryArray& GetCurrentFilterQuery() const { return m_filterActive ? *m_lastRunQuery : *m_workingQuery; }
 
     ULONG GetRefCount() const { return m_refCount; }
     bool HasSelfReference() const { return static_cast<bool>(m_self); }

@@ -12,6 +12,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <climits>
 
 using namespace QVXCtrl::QVXGDI;
 
@@ -898,11 +899,42 @@ void CPanelLine::DrawObjects(QPainter* dc)
         const QRect box = m_updateRegion.boundingRect();
         const LONGLONG from = m_scale->XToTime(box.left() - kReach);
         const LONGLONG to = m_scale->XToTime(box.right() + kReach);
+        // At a wide zoom hundreds of markers share a pixel: of identical
+        // stamps in one time pixel only the last drawn can show.
+        m_shown.clear();
         for (int i = InsertionIndex(from); i < GetObjectCount(); ++i) {
             CPanelObject* object = m_objects[i];
             if (object->IsMovable() && object->GetStart() > to)
                 break;
-            DrawObject(dc, object);
+            if (m_updateRegion.intersects(object->GetHitRect().qt()))
+                m_shown.push_back({object, false});
+        }
+        struct Stamp {
+            int left, top;
+            qint64 picture;
+            bool operator==(const Stamp&) const = default;
+        };
+        std::vector<Stamp> stamps; // those of the current time pixel
+        int pixel = INT_MIN;
+        for (auto it = m_shown.rbegin(); it != m_shown.rend(); ++it) {
+            Stamp stamp{};
+            if (!it->first->GetStamp(stamp.left, stamp.top, stamp.picture))
+                continue;
+            const int x = it->first->GetStartX();
+            if (x != pixel) {
+                pixel = x;
+                stamps.clear();
+            }
+            if (std::find(stamps.begin(), stamps.end(), stamp) != stamps.end())
+                it->second = true;
+            else
+                stamps.push_back(stamp);
+        }
+        for (const auto& [object, covered] : m_shown) {
+            if (!covered) {
+                ++m_drawnInLastPaint;
+                object->Draw(dc);
+            }
         }
     } else {
         for (CPanelObject* object : m_objects)
@@ -956,7 +988,7 @@ bool CPanelLine::OnEvent(QEvent* event)
     case QEvent::Paint: {
         const QRegion region = static_cast<QPaintEvent*>(event)->region();
         if (m_offscreen.size() != widget->size())
-            m_offscreen = QImage(widget->size(), QImage::Format_RGB888);
+            m_offscreen = QImage(widget->size(), QImage::Format_RGB32);
         if (m_offscreen.isNull()) {
             m_updateRegion = region;
             m_drawnInLastPaint = 0;

@@ -202,15 +202,23 @@ CRect Icon::GetRect() const
     return r;
 }
 
-void Icon::DrawIcon(QPainter* dc, int x, bool hot)
+bool Icon::IconPlace(bool hot, int& left, int& top) const
 {
     const QImage& picture = Picture(hot);
-    m_shownId = hot && !m_hotImage.isNull() ? m_hotId : m_normalId;
     if (picture.isNull())
-        return;
+        return false;
     const CRect r = GetRect();
-    const int y = r.top != 0 ? r.top : (LineBottom(m_line) - picture.height()) / 2;
-    dc->drawImage(x, y, picture);
+    left = r.left;
+    top = r.top != 0 ? r.top : (LineBottom(m_line) - picture.height()) / 2;
+    return true;
+}
+
+void Icon::DrawIcon(QPainter* dc, int x, bool hot)
+{
+    m_shownId = hot && !m_hotImage.isNull() ? m_hotId : m_normalId;
+    int left = 0, top = 0;
+    if (IconPlace(hot, left, top))
+        dc->drawImage(x, top, Picture(hot));
 }
 
 void Icon::Draw(QPainter* dc)
@@ -230,6 +238,16 @@ Bookmark::Bookmark(int flags, CPanelLine* line, tagTIMESCALE* scale, UINT normal
                    const ColorSpec& normalTint, const ColorSpec& hotTint)
     : Icon(flags, line, scale, normal, hot, normalTint, hotTint), m_marker(marker)
 {
+}
+
+bool Bookmark::GetStamp(int& left, int& top, qint64& picture)
+{
+    // The pictures' pixels are opaque or clear (see TintedUncached).
+    if (!IconPlace(m_hot, left, top))
+        return false;
+    m_shownId = m_hot && !m_hotImage.isNull() ? m_hotId : m_normalId;
+    picture = Picture(m_hot).cacheKey();
+    return true;
 }
 
 void Bookmark::SetHot(bool hot, const void* context)

@@ -398,8 +398,7 @@ void CPlayerPanelView::LoadMarkerFilter()
     SAFEARRAY* copy = nullptr;
     bool active = false;
     if (recording && stream) {
-        // The recording's filter query; see the report on which array it names.
-        const CQueryArray& query = recording->GetWorkingQuery();
+        const CQueryArray& query = recording->GetCurrentFilterQuery();
         if (query.GetCriteriaData(streamId, &copy, true) && copy)
             query.GetCriteriaActive(streamId, &active);
     }
