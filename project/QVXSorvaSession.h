@@ -397,6 +397,7 @@ public:
     int GetSearchResults(std::vector<CComPtr<IEnumTavexEvent>>& out, bool append);
     bool GetSearchableStreams(std::vector<CComPtr<ITavexSearchableStream>>& out);
     bool GetEditableStreams(std::vector<CComPtr<ITavexEditableStream>>& out);
+    // The active filter's time window in milliseconds, and its scope.
     bool GetFilterTimeRange(std::vector<LONGLONG>& starts, std::vector<LONGLONG>& ends, int& mode);
     // The task text of a mode-4 scope; empty otherwise.
     CString GetFilterScopeText();
