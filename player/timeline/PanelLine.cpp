@@ -900,40 +900,37 @@ void CPanelLine::DrawObjects(QPainter* dc)
         const LONGLONG from = m_scale->XToTime(box.left() - kReach);
         const LONGLONG to = m_scale->XToTime(box.right() + kReach);
         // At a wide zoom hundreds of markers share a pixel: of identical
-        // stamps in one time pixel only the last drawn can show.
+        // stamps on one rectangle only the last drawn can show.
         m_shown.clear();
         for (int i = InsertionIndex(from); i < GetObjectCount(); ++i) {
             CPanelObject* object = m_objects[i];
             if (object->IsMovable() && object->GetStart() > to)
                 break;
-            if (m_updateRegion.intersects(object->GetHitRect().qt()))
-                m_shown.push_back({object, false});
+            const QRect rect = object->GetHitRect().qt();
+            if (m_updateRegion.intersects(rect))
+                m_shown.push_back({object, rect, false});
         }
         struct Stamp {
-            int left, top;
+            QRect rect;
             qint64 picture;
-            bool operator==(const Stamp&) const = default;
         };
-        std::vector<Stamp> stamps; // those of the current time pixel
-        int pixel = INT_MIN;
+        std::vector<Stamp> stamps; // those whose rectangle starts at the current left
         for (auto it = m_shown.rbegin(); it != m_shown.rend(); ++it) {
-            Stamp stamp{};
-            if (!it->first->GetStamp(stamp.left, stamp.top, stamp.picture))
+            qint64 picture = 0;
+            if (!it->object->GetStamp(picture))
                 continue;
-            const int x = it->first->GetStartX();
-            if (x != pixel) {
-                pixel = x;
+            if (!stamps.empty() && stamps.front().rect.left() != it->rect.left())
                 stamps.clear();
-            }
-            if (std::find(stamps.begin(), stamps.end(), stamp) != stamps.end())
-                it->second = true;
+            const auto same = [&](const Stamp& s) { return s.picture == picture && s.rect == it->rect; };
+            if (std::find_if(stamps.begin(), stamps.end(), same) != stamps.end())
+                it->covered = true;
             else
-                stamps.push_back(stamp);
+                stamps.push_back({it->rect, picture});
         }
-        for (const auto& [object, covered] : m_shown) {
-            if (!covered) {
+        for (const Shown& shown : m_shown) {
+            if (!shown.covered) {
                 ++m_drawnInLastPaint;
-                object->Draw(dc);
+                shown.object->Draw(dc);
             }
         }
     } else {

@@ -83,13 +83,13 @@ public:
     virtual void OnMouseUp(int x, int y) { (void)x, (void)y; }
     virtual void InvalidateBorder();
     virtual void DrawFocusRect(QPainter* dc, const CRect& rect);
-    // An object drawn as one picture whose pixels are either opaque or left
-    // alone names the picture and its top left: a paint skips it when a later
-    // object stamps the same picture there, as nothing of it could show.
-    // Not const: it counts as drawn.
-    virtual bool GetStamp(int& left, int& top, qint64& picture)
+    // An object drawn as one picture, whose pixels are either opaque or
+    // left alone, at a place fixed by its hit rectangle names the picture: a
+    // paint skips it when a later object stamps the same picture on the same
+    // rectangle, as nothing of it could show. Not const: it counts as drawn.
+    virtual bool GetStamp(qint64& picture)
     {
-        (void)left, (void)top, (void)picture;
+        (void)picture;
         return false;
     }
 

@@ -202,23 +202,15 @@ CRect Icon::GetRect() const
     return r;
 }
 
-bool Icon::IconPlace(bool hot, int& left, int& top) const
-{
-    const QImage& picture = Picture(hot);
-    if (picture.isNull())
-        return false;
-    const CRect r = GetRect();
-    left = r.left;
-    top = r.top != 0 ? r.top : (LineBottom(m_line) - picture.height()) / 2;
-    return true;
-}
-
 void Icon::DrawIcon(QPainter* dc, int x, bool hot)
 {
+    const QImage& picture = Picture(hot);
     m_shownId = hot && !m_hotImage.isNull() ? m_hotId : m_normalId;
-    int left = 0, top = 0;
-    if (IconPlace(hot, left, top))
-        dc->drawImage(x, top, Picture(hot));
+    if (picture.isNull())
+        return;
+    const CRect r = GetRect();
+    const int y = r.top != 0 ? r.top : (LineBottom(m_line) - picture.height()) / 2;
+    dc->drawImage(x, y, picture);
 }
 
 void Icon::Draw(QPainter* dc)
@@ -240,13 +232,15 @@ Bookmark::Bookmark(int flags, CPanelLine* line, tagTIMESCALE* scale, UINT normal
 {
 }
 
-bool Bookmark::GetStamp(int& left, int& top, qint64& picture)
+bool Bookmark::GetStamp(qint64& picture)
 {
-    // The pictures' pixels are opaque or clear (see TintedUncached).
-    if (!IconPlace(m_hot, left, top))
+    // The pictures' pixels are opaque or clear (see TintedUncached); where
+    // one goes follows from the rectangle and its height.
+    const QImage& image = Picture(m_hot);
+    if (image.isNull())
         return false;
     m_shownId = m_hot && !m_hotImage.isNull() ? m_hotId : m_normalId;
-    picture = Picture(m_hot).cacheKey();
+    picture = image.cacheKey();
     return true;
 }
 

@@ -43,8 +43,6 @@ public:
     void Draw(QPainter* dc) override;
     void InvalidateBorder() override { Invalidate(); }
     virtual void DrawIcon(QPainter* dc, int x, bool hot);
-    // Where DrawIcon puts the picture; false without one.
-    bool IconPlace(bool hot, int& left, int& top) const;
     void SetTints(const ColorSpec& normal, const ColorSpec& hot);
     const ColorSpec& GetNormalTint() const { return m_normalTint; }
     const ColorSpec& GetHotTint() const { return m_hotTint; }
@@ -77,7 +75,7 @@ class Bookmark : public Icon
 public:
     Bookmark(CPanelLine* line, tagTIMESCALE* scale, ITavexEventMarker* marker, COLORREF colour, COLORREF hot);
     void SetHot(bool hot, const void* context) override;
-    bool GetStamp(int& left, int& top, qint64& picture) override;
+    bool GetStamp(qint64& picture) override;
     ITavexEventMarker* GetMarker() const { return m_marker; }
     // The marker's text for the recording (its marker stream names it).
     bool BuildTooltip(CString& text, QVXSorvaSession* recording) const;
