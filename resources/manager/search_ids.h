@@ -14,6 +14,9 @@ inline constexpr UINT IDS_SEARCH_IN = 882;
 inline constexpr UINT IDS_SEARCH_START_AFTER_END = 924;
 inline constexpr UINT IDS_SEARCH_SELECT_APPLICATION = 925;
 
+// Profile list
+inline constexpr UINT IDS_SEARCH_DEFAULT_SUFFIX = 522;
+
 // Profile store: presets and the last run
 inline constexpr UINT IDS_SEARCH_PRESET_MARKERS_TASKS = 616;
 inline constexpr UINT IDS_SEARCH_LAST_SEARCH = 834;
