@@ -14,8 +14,13 @@ inline constexpr UINT IDS_SEARCH_IN = 882;
 inline constexpr UINT IDS_SEARCH_START_AFTER_END = 924;
 inline constexpr UINT IDS_SEARCH_SELECT_APPLICATION = 925;
 
-// Profile list
+// Profile list and the Save As and Add Group dialogs
 inline constexpr UINT IDS_SEARCH_DEFAULT_SUFFIX = 522;
+inline constexpr UINT IDS_SEARCH_ADD_GROUP_FAILED = 776;
+inline constexpr UINT IDS_SEARCH_SELECT_GROUP_OR_PROFILE = 1363;
+inline constexpr UINT IDS_SEARCH_ENTER_SEARCH_NAME = 1364;
+inline constexpr UINT IDS_SEARCH_ADD_PROFILE_FAILED = 1365;
+inline constexpr UINT IDS_SEARCH_ENTER_GROUP_NAME = 1367;
 
 // Profile store: presets and the last run
 inline constexpr UINT IDS_SEARCH_PRESET_MARKERS_TASKS = 616;
