@@ -211,8 +211,14 @@ int CSearchListBox::SetCurrentItem(int index, bool select)
     if (!GetSafeHwnd() || index < -1 || index >= GetCount())
         return -1;
     SetCurSel(select ? index : -1);
-    SetCaretItem(index);
+    QVXGroupListBox::SetCaretItem(index);
     return index;
+}
+
+void CSearchListBox::SetCaretItem(int row, bool repaint)
+{
+    SetCurSel(row);
+    QVXGroupListBox::SetCaretItem(row, repaint);
 }
 
 void CSearchListBox::Notify(UINT message) const

@@ -64,6 +64,9 @@ public:
     // false) and the whole list repaints.
     int SetCurrentItem(int index, bool select);
     bool IsHiddenIdentity(const CString& identity) const;
+    // A click or key that moves the current row selects it too, as the
+    // plain list box does.
+    void SetCaretItem(int row, bool repaint = true) override;
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
