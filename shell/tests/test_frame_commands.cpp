@@ -5,11 +5,14 @@
 #include <shell/ManagerApp.h>
 #include <shell/frame/CMainFrame.h>
 
+#include <resources/manager/frame_ids.h>
 #include <resources/manager/shell_dialogs_ids.h>
 
 #include <configeditor/ConfigDlg.h>
 #include <controls/ProgressScope.h>
+#include <presenter/clips/TitleClip.h>
 #include <project/ManagerProject.h>
+#include <project/ProjectListener.h>
 #include <utility/FileDialogs.h>
 
 #include <platform/win/Registry.h>
@@ -244,6 +247,144 @@ TEST_F(FrameCommands, TheStartupFlowStoresTheShowAgainBoxAndAMissingFileOpensNot
     EXPECT_EQ(boxes.back(), "The project file \"" + chosen + "\" could not be found.\n\nDo you want to browse for it?");
     EXPECT_FALSE(CManagerProject::GetInstance()->IsOpen());
     EXPECT_EQ(frame->GetLastStartupAction(), 2);
+}
+
+// Counts the project's change notices: one per batch.
+class NoticeCounter : public IProjectListener
+{
+public:
+    BOOL OnProjectChanged(ProjectChangeInfo info) override
+    {
+        notices.push_back(info);
+        return TRUE;
+    }
+    std::vector<ProjectChangeInfo> notices;
+};
+
+TEST_F(FrameCommands, ClearStoryboardAsksAndYesEmptiesItInOneBatch)
+{
+    NewProject();
+    CManagerProject* project = CManagerProject::GetInstance();
+    for (int i = 0; i < 3; ++i)
+        project->InsertStoryboardClip(std::make_shared<CTitleClip>(), i);
+    frame->GetTabControl().SelectTab(2);
+    EXPECT_TRUE(Update(33139).m_enabled);
+
+    answer = IDNO;
+    frame->SendCommand(33139);
+    ASSERT_EQ(boxes.size(), 1);
+    CString question;
+    question.LoadString(IDS_CLEAR_STORYBOARD_QUESTION);
+    EXPECT_EQ(boxes[0], question.qt());
+    EXPECT_EQ(project->GetStoryboardClipCount(), 3);
+
+    NoticeCounter counter;
+    project->AddListener(&counter);
+    answer = IDYES;
+    frame->SendCommand(33139);
+    project->RemoveListener(&counter);
+    EXPECT_EQ(project->GetStoryboardClipCount(), 0);
+    ASSERT_EQ(counter.notices.size(), 1u) << "the three removals reach the listeners as one change";
+    EXPECT_TRUE(counter.notices[0].StoryboardContent);
+    EXPECT_FALSE(Update(33139).m_enabled) << "an empty storyboard has nothing to clear";
+}
+
+TEST_F(FrameCommands, NewProjectStopsWith238WhenTheOpenProjectDoesNotClose)
+{
+    NewProject();
+    CManagerProject* project = CManagerProject::GetInstance();
+    // The project file's place taken by a folder: saving on closing fails.
+    const QString file = project->GetFilePath().qt();
+    QFile::remove(file);
+    ASSERT_TRUE(QDir().mkpath(file));
+    project->SetModified(TRUE);
+    answer = IDYES;
+    bool wizard = false;
+    CDialog::SetModalHook([&](CDialog* dialog) {
+        wizard = true;
+        dialog->EndDialog(IDCANCEL);
+    });
+    frame->SendCommand(57600);
+    EXPECT_FALSE(wizard) << "no wizard while the old project stays";
+    EXPECT_TRUE(project->IsOpen());
+    CString failed;
+    failed.LoadString(IDS_CLOSE_PROJECT_FAILED);
+    ASSERT_FALSE(boxes.isEmpty());
+    EXPECT_EQ(boxes.back(), failed.qt());
+    project->SetModified(FALSE);
+    QDir(file).removeRecursively();
+}
+
+TEST_F(FrameCommands, VolumeStepsUnmuteStopAtTheMaximumAndPickTheButtonPicture)
+{
+    ASSERT_TRUE(frame->IsMixerOpen()) << "the process's own mixer stands in for the card";
+    QVXAudioMixerLines& mixer = frame->GetMixer();
+    const DWORD low = frame->GetVolumeMinimum(), high = frame->GetVolumeMaximum();
+    ASSERT_LT(low, high);
+    auto volume = [&] {
+        DWORD value = 0;
+        mixer.GetControlValue(value, 1, QVXAudioMixerLines::Volume);
+        return value;
+    };
+    auto muted = [&] {
+        DWORD value = 0;
+        mixer.GetControlValue(value, 1, QVXAudioMixerLines::Mute);
+        return value;
+    };
+
+    ASSERT_TRUE(mixer.SetControlValue(high, 1, QVXAudioMixerLines::Volume));
+    EXPECT_FALSE(Update(32938).m_enabled) << "Up at the maximum";
+    EXPECT_TRUE(Update(32937).m_enabled);
+
+    mixer.SetControlValue(low + (high - low) / 2, 1, QVXAudioMixerLines::Volume);
+    mixer.SetControlValue(1, 1, QVXAudioMixerLines::Mute);
+    const DWORD before = volume();
+    EXPECT_TRUE(Update(32938).m_enabled);
+    frame->SendCommand(32938);
+    EXPECT_GT(volume(), before);
+    EXPECT_EQ(muted(), 0u) << "a step unmutes";
+
+    // The picture: muted, then low, middle and high by the volume.
+    struct Case {
+        DWORD mute;
+        DWORD value;
+        int picture;
+    };
+    const Case cases[] = {
+        {1, high, 0}, {0, low, 0}, {0, low + (high - low) / 10, 1}, {0, low + (high - low) / 2, 2}, {0, high, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mute << " " << c.value);
+        mixer.SetControlValue(c.mute, 1, QVXAudioMixerLines::Mute);
+        mixer.SetControlValue(c.value, 1, QVXAudioMixerLines::Volume);
+        EXPECT_EQ(frame->UpdateVolumeButton(), c.picture);
+        if (c.picture == 0 && c.mute)
+            Shot(frame->GetWidget(), "volume_muted");
+        if (c.picture == 3)
+            Shot(frame->GetWidget(), "volume_high");
+    }
+}
+
+TEST_F(FrameCommands, PreferencesAndAboutRunTheirDialogsOnTheMainWindow)
+{
+    QStringList titles;
+    QWidget* parent = nullptr;
+    CDialog::SetModalHook([&](CDialog* dialog) {
+        parent = dialog->GetWidget()->parentWidget();
+        titles << dialog->GetWidget()->windowTitle();
+        dialog->EndDialog(IDCANCEL);
+    });
+    frame->SendCommand(ID_PREFERENCES);
+    ASSERT_EQ(titles.size(), 1);
+    EXPECT_EQ(titles[0], "Preferences");
+    EXPECT_EQ(parent, frame->GetWidget());
+
+    const BOOL welcome = app->GetSettings()->m_GlobalConfig.m_ShowWelcomeDlg;
+    frame->SendCommand(ID_APP_ABOUT);
+    ASSERT_EQ(titles.size(), 2);
+    EXPECT_EQ(titles[1], "About Tavex Manager");
+    EXPECT_EQ(parent, frame->GetWidget());
+    EXPECT_EQ(app->GetSettings()->m_GlobalConfig.m_ShowWelcomeDlg, welcome) << "Cancel stores nothing";
 }
 
 } // namespace
