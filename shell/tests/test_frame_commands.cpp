@@ -6,6 +6,7 @@
 #include <shell/frame/CMainFrame.h>
 
 #include <resources/manager/frame_ids.h>
+#include <resources/manager/lifecycle_ids.h>
 #include <resources/manager/shell_dialogs_ids.h>
 
 #include <configeditor/ConfigDlg.h>
@@ -13,6 +14,12 @@
 #include <presenter/clips/TitleClip.h>
 #include <project/ManagerProject.h>
 #include <project/ProjectListener.h>
+#include <project/MergeOptionsDlg.h>
+#include <project/QVXSorvaSession.h>
+#include <project/SessionFolderServices.h>
+#include <project/TavexStudy.h>
+#include <config/MarkerMap.h>
+#include <tools/packagegen/RecordingPackages.h>
 #include <utility/FileDialogs.h>
 
 #include <platform/win/Registry.h>
@@ -445,6 +452,177 @@ TEST_F(ImportCommands, TheWorkIsEstimatedFromTheFileSizesAndOnlyLowerCaseRdgCoun
     EXPECT_EQ(work[0], std::make_pair(5u, 45000 / 15000.0));
     EXPECT_EQ(work[1], std::make_pair(3u, 45000 / 100000.0));
     EXPECT_TRUE(tips.isEmpty()) << "no new recording: no merge and no tip";
+}
+
+} // namespace
+
+namespace {
+
+GUID ByteGuid(BYTE value)
+{
+    GUID guid;
+    guid.Data1 = 0x01010101u * value;
+    guid.Data2 = static_cast<WORD>(0x0101u * value);
+    guid.Data3 = static_cast<WORD>(0x0101u * value);
+    for (BYTE& b : guid.Data4)
+        b = value;
+    return guid;
+}
+
+// Packages whose recordings read as made with the definition their byte names.
+class ImportMerge : public ImportCommands
+{
+protected:
+    void SetUp() override
+    {
+        ImportCommands::SetUp();
+        m_services = GetSessionFolderServices();
+        GetSessionFolderServices().studyDefinition = [this](QVXSorvaSession& recording) -> const CStudyConfig* {
+            if (onDefinition)
+                onDefinition(recording);
+            for (auto& [guid, config] : definitions)
+                if (IsEqualGUID(guid, recording.GetGUID()))
+                    return &config;
+            return nullptr;
+        };
+        m_oldMerge = CMergeOptionsDlg::SetScript([this](CMergeOptionsDlg& dialog) -> INT_PTR {
+            mergeTexts << dialog.m_message.qt();
+            dialog.m_merge = mergeAnswer;
+            return IDOK;
+        });
+        NewProject();
+    }
+    void TearDown() override
+    {
+        CMergeOptionsDlg::SetScript(m_oldMerge);
+        GetSessionFolderServices() = m_services;
+        ImportCommands::TearDown();
+    }
+    static CStudyConfig Definition(BYTE identity, const char16_t* name)
+    {
+        CStudyConfig config;
+        config.SetStudyGUID(ByteGuid(identity));
+        config.SetStudyName(name);
+        CMarkerMap markers;
+        markers.SetDefaults();
+        config.SetMarkerMap(markers);
+        return config;
+    }
+    CTavexStudy* AddStudy(BYTE identity, const char16_t* name)
+    {
+        CComPtr<CTavexStudy> study;
+        study.Attach(new CTavexStudy());
+        study->SetStudyConfig(Definition(identity, name));
+        study->SetName(name, false);
+        CManagerProject::GetInstance()->AppendStudy(study);
+        return study;
+    }
+    // A package of recording `recording` made with the definition `identity`.
+    QString Package(BYTE recording, BYTE identity, const char16_t* studyName)
+    {
+        definitions.emplace_back(ByteGuid(recording), Definition(identity, studyName));
+        tavex::packagegen::PackageSpec recipe;
+        recipe.summary.guid = GuidToFolderName(ByteGuid(recording)).qt().toStdU16String();
+        recipe.summary.segments.push_back({u"Rec1", 5000, 65000, 3000, 64000});
+        recipe.summary.screenCodecCode = 0;
+        recipe.summary.screenCodecName = u"";
+        recipe.emptyMedia = {QStringLiteral("Rec1.scr.asf"), QStringLiteral("Rec1.cam.asf")};
+        const QString folder = tavex::testing::Home() + "/packages";
+        QDir().mkpath(folder);
+        const QString path = folder + QStringLiteral("/r%1.rdg").arg(recording, 2, 16, QLatin1Char('0'));
+        EXPECT_TRUE(tavex::packagegen::MakeRecordingPackage(path, recipe));
+        return path;
+    }
+    void ImportAll(const QStringList& files)
+    {
+        tavex::SetFileDialogChooser(
+            [files](const tavex::FileDialogRequest&) { return std::optional<QStringList>(files); });
+        frame->SendCommand(32778);
+    }
+    CTavexStudy* StudyOf(BYTE recording)
+    {
+        return CManagerProject::GetInstance()->FindStudyOfSession(ByteGuid(recording));
+    }
+    QString Text(UINT id)
+    {
+        CString text;
+        text.LoadString(id);
+        return text.qt();
+    }
+    bool TipShown(UINT id) const
+    {
+        return std::any_of(tips.begin(), tips.end(),
+                           [id](const QString& t) { return t.startsWith(QString::number(id) + " "); });
+    }
+
+    std::vector<std::pair<GUID, CStudyConfig>> definitions;
+    std::function<void(QVXSorvaSession&)> onDefinition;
+    QStringList mergeTexts;
+    BYTE mergeAnswer = 0;
+
+private:
+    SessionFolderServices m_services;
+    CMergeOptionsDlg::Script m_oldMerge;
+};
+
+TEST_F(ImportMerge, IntoAProjectWithoutStudiesNothingIsAskedAndNoTipShows)
+{
+    CManagerProject* project = CManagerProject::GetInstance();
+    for (const auto& study : project->GetStudies())
+        project->DeleteStudy(study);
+    ASSERT_TRUE(project->GetStudies().empty());
+    ImportAll({Package(0x21, 0x51, u"Usability")});
+    EXPECT_NE(StudyOf(0x21), nullptr);
+    EXPECT_TRUE(mergeTexts.isEmpty());
+    EXPECT_TRUE(tips.isEmpty());
+}
+
+TEST_F(ImportMerge, TheMergeQuestionFollowsTheIdentitiesOfTheNewRecordings)
+{
+    AddStudy(0x51, u"First");
+    struct Case {
+        const char* what;
+        std::vector<std::pair<BYTE, BYTE>> packages; // recording, identity
+        bool asked;
+        UINT text; // 0: the dialog's own text
+    };
+    const Case cases[] = {
+        {"the identity of an existing study", {{0x21, 0x51}}, false, 0},
+        {"one new identity beside the others", {{0x22, 0x52}}, true, IDS_MERGE_NEW_IDENTITY_TEXT},
+        {"two identities", {{0x23, 0x51}, {0x24, 0x53}}, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        mergeTexts.clear();
+        tips.clear();
+        QStringList files;
+        for (const auto& [recording, identity] : c.packages)
+            files << Package(recording, identity, u"Other");
+        mergeAnswer = 0;
+        ImportAll(files);
+        ASSERT_EQ(mergeTexts.size(), c.asked ? 1 : 0);
+        if (c.asked) {
+            if (c.text)
+                EXPECT_EQ(mergeTexts[0], Text(c.text));
+            else
+                EXPECT_NE(mergeTexts[0], Text(IDS_MERGE_NEW_IDENTITY_TEXT));
+            EXPECT_TRUE(TipShown(IDS_TIP_DRAG_TO_MERGE)) << "No: the tip on merging by dragging";
+        } else {
+            EXPECT_TRUE(tips.isEmpty());
+        }
+    }
+}
+
+TEST_F(ImportMerge, CancelDuringTheSecondOfThreeImportsNoThirdAndKeepsTheFirst)
+{
+    const QStringList files = {Package(0x31, 0x51, u"S"), Package(0x32, 0x51, u"S"), Package(0x33, 0x51, u"S")};
+    onDefinition = [](QVXSorvaSession& recording) {
+        if (IsEqualGUID(recording.GetGUID(), ByteGuid(0x32)))
+            tavex::progress::PressCancel();
+    };
+    ImportAll(files);
+    EXPECT_NE(StudyOf(0x31), nullptr) << "the first stays imported";
+    EXPECT_EQ(StudyOf(0x33), nullptr) << "the third is never started";
 }
 
 } // namespace
