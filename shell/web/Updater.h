@@ -71,8 +71,7 @@ public:
     virtual CString LocalFolder();
     virtual CString ManifestFileName() { return CString(u"manifest.xml"); }
 
-    bool SetInfo(const CString& applicationName, const QVXUtl::QVXLanguage& language,
-                 const CVersionNumber& installed);
+    bool SetInfo(const CString& applicationName, const QVXUtl::QVXLanguage& language, const CVersionNumber& installed);
     CString DownloadManifest();
     // The matching Application element of the manifest (kept by the updater).
     const ManifestElement* LoadManifest(const CString& applicationName, const CString& languageCode);
