@@ -75,7 +75,7 @@ void CIEDisplayDlg::PlaceForContent()
     if (!window || m_contentWidth < 0 || m_contentHeight < 0)
         return;
     // Our window's size is its client area; the frame is the window manager's.
-    window->resize(m_contentWidth, m_contentHeight);
+    window->setFixedSize(m_contentWidth, m_contentHeight);
     QRect reference;
     CWnd* parent = GetParent();
     QWidget* owner = parent ? parent->GetWidget() : nullptr;
