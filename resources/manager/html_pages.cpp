@@ -10,36 +10,37 @@
 
 namespace {
 
+// The background's header band ends at 62 pixels and its button band starts
+// at 270; the text block sits between them, the buttons below.
 const char16_t kHead[] =
     u"<html><head><title>Check for Upgrade</title><style>"
     u".bodytext { font-family: Arial; font-size: 11px; line-height: 13px; color: #000000; margin-top: 11px; }"
     u".bodytitle { font-family: Arial; font-size: 15px; font-weight: bold; color: #BB4700; }"
     u"a { color: #BB4700; text-decoration: underline; }"
     u".heading { font-family: Arial; font-size: 22px; font-weight: bold; color: #FFFFFF; }"
-    u"</style></head><body style=\"margin: 0px\">"
-    u"<table width=\"448\" height=\"332\" cellspacing=\"0\" cellpadding=\"0\" "
-    u"background=\"%IMAGEPATH%/tavex_bckgnd.gif\">"
-    u"<tr><td height=\"56\" valign=\"middle\" style=\"padding-left: 14px\">"
-    u"<span class=\"heading\">Software Upgrade</span></td></tr>"
-    u"<tr><td width=\"420\" height=\"206\" valign=\"top\" style=\"padding-left: 14px; padding-right: 14px\">";
+    u".box { font-family: 'DejaVu Sans', Arial; font-size: 11px; color: #000000; text-decoration: none; }"
+    u"</style></head><body style=\"margin: 0px\" background=\"%IMAGEPATH%/tavex_bckgnd.gif\">"
+    u"<p class=\"heading\" style=\"margin-top: 14px; margin-left: 14px\">Software Upgrade</p>"
+    u"<table width=\"420\" height=\"192\" cellspacing=\"0\" cellpadding=\"0\" style=\"margin-left: 14px; "
+    u"margin-top: 30px\"><tr><td width=\"420\" height=\"192\" valign=\"top\">";
 
-const char16_t kAskBody[] = u"<p class=\"bodytext\">%UPDATERCONTENT%</p></td></tr>"
-                            u"<tr><td height=\"70\" valign=\"middle\" style=\"padding-left: 6px\">"
-                            u"<table width=\"436\" cellspacing=\"0\" cellpadding=\"0\"><tr>"
-                            u"<td width=\"205\"><a id=\"UpdatePrompt\" href=\"#UpdatePrompt\" role=\"checkbox\" "
-                            u"class=\"bodytext\">\u2611 Prompt before upgrade check</a></td>"
-                            u"<td width=\"50\"><a id=\"UpdateYes\" href=\"#UpdateYes\">"
+const char16_t kAskBody[] = u"<p class=\"bodytext\">%UPDATERCONTENT%</p></td></tr></table>"
+                            u"<table width=\"440\" cellspacing=\"0\" cellpadding=\"0\" style=\"margin-left: 4px; "
+                            u"margin-top: 6px\"><tr>"
+                            u"<td width=\"205\" valign=\"middle\"><a id=\"UpdatePrompt\" href=\"#UpdatePrompt\" "
+                            u"role=\"checkbox\" class=\"box\">\u2611 Prompt before upgrade check</a></td>"
+                            u"<td width=\"54\"><a id=\"UpdateYes\" href=\"#UpdateYes\">"
                             u"<img src=\"%IMAGEPATH%/tavex_yes.gif\" width=\"38\" height=\"32\" alt=\"Yes\"></a></td>"
                             u"<td width=\"46\"><a id=\"UpdateNo\" href=\"#UpdateNo\">"
                             u"<img src=\"%IMAGEPATH%/tavex_no.gif\" width=\"31\" height=\"32\" alt=\"No\"></a></td>"
                             u"<td><a id=\"UpdateClose\" href=\"#UpdateClose\">"
                             u"<img src=\"%IMAGEPATH%/tavex_close.gif\" width=\"106\" height=\"32\" "
                             u"alt=\"Close Window\"></a></td>"
-                            u"</tr></table></td></tr></table></body></html>";
+                            u"</tr></table></body></html>";
 
-const char16_t kResultBody[] = u"<div class=\"bodytext\">%UPDATERCONTENT%</div></td></tr>"
-                               u"<tr><td height=\"70\" valign=\"middle\" align=\"right\" "
-                               u"style=\"padding-right: 25px\"><a id=\"UpdateClose\" href=\"#UpdateClose\">"
+const char16_t kResultBody[] = u"<div class=\"bodytext\">%UPDATERCONTENT%</div></td></tr></table>"
+                               u"<table width=\"440\" cellspacing=\"0\" cellpadding=\"0\" style=\"margin-top: 6px\">"
+                               u"<tr><td align=\"right\"><a id=\"UpdateClose\" href=\"#UpdateClose\">"
                                u"<img src=\"%IMAGEPATH%/tavex_close.gif\" width=\"106\" height=\"32\" "
                                u"alt=\"Close Window\"></a></td></tr></table></body></html>";
 
