@@ -248,6 +248,17 @@ void CSupportDlg::AppendSettings()
     }
 }
 
+QWidget* CSupportDlg::CreateTemplateControl(const DialogItemTemplate& item, QWidget* parent)
+{
+    if (item.id == static_cast<int>(IDC_SUPPORT_REPORT)) {
+        auto* edit = new QPlainTextEdit(parent);
+        edit->setReadOnly(true);
+        edit->setLineWrapMode(QPlainTextEdit::NoWrap);
+        return edit;
+    }
+    return CDialog::CreateTemplateControl(item, parent);
+}
+
 BOOL CSupportDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();

@@ -25,6 +25,8 @@ protected:
     virtual void AppendFileInformation();
     virtual void AppendSettings();
     virtual void AppendOtherInformation() {}
+    // The report's edit is a read-only multi-line text.
+    QWidget* CreateTemplateControl(const DialogItemTemplate& item, QWidget* parent) override;
 
 private:
     void CopyReport();
