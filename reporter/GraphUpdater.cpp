@@ -5,6 +5,7 @@
 
 #include <utility/PathUtils.h>
 
+#include <platform/com/ComError.h>
 #include <platform/win/FileSystem.h>
 #include <platform/win/MessageBox.h>
 #include <platform/win/ui/Windowing.h>
@@ -71,9 +72,14 @@ bool CGraphUpdater::Render(CString& imagePath)
     if (!graph->Create(WS_CHILD, RECT{0, 0, 800, 600}, nullptr, 0))
         return false;
     const int view = GraphViewIndex(m_kind);
-    bool drawn = SUCCEEDED(graph->FillData(m_analysis, nullptr));
-    if (drawn && view < static_cast<int>(m_settings.size()))
-        graph->ApplySettings(m_settings[static_cast<size_t>(view)]);
+    bool drawn = false;
+    try {
+        drawn = SUCCEEDED(graph->FillData(m_analysis, nullptr));
+        if (drawn && view < static_cast<int>(m_settings.size()))
+            graph->ApplySettings(m_settings[static_cast<size_t>(view)]);
+    } catch (const _com_error&) {
+        drawn = false;
+    }
     CString bitmap;
     WCHAR temp[MAX_PATH] = {};
     GetTempPathW(MAX_PATH, temp);

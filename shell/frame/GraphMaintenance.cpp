@@ -14,6 +14,7 @@
 #include <reporter/ReportClip.h>
 #include <reporter/ReportStudy.h>
 
+#include <platform/com/ComError.h>
 #include <platform/win/MessageBox.h>
 #include <platform/win/ui/Windowing.h>
 
@@ -113,8 +114,7 @@ bool CMainFrame::RegenerateReportClipGraph(const std::shared_ptr<CReportClip>& g
     QFile::remove(rendered.qt());
     if (!taken)
         return false;
-    if (!old.IsEmpty() && !SamePath(old, imported) && !ImageUsedElsewhere(old, graph.get()) &&
-        QFile::exists(old.qt()))
+    if (!old.IsEmpty() && !SamePath(old, imported) && !ImageUsedElsewhere(old, graph.get()) && QFile::exists(old.qt()))
         QFile::remove(old.qt());
     graph->DeleteThumbnail();
     return true;
@@ -136,8 +136,7 @@ void CMainFrame::RegenerateStudyGraphs()
         Announce(false);
 }
 
-void CMainFrame::ApplyReportClipChange(const std::shared_ptr<CReportClip>& graph, CTavexStudy* study,
-                                       bool storyboard)
+void CMainFrame::ApplyReportClipChange(const std::shared_ptr<CReportClip>& graph, CTavexStudy* study, bool storyboard)
 {
     if (!graph || !study)
         return;
@@ -172,9 +171,13 @@ void CMainFrame::EditReportClipProperties(const std::shared_ptr<CReportClip>& gr
     if (!window || !window->Create(WS_CHILD | WS_BORDER, RECT{}, GetWidget(), 0))
         return;
     window->ShowWindow(SW_HIDE);
-    window->FillData(analysis.set, nullptr);
-    if (view < static_cast<int>(settings.size()))
-        window->ApplySettings(settings[static_cast<size_t>(view)]);
+    // A stored appearance the chart refuses leaves the window's own.
+    try {
+        window->FillData(analysis.set, nullptr);
+        if (view < static_cast<int>(settings.size()))
+            window->ApplySettings(settings[static_cast<size_t>(view)]);
+    } catch (const _com_error&) {
+    }
 
     const CReportDefinition before = working;
     CGraphPropertySheet sheet(IDS_GRAPH_PROPERTIES, window.get(), analysis.set, &working, this);
@@ -189,7 +192,12 @@ void CMainFrame::EditReportClipProperties(const std::shared_ptr<CReportClip>& gr
             changed = true;
         }
         CGraphWndSettings appearance;
-        window->GetSettings(appearance);
+        try {
+            window->GetSettings(appearance);
+        } catch (const _com_error&) {
+            appearance =
+                settings.size() > static_cast<size_t>(view) ? settings[static_cast<size_t>(view)] : CGraphWndSettings();
+        }
         if (settings.size() <= static_cast<size_t>(view))
             settings.resize(static_cast<size_t>(view) + 1);
         if (!(settings[static_cast<size_t>(view)] == appearance)) {
