@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QSaveFile>
 #include <QTextEdit>
@@ -44,25 +45,25 @@ const DialogTemplate kSupportTemplate{
     241,
     {
         {-1, u"STATIC", u"Please visit", WS_CHILD | WS_VISIBLE | SS_LEFT, 7, 7, 42, 8},
-        {static_cast<int>(IDC_SUPPORT_SITE), u"STATIC", kSupportSiteAddress, WS_CHILD | WS_VISIBLE | SS_NOTIFY, 50, 7,
-         120, 8},
-        {-1, u"STATIC", u"for your Tavex questions,", WS_CHILD | WS_VISIBLE | SS_LEFT, 172, 7, 85, 8},
+        {static_cast<int>(IDC_SUPPORT_SITE), u"STATIC", u"Plindorex Support", WS_CHILD | WS_VISIBLE | SS_NOTIFY, 49, 7,
+         84, 8},
+        {-1, u"STATIC", u"for your Tavex questions,", WS_CHILD | WS_VISIBLE | SS_LEFT, 135, 7, 118, 8},
         {-1, u"STATIC", u"feature suggestions, and problem reports.  Check", WS_CHILD | WS_VISIBLE | SS_LEFT, 7, 17,
-         160, 8},
+         246, 8},
         {static_cast<int>(IDC_SUPPORT_PRODUCT_SITE), u"STATIC", kProductSiteAddress, WS_CHILD | WS_VISIBLE | SS_NOTIFY,
-         168, 17, 88, 8},
+         7, 27, 200, 8},
         {-1, u"STATIC", u"for the latest Tavex version and product information.", WS_CHILD | WS_VISIBLE | SS_LEFT, 7,
-         27, 246, 8},
+         36, 246, 8},
         {-1, u"STATIC", u"If you report a problem with Tavex, please include the following information:",
-         WS_CHILD | WS_VISIBLE | SS_LEFT, 7, 42, 246, 8},
+         WS_CHILD | WS_VISIBLE | SS_LEFT, 7, 49, 246, 8},
         {-1, u"STATIC",
          u"* Your name, e-mail address, fax number and phone number\n* A description of the problem and what you "
          u"were trying to do\n* The Tavex Diagnostic Information listed below",
-         WS_CHILD | WS_VISIBLE | SS_LEFT, 14, 53, 239, 26},
-        {-1, u"BUTTON", u"Tavex diagnostic Information", WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 7, 83, 246, 130},
+         WS_CHILD | WS_VISIBLE | SS_LEFT, 14, 60, 239, 26},
+        {-1, u"BUTTON", u"Tavex diagnostic Information", WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 7, 89, 246, 124},
         {static_cast<int>(IDC_SUPPORT_REPORT), u"EDIT", u"",
          WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, 13,
-         95, 234, 112},
+         101, 234, 106},
         {static_cast<int>(IDC_SUPPORT_COPY), u"BUTTON", u"&Copy To Clipboard", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 7,
          220, 75, 14},
         {static_cast<int>(IDC_SUPPORT_SAVE), u"BUTTON", u"&Save To File...", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 88,
@@ -271,10 +272,15 @@ BOOL CSupportDlg::OnInitDialog()
         else
             ::SendMessage(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(m_report.GetString()));
     }
+    // A link is one line: sized to its text, it must not wrap.
+    for (UINT id : {IDC_SUPPORT_SITE, IDC_SUPPORT_PRODUCT_SITE})
+        if (auto* label = qobject_cast<QLabel*>(GetDlgItemWidget(static_cast<int>(id))))
+            label->setWordWrap(false);
     m_supportLink.SubclassDlgItem(IDC_SUPPORT_SITE, this);
     m_supportLink.SetURL(CString(kSupportSiteAddress));
     m_productLink.SubclassDlgItem(IDC_SUPPORT_PRODUCT_SITE, this);
-    m_productLink.SetURL(CString(kProductSiteAddress));
+    // The product link opens the address it shows.
+    m_productLink.SetURL(m_productLink.GetWindowText());
     return TRUE;
 }
 

@@ -57,8 +57,8 @@ TEST_F(SupportTest, TheReportHasItsFrameAndSectionsInOrder)
 
     EXPECT_TRUE(report.startsWith("=== Manager 2.0.1 Diagnostics ===\r\n"));
     EXPECT_TRUE(report.endsWith("\r\n=== End of Manager Diagnostics ===\r\n"));
-    const QStringList order = {"System Information:", "File Information:", "Manager Settings:",
-                               "DirectShow Filter Information:"};
+    const QStringList order = {
+        "System Information:", "File Information:", "Manager Settings:", "DirectShow Filter Information:"};
     qsizetype at = 0;
     for (const QString& heading : order) {
         const qsizetype next = report.indexOf(heading, at);
@@ -88,8 +88,10 @@ TEST_F(SupportTest, LinesOfCodecsFilesAndValues)
 {
     constexpr DWORD vidc = 0x63646976, audc = 0x63647561, qvxc = 0x63787671;
     EXPECT_EQ(support::CodecLine(vidc, 1, u"n", u"d", u"drv", true), CString(u"vidc.0001 n\td\tdrv"));
-    EXPECT_EQ(support::CodecLine(vidc, qvxc, u"qvxc", u"Screen", u"", false), CString(u"vidc.qvxc qvxc\t<Can't Load>\t"));
-    EXPECT_EQ(support::CodecLine(audc, 85, u"mp3", u"MPEG Layer-3", u"", true), CString(u"audc.0085 mp3\tMPEG Layer-3\t"));
+    EXPECT_EQ(support::CodecLine(vidc, qvxc, u"qvxc", u"Screen", u"", false),
+              CString(u"vidc.qvxc qvxc\t<Can't Load>\t"));
+    EXPECT_EQ(support::CodecLine(audc, 85, u"mp3", u"MPEG Layer-3", u"", true),
+              CString(u"audc.0085 mp3\tMPEG Layer-3\t"));
     EXPECT_EQ(support::CodecLine(0x73646976, 256, u"", u"", u"", true), CString(u"vids.0256"));
 
     const QDateTime when(QDate(2007, 6, 15), QTime(15, 4));
@@ -118,6 +120,8 @@ TEST_F(SupportTest, TheSavedFileIsTheShownTextInUtf16WithoutAMark)
         else if (auto* rich = qobject_cast<QTextEdit*>(edit))
             shown = rich->toPlainText();
         Shot(d->GetWidget(), "support_dialog");
+        for (UINT link : {IDC_SUPPORT_SITE, IDC_SUPPORT_PRODUCT_SITE})
+            EXPECT_TRUE(d->GetDlgItemWidget(int(link))->isVisible()) << "the link shows with its dialog";
         qobject_cast<QAbstractButton*>(d->GetDlgItemWidget(IDC_SUPPORT_COPY))->click();
         d->EndDialog(IDOK);
     });
