@@ -19,6 +19,7 @@
 #include <project/SessionFolderServices.h>
 #include <project/TavexStudy.h>
 #include <config/MarkerMap.h>
+#include <config/SurveyConfig.h>
 #include <tools/packagegen/RecordingPackages.h>
 #include <utility/FileDialogs.h>
 
@@ -518,14 +519,18 @@ protected:
         return study;
     }
     // A package of recording `recording` made with the definition `identity`.
-    QString Package(BYTE recording, BYTE identity, const char16_t* studyName)
+    QString Package(BYTE recording, BYTE identity, const char16_t* studyName, int surveyQuestions = 0,
+                    std::vector<std::u16string> answers = {})
     {
         definitions.emplace_back(ByteGuid(recording), Definition(identity, studyName));
+        for (int q = 0; q < surveyQuestions; ++q)
+            definitions.back().second.m_survey.AddQuestion(CUserSurveyItem());
         tavex::packagegen::PackageSpec recipe;
         recipe.summary.guid = GuidToFolderName(ByteGuid(recording)).qt().toStdU16String();
         recipe.summary.segments.push_back({u"Rec1", 5000, 65000, 3000, 64000});
         recipe.summary.screenCodecCode = 0;
         recipe.summary.screenCodecName = u"";
+        recipe.summary.surveyAnswers = std::move(answers);
         recipe.emptyMedia = {QStringLiteral("Rec1.scr.asf"), QStringLiteral("Rec1.cam.asf")};
         const QString folder = tavex::testing::Home() + "/packages";
         QDir().mkpath(folder);
@@ -611,6 +616,16 @@ TEST_F(ImportMerge, TheMergeQuestionFollowsTheIdentitiesOfTheNewRecordings)
             EXPECT_TRUE(tips.isEmpty());
         }
     }
+}
+
+TEST_F(ImportMerge, ARecordingWithFewerSurveyAnswersThanQuestionsGetsOneForEach)
+{
+    ImportAll({Package(0x41, 0x51, u"Survey", 3, {u"only one"})});
+    auto recording = CManagerProject::GetInstance()->FindSession(ByteGuid(0x41));
+    ASSERT_NE(recording, nullptr);
+    ASSERT_NE(StudyOf(0x41), nullptr);
+    ASSERT_EQ(StudyOf(0x41)->GetStudyConfig().m_survey.GetQuestionCount(), 3);
+    EXPECT_EQ(recording->GetSurveyAnswers().size(), 3u);
 }
 
 TEST_F(ImportMerge, CancelDuringTheSecondOfThreeImportsNoThirdAndKeepsTheFirst)
