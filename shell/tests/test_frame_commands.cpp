@@ -618,6 +618,24 @@ TEST_F(ImportMerge, TheMergeQuestionFollowsTheIdentitiesOfTheNewRecordings)
     }
 }
 
+TEST_F(ImportMerge, ARecordingSetApartForItsMarkersReturnsOnceTheyMatchAndItsStudyGoes)
+{
+    CTavexStudy* existing = AddStudy(0x51, u"Usability");
+    const size_t before = CManagerProject::GetInstance()->GetStudies().size();
+    const QString package = Package(0x61, 0x51, u"Usability");
+    // The same identity with other marker definitions: put apart at first.
+    CMarkerMap none;
+    none.RemoveAll();
+    definitions.back().second.SetMarkerMap(none);
+    ImportAll({package});
+    auto recording = CManagerProject::GetInstance()->FindSession(ByteGuid(0x61));
+    ASSERT_NE(recording, nullptr);
+    EXPECT_EQ(StudyOf(0x61), existing) << "it uses no marker, so the match is complete";
+    EXPECT_FALSE(recording->IsUnreconciled());
+    EXPECT_EQ(CManagerProject::GetInstance()->GetStudies().size(), before) << "the study made for it went";
+    EXPECT_TRUE(mergeTexts.isEmpty());
+}
+
 TEST_F(ImportMerge, ARecordingWithFewerSurveyAnswersThanQuestionsGetsOneForEach)
 {
     ImportAll({Package(0x41, 0x51, u"Survey", 3, {u"only one"})});
