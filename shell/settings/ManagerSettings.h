@@ -3,6 +3,7 @@
 #pragma once
 
 #include <shell/settings/GlobalConfig.h>
+#include <shell/settings/VoruZidIzidConfig.h>
 #include <shell/settings/WndPosConfig.h>
 
 // The production settings part (its values belong to the media graph layer,
@@ -14,16 +15,6 @@ public:
     ~CMovieConfig() override = default;
     CMovieConfig(const CMovieConfig&) = default;
     CMovieConfig& operator=(const CMovieConfig&) = default;
-};
-
-// The Voru zid Izid settings part (values of the presenter, none yet).
-class CVoruZidIzidConfig : public CConfigBase
-{
-public:
-    CVoruZidIzidConfig() : CConfigBase(u"Presenter") {}
-    ~CVoruZidIzidConfig() override = default;
-    CVoruZidIzidConfig(const CVoruZidIzidConfig&) = default;
-    CVoruZidIzidConfig& operator=(const CVoruZidIzidConfig&) = default;
 };
 
 class CManagerSettings
