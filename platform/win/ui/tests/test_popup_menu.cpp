@@ -3,11 +3,14 @@
 // handed to the target only from this process.
 #include <platform/win/ui/DragDrop.h>
 #include <platform/win/ui/Menu.h>
+#include <platform/win/ui/MenuButton.h>
 #include <platform/win/ui/CmdTarget.h>
 #include <platform/win/ui/Windowing.h>
 #include <platform/win/ui/Wnd.h>
 
 #include <QMenu>
+#include <QTest>
+#include <QToolButton>
 #include <QMimeData>
 #include <QWidget>
 
@@ -126,6 +129,34 @@ TEST_F(PopupMenus, ItemsChangeByCommandAndByPosition)
     own.AppendMenu(0);
     EXPECT_EQ(own.GetMenuItemCount(), 2);
     EXPECT_FALSE(own.IsItemEnabled(5));
+}
+
+TEST_F(PopupMenus, AMenuButtonKeepsTheChosenCommandAndReportsTheClick)
+{
+    Owner owner;
+    std::vector<UINT> results;
+    CMenuButton button;
+    owner.OnCommandId(1571, [&] { results.push_back(button.m_nMenuResult); });
+    ASSERT_TRUE(button.Create(u"Filter By Search", WS_CHILD | WS_VISIBLE, CRect(0, 0, 90, 20), &owner, 1571));
+    EXPECT_EQ(owner.widget->findChild<QToolButton*>(QStringLiteral("1571")), button.GetToolButton());
+    EXPECT_EQ(button.GetWindowText(), CString(u"Filter By Search"));
+
+    CMenu menu;
+    ASSERT_TRUE(menu.LoadMenu(63001));
+    button.SetMenu(menu.GetSubMenu(1));
+    owner.OnCommandId(63020, [] {}); // enabled: someone handles it
+    UINT answer = 63020;
+    SetPopupMenuHandler([&](CMenu& shown, int, int) {
+        EXPECT_EQ(&shown, menu.GetSubMenu(1));
+        return answer;
+    });
+    QTest::mouseClick(button.GetToolButton(), Qt::LeftButton);
+    EXPECT_EQ(results, std::vector<UINT>{63020});
+    // Nothing chosen: no click reported, the result cleared.
+    answer = 0;
+    QTest::mouseClick(button.GetToolButton(), Qt::LeftButton);
+    EXPECT_EQ(results.size(), 1u);
+    EXPECT_EQ(button.m_nMenuResult, 0u);
 }
 
 // ---- drop target ----
