@@ -109,6 +109,10 @@ public:
 
 protected:
     HRESULT WriteWindowsMediaMetadata(IBaseFilter* writer);
+    // A video stream of the profile, fitted to the production before the
+    // writer is configured; true when it changed. The base gives a stream
+    // that leaves the size open the output size.
+    virtual bool FitProfileVideoStream(WM_MEDIA_TYPE& type);
     WMProfileSettings* m_pWMSettings = nullptr;
     CSWFSettings* m_pSwfSettings = nullptr;
     BOOL m_bLoadedWMRuntime = FALSE;
