@@ -71,6 +71,8 @@ public:
     HRESULT BuildOutputGraph(const CString& path, BOOL withAudio);
     bool IsWriting() const { return m_bWriting; }
 
+    // A row of the standard frame-size table (26 rows, 80x60 to 1600x1200).
+    static bool GetStandardSize(DWORD index, int& width, int& height);
     // "name.velv" gives "name.wav": the extension is replaced.
     static CString SideWavPath(const CString& path);
 

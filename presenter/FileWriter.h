@@ -41,6 +41,8 @@ public:
     void SetTempFolder(const CString& folder) { m_strTempFolder = folder; }
     // The output size and rate, with 800, 600, 5.0 and 16 in place of zeros.
     HRESULT GetOutputInfo(int* width, int* height, double* fps, int* bits = nullptr);
+    // The timeline copy the writer renders (may be null).
+    QVXDSTimeline* GetTimeline() const { return m_pTimeline; }
     // The production record the writer renders with (may be null).
     QVXDSMovieConfig* GetMovieConfig() const { return m_pSettings; }
 
