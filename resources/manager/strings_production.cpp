@@ -73,4 +73,18 @@ TAVEX_STRING_TABLE(
         {IDS_OPT_INVALID, u"Invalid Parameter"},
         {IDS_OPT_LOSSLESS, u"Lossless Video"},
         {IDS_OPT_FULL_MOTION, u"Full Motion Video"},
+        {IDS_WIZ_CHOOSE_TITLE, u"Storyboards to Produce"},
+        {IDS_WIZ_CHOOSE_SUBTITLE,
+         u"Select the storyboards you want to produce.  Each storyboard will be produced as an individual video file."},
+        {IDS_WIZ_SETUP_TITLE, u"Video Encoding Options"},
+        {IDS_WIZ_SETUP_SUBTITLE, u"Select the settings for saving your video. Choose a preconfigured option or create "
+                                 u"a custom production profile."},
+        {IDS_WIZ_SIZE_TITLE, u"Video Size"},
+        {IDS_WIZ_SIZE_SUBTITLE, u"Select the size of the video to produce."},
+        {IDS_WIZ_FINISH_TITLE, u"Produce Video"},
+        {IDS_WIZ_FINISH_SUBTITLE, u"Select a folder and file name for the video you are producing. Click the Finish "
+                                  u"button to produce your video."},
+        {IDS_WIDTH_ZERO, u"Width must be greater than 0"},
+        {IDS_HEIGHT_ZERO, u"Height must be greater than 0"},
+        {IDS_INTERLEAVE_ZERO, u"Interleave rate must be greater than 0"},
     })
