@@ -73,7 +73,7 @@ const DialogTemplate kSizeTemplate{
     {
         {IDC_SIZE_LARGEST, u"BUTTON", u"&Largest video size (recommended)", kRadio, 7, 7, 200, 10},
         {IDC_SIZE_STANDARD, u"BUTTON", u"&Standard video size", kRadio, 7, 22, 100, 10},
-        {IDC_SIZE_LIST, u"ComboBox", u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST, 110, 20, 80, 80},
+        {IDC_SIZE_LIST, u"ComboBox", u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST, 110, 20, 80, 12},
         {IDC_SIZE_CUSTOM, u"BUTTON", u"&Custom size", kRadio, 7, 38, 100, 10},
         {IDC_SIZE_WIDTH, u"EDIT", u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 110, 36, 36, 12},
         {IDC_SIZE_HEIGHT, u"EDIT", u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 154, 36, 36, 12},
@@ -93,7 +93,7 @@ const DialogTemplate kFinishTemplate{
     317,
     143,
     {
-        {IDC_DEST_FOLDER, u"ComboBox", u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWN, 7, 7, 240, 80},
+        {IDC_DEST_FOLDER, u"ComboBox", u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWN, 7, 7, 240, 12},
         {IDC_DEST_BROWSE, u"BUTTON", u"B&rowse", kPush, 255, 6, 55, 14},
         {IDC_DEST_USE_NAMES, u"BUTTON", u"&Use clip titles or storyboard names", kCheck, 7, 26, 200, 10},
         {IDC_DEST_NAME, u"EDIT", u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 7, 40, 240, 12},
