@@ -276,6 +276,20 @@ BOOL CPresenterFrame::OnProjectChanged(ProjectChangeInfo info)
     return TRUE;
 }
 
+BOOL CPresenterFrame::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo)
+{
+    if (id == ID_PRODUCE_HIGHLIGHT_VIDEO || id == ID_PRODUCE_CLIPS || id == ID_VORU_ZID_IZID) {
+        if (code == CN_UPDATE_COMMAND_UI) {
+            if (auto* ui = static_cast<CCmdUI*>(extra))
+                ui->Enable(IsCommandEnabled(id));
+            return TRUE;
+        }
+        if (code == CN_COMMAND)
+            return handlerInfo ? TRUE : OnCommand(id);
+    }
+    return CModeFrame::OnCmdMsg(id, code, extra, handlerInfo);
+}
+
 std::function<std::unique_ptr<CModeFrame>(const CModeFrameContext&)> PresenterFrameMaker(CManagerSettings* settings)
 {
     return [settings](const CModeFrameContext& context) -> std::unique_ptr<CModeFrame> {

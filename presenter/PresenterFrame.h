@@ -92,6 +92,8 @@ public:
     int GetStoryboardViewIndex(const CStoryboardView* view) override;
 
     BOOL OnProjectChanged(ProjectChangeInfo info) override;
+    // The production commands and their states; the rest to the base.
+    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override;
 
 protected:
     bool CreatePanes() override;
