@@ -1,6 +1,7 @@
 #include <presenter/ProductionWizard.h>
 
 #include <presenter/ProduceStoryboard.h>
+#include <presenter/ProductionAviDlg.h>
 
 #include <shell/settings/ManagerSettings.h>
 
@@ -296,6 +297,12 @@ BOOL CProductionWizardSetupPage::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const int id = LOWORD(wParam);
     if (id == IDC_PRESET_LOSSLESS || id == IDC_PRESET_FULL_MOTION || id == IDC_PRESET_CUSTOM) {
+        ApplyChoice();
+        return TRUE;
+    }
+    if (id == IDC_CUSTOM_SETTINGS) {
+        CProductionWizardAVIDlg dialog(this, m_settings, m_nSourceBitDepth);
+        dialog.DoModal();
         ApplyChoice();
         return TRUE;
     }

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
 #include <QWidget>
@@ -135,8 +136,8 @@ void CProgressDlg::JoinWorker()
 
 void CProgressDlg::SetItemText(int id, const CString& text)
 {
-    if (CWnd* item = GetDlgItem(id))
-        item->SetWindowText(text);
+    if (auto* label = qobject_cast<QLabel*>(GetDlgItemWidget(id)))
+        label->setText(text.qt());
 }
 
 void CProgressDlg::StartWorker()

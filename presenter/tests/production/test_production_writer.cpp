@@ -117,7 +117,12 @@ TEST_F(ProductionWriter, CancelAnsweredNoGoesOnAndYesStopsTheRender)
         CFileWritingProgressDlg dialog(&writer);
         Prepare(writer, dialog);
         Answer(IDNO);
-        WhenWriting(writer, ClickCancel);
+        WhenWriting(writer, [](CDialog* d) {
+            const QString folder = QStringLiteral(TAVEX_PRODUCTION_SHOTS);
+            QDir().mkpath(folder);
+            d->GetWidget()->grab().save(folder + QStringLiteral("/progress.png"));
+            ClickCancel(d);
+        });
         CString path;
         EXPECT_EQ(writer.Write(path, nullptr), CFileWriter::Outcome::Produced);
         EXPECT_EQ(BoxesWith(CancelText()), 1);
