@@ -8,6 +8,8 @@
 
 #include <shell/settings/MovieConfig.h>
 
+#include <project/ManagerProject.h>
+
 #include <timeline/tests/GraphDoubles.h>
 
 #include <utility/Tips.h>
@@ -18,6 +20,7 @@
 #include <platform/win/MessageBox.h>
 #include <platform/win/ui/Dialog.h>
 
+#include <QDir>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -90,6 +93,17 @@ protected:
         for (const QString& box : boxes)
             count += box.contains(text) ? 1 : 0;
         return count;
+    }
+
+    // A fresh project document whose file lies in the test's home.
+    static CManagerProject* FreshProject()
+    {
+        CManagerProject::DestroyInstance();
+        CManagerProject* project = CManagerProject::GetInstance();
+        const QString folder = tavex::testing::Home() + QStringLiteral("/study");
+        QDir().mkpath(folder);
+        project->SetProjectFile(CString(folder + QStringLiteral("/Study.tpr")));
+        return project;
     }
 
     QStringList boxes;

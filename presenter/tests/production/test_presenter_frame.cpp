@@ -33,11 +33,7 @@ protected:
     void SetUp() override
     {
         ProductionTest::SetUp();
-        CManagerProject::DestroyInstance();
-        m_project = CManagerProject::GetInstance();
-        const QString folder = tavex::testing::Home() + QStringLiteral("/study");
-        QDir().mkpath(folder);
-        m_project->SetProjectFile(CString(folder + QStringLiteral("/Study.tpr")));
+        m_project = FreshProject();
     }
     void TearDown() override
     {

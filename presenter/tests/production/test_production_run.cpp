@@ -40,11 +40,7 @@ protected:
     void SetUp() override
     {
         ProductionTest::SetUp();
-        CManagerProject::DestroyInstance();
-        m_project = CManagerProject::GetInstance();
-        const QString folder = tavex::testing::Home() + QStringLiteral("/study");
-        QDir().mkpath(folder);
-        m_project->SetProjectFile(CString(folder + QStringLiteral("/Study.tpr")));
+        m_project = FreshProject();
         m_destination = tavex::testing::Home() + QStringLiteral("/videos");
         QDir().mkpath(m_destination);
         CMovieConfig& m = m_settings.m_MovieConfig;
