@@ -11,6 +11,7 @@
 #include <presenter/FileWriter.h>
 #include <presenter/FileWritingProgressDlg.h>
 
+#include <media/GraphNotify.h>
 #include <media/QVXDSFileWriter.h>
 #include <media/facts/QVXDSMovieConfig.h>
 #include <timeline/QVXDSTimeline.h>
@@ -111,6 +112,8 @@ bool LoadFilters()
         setenv("TAVEX_MACHINE_REGISTRY", (home.path() + QStringLiteral("/machine.json")).toLocal8Bit().constData(), 1);
         setenv("TAVEX_SOUND", "null", 1);
         tavex::dshow::RegisterSystemFilters();
+        // The graph's events reach the progress dialog's window.
+        InstallGraphNotifyPoster();
         HRESULT hr = S_OK;
         const tavex::com::InprocServer* server =
             tavex::com::LoadInprocServer(QStringLiteral(TAVEX_FILTERS_LIBRARY), &hr);
