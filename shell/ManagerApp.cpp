@@ -9,7 +9,7 @@
 #include <controls/QVXGDI.h>
 #include <controls/ThemeLibrary.h>
 #include <interfaces/TavexEventReaderLib.h>
-#include <media/GraphNotify.h>
+#include <media/audionotes/GraphNotify.h>
 #include <media/facts/ProjectMedia.h>
 #include <presenter/clips/ClipFactory.h>
 #include <reporter/ReportClip.h>
