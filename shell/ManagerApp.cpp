@@ -6,6 +6,7 @@
 #include <shell/frame/CMainFrame.h>
 
 #include <controls/ProgressScope.h>
+#include <analysis/dialogs/AnalysisOptionDialogs.h>
 #include <controls/QVXGDI.h>
 #include <controls/ThemeLibrary.h>
 #include <interfaces/TavexEventReaderLib.h>
@@ -194,6 +195,8 @@ BOOL CManagerApp::InitInstance()
     GetSearchHost().readers = [this](EventReaderList& out) { return EnumEventReaders(out); };
     GetSearchHost().recordings = GetProjectSearchRecordings();
     tavex::search::ui::InstallSearchDialogs();
+    // The analyses' EditOptions show the program's option dialogs.
+    tavex::analysis::dialogs::InstallAnalysisOptionsDialogs();
     CheckEventReaders();
     // 12.
     if (!CheckDirectXVersion() || !CheckWindowsMediaRuntime())
