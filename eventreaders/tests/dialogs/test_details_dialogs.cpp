@@ -2,10 +2,13 @@
 // the score list, the move to the player's time, and the folder question
 // of the marker's Edit.
 #include <eventreaders/CTavexMarkerEvent.h>
+#include <eventreaders/CTavexMarkerStream.h>
 #include <eventreaders/MarkerDetailsDlg.h>
 #include <eventreaders/testing/AnnotationHost.h>
 
 #include <platform/testing/TestEnvironment.h>
+#include <platform/com/Bstr.h>
+#include <platform/com/SafeArray.h>
 #include <platform/win/MessageBox.h>
 
 #include <QAbstractButton>
@@ -153,6 +156,149 @@ TEST_F(DetailsTest, AScoreOffTheScaleShowsNoneAndStoresNoScore)
     dialog.GetResult(result, score);
     EXPECT_EQ(score, -1);
     EXPECT_EQ(result.GetMarkerType(), 0);
+}
+
+// ---- the marker's Edit through the stream ----
+
+class MarkerEditTest : public DetailsTest
+{
+protected:
+    MarkerEditTest()
+    {
+        m_stream.Attach(new CTavexMarkerStream());
+        EXPECT_EQ(m_stream->SetRecording(&recording), S_OK);
+        EXPECT_EQ(m_stream->SetProject(&project), S_OK);
+        VARIANT tick;
+        VariantInit(&tick);
+        tick.vt = VT_UI4;
+        tick.ulVal = 100000;
+        VARIANT date;
+        VariantInit(&date);
+        date.vt = VT_DATE;
+        date.date = 45000.5;
+        EXPECT_EQ(m_stream->SetStartTime(tick, date), S_OK);
+        VARIANT at;
+        VariantInit(&at);
+        at.vt = VT_I8;
+        at.llVal = 70000000;
+        EXPECT_EQ(m_stream->CreateNewEvent(at, at, &m_event), S_OK);
+    }
+    ~MarkerEditTest() override
+    {
+        m_event.Release();
+        m_stream->SetRecording(nullptr);
+    }
+
+    // EditEvent with a player time of 2 s and the steps for each showing.
+    HRESULT EditWith(std::vector<std::function<void(CDialog&)>> runs)
+    {
+        std::size_t shown = 0;
+        CDialog::SetModalHook([&](CDialog* d) {
+            if (d->GetTemplateId() != IDD_MARKER_DETAILS)
+                return;
+            if (shown < runs.size())
+                runs[shown](*d);
+            ++shown;
+            if (d->GetWidget() && d->GetWidget()->isVisible())
+                d->EndDialog(IDCANCEL);
+        });
+        SAFEARRAY* times = SafeArrayCreateVector(VT_I8, 0, 1);
+        LONG index = 0;
+        LONGLONG now = 20000000;
+        SafeArrayPutElement(times, &index, &now);
+        VARIANT parent;
+        VariantInit(&parent);
+        const HRESULT hr = m_stream->EditEvent(0x0409, parent, times, m_event);
+        SafeArrayDestroy(times);
+        CDialog::SetModalHook(nullptr);
+        showings = shown;
+        return hr;
+    }
+
+    CString Folder()
+    {
+        CComQIPtr<ITavexEventMarker> marker(m_event);
+        BSTR folder = nullptr;
+        marker->GetText2(&folder);
+        return CStringFromBSTR(folder);
+    }
+
+    CComPtr<CTavexMarkerStream> m_stream;
+    CComPtr<ITavexEvent> m_event;
+    std::size_t showings = 0;
+};
+
+void TypeFolder(CDialog& d, const QString& folder)
+{
+    Combo(d, IDC_ANNOTATION_FOLDER)->setCurrentText(folder);
+}
+
+class Answers
+{
+public:
+    explicit Answers(std::vector<int> answers) : m_answers(std::move(answers))
+    {
+        m_previous = tavex::SetMessageBoxHandler([this](const tavex::MessageBoxCall& call) {
+            asked.push_back(call.text);
+            const int answer = m_next < m_answers.size() ? m_answers[m_next] : IDNO;
+            ++m_next;
+            return answer;
+        });
+    }
+    ~Answers() { tavex::SetMessageBoxHandler(m_previous); }
+    std::vector<QString> asked;
+
+private:
+    std::vector<int> m_answers;
+    std::size_t m_next = 0;
+    tavex::MessageBoxHandler m_previous;
+};
+
+TEST_F(MarkerEditTest, OkWithoutAChangeAnswersOkAndChangesNothing)
+{
+    EXPECT_EQ(EditWith({[](CDialog& d) { d.SendMessage(WM_COMMAND, IDOK, 0); }}), S_OK);
+    EXPECT_EQ(showings, 1u);
+    EXPECT_EQ(Folder(), CString());
+}
+
+TEST_F(MarkerEditTest, CancelAnswersFalse)
+{
+    EXPECT_EQ(EditWith({[](CDialog& d) { TypeFolder(d, QStringLiteral("X")); }}), S_FALSE);
+    EXPECT_EQ(Folder(), CString());
+}
+
+TEST_F(MarkerEditTest, AFolderUnderAnExistingOneIsPresent)
+{
+    recording.folders[GUID_MarkerEventStream] = {QStringLiteral("A\\B")};
+    Answers answers({});
+    EXPECT_EQ(EditWith({[](CDialog& d) {
+                  TypeFolder(d, QStringLiteral(" a "));
+                  d.SendMessage(WM_COMMAND, IDOK, 0);
+              }}),
+              S_OK);
+    EXPECT_TRUE(answers.asked.empty());
+    EXPECT_EQ(Folder(), CString(u"a"));
+}
+
+TEST_F(MarkerEditTest, ANewFolderIsAskedForYesAddsItNoShowsTheDialogAgain)
+{
+    Answers answers({IDNO, IDYES});
+    EXPECT_EQ(EditWith({[](CDialog& d) {
+                            TypeFolder(d, QStringLiteral("A\\B"));
+                            d.SendMessage(WM_COMMAND, IDOK, 0);
+                        },
+                        [](CDialog& d) {
+                            // What was entered comes back.
+                            EXPECT_EQ(Combo(d, IDC_ANNOTATION_FOLDER)->currentText(), QStringLiteral("A\\B"));
+                            d.SendMessage(WM_COMMAND, IDOK, 0);
+                        }}),
+              S_OK);
+    EXPECT_EQ(showings, 2u);
+    ASSERT_EQ(answers.asked.size(), 2u);
+    EXPECT_EQ(answers.asked[0],
+              QStringLiteral("The folder \"Markers\\A\\B\" does not exist.  Do you wish to create it?"));
+    EXPECT_EQ(recording.folders[GUID_MarkerEventStream], std::vector<QString>{QStringLiteral("A\\B")});
+    EXPECT_EQ(Folder(), CString(u"A\\B"));
 }
 
 } // namespace
