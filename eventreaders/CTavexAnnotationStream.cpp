@@ -233,11 +233,14 @@ STDMETHODIMP CTavexAnnotationStream<Event, Criteria>::EditEvent(ULONG localeID, 
         MarkEdited();
         return S_OK;
     } else {
-        (void)localeID;
-        (void)varWndParent;
         (void)pArrayPlayerTimes;
-        // The task details dialog is not built yet.
-        return E_NOTIMPL;
+        const int answer =
+            event->Edit(m_project, m_recording, static_cast<LANGID>(localeID & 0xFFFF),
+                        tavex::win::WindowFromVariant(varWndParent), static_cast<CTavexTaskStream*>(this));
+        if (answer != IDOK)
+            return S_FALSE;
+        MarkEdited();
+        return S_OK;
     }
 }
 

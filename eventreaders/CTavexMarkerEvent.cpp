@@ -1,4 +1,5 @@
 #include <eventreaders/CTavexMarkerEvent.h>
+#include <eventreaders/DetailsDialogs_p.h>
 #include <eventreaders/MarkerDetailsDlg.h>
 
 #include <platform/win/MessageBox.h>
@@ -154,38 +155,7 @@ bool CTavexMarkerEvent::GetDisplayName(ULONG localeID, BSTR* pName, ITavexProjec
 
 // ---- editing ----
 
-namespace {
-
-// A folder counts as present when an entry equals it, or begins with it
-// followed by a backslash, without regard to case.
-bool FolderPresent(ITavexRecording* recording, const CString& folder)
-{
-    GUID key = GUID_MarkerEventStream;
-    SAFEARRAY* folders = nullptr;
-    if (FAILED(recording->GetTreeviewStreamFolders(&key, &folders)) || !folders)
-        return false;
-    bool present = false;
-    VARTYPE vt = VT_EMPTY;
-    LONG lower = 0, upper = -1;
-    if (SUCCEEDED(SafeArrayGetVartype(folders, &vt)) && vt == VT_BSTR && SafeArrayGetDim(folders) == 1) {
-        SafeArrayGetLBound(folders, 1, &lower);
-        SafeArrayGetUBound(folders, 1, &upper);
-        for (LONG i = lower; i <= upper && !present; ++i) {
-            BSTR text = nullptr;
-            if (FAILED(SafeArrayGetElement(folders, &i, &text)))
-                continue;
-            const CString entry(text);
-            SysFreeString(text);
-            present = entry.CompareNoCase(folder) == 0 ||
-                      (entry.GetLength() > folder.GetLength() && entry[folder.GetLength()] == L'\\' &&
-                       entry.Left(folder.GetLength()).CompareNoCase(folder) == 0);
-        }
-    }
-    SafeArrayDestroy(folders);
-    return present;
-}
-
-} // namespace
+using tavex::eventreaders::details::OfferNewFolder;
 
 int CTavexMarkerEvent::Edit(ITavexProject* project, ITavexRecording* recording, LANGID language, LONGLONG playerTime,
                             bool isNew, HWND parent)
@@ -209,24 +179,9 @@ int CTavexMarkerEvent::Edit(ITavexProject* project, ITavexRecording* recording, 
         dialog.GetResult(result, score);
         if (static_cast<const CSessionAnnotation&>(*this) == result && score == m_score)
             return IDOK;
-        const CString folder = result.GetFolderText();
-        if (folder.IsEmpty() || folder == GetFolderText() || FolderPresent(recording, folder))
+        if (OfferNewFolder(recording, GUID_MarkerEventStream, IDS_ANN_FOLDER_ROOT_MARKERS, result.GetFolderText(),
+                           GetFolderText()))
             break;
-        CString format;
-        format.LoadString(IDS_ANN_CREATE_FOLDER);
-        CString root;
-        root.LoadString(IDS_ANN_FOLDER_ROOT_MARKERS);
-        CString question;
-        question.Format(format, static_cast<LPCWSTR>(root), static_cast<LPCWSTR>(folder));
-        if (AfxMessageBox(question, MB_YESNO | MB_ICONEXCLAMATION) == IDYES) {
-            GUID key = GUID_MarkerEventStream;
-            BSTR path = SysAllocString(reinterpret_cast<LPCOLESTR>(folder.GetString()));
-            const HRESULT hr = recording->AddTreeviewStreamFolder(&key, path);
-            SysFreeString(path);
-            if (FAILED(hr))
-                AfxMessageBox(IDS_ANN_FOLDER_INVALID, MB_OK);
-            break;
-        }
         // No: the dialog again, with what the user entered.
         start = result;
         startScore = score;

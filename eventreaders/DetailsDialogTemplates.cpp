@@ -1,5 +1,6 @@
 // The English template of the marker details dialog.
 #include <eventreaders/MarkerDetailsDlg.h>
+#include <eventreaders/TaskDetailsDlg.h>
 
 #include <platform/win/ui/RichEditCtrl.h>
 #include <platform/win/ui/Static.h>
@@ -48,6 +49,26 @@ DialogTemplate MarkerDetails()
     return t;
 }
 
+DialogTemplate TaskDetails()
+{
+    DialogTemplate t{IDD_TASK_DETAILS, u"Task Details", u"MS Shell Dlg", 8, kDialogStyle, 202, 182, {}};
+    t.items = {
+        {-1, u"STATIC", u"&Task:", kLabel, 7, 9, 60, 8},
+        {IDC_TASK, u"ComboBox", u"", kTab | CBS_DROPDOWNLIST | WS_VSCROLL, 70, 7, 125, 120},
+        {-1, u"STATIC", u"&Folder:", kLabel, 7, 27, 60, 8},
+        {IDC_ANNOTATION_FOLDER, u"ComboBox", u"", kTab | CBS_DROPDOWN | WS_VSCROLL, 70, 25, 105, 80},
+        {IDC_BROWSE_FOLDER, u"BUTTON", u"...", kButton, 179, 25, 16, 13},
+        {-1, u"STATIC", u"&Score:", kLabel, 7, 45, 60, 8},
+        {IDC_TASK_SCORE, u"ComboBox", u"", kTab | CBS_DROPDOWNLIST | WS_VSCROLL, 70, 43, 125, 120},
+        {-1, u"STATIC", u"Te&xt note:", kLabel, 7, 62, 60, 8},
+        {IDC_TEXT_NOTE, u"EDIT", u"", kTab | WS_BORDER | ES_MULTILINE | ES_WANTRETURN | WS_VSCROLL, 7, 73, 188, 78},
+        {IDOK, u"BUTTON", u"OK", kTab | WS_GROUP | BS_DEFPUSHBUTTON, 37, 161, 50, 14},
+        {IDCANCEL, u"BUTTON", u"Cancel", kButton, 91, 161, 50, 14},
+        {57670, u"BUTTON", u"Help", kButton, 145, 161, 50, 14},
+    };
+    return t;
+}
+
 } // namespace
 
 void RegisterDetailsDialogTemplates()
@@ -55,7 +76,9 @@ void RegisterDetailsDialogTemplates()
     static std::once_flag once;
     std::call_once(once, [] {
         static const DialogTemplate marker = MarkerDetails();
+        static const DialogTemplate task = TaskDetails();
         RegisterDialogTemplate(&marker);
+        RegisterDialogTemplate(&task);
     });
 }
 

@@ -1,5 +1,7 @@
 #include <eventreaders/MarkerDetailsDlg.h>
 
+#include <eventreaders/DetailsDialogs_p.h>
+
 #include <resources/eventreader/annotation_ids.h>
 #include <workspace/folders/AnnotationFolderDialogs.h>
 
@@ -14,6 +16,7 @@
 #include <QTextEdit>
 
 using namespace tavex::eventreaders;
+using namespace tavex::eventreaders::details;
 
 namespace tavex::eventreaders {
 const char16_t* const kDetailsSettingsKey = u"Software\\Plindorex\\Tavex\\1.0\\Tavex Manager\\Settings";
@@ -26,61 +29,6 @@ constexpr UINT kRtMask = 46;
 constexpr UINT IDS_OVERWRITE_NOTE = 170;
 constexpr UINT IDS_MANAGER = 171;
 constexpr UINT IDS_DELETE_NOTE = 172;
-
-CString LoadText(UINT id)
-{
-    CString text;
-    text.LoadString(id);
-    return text;
-}
-
-CString TakeBstr(BSTR text)
-{
-    CString result(text);
-    SysFreeString(text);
-    return result;
-}
-
-// A recent list from the registry value; empty when the key or value is missing.
-void ReadMru(const char16_t* key, const char16_t* value, CMruList& list)
-{
-    CRegKey reg;
-    if (reg.Open(HKEY_CURRENT_USER, key, KEY_READ) != ERROR_SUCCESS)
-        return;
-    ULONG chars = 0;
-    DWORD type = 0;
-    ULONG bytes = 0;
-    if (reg.QueryValue(value, &type, nullptr, &bytes) != ERROR_SUCCESS ||
-        (type != REG_SZ && type != REG_EXPAND_SZ && type != REG_MULTI_SZ))
-        return;
-    std::vector<char16_t> buffer(bytes / sizeof(char16_t) + 2, 0);
-    chars = static_cast<ULONG>(buffer.size() * sizeof(char16_t));
-    if (reg.QueryValue(value, &type, buffer.data(), &chars) != ERROR_SUCCESS)
-        return;
-    list.FromString(CString(buffer.data()));
-}
-
-// Writes the list; the key is created when its parent opens.
-void WriteMru(const char16_t* key, const char16_t* parent, const char16_t* value, const CMruList& list)
-{
-    CString text;
-    list.ToString(text);
-    CRegKey reg;
-    if (reg.Open(HKEY_CURRENT_USER, key, KEY_WRITE) != ERROR_SUCCESS) {
-        CRegKey up;
-        if (up.Open(HKEY_CURRENT_USER, parent, KEY_READ) != ERROR_SUCCESS ||
-            reg.Create(HKEY_CURRENT_USER, key) != ERROR_SUCCESS)
-            return;
-    }
-    reg.SetStringValue(value, text.GetString());
-}
-
-// An editable combo box's text.
-void SetComboText(CComboBox& combo, const CString& text)
-{
-    if (QComboBox* widget = combo.GetComboWidget())
-        widget->setCurrentText(text.qt());
-}
 
 bool IsFolder(const CString& path)
 {
@@ -214,33 +162,14 @@ void CMarkerDetailsDlg::FillScoreList()
     m_scoreCombo.ResetContent();
     if (!m_project)
         return;
-    if (m_score < 0)
-        m_scoreCombo.SetItemData(m_scoreCombo.AddString(LoadText(IDS_ANN_SCORE_NOT_SET)),
-                                 static_cast<DWORD_PTR>(static_cast<INT_PTR>(m_score)));
-    SAFEARRAY* scores = nullptr;
+    // The scale of the type the marker had when the dialog opened.
     const int type =
         m_work.GetFlags() & CSessionAnnotation::FlagMarkerType ? static_cast<int>(m_work.GetMarkerType()) : 0;
-    if (FAILED(m_project->GetMarkerScores(type, &scores)) || !scores)
-        return;
-    VARTYPE vt = VT_EMPTY;
-    if (SafeArrayGetDim(scores) == 1 && SUCCEEDED(SafeArrayGetVartype(scores, &vt)) && vt == VT_I4) {
-        LONG lower = 0, upper = -1;
-        SafeArrayGetLBound(scores, 1, &lower);
-        SafeArrayGetUBound(scores, 1, &upper);
-        for (LONG i = lower; i <= upper; ++i) {
-            int value = 0;
-            BSTR name = nullptr;
-            if (FAILED(SafeArrayGetElement(scores, &i, &value)) ||
-                FAILED(m_project->GetMarkerScoreString(type, value, &name))) {
-                SysFreeString(name);
-                continue;
-            }
-            const CString text = TakeBstr(name);
-            m_scoreCombo.SetItemData(m_scoreCombo.AddString(TFormat(u"%s (%d)", static_cast<LPCWSTR>(text), value)),
-                                     static_cast<DWORD_PTR>(static_cast<INT_PTR>(value)));
-        }
-    }
-    SafeArrayDestroy(scores);
+    SAFEARRAY* scores = nullptr;
+    if (FAILED(m_project->GetMarkerScores(type, &scores)))
+        scores = nullptr;
+    FillScoreCombo(m_scoreCombo, m_score, TakeIntArray(scores),
+                   [&](int value, BSTR* name) { return m_project->GetMarkerScoreString(type, value, name); });
 }
 
 void CMarkerDetailsDlg::DoDataExchange(CDataExchange* dx)
@@ -251,12 +180,7 @@ void CMarkerDetailsDlg::DoDataExchange(CDataExchange* dx)
         SetComboText(m_folderCombo, m_work.GetFolderText());
         m_timeEdit.SetTimeMs(static_cast<DWORD>(std::max<LONGLONG>(0, m_work.GetTime() / 10000)));
         m_timeEdit.UpdateText();
-        m_scoreCombo.SetCurSel(-1);
-        for (int i = 0; i < m_scoreCombo.GetCount(); ++i)
-            if (static_cast<int>(static_cast<INT_PTR>(m_scoreCombo.GetItemData(i))) == m_score) {
-                m_scoreCombo.SetCurSel(i);
-                break;
-            }
+        SelectByData(m_scoreCombo, m_score);
         return;
     }
     m_work.SetName(m_nameCombo.GetWindowText());
@@ -268,8 +192,7 @@ void CMarkerDetailsDlg::DoDataExchange(CDataExchange* dx)
         m_work.SetTime(m_playerTime);
     else
         m_work.SetTime(static_cast<LONGLONG>(m_timeEdit.m_value) * 10000);
-    const int selected = m_scoreCombo.GetCurSel();
-    m_score = selected < 0 ? -1 : static_cast<int>(static_cast<INT_PTR>(m_scoreCombo.GetItemData(selected)));
+    m_score = SelectedData(m_scoreCombo);
 }
 
 BOOL CMarkerDetailsDlg::OnCommand(WPARAM wParam, LPARAM lParam)

@@ -62,4 +62,11 @@ TAVEX_STRING_TABLE(LANG_ENGLISH_US,
                        {173, u"Play"},
                        {174, u"Record"},
                        {175, u"Stop"},
+                       // The task details dialog.
+                       {386, u"%s is already in use.  Continuing will change %s to Undefined.  Do you want to "
+                             u"continue?"},
+                       {387, u"By setting the task to Undefined, you won't be able to search for it or analyze it.  "
+                             u"Continue?"},
+                       {388, u"  (in use)"},
+                       {11111, u"Undefined Task"},
                    })

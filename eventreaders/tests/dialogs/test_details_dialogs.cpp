@@ -3,6 +3,8 @@
 // of the marker's Edit.
 #include <eventreaders/CTavexMarkerEvent.h>
 #include <eventreaders/CTavexMarkerStream.h>
+#include <eventreaders/CTavexTaskStream.h>
+#include <eventreaders/TaskDetailsDlg.h>
 #include <eventreaders/MarkerDetailsDlg.h>
 #include <eventreaders/testing/AnnotationHost.h>
 
@@ -299,6 +301,136 @@ TEST_F(MarkerEditTest, ANewFolderIsAskedForYesAddsItNoShowsTheDialogAgain)
               QStringLiteral("The folder \"Markers\\A\\B\" does not exist.  Do you wish to create it?"));
     EXPECT_EQ(recording.folders[GUID_MarkerEventStream], std::vector<QString>{QStringLiteral("A\\B")});
     EXPECT_EQ(Folder(), CString(u"A\\B"));
+}
+
+// ---- tasks ----
+
+class TaskEditTest : public DetailsTest
+{
+protected:
+    TaskEditTest()
+    {
+        m_stream.Attach(new CTavexTaskStream());
+        EXPECT_EQ(m_stream->SetRecording(&recording), S_OK);
+        EXPECT_EQ(m_stream->SetProject(&project), S_OK);
+        VARIANT tick;
+        VariantInit(&tick);
+        tick.vt = VT_UI4;
+        tick.ulVal = 100000;
+        VARIANT date;
+        VariantInit(&date);
+        date.vt = VT_DATE;
+        date.date = 45000.5;
+        EXPECT_EQ(m_stream->SetStartTime(tick, date), S_OK);
+        for (auto [task, id] : {std::pair{&m_login, 3}, {&m_settings, 7}}) {
+            VARIANT at;
+            VariantInit(&at);
+            at.vt = VT_I8;
+            at.llVal = 10000000LL * id;
+            CComPtr<ITavexEvent> event;
+            EXPECT_EQ(m_stream->CreateNewEvent(at, at, &event), S_OK);
+            // task is the CComPtr's address of its pointer.
+            EXPECT_EQ(event->QueryInterface(__uuidof(ITavexEventTask), reinterpret_cast<void**>(task)), S_OK);
+            (*task)->SetTaskID(id);
+        }
+    }
+    ~TaskEditTest() override
+    {
+        m_login.Release();
+        m_settings.Release();
+        m_stream->SetRecording(nullptr);
+    }
+
+    HRESULT EditSettings(const std::function<void(CDialog&)>& steps)
+    {
+        CDialog::SetModalHook([&](CDialog* d) {
+            if (d->GetTemplateId() != IDD_TASK_DETAILS)
+                return;
+            steps(*d);
+            if (d->GetWidget() && d->GetWidget()->isVisible())
+                d->EndDialog(IDCANCEL);
+        });
+        VARIANT parent;
+        VariantInit(&parent);
+        const HRESULT hr = m_stream->EditEvent(0x0409, parent, nullptr, m_settings);
+        CDialog::SetModalHook(nullptr);
+        return hr;
+    }
+
+    static int IdOf(ITavexEventTask* task)
+    {
+        int id = 0;
+        task->GetTaskID(&id);
+        return id;
+    }
+
+    CComPtr<CTavexTaskStream> m_stream;
+    CComPtr<ITavexEventTask> m_login;
+    CComPtr<ITavexEventTask> m_settings;
+};
+
+TEST_F(TaskEditTest, AnotherTasksDefinitionIsInUseAndUndefinedComesLast)
+{
+    EditSettings([](CDialog& d) {
+        EXPECT_EQ(Items(d, IDC_TASK), QStringList({QStringLiteral("Log in  (in use)"), QStringLiteral("Find settings"),
+                                                   QStringLiteral("Undefined Task")}));
+        EXPECT_EQ(Combo(d, IDC_TASK)->currentText(), QStringLiteral("Find settings"));
+        EXPECT_EQ(Items(d, IDC_TASK_SCORE).first(), QStringLiteral("Score not set"));
+        Shot(d, QStringLiteral("task_details"));
+    });
+}
+
+TEST_F(TaskEditTest, TakingAnInUseDefinitionMakesTheOtherTaskUndefinedOnOkOnly)
+{
+    for (bool ok : {false, true}) {
+        Answers answers({IDYES});
+        const HRESULT hr = EditSettings([&](CDialog& d) {
+            Pick(d, IDC_TASK, QStringLiteral("Log in  (in use)"));
+            ASSERT_EQ(answers.asked.size(), 1u);
+            EXPECT_EQ(answers.asked[0], QStringLiteral("Log in is already in use.  Continuing will change Log in to "
+                                                       "Undefined.  Do you want to continue?"));
+            d.SendMessage(WM_COMMAND, ok ? IDOK : IDCANCEL, 0);
+        });
+        EXPECT_EQ(hr, ok ? S_OK : S_FALSE);
+        EXPECT_EQ(IdOf(m_login), ok ? -1 : 3) << ok;
+        EXPECT_EQ(IdOf(m_settings), ok ? 3 : 7) << ok;
+    }
+}
+
+TEST_F(TaskEditTest, NoPutsTheSelectionBack)
+{
+    Answers answers({IDNO});
+    EditSettings([&](CDialog& d) {
+        Pick(d, IDC_TASK, QStringLiteral("Log in  (in use)"));
+        EXPECT_EQ(Combo(d, IDC_TASK)->currentText(), QStringLiteral("Find settings"));
+        d.SendMessage(WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_EQ(IdOf(m_login), 3);
+    EXPECT_EQ(IdOf(m_settings), 7);
+}
+
+TEST_F(TaskEditTest, UndefinedIsAskedForAndStoredAsMinusOne)
+{
+    Answers answers({IDYES});
+    EXPECT_EQ(EditSettings([&](CDialog& d) {
+                  Pick(d, IDC_TASK, QStringLiteral("Undefined Task"));
+                  ASSERT_EQ(answers.asked.size(), 1u);
+                  EXPECT_TRUE(answers.asked[0].startsWith(QStringLiteral("By setting the task to Undefined")));
+                  d.SendMessage(WM_COMMAND, IDOK, 0);
+              }),
+              S_OK);
+    EXPECT_EQ(IdOf(m_settings), -1);
+}
+
+TEST_F(TaskEditTest, AnIdTheStudyLacksShowsNoneAndStoresMinusOne)
+{
+    m_settings->SetTaskID(42);
+    EXPECT_EQ(EditSettings([](CDialog& d) {
+                  EXPECT_EQ(Combo(d, IDC_TASK)->currentIndex(), -1);
+                  d.SendMessage(WM_COMMAND, IDOK, 0);
+              }),
+              S_OK);
+    EXPECT_EQ(IdOf(m_settings), -1);
 }
 
 } // namespace
