@@ -97,6 +97,7 @@ CCheckListCtrl::CCheckListCtrl(bool drawChecks, bool ellipsisText, bool handleCl
 void CCheckListCtrl::PreSubclassWindow()
 {
     CListCtrl::PreSubclassWindow();
+    SetOwnChecks(m_drawChecks, m_handleClicks);
     if (m_drawChecks)
         SetExtendedStyle(GetExtendedStyle() | LVS_EX_CHECKBOXES);
 }

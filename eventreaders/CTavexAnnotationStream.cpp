@@ -12,6 +12,11 @@
 #include <platform/com/Bstr.h>
 #include <platform/win/ui/WindowHandles.h>
 
+#include <platform/win/MessageBox.h>
+#include <platform/win/ui/WindowHandles.h>
+
+#include <type_traits>
+
 #include <algorithm>
 #include <new>
 #include <type_traits>
@@ -209,14 +214,38 @@ STDMETHODIMP CTavexAnnotationStream<Event, Criteria>::DeleteEvent(ITavexEvent* p
 }
 
 template <class Event, class Criteria>
-STDMETHODIMP CTavexAnnotationStream<Event, Criteria>::EditEvent(ULONG, VARIANT, SAFEARRAY*, ITavexEvent* pEvent)
+STDMETHODIMP CTavexAnnotationStream<Event, Criteria>::EditEvent(ULONG localeID, VARIANT varWndParent,
+                                                                SAFEARRAY* pArrayPlayerTimes, ITavexEvent* pEvent)
 {
     Event* event = nullptr;
     const HRESULT hr = FindEvent(pEvent, &event);
     if (FAILED(hr))
         return hr;
-    // The marker and task details dialogs come with the other dialogs.
-    return E_NOTIMPL;
+    if constexpr (std::is_same_v<Event, CTavexMarkerEvent>) {
+        LONGLONG playerTime = -1;
+        VARTYPE vt = VT_EMPTY;
+        if (pArrayPlayerTimes && SafeArrayGetDim(pArrayPlayerTimes) == 1 &&
+            SUCCEEDED(SafeArrayGetVartype(pArrayPlayerTimes, &vt)) && vt == VT_I8) {
+            LONG lower = 0;
+            SafeArrayGetLBound(pArrayPlayerTimes, 1, &lower);
+            SafeArrayGetElement(pArrayPlayerTimes, &lower, &playerTime);
+        }
+        const int answer = event->Edit(m_project, m_recording, static_cast<LANGID>(localeID & 0xFFFF), playerTime,
+                                       false, tavex::win::WindowFromVariant(varWndParent));
+        if (answer != IDOK)
+            return S_FALSE;
+        MarkEdited();
+        return S_OK;
+    } else {
+        (void)pArrayPlayerTimes;
+        const int answer =
+            event->Edit(m_project, m_recording, static_cast<LANGID>(localeID & 0xFFFF),
+                        tavex::win::WindowFromVariant(varWndParent), static_cast<CTavexTaskStream*>(this));
+        if (answer != IDOK)
+            return S_FALSE;
+        MarkEdited();
+        return S_OK;
+    }
 }
 
 template <class Event, class Criteria>

@@ -1,4 +1,8 @@
 #include <eventreaders/CTavexMarkerEvent.h>
+#include <eventreaders/DetailsDialogs_p.h>
+#include <eventreaders/MarkerDetailsDlg.h>
+
+#include <platform/win/MessageBox.h>
 
 #include <eventreaders/AnnotationEvents_p.h>
 #include <eventreaders/CTavexEditableStreamBase.h>
@@ -147,4 +151,42 @@ bool CTavexMarkerEvent::GetDisplayName(ULONG localeID, BSTR* pName, ITavexProjec
     if (m_markerType == 0)
         first.TrimLeft();
     return PutDisplayName(first, definition.ToCString(), pName);
+}
+
+// ---- editing ----
+
+using tavex::eventreaders::details::OfferNewFolder;
+
+int CTavexMarkerEvent::Edit(ITavexProject* project, ITavexRecording* recording, LANGID language, LONGLONG playerTime,
+                            bool isNew, HWND parent)
+{
+    if (!recording)
+        return IDCANCEL;
+    if (isNew && GetNameText().IsEmpty()) {
+        CString name;
+        name.LoadString(IDS_ANN_DEFAULT_MARKER_NAME);
+        SetName(name);
+    }
+    CSessionAnnotation result(*this);
+    int score = m_score;
+    CSessionAnnotation start(*this);
+    int startScore = m_score;
+    for (;;) {
+        CMarkerDetailsDlg dialog(start, startScore, language, nullptr, project, recording, playerTime, parent);
+        const INT_PTR answer = dialog.DoModal();
+        if (answer != IDOK)
+            return static_cast<int>(answer);
+        dialog.GetResult(result, score);
+        if (static_cast<const CSessionAnnotation&>(*this) == result && score == m_score)
+            return IDOK;
+        if (OfferNewFolder(recording, GUID_MarkerEventStream, IDS_ANN_FOLDER_ROOT_MARKERS, result.GetFolderText(),
+                           GetFolderText()))
+            break;
+        // No: the dialog again, with what the user entered.
+        start = result;
+        startScore = score;
+    }
+    static_cast<CSessionAnnotation&>(*this) = result;
+    m_score = score;
+    return IDOK;
 }

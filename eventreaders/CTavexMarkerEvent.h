@@ -36,6 +36,12 @@ public:
 
     void AddFlags(DWORD flags) { m_flags |= flags; }
 
+    // Runs the details dialog on the marker (1 OK, 2 Cancel, -1 when it
+    // cannot show) and takes its values after OK; a new folder is offered
+    // to the recording first.
+    int Edit(ITavexProject* project, ITavexRecording* recording, LANGID language, LONGLONG playerTime, bool isNew,
+             HWND parent);
+
 protected:
     HRESULT FirstTime(LONGLONG* time) const override;
     HRESULT ColumnText(ULONG localeID, int column, ITavexProject* project, BSTR* pValue) const override;

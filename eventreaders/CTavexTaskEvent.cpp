@@ -1,4 +1,8 @@
 #include <eventreaders/CTavexTaskEvent.h>
+#include <eventreaders/DetailsDialogs_p.h>
+#include <eventreaders/TaskDetailsDlg.h>
+
+#include <platform/win/MessageBox.h>
 
 #include <eventreaders/AnnotationEvents_p.h>
 #include <eventreaders/CTavexEditableStreamBase.h>
@@ -422,4 +426,34 @@ STDMETHODIMP CTavexTaskEventRef::SetScore(int)
 STDMETHODIMP CTavexTaskEventRef::GetTotalDuration(VARIANT* pDuration)
 {
     return m_task ? m_task->GetTotalDuration(pDuration) : E_FAIL;
+}
+
+// ---- editing ----
+
+int CTavexTaskEvent::Edit(ITavexProject* project, ITavexRecording* recording, LANGID language, HWND parent,
+                          CTavexTaskStream* stream)
+{
+    if (!recording)
+        return IDCANCEL;
+    CSessionAnnotation start(*this);
+    int startScore = m_score;
+    CSessionAnnotation result(*this);
+    int score = m_score;
+    for (;;) {
+        CTaskDetailsDlg dialog(start, startScore, language, nullptr, project, recording, parent, stream);
+        const INT_PTR answer = dialog.DoModal();
+        if (answer != IDOK)
+            return static_cast<int>(answer);
+        dialog.GetResult(result, score);
+        if (static_cast<const CSessionAnnotation&>(*this) == result && score == m_score)
+            return IDOK;
+        if (tavex::eventreaders::details::OfferNewFolder(recording, GUID_TaskEventStream, IDS_ANN_FOLDER_ROOT_TASKS,
+                                                         result.GetFolderText(), GetFolderText()))
+            break;
+        start = result;
+        startScore = score;
+    }
+    static_cast<CSessionAnnotation&>(*this) = result;
+    m_score = score;
+    return IDOK;
 }

@@ -9,6 +9,8 @@
 
 #include <vector>
 
+class CTavexTaskStream;
+
 class CTavexTaskEvent : public CTavexAnnotationEvent<ITavexEventTask>
 {
 public:
@@ -51,6 +53,11 @@ public:
     LONGLONG SegmentEnd(std::size_t i) const { return m_ends[i]; }
 
     int GetTaskIdValue() const { return static_cast<int>(m_markerType); }
+
+    // Runs the task details dialog (1 OK, 2 Cancel, -1 when it cannot show)
+    // and takes its values after OK; a new folder is offered to the recording.
+    int Edit(ITavexProject* project, ITavexRecording* recording, LANGID language, HWND parent,
+             CTavexTaskStream* stream);
 
 protected:
     HRESULT ScoreText(ITavexProject* project, int score, BSTR* pText) const override;

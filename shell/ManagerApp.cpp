@@ -7,10 +7,11 @@
 #include <shell/web/TavexUpgrader.h>
 
 #include <controls/ProgressScope.h>
+#include <analysis/dialogs/AnalysisOptionDialogs.h>
 #include <controls/QVXGDI.h>
 #include <controls/ThemeLibrary.h>
 #include <interfaces/TavexEventReaderLib.h>
-#include <media/GraphNotify.h>
+#include <media/audionotes/GraphNotify.h>
 #include <media/facts/ProjectMedia.h>
 #include <presenter/clips/ClipFactory.h>
 #include <reporter/ReportClip.h>
@@ -197,6 +198,8 @@ BOOL CManagerApp::InitInstance()
     GetSearchHost().readers = [this](EventReaderList& out) { return EnumEventReaders(out); };
     GetSearchHost().recordings = GetProjectSearchRecordings();
     tavex::search::ui::InstallSearchDialogs();
+    // The analyses' EditOptions show the program's option dialogs.
+    tavex::analysis::dialogs::InstallAnalysisOptionsDialogs();
     CheckEventReaders();
     // 12.
     if (!CheckDirectXVersion() || !CheckWindowsMediaRuntime())

@@ -1,7 +1,7 @@
 // The audio note recorder on the null sound device: a note is PCM 22050 Hz
 // mono 16-bit, as ffprobe reads it; without a device nothing starts, no
 // flag is set and no file is made; stopping without a graph succeeds.
-#include <media/AudioRecorder.h>
+#include <media/audionotes/AudioRecorder.h>
 
 #include <timeline/tests/GraphDoubles.h>
 

@@ -3,7 +3,7 @@
 // and nameless outputs; and a scripted progress object that shows the
 // writer's calls in order.
 #include <media/tests/FileWritingProgressDouble.h>
-#include <media/GraphNotify.h>
+#include <media/audionotes/GraphNotify.h>
 #include <media/QVXDSFileWriter.h>
 #include <media/tests/ClipTimeline.h>
 #include <media/tests/WriterPolling.h>

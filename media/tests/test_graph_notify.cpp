@@ -1,8 +1,8 @@
 // Graph notices reach the window a graph was told to notify as the posted
 // message, on the window's thread, also when the event comes from another
 // thread; a window gone before delivery gets nothing.
-#include <media/AudioRecorder.h>
-#include <media/GraphNotify.h>
+#include <media/audionotes/AudioRecorder.h>
+#include <media/audionotes/GraphNotify.h>
 #include <media/QVXDSFileWriter.h>
 
 #include <platform/dshow/FilterGraph.h>

@@ -4,7 +4,7 @@
 // the frame of their time, a step of one frame, a seek while playing that
 // pauses there, and play near the end that starts over.
 #include <media/tests/WindowTestHelpers.h>
-#include <media/GraphNotify.h>
+#include <media/audionotes/GraphNotify.h>
 #include <media/MoviePreviewWnd.h>
 
 #include <tools/mediagen/MediaFixtures.h>

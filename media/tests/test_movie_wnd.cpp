@@ -5,7 +5,7 @@
 // frame before it, the lock a cancelled wait refuses, and callouts drawn at
 // their timeline time after seeks, a frame grab and a play across their start.
 #include <media/tests/WindowTestHelpers.h>
-#include <media/GraphNotify.h>
+#include <media/audionotes/GraphNotify.h>
 #include <media/MovieWnd.h>
 #include <media/QVXDShow.h>
 

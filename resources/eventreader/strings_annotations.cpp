@@ -53,4 +53,20 @@ TAVEX_STRING_TABLE(LANG_ENGLISH_US,
                        {IDS_ANN_END_TASK, u"End task"},
                        {IDS_ANN_VALUE_TASK, u"Task"},
                        {IDS_ANN_SCORE_NOT_SET, u"Score not set"},
+                       // The audio note of the marker details dialog.
+                       {170, u"Overwriting an audio note will cause it to be permanently lost.\nAre you sure you want "
+                             u"to overwrite the audio note?"},
+                       {171, u"Manager"},
+                       {172, u"Deleting an audio note will cause it to be permanently lost.\nAre you sure you want to "
+                             u"delete the audio note?"},
+                       {173, u"Play"},
+                       {174, u"Record"},
+                       {175, u"Stop"},
+                       // The task details dialog.
+                       {386, u"%s is already in use.  Continuing will change %s to Undefined.  Do you want to "
+                             u"continue?"},
+                       {387, u"By setting the task to Undefined, you won't be able to search for it or analyze it.  "
+                             u"Continue?"},
+                       {388, u"  (in use)"},
+                       {11111, u"Undefined Task"},
                    })

@@ -4,7 +4,7 @@
 // "<state> <expected frame> <seen frame>" to the standard output; the exit
 // code counts the states whose frame was not the expected one.
 #include <media/tests/WindowTestHelpers.h>
-#include <media/GraphNotify.h>
+#include <media/audionotes/GraphNotify.h>
 #include <media/MovieWnd.h>
 #include <media/QVXDShow.h>
 

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 
@@ -98,7 +99,22 @@ public:
     {
         if (m_owner && m_owner->CustomDrawItem(painter, index.row(), index.column(), option.rect, false))
             return;
-        QStyledItemDelegate::paint(painter, option, index);
+        const bool box = m_owner && index.column() == 0 && m_owner->DrawsStandardChecks();
+        QStyleOptionViewItem textOption(option);
+        if (box)
+            textOption.rect.setLeft(option.rect.left() + kStateImageWidth);
+        QStyledItemDelegate::paint(painter, textOption, index);
+        if (box) {
+            QStyleOptionButton check;
+            const int side = 13;
+            check.rect =
+                QRect(option.rect.left() + 1, option.rect.top() + (option.rect.height() - side) / 2, side, side);
+            check.state = (index.data(kCheckRole).toBool() ? QStyle::State_On : QStyle::State_Off) |
+                          ((option.state & QStyle::State_Enabled) ? QStyle::State_Enabled : QStyle::State_None);
+            const QWidget* widget = option.widget;
+            (widget ? widget->style() : QApplication::style())
+                ->drawPrimitive(QStyle::PE_IndicatorCheckBox, &check, painter, widget);
+        }
         if (m_owner)
             m_owner->CustomDrawItem(painter, index.row(), index.column(), option.rect, true);
     }
@@ -419,6 +435,13 @@ bool CListCtrl::OnEvent(QEvent* event)
         // After the list's own handling of the click, as the list view sends it.
         auto* mouse = static_cast<QMouseEvent*>(event);
         const bool handled = CWnd::OnEvent(event);
+        if (mouse->button() == Qt::LeftButton && (m_exStyle & LVS_EX_CHECKBOXES) && !m_ownCheckToggling) {
+            const QPoint at = mouse->position().toPoint();
+            const QModelIndex index = table->indexAt(at);
+            const QRect cell = table->visualRect(index);
+            if (index.isValid() && index.column() == 0 && at.x() < cell.left() + kStateImageWidth)
+                SetCheck(index.row(), !GetCheck(index.row()));
+        }
         NMITEMACTIVATE click{};
         click.hdr.code = mouse->button() == Qt::RightButton ? NM_RCLICK : NM_CLICK;
         click.ptAction = PointOf(mouse->position());

@@ -146,6 +146,15 @@ public:
     BOOL SetColumnWidth(int column, int width);
     CHeaderCtrl* GetHeaderCtrl();
     QTableWidget* GetTable() const;
+    // With LVS_EX_CHECKBOXES the list draws the boxes left of the first
+    // column and a click on one toggles it, unless a subclass that draws
+    // and toggles its own says so.
+    void SetOwnChecks(bool drawn, bool toggled)
+    {
+        m_ownCheckDrawing = drawn;
+        m_ownCheckToggling = toggled;
+    }
+    bool DrawsStandardChecks() const { return (m_exStyle & LVS_EX_CHECKBOXES) && !m_ownCheckDrawing; }
 
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -159,6 +168,8 @@ protected:
 private:
     void Setup();
     DWORD m_exStyle = 0;
+    bool m_ownCheckDrawing = false;
+    bool m_ownCheckToggling = false;
     LRESULT m_prePaintAnswer = CDRF_DODEFAULT;
     LRESULT m_lastItemAnswer = CDRF_DODEFAULT;
     int m_lastRow = -1;

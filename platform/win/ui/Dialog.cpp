@@ -21,6 +21,8 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 #include <map>
 #include <mutex>
 
@@ -253,7 +255,11 @@ BOOL CDialog::CreateFromTemplate(QWidget* parent)
         if (auto* label = qobject_cast<QLabel*>(control); label && label->text().contains(QLatin1Char('&')))
             pendingLabel = label;
         control->setObjectName(QString::number(item.id));
-        control->setGeometry(tavex::win::MapDialogRect(m_units, item.x, item.y, item.cx, item.cy));
+        QRect place = tavex::win::MapDialogRect(m_units, item.x, item.y, item.cx, item.cy);
+        // A combo box's template height includes its drop-down list.
+        if (qobject_cast<QComboBox*>(control))
+            place.setHeight(std::min(place.height(), control->sizeHint().height()));
+        control->setGeometry(place);
         tavex::win::SetWidgetStyle(control, item.style);
         tavex::win::SetWidgetExStyle(control, item.exStyle);
         control->setVisible(item.style & WS_VISIBLE);

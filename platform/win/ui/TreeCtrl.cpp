@@ -92,7 +92,7 @@ void CTreeCtrl::Setup()
     tree->setRootIsDecorated(GetStyle() & TVS_LINESATROOT);
     tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_delegate = new CTreeCtrlDelegate(this, tree);
-    tree->setItemDelegate(m_delegate);
+    tree->setItemDelegate(m_delegate.data());
     RouteEventsOf(tree->viewport());
     QObject::connect(tree, &QTreeWidget::currentItemChanged, tree,
                      [this](QTreeWidgetItem* now, QTreeWidgetItem* before) {

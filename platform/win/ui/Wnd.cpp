@@ -25,6 +25,7 @@ const char* const kExStyleProperty = "tavex.exstyle";
 const char* const kIdProperty = "tavex.id";
 
 QPointer<QWidget> g_capture;
+CString TextOfWidget(QWidget* widget);
 
 LPARAM PointParam(const QPointF& p)
 {
@@ -563,9 +564,37 @@ void CWnd::SetWindowText(const CString& text)
         SendMessage(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.GetString()));
 }
 
+CString CWnd::GetDlgItemText(int id) const
+{
+    return TextOfWidget(GetDlgItemWidget(id));
+}
+
+void CWnd::SetDlgItemText(int id, const CString& text)
+{
+    if (QWidget* widget = GetDlgItemWidget(id))
+        DefaultWidgetProc(widget, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.GetString()));
+}
+
+UINT CWnd::IsDlgButtonChecked(int id) const
+{
+    auto* button = qobject_cast<QAbstractButton*>(GetDlgItemWidget(id));
+    return button && button->isChecked() ? 1 : 0;
+}
+
+void CWnd::CheckDlgButton(int id, UINT check)
+{
+    if (auto* button = qobject_cast<QAbstractButton*>(GetDlgItemWidget(id)))
+        button->setChecked(check != 0);
+}
+
 CString CWnd::GetWindowText() const
 {
-    QWidget* widget = m_widget.data();
+    return TextOfWidget(m_widget.data());
+}
+
+namespace {
+CString TextOfWidget(QWidget* widget)
+{
     if (!widget)
         return CString();
     if (auto* button = qobject_cast<QAbstractButton*>(widget))
@@ -580,6 +609,7 @@ CString CWnd::GetWindowText() const
         return CString(rich->toPlainText());
     return CString(widget->windowTitle());
 }
+} // namespace
 
 void CWnd::Invalidate(BOOL)
 {

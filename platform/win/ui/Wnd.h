@@ -100,6 +100,11 @@ public:
     CWnd* GetDlgItem(int id) const;
     void SetWindowText(const CString& text);
     CString GetWindowText() const;
+    // A template control's text and check, whether or not it has an object.
+    CString GetDlgItemText(int id) const;
+    void SetDlgItemText(int id, const CString& text);
+    UINT IsDlgButtonChecked(int id) const;
+    void CheckDlgButton(int id, UINT check);
     void Invalidate(BOOL erase = TRUE);
     void UpdateWindow();
     BOOL EnableWindow(BOOL enable = TRUE);

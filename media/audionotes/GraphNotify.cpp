@@ -1,4 +1,4 @@
-#include <media/GraphNotify.h>
+#include <media/audionotes/GraphNotify.h>
 
 #include <platform/dshow/FilterGraph.h>
 #include <platform/win/ui/Wnd.h>

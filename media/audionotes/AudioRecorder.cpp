@@ -1,4 +1,4 @@
-#include <media/AudioRecorder.h>
+#include <media/audionotes/AudioRecorder.h>
 
 #include <interfaces/FilterIds.h>
 
