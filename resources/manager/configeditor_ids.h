@@ -71,6 +71,16 @@ inline constexpr UINT IDS_FOLDER_INVALID_CHARS = 11179;
 inline constexpr UINT IDS_CONFIG_CANNOT_SAVE = 11190;
 inline constexpr UINT IDS_STOP_HOURS_REQUIRED = 11191;
 
+// The survey display.
+inline constexpr UINT IDS_SURVEY_CLOSE = 10085;
+inline constexpr UINT IDS_SURVEY_UNANSWERED_ONE = 10086;
+inline constexpr UINT IDS_SURVEY_UNANSWERED_MANY = 10087;
+inline constexpr UINT IDS_NO_SURVEY_DEFINED = 10088;
+inline constexpr UINT IDS_SURVEY_DONE = 11017;
+inline constexpr UINT IDS_SURVEY_NUMBER_FORMAT = 11018;
+inline constexpr UINT IDS_SURVEY_SCALE_TEN = 11034;
+inline constexpr UINT IDS_SURVEY_CANCEL = 11055;
+
 // Reconciliation.
 inline constexpr UINT IDS_RECONCILE_REMOVE_FIRST = 456;
 inline constexpr UINT IDS_RECONCILE_REMOVE_SECOND = 457;
