@@ -48,7 +48,6 @@ DialogTemplate EmptyTemplate(UINT id, const char16_t* caption)
 
 const DialogTemplate kTaskTemplate = EmptyTemplate(IDD_STUDY_TASKS, u"Task Definitions");
 const DialogTemplate kMarkerTemplate = EmptyTemplate(IDD_STUDY_MARKERS, u"Marker Definitions");
-const DialogTemplate kSurveyTemplate = EmptyTemplate(IDD_STUDY_SURVEY, u"Satisfaction Survey Definition");
 
 void RegisterTemplates()
 {
@@ -56,7 +55,6 @@ void RegisterTemplates()
         RegisterDialogTemplate(&kDescriptionTemplate);
         RegisterDialogTemplate(&kTaskTemplate);
         RegisterDialogTemplate(&kMarkerTemplate);
-        RegisterDialogTemplate(&kSurveyTemplate);
         return true;
     }();
     (void)registered;
@@ -202,11 +200,6 @@ CStudyDetailsTaskPage::CStudyDetailsTaskPage(CConfigView* view, CStudyDetailsPro
 
 CStudyDetailsMarkerPage::CStudyDetailsMarkerPage(CConfigView* view, CStudyDetailsPropertySheet* sheet)
     : CStudyDetailsPageBase(IDD_STUDY_MARKERS, view, sheet, 1027, 1132)
-{
-}
-
-CSurveyPage::CSurveyPage(CConfigView* view, CStudyDetailsPropertySheet* sheet)
-    : CStudyDetailsPageBase(IDD_STUDY_SURVEY, view, sheet, 1029, 1133)
 {
 }
 

@@ -63,10 +63,39 @@ class CStudyDetailsMarkerPage : public CStudyDetailsPageBase
 public:
     CStudyDetailsMarkerPage(CConfigView* view, CStudyDetailsPropertySheet* sheet);
 };
+// The satisfaction survey: none, the standard usability scale or custom
+// questions, with instructions; previews as the participant sees it.
+// SurveyPage.cpp; tests: tests/test_survey_page.cpp.
 class CSurveyPage : public CStudyDetailsPageBase
 {
 public:
     CSurveyPage(CConfigView* view, CStudyDetailsPropertySheet* sheet);
+    BOOL OnKillActive() override;
+    BOOL OnApply() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    bool IsSurveyModified() const { return m_modified; }
+
+protected:
+    void OnFirstShow() override;
+    QWidget* CreateTemplateControl(const DialogItemTemplate& item, QWidget* parent) override;
+
+private:
+    CSurveyConfig& Working();
+    void SetSurveyModified();
+    void ApplyInclude();
+    void ChooseStandard();
+    void ChooseCustom();
+    void UpdateCustomButtons();
+    void FillList(int id, const CSurveyConfig& survey);
+    void EditQuestion();
+    void AddQuestion();
+    void DeleteQuestion();
+    void MoveQuestion(int delta);
+    void Preview(CSurveyConfig& survey);
+    int SelectedRow() const;
+
+    CSurveyConfig m_standard;
+    bool m_modified = false;
 };
 
 class CStudyDetailsPropertySheet : public CPropertySheet

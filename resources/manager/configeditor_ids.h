@@ -81,6 +81,18 @@ inline constexpr UINT IDS_SURVEY_NUMBER_FORMAT = 11018;
 inline constexpr UINT IDS_SURVEY_SCALE_TEN = 11034;
 inline constexpr UINT IDS_SURVEY_CANCEL = 11055;
 
+// The survey page and the question dialog.
+inline constexpr UINT IDS_SURVEY_SELECT_ALL_SUFFIX = 11016;
+inline constexpr UINT IDS_SURVEY_COLUMN_QUESTION = 11020;
+inline constexpr UINT IDS_SURVEY_COLUMN_TYPE = 11021;
+inline constexpr UINT IDS_CUSTOM_SURVEY_EMPTY = 11045;
+inline constexpr UINT IDS_SURVEY_ANSWER_LIMIT = 11046;
+inline constexpr UINT IDS_SURVEY_DETAILS_MISSING = 10089;
+inline constexpr UINT IDS_SURVEY_MISSING_QUESTION = 11182;
+inline constexpr UINT IDS_SURVEY_MISSING_LEFT = 11183;
+inline constexpr UINT IDS_SURVEY_MISSING_RIGHT = 11184;
+inline constexpr UINT IDS_SURVEY_MISSING_ANSWERS = 11185;
+
 // Reconciliation.
 inline constexpr UINT IDS_RECONCILE_REMOVE_FIRST = 456;
 inline constexpr UINT IDS_RECONCILE_REMOVE_SECOND = 457;
