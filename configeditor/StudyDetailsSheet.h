@@ -6,6 +6,7 @@
 
 #include <config/StudyConfig.h>
 #include <config/SurveyConfig.h>
+#include <configeditor/ScoreScaleList.h>
 
 #include <platform/win/Archive.h>
 #include <platform/win/ui/PropertySheet.h>
@@ -52,13 +53,29 @@ private:
     void CheckNameTaken();
 };
 
-// Pages whose lists come later: shown, never written.
-class CStudyDetailsTaskPage : public CStudyDetailsPageBase
+// The task and marker pages: their score scales (their definition lists
+// are still to come).
+class CStudyDetailsScorePageBase : public CStudyDetailsPageBase
+{
+public:
+    CStudyDetailsScorePageBase(UINT templateId, CConfigView* view, CStudyDetailsPropertySheet* sheet, UINT helpWithView,
+                               UINT helpProject, ScoreScaleKind kind);
+    BOOL OnKillActive() override;
+    BOOL OnApply() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+    CScoreScaleList& GetScoreList() { return m_scores; }
+
+protected:
+    void OnFirstShow() override;
+    CScoreScaleList m_scores;
+};
+class CStudyDetailsTaskPage : public CStudyDetailsScorePageBase
 {
 public:
     CStudyDetailsTaskPage(CConfigView* view, CStudyDetailsPropertySheet* sheet);
 };
-class CStudyDetailsMarkerPage : public CStudyDetailsPageBase
+class CStudyDetailsMarkerPage : public CStudyDetailsScorePageBase
 {
 public:
     CStudyDetailsMarkerPage(CConfigView* view, CStudyDetailsPropertySheet* sheet);

@@ -93,6 +93,17 @@ inline constexpr UINT IDS_SURVEY_MISSING_LEFT = 11183;
 inline constexpr UINT IDS_SURVEY_MISSING_RIGHT = 11184;
 inline constexpr UINT IDS_SURVEY_MISSING_ANSWERS = 11185;
 
+// The score scale lists.
+inline constexpr UINT IDS_SCORE_COLUMN_DEFINITION = 10000;
+inline constexpr UINT IDS_SCORE_NEW = 10041;
+inline constexpr UINT IDS_SCORE_BLANK = 11049;
+inline constexpr UINT IDS_MARKER_SCORE_REQUIRED = 11180;
+inline constexpr UINT IDS_TASK_SCORE_REQUIRED = 11181;
+inline constexpr UINT IDS_SCORE_DUPLICATE = 11192;
+inline constexpr UINT IDS_SCORE_TIP_NEW = 11006;
+inline constexpr UINT IDS_SCORE_TIP_REMOVE = 11007;
+inline constexpr UINT IDS_SCORE_TIP_EDIT = 11008;
+
 // Reconciliation.
 inline constexpr UINT IDS_RECONCILE_REMOVE_FIRST = 456;
 inline constexpr UINT IDS_RECONCILE_REMOVE_SECOND = 457;
