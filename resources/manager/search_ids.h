@@ -22,6 +22,15 @@ inline constexpr UINT IDS_SEARCH_ENTER_SEARCH_NAME = 1364;
 inline constexpr UINT IDS_SEARCH_ADD_PROFILE_FAILED = 1365;
 inline constexpr UINT IDS_SEARCH_ENTER_GROUP_NAME = 1367;
 
+// The Search Editor
+inline constexpr UINT IDS_SEARCH_NOT_CAPTURED = 205;
+inline constexpr UINT IDS_SEARCH_NO_TASKS = 536;
+inline constexpr UINT IDS_SEARCH_SELECT_ONE_ITEM = 874;
+inline constexpr UINT IDS_SEARCH_CRITERIA_INIT_FAILED = 921;
+inline constexpr UINT IDS_SEARCH_SAVE_NEEDS_ITEM = 945;
+inline constexpr UINT IDS_SEARCH_KIND_INSERT_FAILED = 959;
+inline constexpr UINT IDS_SEARCH_OVERWRITE_FAILED = 1366;
+
 // Organize Search Profiles, Move Search To Group, Rename
 inline constexpr UINT IDS_SEARCH_DELETE_SEARCH_QUESTION = 836;
 inline constexpr UINT IDS_SEARCH_DELETE_GROUP_QUESTION = 837;
