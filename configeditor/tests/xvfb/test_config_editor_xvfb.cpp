@@ -29,6 +29,12 @@ protected:
         ASSERT_EQ(settings.Create(HKEY_CURRENT_USER, u"Software\\Plindorex\\Tavex\\1.0\\Tavex Manager"), ERROR_SUCCESS);
         settings.SetDWORDValue(u"ShowWelcomeDlg", 0);
         settings.Close();
+        // Nor the upgrade check a fresh home makes due.
+        CRegKey updater;
+        ASSERT_EQ(updater.Create(HKEY_CURRENT_USER, u"Software\\Plindorex\\Tavex\\1.0\\Updater\\Manager"),
+                  ERROR_SUCCESS);
+        updater.SetDWORDValue(u"AllowDateBasedCheck", 0);
+        updater.Close();
         // The plug-ins registered as an installed program has them.
         const QString machine = tavex::testing::Home() + QStringLiteral("/machine");
         QDir().mkpath(machine);
