@@ -4,6 +4,7 @@
 #include <configeditor/PageControls_p.h>
 
 #include <platform/win/MessageBox.h>
+#include <platform/win/ui/MenuResources.h>
 #include <platform/win/ui/RichEditCtrl.h>
 #include <resources/manager/configeditor_ids.h>
 
@@ -46,9 +47,31 @@ DialogTemplate EmptyTemplate(UINT id, const char16_t* caption)
     return DialogTemplate{id, caption, u"MS Shell Dlg", 8, WS_CHILD | WS_CAPTION, 276, 180, {}};
 }
 
-const DialogTemplate kTaskTemplate = EmptyTemplate(IDD_STUDY_TASKS, u"Task Definitions");
-const DialogTemplate kMarkerTemplate = EmptyTemplate(IDD_STUDY_MARKERS, u"Marker Definitions");
-const DialogTemplate kSurveyTemplate = EmptyTemplate(IDD_STUDY_SURVEY, u"Satisfaction Survey Definition");
+// The score group at the foot of the task and marker pages.
+DialogTemplate ScoreTemplate(UINT id, const char16_t* caption, const char16_t* group, const char16_t* note, int add,
+                             int remove, int edit)
+{
+    DialogTemplate page = EmptyTemplate(id, caption);
+    page.cx = 372;
+    page.cy = 236;
+    page.items = {
+        {-1, u"BUTTON", group, WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 7, 120, 358, 109},
+        {-1, u"STATIC", note, WS_CHILD | WS_VISIBLE, 14, 131, 300, 8},
+        {CScoreScaleList::kList, u"SysListView32", u"", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP, 14, 142, 296,
+         60},
+        {add, u"BUTTON", u"+", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 316, 142, 42, 13},
+        {remove, u"BUTTON", u"-", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 316, 157, 42, 13},
+        {edit, u"BUTTON", u"E&dit", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 316, 172, 42, 13},
+        {CScoreScaleList::kZeroBox, u"BUTTON", u"Start Scale with &zero (0)",
+         WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 14, 206, 150, 10},
+    };
+    return page;
+}
+
+const DialogTemplate kTaskTemplate = ScoreTemplate(IDD_STUDY_TASKS, u"Task Definitions", u"&Success score",
+                                                   u"Success score applies to all tasks", 11094, 11095, 11091);
+const DialogTemplate kMarkerTemplate = ScoreTemplate(IDD_STUDY_MARKERS, u"Marker Definitions", u"Marker &score",
+                                                     u"Marker score applies to all marker types", 11097, 11098, 11093);
 
 void RegisterTemplates()
 {
@@ -56,7 +79,6 @@ void RegisterTemplates()
         RegisterDialogTemplate(&kDescriptionTemplate);
         RegisterDialogTemplate(&kTaskTemplate);
         RegisterDialogTemplate(&kMarkerTemplate);
-        RegisterDialogTemplate(&kSurveyTemplate);
         return true;
     }();
     (void)registered;
@@ -193,20 +215,63 @@ BOOL CStudyDetailsDescriptionPage::OnApply()
     return CPropertyPage::OnApply();
 }
 
-// ---- the pages still to come ----
+// ---- the task and marker pages ----
+
+CStudyDetailsScorePageBase::CStudyDetailsScorePageBase(UINT templateId, CConfigView* view,
+                                                       CStudyDetailsPropertySheet* sheet, UINT helpWithView,
+                                                       UINT helpProject, ScoreScaleKind kind)
+    : CStudyDetailsPageBase(templateId, view, sheet, helpWithView, helpProject), m_scores(*this, kind)
+{
+}
+
+void CStudyDetailsScorePageBase::OnFirstShow()
+{
+    if (CStudyConfig* study = GetStudy())
+        m_scores.Fill(m_scores.AddId() == 11097 ? static_cast<const CScoreConfigBase&>(study->m_markerScores)
+                                                : static_cast<const CScoreConfigBase&>(study->m_taskScores));
+}
+
+BOOL CStudyDetailsScorePageBase::OnKillActive()
+{
+    if (m_shown && !m_scores.Check())
+        return FALSE;
+    return CStudyDetailsPageBase::OnKillActive();
+}
+
+BOOL CStudyDetailsScorePageBase::OnApply()
+{
+    CStudyConfig* study = GetStudy();
+    if (m_shown && study && GetMode() != StudyDetailsMode::ViewOnly && m_scores.IsChanged()) {
+        m_scores.WriteBack(*study, m_view != nullptr);
+        if (m_view) {
+            m_view->SetModified(true);
+            m_view->UpdatePanels(2, 0);
+        }
+    }
+    return CPropertyPage::OnApply();
+}
+
+BOOL CStudyDetailsScorePageBase::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (m_scores.OnCommand(LOWORD(wParam)))
+        return TRUE;
+    return CStudyDetailsPageBase::OnCommand(wParam, lParam);
+}
+
+BOOL CStudyDetailsScorePageBase::PreTranslateMessage(MSG* msg)
+{
+    if (msg->message == WM_KEYDOWN && msg->wParam == VK_TAB && m_scores.OnTabKey((msg->lPrivate & FSHIFT) != 0))
+        return TRUE;
+    return CStudyDetailsPageBase::PreTranslateMessage(msg);
+}
 
 CStudyDetailsTaskPage::CStudyDetailsTaskPage(CConfigView* view, CStudyDetailsPropertySheet* sheet)
-    : CStudyDetailsPageBase(IDD_STUDY_TASKS, view, sheet, 1028, 1131)
+    : CStudyDetailsScorePageBase(IDD_STUDY_TASKS, view, sheet, 1028, 1131, ScoreScaleKind::Task)
 {
 }
 
 CStudyDetailsMarkerPage::CStudyDetailsMarkerPage(CConfigView* view, CStudyDetailsPropertySheet* sheet)
-    : CStudyDetailsPageBase(IDD_STUDY_MARKERS, view, sheet, 1027, 1132)
-{
-}
-
-CSurveyPage::CSurveyPage(CConfigView* view, CStudyDetailsPropertySheet* sheet)
-    : CStudyDetailsPageBase(IDD_STUDY_SURVEY, view, sheet, 1029, 1133)
+    : CStudyDetailsScorePageBase(IDD_STUDY_MARKERS, view, sheet, 1027, 1132, ScoreScaleKind::Marker)
 {
 }
 

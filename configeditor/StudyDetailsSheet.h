@@ -6,6 +6,7 @@
 
 #include <config/StudyConfig.h>
 #include <config/SurveyConfig.h>
+#include <configeditor/ScoreScaleList.h>
 
 #include <platform/win/Archive.h>
 #include <platform/win/ui/PropertySheet.h>
@@ -52,21 +53,66 @@ private:
     void CheckNameTaken();
 };
 
-// Pages whose lists come later: shown, never written.
-class CStudyDetailsTaskPage : public CStudyDetailsPageBase
+// The task and marker pages: their score scales (their definition lists
+// are still to come).
+class CStudyDetailsScorePageBase : public CStudyDetailsPageBase
+{
+public:
+    CStudyDetailsScorePageBase(UINT templateId, CConfigView* view, CStudyDetailsPropertySheet* sheet, UINT helpWithView,
+                               UINT helpProject, ScoreScaleKind kind);
+    BOOL OnKillActive() override;
+    BOOL OnApply() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+    CScoreScaleList& GetScoreList() { return m_scores; }
+
+protected:
+    void OnFirstShow() override;
+    CScoreScaleList m_scores;
+};
+class CStudyDetailsTaskPage : public CStudyDetailsScorePageBase
 {
 public:
     CStudyDetailsTaskPage(CConfigView* view, CStudyDetailsPropertySheet* sheet);
 };
-class CStudyDetailsMarkerPage : public CStudyDetailsPageBase
+class CStudyDetailsMarkerPage : public CStudyDetailsScorePageBase
 {
 public:
     CStudyDetailsMarkerPage(CConfigView* view, CStudyDetailsPropertySheet* sheet);
 };
+// The satisfaction survey: none, the standard usability scale or custom
+// questions, with instructions; previews as the participant sees it.
+// SurveyPage.cpp; tests: tests/test_survey_page.cpp.
 class CSurveyPage : public CStudyDetailsPageBase
 {
 public:
     CSurveyPage(CConfigView* view, CStudyDetailsPropertySheet* sheet);
+    BOOL OnKillActive() override;
+    BOOL OnApply() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    bool IsSurveyModified() const { return m_modified; }
+
+protected:
+    void OnFirstShow() override;
+    QWidget* CreateTemplateControl(const DialogItemTemplate& item, QWidget* parent) override;
+
+private:
+    CSurveyConfig& Working();
+    void SetSurveyModified();
+    void ApplyInclude();
+    void ChooseStandard();
+    void ChooseCustom();
+    void UpdateCustomButtons();
+    void FillList(int id, const CSurveyConfig& survey);
+    void EditQuestion();
+    void AddQuestion();
+    void DeleteQuestion();
+    void MoveQuestion(int delta);
+    void Preview(CSurveyConfig& survey);
+    int SelectedRow() const;
+
+    CSurveyConfig m_standard;
+    bool m_modified = false;
 };
 
 class CStudyDetailsPropertySheet : public CPropertySheet

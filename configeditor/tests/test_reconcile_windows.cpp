@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTextEdit>
 #include <QTableWidget>
 
 #include <map>
@@ -211,7 +212,8 @@ TEST_F(ReconcileWindows, TheSameSurveyWithoutAnswersStaysMismatchedUntilConfirme
         handlers[1037] = [&](CDialog* survey) {
             auto* right = survey->GetWidget()->findChild<QWidget*>(QStringLiteral("21591"));
             ASSERT_NE(right, nullptr);
-            right->findChild<QLineEdit*>(QStringLiteral("answer0"))->setText(QStringLiteral("Yes"));
+            right->findChild<QTextEdit*>(QStringLiteral("3030"))->setPlainText(QStringLiteral("Yes"));
+            right->findChild<QTextEdit*>(QStringLiteral("3031"))->setPlainText(QStringLiteral("Quite"));
             Shot(survey->GetWidget(), QStringLiteral("reconcile-survey"));
             Click(survey, IDOK);
         };
@@ -220,7 +222,7 @@ TEST_F(ReconcileWindows, TheSameSurveyWithoutAnswersStaysMismatchedUntilConfirme
         // A second opening starts from the answers given.
         handlers[1037] = [&](CDialog* survey) {
             auto* right = survey->GetWidget()->findChild<QWidget*>(QStringLiteral("21591"));
-            EXPECT_EQ(right->findChild<QLineEdit*>(QStringLiteral("answer0"))->text(), QStringLiteral("Yes"));
+            EXPECT_EQ(right->findChild<QTextEdit*>(QStringLiteral("3030"))->toPlainText(), QStringLiteral("Yes"));
             Click(survey, IDCANCEL);
         };
         Click(window, 1578);

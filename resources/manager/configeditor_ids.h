@@ -71,6 +71,39 @@ inline constexpr UINT IDS_FOLDER_INVALID_CHARS = 11179;
 inline constexpr UINT IDS_CONFIG_CANNOT_SAVE = 11190;
 inline constexpr UINT IDS_STOP_HOURS_REQUIRED = 11191;
 
+// The survey display.
+inline constexpr UINT IDS_SURVEY_CLOSE = 10085;
+inline constexpr UINT IDS_SURVEY_UNANSWERED_ONE = 10086;
+inline constexpr UINT IDS_SURVEY_UNANSWERED_MANY = 10087;
+inline constexpr UINT IDS_NO_SURVEY_DEFINED = 10088;
+inline constexpr UINT IDS_SURVEY_DONE = 11017;
+inline constexpr UINT IDS_SURVEY_NUMBER_FORMAT = 11018;
+inline constexpr UINT IDS_SURVEY_SCALE_TEN = 11034;
+inline constexpr UINT IDS_SURVEY_CANCEL = 11055;
+
+// The survey page and the question dialog.
+inline constexpr UINT IDS_SURVEY_SELECT_ALL_SUFFIX = 11016;
+inline constexpr UINT IDS_SURVEY_COLUMN_QUESTION = 11020;
+inline constexpr UINT IDS_SURVEY_COLUMN_TYPE = 11021;
+inline constexpr UINT IDS_CUSTOM_SURVEY_EMPTY = 11045;
+inline constexpr UINT IDS_SURVEY_ANSWER_LIMIT = 11046;
+inline constexpr UINT IDS_SURVEY_DETAILS_MISSING = 10089;
+inline constexpr UINT IDS_SURVEY_MISSING_QUESTION = 11182;
+inline constexpr UINT IDS_SURVEY_MISSING_LEFT = 11183;
+inline constexpr UINT IDS_SURVEY_MISSING_RIGHT = 11184;
+inline constexpr UINT IDS_SURVEY_MISSING_ANSWERS = 11185;
+
+// The score scale lists.
+inline constexpr UINT IDS_SCORE_COLUMN_DEFINITION = 10000;
+inline constexpr UINT IDS_SCORE_NEW = 10041;
+inline constexpr UINT IDS_SCORE_BLANK = 11049;
+inline constexpr UINT IDS_MARKER_SCORE_REQUIRED = 11180;
+inline constexpr UINT IDS_TASK_SCORE_REQUIRED = 11181;
+inline constexpr UINT IDS_SCORE_DUPLICATE = 11192;
+inline constexpr UINT IDS_SCORE_TIP_NEW = 11006;
+inline constexpr UINT IDS_SCORE_TIP_REMOVE = 11007;
+inline constexpr UINT IDS_SCORE_TIP_EDIT = 11008;
+
 // Reconciliation.
 inline constexpr UINT IDS_RECONCILE_REMOVE_FIRST = 456;
 inline constexpr UINT IDS_RECONCILE_REMOVE_SECOND = 457;

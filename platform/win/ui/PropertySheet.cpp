@@ -23,6 +23,16 @@ CPropertyPage::~CPropertyPage()
         std::replace(m_sheet->m_pages.begin(), m_sheet->m_pages.end(), this, static_cast<CPropertyPage*>(nullptr));
 }
 
+BOOL CPropertyPage::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    const int id = LOWORD(wParam);
+    if ((id == IDOK || id == IDCANCEL) && m_sheet && !m_sheet->IsWizard() && !GetDlgItemWidget(id)) {
+        m_sheet->PressButton(id);
+        return TRUE;
+    }
+    return CDialog::OnCommand(wParam, lParam);
+}
+
 BOOL CPropertyPage::OnSetActive()
 {
     return TRUE;
@@ -164,6 +174,8 @@ void CPropertySheet::Build(QWidget* parent)
         add(IDCANCEL, QStringLiteral("Cancel"));
     } else {
         add(IDOK, QStringLiteral("OK"));
+        // Enter in a page's field presses OK, as in any dialog.
+        dialog->findChild<QPushButton*>(QString::number(IDOK))->setDefault(true);
         add(IDCANCEL, QStringLiteral("Cancel"));
         if (!(m_psh.dwFlags & PSH_NOAPPLYNOW))
             add(ID_APPLY_NOW, QStringLiteral("&Apply"));

@@ -54,6 +54,8 @@ public:
     virtual BOOL OnKillActive();
     virtual void OnOK() override {}
     virtual void OnCancel() override {}
+    // Enter and Escape in a tabbed sheet's page press the sheet's OK and Cancel.
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     virtual BOOL OnApply();
     // 0 the next page in order, -1 stay, else the template id of the page to go to.
     virtual LRESULT OnWizardNext() { return 0; }

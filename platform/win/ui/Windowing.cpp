@@ -127,6 +127,8 @@ int VirtualKeyFromQt(int key, Qt::KeyboardModifiers modifiers)
         return (modifiers & Qt::KeypadModifier) ? VK_NUMPAD0 + (key - Qt::Key_0) : '0' + (key - Qt::Key_0);
     if (key >= Qt::Key_A && key <= Qt::Key_Z)
         return 'A' + (key - Qt::Key_A);
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
+        return VK_F1 + (key - Qt::Key_F1);
     switch (key) {
     case Qt::Key_Backspace:
         return VK_BACK;
@@ -162,6 +164,8 @@ int VirtualKeyFromQt(int key, Qt::KeyboardModifiers modifiers)
         return VK_RIGHT;
     case Qt::Key_Down:
         return VK_DOWN;
+    case Qt::Key_Insert:
+        return VK_INSERT;
     case Qt::Key_Delete:
         return VK_DELETE;
     default:

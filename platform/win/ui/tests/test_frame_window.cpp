@@ -34,7 +34,10 @@ const MenuTemplate kMenu{kFrameId,
                             {kNoHandler, u"&Nothing"},
                             {ID_APP_EXIT, u"E&xit"}}}}};
 const AcceleratorTemplate kAccelerators{kFrameId,
-                                        {{FVIRTKEY | FCONTROL, 'O', kOpen}, {FVIRTKEY, VK_DELETE, kDisabled}}};
+                                        {{FVIRTKEY | FCONTROL, 'O', kOpen},
+                                         {FVIRTKEY, VK_DELETE, kDisabled},
+                                         {FVIRTKEY, VK_F1 + 6, kOpen},
+                                         {FVIRTKEY, VK_INSERT, kOpen}}};
 
 void SaveShot(QWidget* widget, const QString& name)
 {
@@ -132,6 +135,13 @@ TEST_F(FrameWindow, AcceleratorsRunEnabledCommandsFromAnyChildWindow)
     EXPECT_EQ(frame.opened, 1);
     QTest::keyClick(edit, Qt::Key_Delete);
     EXPECT_EQ(frame.disabledRan, 0); // disabled: its accelerator does nothing
+    // Function keys and Insert have virtual keys of their own.
+    QTest::keyClick(edit, Qt::Key_F7);
+    EXPECT_EQ(frame.opened, 2);
+    QTest::keyClick(edit, Qt::Key_Insert);
+    EXPECT_EQ(frame.opened, 3);
+    QTest::keyClick(edit, Qt::Key_F8);
+    EXPECT_EQ(frame.opened, 3);
 }
 
 TEST_F(FrameWindow, BarsTakeTheEdgesAndThePaneTheRest)

@@ -159,4 +159,20 @@ TEST(CPropertySheet, ApplyWaitsForAChangeAndARefusedPageKeepsItsTab)
     EXPECT_NE(plain.GetButton(IDOK), nullptr);
 }
 
+TEST(CPropertySheet, EnterInAPageFieldPressesOK)
+{
+    Templates templates;
+    Page a(61001);
+    CPropertySheet sheet(u"Properties");
+    sheet.AddPage(&a);
+    ASSERT_TRUE(sheet.Create());
+    sheet.GetWidget()->show();
+    a.SetModified();
+    auto* edit = a.GetWidget()->findChild<QWidget*>(QStringLiteral("100"));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_TRUE(sheet.GetButton(IDOK)->isDefault());
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(a.applied, 1) << "OK applies the changed page";
+}
+
 } // namespace

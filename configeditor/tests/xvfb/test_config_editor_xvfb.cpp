@@ -1,0 +1,191 @@
+// The study configuration editor in the real program, in a real window: F7
+// in TavexManager opens it, the study details get a name and description by
+// keys, Save As writes the file, Done closes. The file is well-formed XML and
+// reads back as what was typed over the defaults.
+#include <configeditor/ConfigFile.h>
+
+#include <platform/testing/TestEnvironment.h>
+#include <platform/testing/XDisplay.h>
+#include <platform/win/Registry.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ConfigEditorXvfb : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        tavex::ResetRegistryForTesting();
+        CRegKey settings;
+        // Start-up would wait on the welcome dialog.
+        ASSERT_EQ(settings.Create(HKEY_CURRENT_USER, u"Software\\Plindorex\\Tavex\\1.0\\Tavex Manager"), ERROR_SUCCESS);
+        settings.SetDWORDValue(u"ShowWelcomeDlg", 0);
+        settings.Close();
+        // Nor the upgrade check a fresh home makes due.
+        CRegKey updater;
+        ASSERT_EQ(updater.Create(HKEY_CURRENT_USER, u"Software\\Plindorex\\Tavex\\1.0\\Updater\\Manager"),
+                  ERROR_SUCCESS);
+        updater.SetDWORDValue(u"AllowDateBasedCheck", 0);
+        updater.Close();
+        // The plug-ins registered as an installed program has them.
+        const QString machine = tavex::testing::Home() + QStringLiteral("/machine");
+        QDir().mkpath(machine);
+        QFile::remove(machine + QStringLiteral("/tavex-machine.json"));
+        ASSERT_TRUE(QFile::copy(tavex::testing::BuildDir() + QStringLiteral("/shell/tavex-machine.json"),
+                                machine + QStringLiteral("/tavex-machine.json")));
+        QString error;
+        ASSERT_TRUE(m_display.Start(error)) << error.toStdString();
+        QDir().mkpath(Shots());
+    }
+    void TearDown() override
+    {
+        if (m_program.state() != QProcess::NotRunning) {
+            m_program.terminate();
+            if (!m_program.waitForFinished(10000)) {
+                m_program.kill();
+                m_program.waitForFinished();
+            }
+        }
+        tavex::ResetRegistryForTesting();
+    }
+    static QString Shots() { return QStringLiteral(TAVEX_CONFIGEDITOR_SHOTS); }
+    void Grab(const QString& name)
+    {
+        EXPECT_TRUE(m_display.Grab(Shots() + QLatin1Char('/') + name + QStringLiteral(".png"))) << name.toStdString();
+    }
+    void Keys(const QString& window, const QStringList& keys)
+    {
+        m_display.Keys(window, keys);
+        QThread::msleep(300);
+    }
+    void Type(const QString& window, const QString& text)
+    {
+        m_display.Run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+        m_display.Run(QStringLiteral("xdotool"),
+                      {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});
+        QThread::msleep(300);
+    }
+    // The names of the visible windows, for a failure's message.
+    std::string Windows()
+    {
+        QString names;
+        const QString ids =
+            m_display.Run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                      QStringLiteral("--name"), QStringLiteral(".")});
+        for (const QString& id : ids.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            names += QStringLiteral("[") + m_display.WindowName(id) + QStringLiteral("] ");
+        return names.toStdString();
+    }
+    // Waits until no window of that name is left.
+    bool Gone(const QString& title)
+    {
+        for (int i = 0; i < 100; ++i) {
+            int code = 0;
+            m_display.Run(QStringLiteral("xdotool"),
+                          {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                           QStringLiteral("^") + QRegularExpression::escape(title) + QStringLiteral("$")},
+                          &code);
+            if (code != 0)
+                return true;
+            QThread::msleep(100);
+        }
+        return false;
+    }
+
+    tavex::testing::XDisplay m_display;
+    QProcess m_program;
+};
+
+TEST_F(ConfigEditorXvfb, F7TheDetailsByKeysSaveAsAndDone)
+{
+    const QString folder = tavex::testing::Home() + QStringLiteral("/documents");
+    QDir().mkpath(folder);
+    const QString path = folder + QStringLiteral("/Usability Lab.trcfg");
+
+    m_program.setProcessEnvironment(m_display.Environment());
+    m_program.start(QStringLiteral(TAVEX_MANAGER), {});
+    ASSERT_TRUE(m_program.waitForStarted(10000));
+    const QString main = m_display.WaitForWindowOf(m_program.processId());
+    ASSERT_FALSE(main.isEmpty()) << Windows() << " state " << m_program.state() << " exit " << m_program.exitCode()
+                                 << m_program.readAllStandardError().toStdString()
+                                 << m_program.readAllStandardOutput().toStdString();
+    QThread::msleep(500);
+
+    Keys(main, {QStringLiteral("F7")});
+    const QString editor = m_display.WaitForWindowNamed(QStringLiteral("Default Study.trcfg - Study Configuration"));
+    ASSERT_FALSE(editor.isEmpty()) << "F7 opens the editor on a new configuration: " << Windows();
+    QThread::msleep(500);
+    Grab(QStringLiteral("xvfb-1-editor-new"));
+
+    // The study details sheet by its mnemonic, the name and description typed.
+    Keys(editor, {QStringLiteral("alt+u")});
+    const QString sheet = m_display.WaitForWindowNamed(QStringLiteral("Study Setup"), 30000);
+    ASSERT_FALSE(sheet.isEmpty()) << "Alt+U opens the study details: " << Windows();
+    Keys(sheet, {QStringLiteral("alt+n"), QStringLiteral("ctrl+a")});
+    Type(sheet, QStringLiteral("Usability Lab"));
+    Keys(sheet, {QStringLiteral("alt+d"), QStringLiteral("ctrl+a")});
+    Type(sheet, QStringLiteral("Checkout flow, first round"));
+    Grab(QStringLiteral("xvfb-2-study-details-typed"));
+    // Enter in the name field presses OK.
+    Keys(sheet, {QStringLiteral("alt+n"), QStringLiteral("Return")});
+    ASSERT_TRUE(Gone(QStringLiteral("Study Setup")));
+    QThread::msleep(300);
+    Grab(QStringLiteral("xvfb-3-editor-changed"));
+
+    // Save As proposes the study's name; the folder is typed with it.
+    Keys(editor, {QStringLiteral("alt+a")});
+    const QString saveAs = m_display.WaitForWindowNamed(QStringLiteral("Save Configuration As"), 30000);
+    ASSERT_FALSE(saveAs.isEmpty()) << Windows();
+    Keys(saveAs, {QStringLiteral("ctrl+a")});
+    Type(saveAs, path);
+    Grab(QStringLiteral("xvfb-4-save-as"));
+    Keys(saveAs, {QStringLiteral("Return")});
+    ASSERT_TRUE(Gone(QStringLiteral("Save Configuration As")));
+    const QString saved =
+        m_display.WaitForWindowNamed(QStringLiteral("Usability Lab.trcfg - Study Configuration"), 30000);
+    ASSERT_FALSE(saved.isEmpty()) << "the title names the saved file: " << Windows();
+    Grab(QStringLiteral("xvfb-5-saved"));
+
+    // Done, clicked: nothing changed since the save, so nothing is asked.
+    const QStringList size = m_display.Geometry(saved).section(QLatin1Char(' '), 1).split(QLatin1Char('x'));
+    ASSERT_EQ(size.size(), 2);
+    m_display.Run(QStringLiteral("xdotool"),
+                  {QStringLiteral("mousemove"), QStringLiteral("--window"), saved,
+                   QString::number(size[0].toInt() - 57), QString::number(size[1].toInt() - 23),
+                   QStringLiteral("click"), QStringLiteral("1")});
+    EXPECT_TRUE(Gone(QStringLiteral("Usability Lab.trcfg - Study Configuration")));
+    Grab(QStringLiteral("xvfb-6-done"));
+    m_program.terminate();
+    m_program.waitForFinished(20000);
+
+    ASSERT_TRUE(QFile::exists(path));
+    int code = -1;
+    const QString lint = m_display.Run(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path}, &code);
+    EXPECT_EQ(code, 0) << lint.toStdString();
+
+    QVXSorvaSessConfig session;
+    QVXSorvaSessMetaConfig fields;
+    QVXSorvaStudyConfig study;
+    ASSERT_EQ(LoadConfigFile(CString(path).GetString(), session, fields, study), 1);
+    EXPECT_EQ(study.GetStudyName(), CString(u"Usability Lab"));
+    EXPECT_EQ(study.GetStudyDescription(), CString(u"Checkout flow, first round"));
+    // The defaults with what was typed, under the study's new GUID.
+    QVXSorvaSessConfig defaultSession;
+    QVXSorvaSessMetaConfig defaultFields;
+    QVXSorvaStudyConfig expected;
+    expected.SetStudyName(u"Usability Lab");
+    expected.SetStudyDescription(u"Checkout flow, first round");
+    EXPECT_NE(study.GetStudyGUID(), expected.GetStudyGUID()) << "a new description gives a new GUID";
+    expected.SetStudyGUID(study.GetStudyGUID());
+    EXPECT_EQ(study.CompareWith(expected), kStudyFullMatch);
+}
+
+} // namespace
