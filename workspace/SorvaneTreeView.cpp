@@ -96,15 +96,10 @@ void CSorvaneTreeView::RebuildTree(bool dropPendingSelection)
     SyncStudyNodes(project->GetStudies());
     SortChildItems(nullptr);
     Refresh();
-    if (wasEmpty && m_treeCtrl.GetCount() > 0) {
-        std::vector<CSuperTreeNode*> all;
-        CollectChildren(all, true);
-        for (CSuperTreeNode* node : all)
-            if (node->GetKind() == 3) {
-                SelectItem(node->GetItem(), true);
-                break;
-            }
-    }
+    // The first recording as the tree shows it, top to bottom.
+    if (wasEmpty && m_treeCtrl.GetCount() > 0)
+        if (CSuperTreeNode* node = FindShownNodeOfKind(3))
+            SelectItem(node->GetItem(), true);
     if (current && IsLiveNode(current))
         SelectItem(current->GetItem(), true);
     if (visible) {

@@ -359,6 +359,7 @@ void CSuperTreeView::OnInitialUpdate()
             tree->setParent(GetWidget());
             tree->show();
             tree->setObjectName(QString::number(IDC_PROJECT_TREE));
+            LayoutTree();
             m_filter = new CTreeEventFilter(this);
             tree->installEventFilter(m_filter);
         }
@@ -376,12 +377,7 @@ LRESULT CSuperTreeView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     }
     case WM_SIZE:
-        if (QWidget* tree = m_treeCtrl.GetWidget()) {
-            CRect client;
-            GetClientRect(&client);
-            const int top = GetTitleHeight();
-            tree->setGeometry(0, top, client.Width(), std::max<int>(client.Height() - top, 0));
-        }
+        LayoutTree();
         break;
     case WM_ERASEBKGND:
         return 0;
@@ -400,6 +396,24 @@ LRESULT CSuperTreeView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     }
     return QVXCtrl::CWndWithTitle<CFormView>::WindowProc(message, wParam, lParam);
+}
+
+void CSuperTreeView::LayoutTree()
+{
+    if (QWidget* tree = m_treeCtrl.GetWidget()) {
+        CRect client;
+        GetClientRect(&client);
+        const int top = GetTitleHeight();
+        tree->setGeometry(0, top, client.Width(), std::max<int>(client.Height() - top, 0));
+    }
+}
+
+bool CSuperTreeView::OnEvent(QEvent* event)
+{
+    const bool handled = QVXCtrl::CWndWithTitle<CFormView>::OnEvent(event);
+    if (event->type() == QEvent::Resize || event->type() == QEvent::Show)
+        LayoutTree();
+    return handled;
 }
 
 BOOL CSuperTreeView::OnNotify(WPARAM, LPARAM lParam, LRESULT* result)
@@ -733,23 +747,37 @@ bool CSuperTreeView::DeleteCurrentNode()
     return true;
 }
 
+namespace {
+
+// The item after this one in pre-order: the first child, else the next
+// sibling, else the next sibling of the nearest ancestor that has one.
+HTREEITEM NextInPreOrder(const CTreeCtrl& tree, HTREEITEM item)
+{
+    if (HTREEITEM child = tree.GetChildItem(item))
+        return child;
+    while (item && !tree.GetNextSiblingItem(item))
+        item = tree.GetParentItem(item);
+    return item ? tree.GetNextSiblingItem(item) : nullptr;
+}
+
+} // namespace
+
+CSuperTreeNode* CSuperTreeView::FindShownNodeOfKind(int kind) const
+{
+    for (HTREEITEM item = m_treeCtrl.GetRootItem(); item; item = NextInPreOrder(m_treeCtrl, item))
+        if (CSuperTreeNode* node = CSuperTreeNode::GetNodeFromItem(&m_treeCtrl, item); node && node->GetKind() == kind)
+            return node;
+    return nullptr;
+}
+
 bool CSuperTreeView::GetItemStates(std::vector<BYTE>& states)
 {
     states.clear();
-    HTREEITEM selected = m_remembered;
-    for (HTREEITEM item = m_treeCtrl.GetRootItem(); item;) {
+    for (HTREEITEM item = m_treeCtrl.GetRootItem(); item; item = NextInPreOrder(m_treeCtrl, item)) {
         BYTE state = static_cast<BYTE>(m_treeCtrl.GetItemState(item, TVIS_EXPANDED | TVIS_SELECTED) & 0x22);
-        if (item == selected)
+        if (item == m_remembered)
             state |= TVIS_SELECTED;
         states.push_back(state);
-        if (HTREEITEM child = m_treeCtrl.GetChildItem(item)) {
-            item = child;
-            continue;
-        }
-        while (item && !m_treeCtrl.GetNextSiblingItem(item))
-            item = m_treeCtrl.GetParentItem(item);
-        if (item)
-            item = m_treeCtrl.GetNextSiblingItem(item);
     }
     return true;
 }
@@ -760,18 +788,11 @@ bool CSuperTreeView::SetItemStates(const std::vector<BYTE>& states)
         return false;
     HTREEITEM noted = nullptr;
     size_t i = 0;
-    for (HTREEITEM item = m_treeCtrl.GetRootItem(); item && i < states.size(); ++i) {
+    for (HTREEITEM item = m_treeCtrl.GetRootItem(); item && i < states.size();
+         item = NextInPreOrder(m_treeCtrl, item), ++i) {
         m_treeCtrl.Expand(item, (states[i] & TVIS_EXPANDED) ? TVE_EXPAND : TVE_COLLAPSE);
         if (states[i] & TVIS_SELECTED)
             noted = item;
-        if (HTREEITEM child = m_treeCtrl.GetChildItem(item)) {
-            item = child;
-            continue;
-        }
-        while (item && !m_treeCtrl.GetNextSiblingItem(item))
-            item = m_treeCtrl.GetParentItem(item);
-        if (item)
-            item = m_treeCtrl.GetNextSiblingItem(item);
     }
     if (!noted)
         return true;

@@ -183,6 +183,8 @@ public:
     bool GetItemStates(std::vector<BYTE>& states);
     bool SetItemStates(const std::vector<BYTE>& states);
     CSuperTreeNode* HitTestCursor(UINT* flags) const;
+    // The first node of the kind in the order the tree shows (pre-order).
+    CSuperTreeNode* FindShownNodeOfKind(int kind) const;
     bool ConfirmDelete();
     bool DeleteCurrentNode();
     bool DragOverTree(POINT screen);
@@ -208,6 +210,9 @@ public:
     static UINT DeleteCommandForKind(int kind);
 
 protected:
+    bool OnEvent(QEvent* event) override;
+    // The tree below the title, over the rest of the view.
+    void LayoutTree();
     // A selection change the control asks about; true allows it.
     bool OnSelChanging(const NMTREEVIEW* note);
     void OnSelChanged(const NMTREEVIEW* note);
