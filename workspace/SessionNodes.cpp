@@ -1,5 +1,7 @@
 #include <workspace/SessionNodes.h>
 
+#include <workspace/FolderNodes.h>
+
 #include <configeditor/ReconcileModel.h>
 #include <project/ManagerProject.h>
 #include <project/QVXSorvaSession.h>
@@ -357,7 +359,27 @@ CSorvaneSessionNode::CSorvaneSessionNode(CSuperTreeView* view, HTREEITEM parentI
 void CSorvaneSessionNode::Refresh()
 {
     SetText(m_recording->GetName());
+    EnsureMarkerFolder();
     CSuperTreeNode::Refresh();
+}
+
+CSorvaneFolderNode* CSorvaneSessionNode::EnsureMarkerFolder()
+{
+    CManagerProject* project = CManagerProject::GetExistingInstance();
+    CTavexStudy* study = project ? project->FindStudyOfSession(m_recording->GetGUID()) : nullptr;
+    if (!study)
+        return m_markerFolder;
+    if (!m_markerFolder || !HasChild(m_markerFolder)) {
+        CString label;
+        label.LoadString(IDS_MARKERS_WORD);
+        m_markerFolder = new CSorvaneBookmarkContainerNode(m_view, m_item, study, m_recording->GetGUID(), label);
+        AddChild(m_markerFolder, true);
+    }
+    m_markerFolder->RemoveStaleSubFolders();
+    if (const CStringArray* paths = m_recording->GetTreeFolders(kTreeFolderMarkers))
+        for (int i = 0; i < paths->GetSize(); ++i)
+            m_markerFolder->EnsureFolderPath(paths->GetAt(i));
+    return m_markerFolder;
 }
 
 bool CSorvaneSessionNode::Rename(const CString& text)

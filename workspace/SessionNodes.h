@@ -17,6 +17,7 @@ class CTavexStudy;
 class CSorvaneSessionFolder;
 class QVXSorvaSession;
 class CSorvaneSessionNode;
+class CSorvaneFolderNode;
 
 namespace tavex::workspace {
 // Puts the recording into the target folder of the target study; the
@@ -79,6 +80,9 @@ public:
     void Delete() override;
     CString GetToolTipText() const override;
     bool IsNodeFor(const QVXSorvaSession* recording) const { return recording == m_recording.get(); }
+    // The "Markers" top folder, made once at the head, with the recording's
+    // marker folder paths below it.
+    CSorvaneFolderNode* EnsureMarkerFolder();
 
     // ITreeDragNode
     int GetNodeKind() const override { return ITreeDragNode::Recording; }
@@ -86,6 +90,7 @@ public:
 
 private:
     std::shared_ptr<QVXSorvaSession> m_recording;
+    CSorvaneFolderNode* m_markerFolder = nullptr;
 };
 
 // Brings the recording children of a study or recordings folder node in line
