@@ -12,6 +12,7 @@
 
 #include <platform/com/ComPtr.h>
 #include <platform/win/CString.h>
+#include <platform/win/ui/View.h>
 #include <platform/win/ui/Wnd.h>
 
 #include <atomic>
@@ -195,5 +196,3 @@ private:
     std::vector<PreviewAction*> m_queue;
 };
 
-constexpr int SB_HORZ = 0;
-constexpr int SB_VERT = 1;
