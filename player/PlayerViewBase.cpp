@@ -61,6 +61,8 @@ CPlayerViewBase::~CPlayerViewBase()
     m_engine = nullptr;
     delete m_movieWnd;
     m_movieWnd = nullptr;
+    delete m_strip;
+    m_strip = nullptr;
 }
 
 void CPlayerViewBase::SetPreviewWindows(CMoviePreviewWnd* movie, CMoviePreviewWnd* logo, CMoviePreviewWnd* poster)
@@ -502,6 +504,7 @@ void CPlayerViewBase::UpdateControls()
     if (!GetWidget())
         return;
     const bool busy = m_playing || m_playingRanges;
+    m_playImage = busy ? IDB_PLAYER_PAUSE : IDB_PLAYER_PLAY;
     if (m_btnPlay.GetWidget()) {
         m_btnPlay.SetIcon(busy ? IDB_PLAYER_PAUSE : IDB_PLAYER_PLAY, 24, 24,
                           QVXCtrl::ICON_ALIGN_HCENTER | QVXCtrl::ICON_ALIGN_VCENTER, false, true);

@@ -143,6 +143,8 @@ public:
     void PlayTask(bool seekFirst) override;
     bool PlayRanges(const std::vector<LONGLONG>& ranges);
     bool IsPositionTimerRunning() const { return m_timerRunning; }
+    // The Play button's picture: 1042 play or 1041 pause.
+    UINT GetPlayButtonImage() const { return m_playImage; }
 
     // ---- selection and zoom ----
     void SetSelection(LONGLONG start, LONGLONG end, bool toStrip, int stripFlag);
@@ -353,6 +355,7 @@ protected:
     std::vector<LONGLONG> m_pendingRanges;
 
     bool m_timerRunning = false;
+    UINT m_playImage = 1042;
     UINT m_nextSegmentMessage = 0;
     CMoviePreviewWnd* m_moviePreview = nullptr; // the movie window or a test's stand-in
     CMoviePreviewWnd* m_logoPreview = nullptr;
