@@ -536,7 +536,11 @@ void CPlayerViewBase::OnContextMenu(QPoint screen, bool keyboard)
             const QPoint at = line->GetWidget()->mapFromGlobal(screen);
             if (!line->GetWidget()->rect().contains(at))
                 continue;
-            CPanelObject* object = line->HitTestObject(POINT{at.x(), at.y()});
+            // A hit test that neither selects nor seeks (the line's own selects).
+            CPanelObject* object = nullptr;
+            for (int i = line->GetObjectCount() - 1; i >= 0 && !object; --i)
+                if (line->GetObjectAt(i)->HitTest(POINT{at.x(), at.y()}))
+                    object = line->GetObjectAt(i);
             if (line == m_strip->GetMarkerLine() && dynamic_cast<CPlayerPanelObjects::Bookmark*>(object)) {
                 m_contextMarker = object;
                 track(IDR_PLAYER_MARKER_MENU);

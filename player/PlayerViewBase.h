@@ -192,7 +192,7 @@ public:
     void ShowTaskOnTimeline(ITavexEventTask* task);
     void ShowVideoClipOnTimeline(const std::shared_ptr<IProjectMovieClip>& clip);
     void ClearItemDisplay();
-    bool IsShownItemValid();
+    virtual bool IsShownItemValid();
     ITavexEventTask* GetShownTask() const;
     BOOL OnProjectChanged(ProjectChangeInfo info) override;
 

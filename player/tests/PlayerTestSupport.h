@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <string>
 #include <vector>
 
@@ -114,53 +116,75 @@ public:
     LONGLONG EngineDuration() const override { return engineDuration; }
     bool HasEngine() const override { return engineDuration > 0; }
     using CPlayerViewBase::SetPreviewWindows;
+    // The reader fixture lists no events: a test says the shown task is still the recording's.
+    bool IsShownItemValid() override { return shownItemListed || CAnalyzerPlayerView::IsShownItemValid(); }
+    bool shownItemListed = false;
 
     FakePreview movie, logoStandIn, posterStandIn;
     LONGLONG engineDuration = 60 * kSecond;
 };
 
-// The player in a 640 x 480 offscreen window, its host logging, mode 1.
+// The player in a 640 x 480 offscreen window of its own.
+class PlayerWindow
+{
+public:
+    PlayerWindow(TestPlayer& player, LoggingHost& host) : m_player(player)
+    {
+        m_widget = new QWidget;
+        m_widget->resize(640, 480);
+        m_parent.Attach(m_widget);
+        player.logoStandIn.loaded = 0;
+        player.SetHost(&host);
+        EXPECT_TRUE(player.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 640, 480), &m_parent, 59648));
+        player.OnInitialUpdate();
+        m_widget->show();
+        player.GetWidget()->resize(640, 480);
+        player.OnSize(640, 480);
+    }
+    ~PlayerWindow()
+    {
+        m_player.DestroyWindow();
+        m_parent.Detach();
+        delete m_widget;
+    }
+    QWidget* Widget() const { return m_widget; }
+
+private:
+    TestPlayer& m_player;
+    QWidget* m_widget = nullptr;
+    CWnd m_parent;
+};
+
+inline void EnterRecordingMode(TestPlayer& player, LoggingHost& host, LONGLONG duration = 60 * kSecond)
+{
+    player.movie.duration = duration;
+    player.SetPlayerMode(CPlayerViewBase::kRecording);
+    host.log.clear();
+    host.positions.clear();
+    player.movie.seeks.clear();
+}
+
+inline void SaveShot(QWidget* widget, const QString& name)
+{
+    QDir().mkpath(QStringLiteral(TAVEX_PLAYER_SHOTS));
+    widget->grab().save(QStringLiteral(TAVEX_PLAYER_SHOTS "/") + name + QStringLiteral(".png"));
+}
+
+// The player in its window, its host logging.
 class PlayerTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        parentWidget = new QWidget;
-        parentWidget->resize(640, 480);
-        parent.Attach(parentWidget);
-        player.logoStandIn.loaded = 0;
-        player.SetHost(&host);
-        ASSERT_TRUE(player.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 640, 480), &parent, 59648));
-        player.OnInitialUpdate();
-        parentWidget->show();
-        player.GetWidget()->resize(640, 480);
-        player.GetStrip()->GetWidget()->resize(600, 60);
-        player.OnSize(640, 480);
-    }
-    void TearDown() override
-    {
-        player.DestroyWindow();
-        parent.Detach();
-        delete parentWidget;
-    }
+    void SetUp() override { window = std::make_unique<PlayerWindow>(player, host); }
+    void TearDown() override { window.reset(); }
     void EnterRecordingMode(LONGLONG duration = 60 * kSecond)
     {
-        player.movie.duration = duration;
-        player.SetPlayerMode(CPlayerViewBase::kRecording);
-        host.log.clear();
-        host.positions.clear();
-        player.movie.seeks.clear();
+        player_test::EnterRecordingMode(player, host, duration);
     }
-    static void Shot(QWidget* widget, const QString& name)
-    {
-        QDir().mkpath(QStringLiteral(TAVEX_PLAYER_SHOTS));
-        widget->grab().save(QStringLiteral(TAVEX_PLAYER_SHOTS "/") + name + QStringLiteral(".png"));
-    }
+    static void Shot(QWidget* widget, const QString& name) { SaveShot(widget, name); }
 
-    QWidget* parentWidget = nullptr;
-    CWnd parent;
     LoggingHost host;
     TestPlayer player;
+    std::unique_ptr<PlayerWindow> window;
 };
 
 } // namespace player_test
