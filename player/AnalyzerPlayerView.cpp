@@ -1,6 +1,7 @@
 #include <player/AnalyzerPlayerView.h>
 
 #include <player/CameraView.h>
+#include <player/PlayerImages.h>
 #include <player/timeline/PlayerPanelView.h>
 
 #include <media/CDShowControl.h>
@@ -70,8 +71,10 @@ RECT CAnalyzerPlayerView::CalloutRect(const RECT& hit, int W, int H)
     return r;
 }
 
-CAnalyzerPlayerView::CAnalyzerPlayerView() : m_markerImage(LoadModuleImage(ImageKind::Png, IDB_HIT_MARKER))
+CAnalyzerPlayerView::CAnalyzerPlayerView()
 {
+    RegisterPlayerImages();
+    m_markerImage = LoadModuleImage(ImageKind::Png, IDB_HIT_MARKER);
     // Every transport action first takes a shown hit away.
     auto wrap = [this](UINT id, std::function<void()> run) {
         OnCommandId(id, [this, run] {

@@ -54,26 +54,33 @@ void WriteProfile(LPCWSTR entry, const CString& value)
 
 } // namespace
 
+HRESULT CPlayerViewBase::RequestFrameGrab(bool screen, LONGLONG t)
+{
+    if (!m_engine)
+        return E_FAIL;
+    return screen ? m_engine->PostFrameGrab(t, this, 1, 0, 0) : m_engine->GrabCameraFrame(t, this);
+}
+
 void CPlayerViewBase::SaveScreenFrame()
 {
-    if (!CanPlay() || !m_currentPreview || !m_engine)
+    if (!CanPlay() || !m_currentPreview || !HasEngine())
         return;
     const LONGLONG t = m_currentPreview->GetPosition(true);
     if (!SaveFrameAs(GetPlayerContext()))
         return;
     m_lastFrameWasScreen = 1;
-    m_engine->PostFrameGrab(t, this, 1, 0, 0);
+    RequestFrameGrab(true, t);
 }
 
 void CPlayerViewBase::SaveCameraFrame()
 {
-    if (!m_currentPreview || !m_engine)
+    if (!m_currentPreview || !HasEngine())
         return;
     const LONGLONG t = m_currentPreview->GetPosition(true);
     if (!SaveFrameAs(1))
         return;
     m_lastFrameWasScreen = 0;
-    m_engine->GrabCameraFrame(t, this);
+    RequestFrameGrab(false, t);
 }
 
 bool CPlayerViewBase::SaveFrameAs(int kind)

@@ -131,11 +131,17 @@ void CPlayerViewBase::SetMarkerFilterBySearch()
         m_filterButton.SetWindowText(caption);
 }
 
-void CPlayerViewBase::SetMarkerFilterByCriteria()
+CComPtr<ITavexSearchableStream> CPlayerViewBase::GetMarkerSearchStream()
 {
     std::shared_ptr<QVXSorvaSession> recording = GetCurrentSession();
     ITavexEventStream* stream = recording ? recording->FindStream(GUID_MarkerEventStream) : nullptr;
     CComQIPtr<ITavexSearchableStream> searchable(stream);
+    return CComPtr<ITavexSearchableStream>(searchable.p);
+}
+
+void CPlayerViewBase::SetMarkerFilterByCriteria()
+{
+    CComPtr<ITavexSearchableStream> searchable = GetMarkerSearchStream();
     if (!searchable)
         return;
     SAFEARRAY* kept = nullptr;

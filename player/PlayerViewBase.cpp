@@ -193,6 +193,9 @@ void CPlayerViewBase::RegisterCommands()
         });
     }
     OnCommandId(IDC_PLAYER_FILTER, [this] { OnFilterButton(); });
+    // The filter button's menu hands its choice back through the button.
+    for (UINT id : {ID_FILTER_OFF, ID_FILTER_BY_SEARCH, ID_FILTER_BY_CRITERIA})
+        OnUpdateCommandId(id, [](CCmdUI* ui) { ui->Enable(TRUE); });
     on(
         IDC_PLAYER_APPLY, [this] { ApplyTimeSpanEdit(); }, [this] { return IsApplyEnabled(); });
     OnCommandId(IDC_PLAYER_CANCEL, [this] { CancelTimeSpanEdit(); });

@@ -19,6 +19,7 @@
 #include <interfaces/PlayerView.h>
 #include <project/ProjectListener.h>
 
+#include <platform/com/ComPtr.h>
 #include <platform/win/CString.h>
 #include <platform/win/Registry.h>
 #include <platform/win/ui/CmdTarget.h>
@@ -38,6 +39,7 @@ class CPlayerPanelView;
 class CPanelObject;
 class QVXSorvaSession;
 struct ITavexEvent;
+struct ITavexSearchableStream;
 
 // The player's drop target: tree nodes of this process while drops are enabled.
 class CPlayerDropTarget : public COleDropTarget
@@ -285,6 +287,10 @@ protected:
     // The engine's length; seams of the tests' players.
     virtual LONGLONG EngineDuration() const;
     virtual bool HasEngine() const { return m_engine != nullptr; }
+    // The engine's grab of the screen (or camera) frame at t for this window.
+    virtual HRESULT RequestFrameGrab(bool screen, LONGLONG t);
+    // The shown recording's marker stream, for the marker filter; null without one.
+    virtual CComPtr<ITavexSearchableStream> GetMarkerSearchStream();
     // The preview windows the player shows (tests put their own in).
     void SetPreviewWindows(CMoviePreviewWnd* movie, CMoviePreviewWnd* logo, CMoviePreviewWnd* poster);
     CMoviePreviewWnd* MoviePreview() const;

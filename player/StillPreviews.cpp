@@ -1,5 +1,7 @@
 #include <player/StillPreviews.h>
 
+#include <player/PlayerImages.h>
+
 #include <platform/win/ui/GdiObjects.h>
 #include <platform/win/ui/Windowing.h>
 
@@ -8,7 +10,11 @@
 #include <QPainter>
 #include <QWidget>
 
-CLogoPreview::CLogoPreview() : m_image(LoadModuleImage(ImageKind::Png, IDB_WELCOME)) {}
+CLogoPreview::CLogoPreview()
+{
+    RegisterPlayerImages();
+    m_image = LoadModuleImage(ImageKind::Png, IDB_WELCOME);
+}
 
 QRect CLogoPreview::FitRect(const QSize& image, const QSize& client)
 {

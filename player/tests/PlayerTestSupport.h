@@ -119,6 +119,14 @@ public:
     // The reader fixture lists no events: a test says the shown task is still the recording's.
     bool IsShownItemValid() override { return shownItemListed || CAnalyzerPlayerView::IsShownItemValid(); }
     bool shownItemListed = false;
+    HRESULT RequestFrameGrab(bool screen, LONGLONG t) override
+    {
+        grabs.push_back({screen, t});
+        return S_OK;
+    }
+    CComPtr<ITavexSearchableStream> GetMarkerSearchStream() override { return markerStream; }
+    std::vector<std::pair<bool, LONGLONG>> grabs;
+    CComPtr<ITavexSearchableStream> markerStream;
 
     FakePreview movie, logoStandIn, posterStandIn;
     LONGLONG engineDuration = 60 * kSecond;
