@@ -7,6 +7,8 @@
 
 #include <media/MoviePreview.h>
 
+#include <interfaces/PlayerInterfaces.h>
+
 #include <platform/dshow/GraphInterfaces.h>
 #include <platform/dshow/VideoWindowInterfaces.h>
 
@@ -26,13 +28,6 @@ class QScrollBar;
 // Graph events of the preview windows and of the production writer.
 constexpr UINT WM_GRAPHNOTIFY = 0x530;
 
-// Told on the UI thread when playback reached the end.
-struct IDShowMoviePreviewWnd {
-    virtual void OnPlaybackComplete() = 0;
-
-protected:
-    ~IDShowMoviePreviewWnd() = default;
-};
 
 // A queued request; the queue owns it.
 struct PreviewAction {
