@@ -155,8 +155,9 @@ TEST_F(ProjectTreeTest, AStudyGoesOnlyWithoutRecordingsAndAfterTheQuestion)
         ASSERT_TRUE(StudyNode(empty));
         StudyNode(empty)->Delete();
         EXPECT_EQ(boxes.size(), c.boxes);
-        if (!boxes.empty())
+        if (!boxes.empty()) {
             EXPECT_EQ(boxes[0].text, question.qt());
+        }
         EXPECT_EQ(Project()->GetStudies().size(), c.studiesAfter);
     }
     EXPECT_EQ(StudyNode(empty), nullptr);
