@@ -5,6 +5,7 @@
 
 #include <resources/manager/frame_ids.h>
 
+#include <analysis/CAnalysisCatalog.h>
 #include <project/ManagerProject.h>
 
 #include <platform/win/MessageBox.h>
@@ -249,7 +250,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs)
         else if (!frame && tab == 1)
             frame = std::make_unique<CReporterFrame>(this, context.layout);
         else if (!frame)
-            frame = std::make_unique<CPresenterFrame>(this, context.layout);
+            frame = std::make_unique<CPresenterFrame>(this, context.layout, m_settings);
         m_modeFrames.push_back(std::move(frame));
     }
     m_tabs.SetItemSize(70, 70);
@@ -521,9 +522,16 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return CFrameWnd::WindowProc(message, wParam, lParam);
 }
 
-BOOL CMainFrame::OnProjectChanged(ProjectChangeInfo)
+BOOL CMainFrame::OnProjectChanged(ProjectChangeInfo info)
 {
-    // Regenerating the study's saved graphs comes with the graphs.
+    // Changes to what the graphs count; the graphs' own record (field 3) is
+    // not one, so the regeneration's notice starts nothing.
+    for (int field : {4, 6, 7, 12, 13, 14, 15, 17}) {
+        if (info.Flag(field)) {
+            RegenerateStudyGraphs();
+            break;
+        }
+    }
     return TRUE;
 }
 
