@@ -11,7 +11,7 @@
 #include <presenter/FileWriter.h>
 #include <presenter/FileWritingProgressDlg.h>
 
-#include <media/GraphNotify.h>
+#include <media/audionotes/GraphNotify.h>
 #include <media/QVXDSFileWriter.h>
 #include <media/facts/QVXDSMovieConfig.h>
 #include <timeline/QVXDSTimeline.h>

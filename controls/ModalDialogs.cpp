@@ -1,26 +1,66 @@
 #include <controls/ModalDialogs.h>
 
+#include <interfaces/PlayerView.h>
+
 // ---- the pauser ----
+
+namespace {
+
+// The frame whose window shows: the Analyze frame first, then the Present frame.
+IPlayerFrame* VisiblePlayerFrame()
+{
+    IPlayerFrames* frames = GetPlayerFrames();
+    if (!frames)
+        return nullptr;
+    if (IPlayerFrame* analyze = frames->GetAnalyzePlayerFrame(); analyze && analyze->IsFrameVisible())
+        return analyze;
+    if (IPlayerFrame* present = frames->GetPresentPlayerFrame(); present && present->IsFrameVisible())
+        return present;
+    return nullptr;
+}
+
+} // namespace
 
 CPlaybackPauser::CPlaybackPauser()
 {
-    IProjectPlayer* player = GetProjectHost().player;
-    if (!player)
-        return;
-    const IProjectPlayer::Playback playback = player->GetPlayback();
-    if (playback == IProjectPlayer::Playback::None)
-        return;
-    m_player = player;
-    m_wasPlayingRange = playback == IProjectPlayer::Playback::Range;
-    m_wasPlaying = playback == IProjectPlayer::Playback::Plain;
-    player->PausePlayback();
+    PauseVisiblePlayer();
 }
 
 CPlaybackPauser::~CPlaybackPauser()
 {
-    if (!m_player)
+    ResumeVisiblePlayer();
+}
+
+void CPlaybackPauser::PauseVisiblePlayer()
+{
+    m_resumeRanges = m_resumePlay = 0;
+    IPlayerFrame* frame = VisiblePlayerFrame();
+    if (!frame)
         return;
-    m_player->ResumePlayback(m_wasPlayingRange ? IProjectPlayer::Playback::Range : IProjectPlayer::Playback::Plain);
+    IProjectPlayer* player = frame->GetFramePlayer();
+    if (frame->IsPlayerPlayingRanges()) {
+        if (player)
+            player->PausePlayback();
+        m_resumeRanges = 1;
+    } else if (frame->IsPlayerPlaying()) {
+        if (player)
+            player->PausePlayback();
+        m_resumePlay = 1;
+    }
+}
+
+void CPlaybackPauser::ResumeVisiblePlayer()
+{
+    IPlayerFrame* frame = VisiblePlayerFrame();
+    IProjectPlayer* player = frame ? frame->GetFramePlayer() : nullptr;
+    if (!player)
+        return;
+    if (m_resumeRanges) {
+        if (!frame->IsPlayerPlayingRanges())
+            player->ResumePlayback(IProjectPlayer::Playback::Range);
+    } else if (m_resumePlay) {
+        player->ResumePlayback(IProjectPlayer::Playback::Plain);
+    }
 }
 
 // ---- the modal base ----

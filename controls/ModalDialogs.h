@@ -11,7 +11,10 @@
 
 #include <memory>
 
-// Pauses the player of the visible mode for its lifetime and resumes it as it played.
+// Pauses the player of the visible mode frame (the Analyze frame before the
+// Present frame) for its lifetime and resumes the player of the frame visible
+// at its end the way the paused one played. It keeps no player: both ends
+// look the frames up again.
 class CPlaybackPauser
 {
 public:
@@ -21,9 +24,11 @@ public:
     CPlaybackPauser& operator=(const CPlaybackPauser&) = delete;
 
 private:
-    IProjectPlayer* m_player = nullptr;
-    bool m_wasPlayingRange = false;
-    bool m_wasPlaying = false;
+    void PauseVisiblePlayer();
+    void ResumeVisiblePlayer();
+    // At most one is set: resume with the ranges, or with plain play.
+    DWORD m_resumeRanges = 0;
+    DWORD m_resumePlay = 0;
 };
 
 class CTavexManagerModalDlgBase : public CDialog

@@ -48,6 +48,15 @@ tagACTION* NewRebuildAction(int keepState);
 tagACTION* NewSeekAction(int kind, LONGLONG time, LONGLONG stop);
 tagACTION* NewGrabAction(LONGLONG time, CWnd* target, int valueA, INT_PTR overlay, int valueB);
 
+// What a preview window tells the view that shows it, on the UI thread:
+// playback reached the end (or its stop time).
+struct IDShowMoviePreviewWnd {
+    virtual void OnPlaybackComplete() = 0;
+
+protected:
+    ~IDShowMoviePreviewWnd() = default;
+};
+
 // The grabbed-frame message; WPARAM is a QImage* the receiver owns.
 constexpr UINT WM_GRABBED_FRAME = 2011;
 

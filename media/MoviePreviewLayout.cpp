@@ -16,9 +16,6 @@
 #include <algorithm>
 
 namespace {
-constexpr int SB_THUMBTRACK = 5;
-constexpr int SB_TOP = 6;
-constexpr int SB_BOTTOM = 7;
 constexpr UINT MK_CONTROL = 0x0008;
 constexpr DWORD WS_CLIPSIBLINGS = 0x04000000;
 

@@ -7,11 +7,14 @@
 
 #include <media/MoviePreview.h>
 
+#include <interfaces/PlayerInterfaces.h>
+
 #include <platform/dshow/GraphInterfaces.h>
 #include <platform/dshow/VideoWindowInterfaces.h>
 
 #include <platform/com/ComPtr.h>
 #include <platform/win/CString.h>
+#include <platform/win/ui/View.h>
 #include <platform/win/ui/Wnd.h>
 
 #include <atomic>
@@ -25,13 +28,6 @@ class QScrollBar;
 // Graph events of the preview windows and of the production writer.
 constexpr UINT WM_GRAPHNOTIFY = 0x530;
 
-// Told on the UI thread when playback reached the end.
-struct IDShowMoviePreviewWnd {
-    virtual void OnPlaybackComplete() = 0;
-
-protected:
-    ~IDShowMoviePreviewWnd() = default;
-};
 
 // A queued request; the queue owns it.
 struct PreviewAction {
@@ -195,5 +191,3 @@ private:
     std::vector<PreviewAction*> m_queue;
 };
 
-constexpr int SB_HORZ = 0;
-constexpr int SB_VERT = 1;

@@ -4,6 +4,8 @@
 
 #include <controls/ModalDialogs.h>
 
+#include <interfaces/PlayerView.h>
+
 #include <QLineEdit>
 #include <QTest>
 
@@ -34,6 +36,27 @@ public:
     }
     Playback playback = Playback::None;
     std::vector<std::string> log;
+};
+
+// A mode frame that mirrors its player's transport, as the frames do from
+// the player's notices.
+class FakeFrame : public IPlayerFrame
+{
+public:
+    bool IsFrameVisible() const override { return visible; }
+    bool IsPlayerPlaying() override { return player && player->playback == IProjectPlayer::Playback::Plain; }
+    bool IsPlayerPlayingRanges() override { return player && player->playback == IProjectPlayer::Playback::Range; }
+    IProjectPlayer* GetFramePlayer() override { return player; }
+    bool visible = true;
+    FakePlayer* player = nullptr;
+};
+
+class FakeFrames : public IPlayerFrames
+{
+public:
+    IPlayerFrame* GetAnalyzePlayerFrame() override { return &analyze; }
+    IPlayerFrame* GetPresentPlayerFrame() override { return &present; }
+    FakeFrame analyze, present;
 };
 
 const DialogTemplate kTestTemplate{
@@ -77,13 +100,20 @@ private:
 class ModalDialogTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { GetProjectHost().player = &player; }
+    void SetUp() override
+    {
+        frames.analyze.player = &player;
+        frames.present.player = &presentPlayer;
+        frames.present.visible = false;
+        GetPlayerFrames() = &frames;
+    }
     void TearDown() override
     {
-        GetProjectHost().player = nullptr;
+        GetPlayerFrames() = nullptr;
         CDialog::SetModalHook(nullptr);
     }
-    FakePlayer player;
+    FakePlayer player, presentPlayer;
+    FakeFrames frames;
 };
 
 TEST_F(ModalDialogTest, PausesFromInitialisationToDestructionAndResumesBeforeDoModalReturns)
@@ -119,6 +149,52 @@ TEST_F(ModalDialogTest, FailingInitialisationOrNothingPlayingPausesNothing)
     TestDialog idle(player);
     idle.DoModal();
     EXPECT_EQ(player.log, (std::vector<std::string>{"destroy"}));
+}
+
+TEST_F(ModalDialogTest, PausersFindTheVisibleFrameAtBothEnds)
+{
+    using Playback = IProjectPlayer::Playback;
+    // Nested guards: the inner one finds the player paused and resumes nothing.
+    player.playback = Playback::Range;
+    {
+        CPlaybackPauser outer;
+        EXPECT_EQ(player.playback, Playback::None);
+        {
+            CPlaybackPauser inner;
+        }
+        EXPECT_EQ(player.log, (std::vector<std::string>{"pause"}));
+    }
+    EXPECT_EQ(player.log, (std::vector<std::string>{"pause", "resume range"}));
+    EXPECT_EQ(player.playback, Playback::Range);
+
+    // The mode changes while the guard is held: the Present player resumes.
+    player.log.clear();
+    player.playback = Playback::Plain;
+    {
+        CPlaybackPauser pauser;
+        frames.analyze.visible = false;
+        frames.present.visible = true;
+    }
+    EXPECT_EQ(player.log, (std::vector<std::string>{"pause"}));
+    EXPECT_EQ(presentPlayer.log, (std::vector<std::string>{"resume plain"}));
+
+    // The Present frame is asked only when the Analyze frame is hidden; a
+    // player already playing its ranges is not started again.
+    presentPlayer.log.clear();
+    presentPlayer.playback = Playback::Range;
+    {
+        CPlaybackPauser pauser;
+        presentPlayer.playback = Playback::Range;
+    }
+    EXPECT_EQ(presentPlayer.log, (std::vector<std::string>{"pause"}));
+
+    // No frames at all: nothing happens at either end.
+    GetPlayerFrames() = nullptr;
+    presentPlayer.log.clear();
+    {
+        CPlaybackPauser pauser;
+    }
+    EXPECT_TRUE(presentPlayer.log.empty());
 }
 
 TEST_F(ModalDialogTest, JumpToLeavesPlaybackRunningAndShowsHundredths)

@@ -110,6 +110,10 @@ CMainFrame::~CMainFrame()
         project->RemoveListener(this);
     if (GetProjectHost().shell == this)
         GetProjectHost().shell = nullptr;
+    if (m_activePlayer && GetProjectHost().player == m_activePlayer.get())
+        GetProjectHost().player = nullptr;
+    if (GetPlayerFrames() == this)
+        GetPlayerFrames() = nullptr;
     if (GetWidget())
         DestroyWindow();
 }

@@ -15,6 +15,7 @@
 #include <controls/QVXButton.h>
 
 #include <interfaces/HostServices.h>
+#include <interfaces/PlayerView.h>
 #include <utility/SystemInfo.h>
 #include <project/ProjectListener.h>
 
@@ -57,7 +58,8 @@ class CMainFrame : public CFrameWnd,
                    public IManagerVolumeControlParent,
                    public IProjectListener,
                    public IProjectShell,
-                   public IModeFrameHost
+                   public IModeFrameHost,
+                   public IPlayerFrames
 {
 public:
     explicit CMainFrame(CManagerSettings* settings);
@@ -70,9 +72,14 @@ public:
     int GetCurrentMode() const { return m_tabs.GetCurrentTab(); }
     IProjectTreeView* GetActiveTreeView() const;
     void* GetActiveTreeNode() const { return nullptr; }
-    // The player the timeline strip resumes after a scrub; none until the player views land.
-    ITimelinePlayer* GetActivePlayerView() const { return nullptr; }
-    LONGLONG GetActivePlayerDuration() const { return 0; }
+    // The mode frames that host players (0 Analyze, 2 Present) tell the main
+    // window here; null takes one away.
+    void SetPlayerFrame(int mode, IPlayerFrame* frame);
+    // The player of the mode shown (the one the timeline strip resumes after
+    // a scrub); null when that mode has none.
+    ITimelinePlayer* GetActivePlayerView() const;
+    IProjectPlayer* GetActivePlayer() const;
+    LONGLONG GetActivePlayerDuration() const;
     // Except in the Present mode while its storyboard holds the focus.
     bool IsTreeActive() const
     {
@@ -183,6 +190,15 @@ private:
     std::vector<std::unique_ptr<QVXCtrl::QVXCustomToolBar>> m_toolBars;
     std::vector<int> m_mutedImages;
     std::vector<std::unique_ptr<CModeFrame>> m_modeFrames;
+    IPlayerFrame* m_playerFrames[3] = {nullptr, nullptr, nullptr};
+    // What the project model reaches as its player: the active player's answers.
+    std::unique_ptr<IProjectPlayer> m_activePlayer;
+
+public:
+    IPlayerFrame* GetAnalyzePlayerFrame() override { return m_playerFrames[0]; }
+    IPlayerFrame* GetPresentPlayerFrame() override { return m_playerFrames[2]; }
+
+private:
     std::vector<std::unique_ptr<QVXCtrl::QVXImageList>> m_imageLists;
     CPoliteTabCtrl m_tabs;
     bool m_tabsHidden = false;

@@ -9,6 +9,7 @@
 #include <platform/win/WinTypes.h>
 #include <platform/win/ui/MenuResources.h>
 
+#include <QMenu>
 #include <QPointer>
 
 #include <functional>
@@ -16,7 +17,6 @@
 #include <vector>
 
 class CWnd;
-class QMenu;
 class QAction;
 
 constexpr UINT TPM_LEFTALIGN = 0x0000;

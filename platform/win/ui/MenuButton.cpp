@@ -16,6 +16,7 @@ BOOL CMenuButton::Create(LPCWSTR text, DWORD style, const RECT& rect, CWnd* pare
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     if (!tavex::win::CreateChildControl(*this, button, style, rect, id))
         return FALSE;
+    m_owner = parent;
     QObject::connect(button, &QToolButton::clicked, button, [this] { OnShowMenu(); });
     return TRUE;
 }
@@ -32,7 +33,7 @@ void CMenuButton::OnShowMenu()
     if (!m_menu || !widget || !widget->isEnabled())
         return;
     const QPoint below = widget->mapToGlobal(QPoint(0, widget->height()));
-    CWnd* parent = GetParent();
+    CWnd* parent = m_owner ? m_owner : GetParent();
     m_nMenuResult = static_cast<UINT>(
         m_menu->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, below.x(), below.y(), parent));
     if (m_nMenuResult && parent)

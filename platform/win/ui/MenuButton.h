@@ -27,4 +27,5 @@ public:
 
 private:
     CMenu* m_menu = nullptr;
+    CWnd* m_owner = nullptr; // the window given to Create: its child parent may be an inner widget
 };

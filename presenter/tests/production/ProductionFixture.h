@@ -3,7 +3,7 @@
 // message boxes answered by script and recorded, and tips recorded.
 #pragma once
 
-#include <media/GraphNotify.h>
+#include <media/audionotes/GraphNotify.h>
 #include <media/tests/ClipTimeline.h>
 
 #include <shell/settings/MovieConfig.h>

@@ -4,6 +4,8 @@
 #include "FrameTestSupport.h"
 
 #include <shell/frame/CMainFrame.h>
+
+#include <interfaces/PlayerPanelView.h>
 #include <shell/settings/ConfigBase.h>
 #include <shell/settings/ManagerSettings.h>
 
@@ -464,3 +466,55 @@ TEST_F(MainFrameTest, TheModeTabsShowTheirIconsAndIdleButtonsLieOnTheBarsFace)
     EXPECT_EQ(picture.pixelColor(button.left + 1, button.top + 1), ColorFromRef(GetSysColor(COLOR_BTNFACE)));
     frame_test::SaveShot(frame.GetWidget(), QStringLiteral("mode_tab_icons"));
 }
+
+namespace {
+
+// A mode frame with a player, as the Analyze and Present frames plug in.
+class PlayerModeFrame : public IPlayerFrame, public IProjectPlayer, public ITimelinePlayer
+{
+public:
+    bool IsFrameVisible() const override { return visible; }
+    bool IsPlayerPlaying() override { return false; }
+    bool IsPlayerPlayingRanges() override { return false; }
+    IProjectPlayer* GetFramePlayer() override { return this; }
+    void SaveViewState() override { ++saves; }
+    void InitPlayer() override {}
+    LONGLONG GetPlayLength() const override { return length; }
+    bool IsPlaying() const override { return false; }
+    bool IsPlayingRanges() const override { return false; }
+    LONGLONG GetEnd() const override { return length; }
+    void Play() override {}
+    void PlayTask(bool) override {}
+    bool visible = false;
+    LONGLONG length = 0;
+    int saves = 0;
+};
+
+TEST_F(MainFrameTest, TheActivePlayerIsTheVisibleModesAndTheProjectReachesItThroughTheMainWindow)
+{
+    PlayerModeFrame analyze, present;
+    analyze.length = 100;
+    present.length = 200;
+    {
+        CMainFrame frame(&m_settings);
+        EXPECT_EQ(frame.GetActivePlayerView(), nullptr);
+        frame.SetPlayerFrame(0, &analyze);
+        frame.SetPlayerFrame(2, &present);
+        EXPECT_EQ(GetPlayerFrames(), &frame);
+        ASSERT_NE(GetProjectHost().player, nullptr);
+        EXPECT_EQ(GetProjectHost().player->GetPlayLength(), 0); // nothing shows
+        analyze.visible = true;
+        EXPECT_EQ(frame.GetActivePlayerView(), &analyze);
+        EXPECT_EQ(frame.GetActivePlayerDuration(), 100);
+        GetProjectHost().player->SaveViewState();
+        EXPECT_EQ(analyze.saves, 1);
+        analyze.visible = false;
+        present.visible = true;
+        EXPECT_EQ(frame.GetActivePlayerView(), &present);
+        EXPECT_EQ(GetProjectHost().player->GetPlayLength(), 200);
+    }
+    EXPECT_EQ(GetProjectHost().player, nullptr);
+    EXPECT_EQ(GetPlayerFrames(), nullptr);
+}
+
+} // namespace

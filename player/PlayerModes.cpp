@@ -1,0 +1,425 @@
+// What the player shows: the modes, emptying the player, the view state
+// kept while the frame is hidden, the strip's task or clip, project changes
+// and tree nodes dropped on the player. Loading recordings and clips onto
+// the engine is the loader's; the base keeps the least of it.
+#include <player/PlayerViewBase.h>
+
+#include <player/timeline/PlayerPanelView.h>
+
+#include <media/CDShowControl.h>
+#include <media/MovieWnd.h>
+#include <presenter/clips/ClipBase.h>
+#include <presenter/clips/MovieClip.h>
+#include <project/ManagerProject.h>
+#include <project/QVXSorvaSession.h>
+
+#include <interfaces/TavexAnnotationEvents.h>
+#include <interfaces/TreeDragNode.h>
+
+#include <platform/com/ComPtr.h>
+#include <platform/win/Archive.h>
+#include <platform/win/File.h>
+
+#include <resources/manager/player_ids.h>
+
+namespace {
+const CString kTreeNodeFormat = u"Tavex Super Tree Node Format";
+} // namespace
+
+void CPlayerViewBase::SetPlayerMode(int mode)
+{
+    if (mode != m_playerMode) {
+        m_playerMode = mode;
+        if (m_host)
+            m_host->OnPlayerModeChanged();
+    }
+    SetEditLocked(TRUE);
+    ClearItemDisplay();
+    CString caption, kind;
+    CMoviePreviewWnd* preview = nullptr;
+    switch (mode) {
+    case kWelcome:
+        caption.LoadString(IDS_PLAYER_WELCOME);
+        preview = m_logoPreview;
+        break;
+    case kRecording:
+        kind.LoadString(IDS_PLAYER_RECORDING);
+        caption.Format(u"%s - %s", kind.GetString(), m_currentSession ? m_currentSession->GetName().GetString() : u"");
+        preview = MoviePreview();
+        break;
+    case kHighlight:
+    case kHighlightStill:
+        caption.LoadString(IDS_PLAYER_HIGHLIGHT_PREVIEW);
+        preview = mode == kHighlight ? MoviePreview() : m_posterPreview;
+        break;
+    case kVideoClip:
+        if (auto* clip = dynamic_cast<CMovieClip*>(m_currentClip.get())) {
+            kind.LoadString(IDS_PLAYER_VIDEO_CLIP);
+            caption.Format(u"%s - %s", kind.GetString(), clip->GetName().GetString());
+            SetSelection(clip->GetStartTime(), clip->GetEndTime(), false, 1);
+        }
+        preview = MoviePreview();
+        break;
+    case kTitleClip:
+    case kGraph: {
+        kind.LoadString(mode == kTitleClip ? IDS_PLAYER_TITLE_CLIP : IDS_PLAYER_GRAPH);
+        const CString name = m_currentClip ? m_currentClip->GetName() : CString();
+        if (name.IsEmpty() && mode == kTitleClip)
+            caption.Format(u"%s", kind.GetString());
+        else
+            caption.Format(u"%s - %s", kind.GetString(), name.GetString());
+        preview = MoviePreview();
+        if (preview) {
+            preview->UpdateVideoWindow(true, false);
+            preview->Seek(-1, -1, true);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    if (m_strip && mode >= kHighlight)
+        m_strip->ClearAll();
+    SetCaption(caption);
+    m_background = mode == kWelcome ? m_welcomeColour : m_normalColour;
+    OnSysColorChange();
+    Invalidate();
+    m_mediaLoaded = preview && preview == MoviePreview() && preview->IsLoaded();
+    m_currentPreview = preview;
+    if (m_strip) {
+        const LONGLONG duration = preview ? preview->GetDuration() : 0;
+        m_strip->SetLength(duration);
+        m_strip->SetPlayheadTime(0, false);
+        m_strip->ShowSelection(mode != kRecording && mode != kVideoClip);
+        if (mode != kHighlight && mode != kVideoClip)
+            SetSelection(0, duration, true, 1);
+    }
+    if (preview) {
+        preview->UpdateVideoWindow(true, false);
+        if (mode >= kRecording)
+            preview->SetShrinkToFit(m_shrinkToFit != 0);
+    }
+    for (CMoviePreviewWnd* window : {MoviePreview(), m_logoPreview, m_posterPreview})
+        if (window && window->GetWidget())
+            window->ShowWindow(window == preview ? SW_SHOW : SW_HIDE);
+    if (GetWidget())
+        ShowWindow(SW_SHOW);
+    SetEditLocked(mode == kWelcome);
+    m_playing = m_playingRanges = 0;
+    UpdateControls();
+    if (m_host)
+        m_host->OnPlayerContentChanged();
+}
+
+void CPlayerViewBase::ClearPlayer()
+{
+    SetPlayerMode(kWelcome);
+    if (m_engine)
+        m_engine->Refresh(0, TRUE);
+}
+
+int CPlayerViewBase::LoadRecording(const std::shared_ptr<QVXSorvaSession>&)
+{
+    return 4;
+}
+
+int CPlayerViewBase::LoadClip(const std::shared_ptr<CClipBase>& clip)
+{
+    if (!clip || !HasEngine())
+        return 1;
+    if (clip == m_currentClip && (m_playerMode == kVideoClip || m_playerMode == kTitleClip || m_playerMode == kGraph))
+        return 3;
+    StopPlayback();
+    m_currentSession.reset();
+    m_currentClip = clip;
+    return 0;
+}
+
+int CPlayerViewBase::PlayClip(const std::vector<std::shared_ptr<CClipBase>>& clips, bool play)
+{
+    if (clips.empty() || !clips.front()) {
+        ClearPlayer();
+        m_currentClip.reset();
+        return 0;
+    }
+    std::shared_ptr<CClipBase> clip = clips.front();
+    for (const auto& each : clips)
+        if (each && each == m_currentClip)
+            clip = each;
+    if (auto movie = std::dynamic_pointer_cast<CMovieClip>(clip)) {
+        ShowVideoClipRange(movie);
+        m_currentClip = clip;
+        if (play)
+            PlayRanges({GetSelectionStart(), GetSelectionEnd()});
+        return 0;
+    }
+    const int answer = LoadClip(clip);
+    if (answer == 0) {
+        m_currentClip = clip;
+        SetPlayerMode(clip->GetClipKind() == IProjectClip::TitleClip ? kTitleClip : kGraph);
+        StopPlayback();
+        if (play)
+            Play();
+    } else if (answer == 3) {
+        StopPlayback();
+        if (play)
+            Play();
+    } else {
+        ClearPlayer();
+    }
+    return answer;
+}
+
+void CPlayerViewBase::ShowHighlightPreview(int, bool)
+{
+    ClearPlayer();
+}
+
+void CPlayerViewBase::ClearItemDisplay()
+{
+    if (m_strip)
+        m_strip->ClearRanges();
+    EnableApplyCancel(false);
+    if (m_objectName.GetWidget())
+        m_objectName.SetWindowText(CString());
+}
+
+void CPlayerViewBase::ShowTaskOnTimeline(ITavexEventTask* task)
+{
+    ClearItemDisplay();
+    if (m_strip)
+        m_strip->ShowTask(task);
+    ShowTaskName(task);
+    UpdateZoomButtons();
+}
+
+void CPlayerViewBase::ShowVideoClipOnTimeline(const std::shared_ptr<IProjectMovieClip>& clip)
+{
+    ClearItemDisplay();
+    if (m_strip)
+        m_strip->ShowVideoClip(clip, false);
+    ShowClipName(clip);
+    UpdateZoomButtons();
+}
+
+bool CPlayerViewBase::IsShownItemValid()
+{
+    if (!m_strip || !m_currentSession)
+        return false;
+    if (m_strip->IsShowingClip()) {
+        const auto clip = m_strip->GetClip();
+        for (const auto& each : m_currentSession->GetMovieClips())
+            if (each == clip)
+                return true;
+        return false;
+    }
+    if (m_strip->IsShowingTask()) {
+        CComPtr<ITavexEventTask> task;
+        task.Attach(m_strip->GetTask());
+        std::vector<CComPtr<ITavexEventTask>> tasks;
+        m_currentSession->GetTasks(tasks, nullptr);
+        for (const auto& each : tasks)
+            if (each.p == task.p)
+                return true;
+    }
+    return false;
+}
+
+BOOL CPlayerViewBase::OnProjectChanged(ProjectChangeInfo info)
+{
+    if (!m_strip)
+        return TRUE;
+    if (info.Markers || info.MarkerDeleted || info.MarkerDefinitions)
+        m_strip->RebuildMarkers();
+    if (info.VideoClips || info.Tasks) {
+        if (IsShownItemValid()) {
+            if (IsApplyEnabled()) {
+                if (m_strip->IsShowingClip()) {
+                    ShowClipName(m_strip->GetClip());
+                } else {
+                    CComPtr<ITavexEventTask> task;
+                    task.Attach(m_strip->GetTask());
+                    ShowTaskName(task);
+                }
+            } else if (m_strip->IsShowingClip()) {
+                ShowVideoClipOnTimeline(m_strip->GetClip());
+            } else {
+                CComPtr<ITavexEventTask> task;
+                task.Attach(m_strip->GetTask());
+                ShowTaskOnTimeline(task);
+            }
+        } else {
+            ClearItemDisplay();
+        }
+    }
+    if (info.ProjectReplaced) {
+        SetMarkerFilterOff();
+        ClearItemDisplay();
+        ClearPlayer();
+    }
+    if ((info.StudyDetails || info.SearchResults) && m_strip->GetRebuildCount() >= 0)
+        m_strip->LoadMarkerFilter();
+    return TRUE;
+}
+
+void CPlayerViewBase::SaveViewState(bool destroy)
+{
+    Pause();
+    m_remembered.position = m_engine && m_currentPreview ? m_currentPreview->GetPosition(true) : 0;
+    if (m_remembered.task)
+        m_remembered.task->Release();
+    m_remembered.task = m_strip ? m_strip->GetTask() : nullptr; // with its reference
+    m_remembered.clip = m_strip ? m_strip->GetClip() : nullptr;
+    if (m_playerMode == kRecording || m_playerMode == kHighlight) {
+        LONGLONG start = 0, end = 0;
+        if (m_strip)
+            m_strip->GetSelection(start, end);
+        m_remembered.selectionStart = start;
+        m_remembered.selectionEnd = end;
+    }
+    m_remembered.mode = m_playerMode;
+    SetPlayerMode(kWelcome);
+    if (destroy) {
+        if (m_engine)
+            m_engine->KillActionThread(TRUE);
+        delete m_engine;
+        m_engine = nullptr;
+        if (m_movieWnd) {
+            m_movieWnd->DestroyWindow();
+            delete m_movieWnd;
+            m_movieWnd = nullptr;
+        }
+    }
+}
+
+void CPlayerViewBase::InitPlayer()
+{
+    if (!m_engine && GetWidget())
+        m_engine = new CDShowControl(GetSafeHwnd());
+    if (!m_engine)
+        return;
+    if (!m_movieWnd && !m_moviePreview && GetWidget()) {
+        m_movieWnd = new CMovieWnd;
+        RECT rect{};
+        if (m_logo.GetWidget())
+            m_logo.GetWindowRect(&rect);
+        m_movieWnd->Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, rect, GetWidget(), 0);
+        m_movieWnd->SetPlaybackCallback(this);
+        m_movieWnd->SetPlayerEngine(m_engine);
+        m_engine->SetPreviewWindow(m_movieWnd, m_movieWnd->GetSafeHwnd());
+    }
+    CManagerProject* project = CManagerProject::GetExistingInstance();
+    if (!project || !project->IsOpen())
+        m_remembered.mode = kWelcome;
+    const int mode = m_remembered.mode;
+    if (mode < kRecording || mode > kGraph) {
+        ClearPlayer();
+        return;
+    }
+    int answer = 1;
+    if (mode == kRecording) {
+        answer = LoadRecording(m_currentSession);
+    } else if (mode == kHighlight || mode == kHighlightStill) {
+        ShowHighlightPreview(0, false);
+        return;
+    } else {
+        LoadRecording(m_currentSession);
+        answer = LoadClip(m_currentClip);
+    }
+    if (answer != 0 && answer != 3) {
+        ClearPlayer();
+        return;
+    }
+    SetPlayerMode(mode);
+    Seek(m_remembered.position, true);
+    if ((mode == kRecording || mode == kHighlight) && m_remembered.shownBefore)
+        SetSelection(m_remembered.selectionStart, m_remembered.selectionEnd, mode == kRecording, 1);
+    if (mode == kRecording && m_strip && m_currentSession) {
+        m_strip->SetRecording(m_currentSession->GetGUID());
+        m_strip->RebuildMarkers();
+    }
+    if (m_remembered.task) {
+        std::vector<CComPtr<ITavexEventTask>> tasks;
+        if (m_currentSession)
+            m_currentSession->GetTasks(tasks, nullptr);
+        for (const auto& each : tasks)
+            if (each.p == m_remembered.task)
+                ShowTaskOnTimeline(m_remembered.task);
+        m_remembered.task->Release();
+        m_remembered.task = nullptr;
+    } else if (m_remembered.clip && m_currentSession) {
+        for (const auto& each : m_currentSession->GetMovieClips())
+            if (each == m_remembered.clip)
+                ShowVideoClipOnTimeline(m_remembered.clip);
+    }
+    m_remembered.clip.reset();
+}
+
+// ---- drops ----
+
+bool CPlayerViewBase::CanAcceptTreeNodeDrop(COleDataObject* data)
+{
+    return data && data->IsDataAvailable(kTreeNodeFormat);
+}
+
+void CPlayerViewBase::OnTreeNodeDrop(COleDataObject* data)
+{
+    if (!data)
+        return;
+    // The tree's block: the node's label (ignored), then its handle in this
+    // process's payload table.
+    QByteArray block = data->GetGlobalData(kTreeNodeFormat);
+    CMemFile file(reinterpret_cast<BYTE*>(block.data()), static_cast<UINT>(block.size()));
+    ITreeDragNode* node = nullptr;
+    try {
+        CArchive ar(&file, CArchive::load);
+        CString label;
+        DWORD handle = 0;
+        ar >> label >> handle;
+        node = CDragPayloadTable::Instance().Find<ITreeDragNode>(handle);
+    } catch (CArchiveException* e) {
+        e->Delete();
+        return;
+    }
+    if (!node)
+        return;
+    switch (node->GetNodeKind()) {
+    case ITreeDragNode::Recording:
+        ResetView(false);
+        Play();
+        break;
+    case ITreeDragNode::VideoClipNode:
+        if (auto clip = std::dynamic_pointer_cast<IProjectMovieClip>(node->GetClip())) {
+            ShowVideoClipRange(clip);
+            Play();
+        }
+        break;
+    case ITreeDragNode::TitleClipNode:
+    case ITreeDragNode::GraphNode:
+        if (auto clip = std::dynamic_pointer_cast<CClipBase>(node->GetClip()))
+            PlayClip({clip}, true);
+        break;
+    default:
+        // Markers go through the tree's own node (not in the drag contract);
+        // tasks and folders do nothing.
+        break;
+    }
+}
+
+DROPEFFECT CPlayerDropTarget::OnDragEnter(CWnd*, COleDataObject*, DWORD, QPoint)
+{
+    return DROPEFFECT_COPY;
+}
+
+DROPEFFECT CPlayerDropTarget::OnDragOver(CWnd*, COleDataObject* data, DWORD, QPoint)
+{
+    return m_view->m_dropEnabled && m_view->CanAcceptTreeNodeDrop(data) ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+}
+
+BOOL CPlayerDropTarget::OnDrop(CWnd*, COleDataObject* data, DROPEFFECT, QPoint)
+{
+    if (!m_view->m_dropEnabled || !m_view->CanAcceptTreeNodeDrop(data))
+        return FALSE;
+    m_view->OnTreeNodeDrop(data);
+    return TRUE;
+}
