@@ -8,7 +8,7 @@
 
 #include <controls/ModalDialogs.h>
 #include <controls/QVXButton.h>
-#include <media/AudioRecorder.h>
+#include <media/audionotes/AudioRecorder.h>
 
 #include <platform/win/ui/PropertySheet.h>
 #include <platform/win/ui/ToolTipCtrl.h>

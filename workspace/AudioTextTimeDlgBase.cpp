@@ -91,7 +91,8 @@ HRESULT CAudioTextTimeDlgBase::GetStreamFolders(const GUID& streamId, SAFEARRAY*
 {
     if (!m_folderOwner)
         return E_FAIL;
-    return m_folderOwner->GetTreeviewStreamFolders(&streamId, folders);
+    GUID id = streamId; // the recording's call takes a pointer it does not change
+    return m_folderOwner->GetTreeviewStreamFolders(&id, folders);
 }
 
 void CAudioTextTimeDlgBase::LoadMruLists()
