@@ -64,3 +64,7 @@ constexpr UINT ID_GRAPH_SAVE_AS_TEMPLATE = 33097;
 constexpr UINT ID_GRAPH_EXPORT_IMAGE = 33050;
 constexpr UINT ID_GRAPH_EXPORT_DATA = 1541;
 constexpr UINT ID_GRAPH_PROPERTIES = 33031;
+
+// The graph clip's Playback page.
+constexpr UINT IDS_GRAPH_NOTE_TOO_SHORT = 812;
+constexpr UINT IDS_GRAPH_MINIMUM_TIP = 272;
