@@ -68,3 +68,10 @@ constexpr UINT ID_GRAPH_PROPERTIES = 33031;
 // The graph clip's Playback page.
 constexpr UINT IDS_GRAPH_NOTE_TOO_SHORT = 812;
 constexpr UINT IDS_GRAPH_MINIMUM_TIP = 272;
+
+// Graph templates.
+constexpr UINT IDS_TEMPLATE_DELETE_QUESTION = 1074;
+// Our own texts.
+constexpr UINT IDS_TEMPLATE_NAME_REFUSED = 40104;
+constexpr UINT IDS_TEMPLATE_SAVE_FAILED = 40105;
+constexpr UINT IDS_TEMPLATE_DELETE_FAILED = 40106;
