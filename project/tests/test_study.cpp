@@ -42,6 +42,7 @@ protected:
     void SetUp() override
     {
         ProjectTest::SetUp();
+        PlugReporterClips(); // saved graphs are the reporter's
         study.Attach(new CTavexStudy());
         study->SetStudyGUID(GuidOf(0x70));
     }
