@@ -108,8 +108,7 @@ bool CReportClip::Serialize(CArchive& ar, DWORD schema)
             return true;
         }
         m_loadedToItsEnd = false;
-        CGraphClip::Serialize(ar, schema);
-        if (schema != kSchema)
+        if (!CGraphClip::Serialize(ar, schema) || schema != kSchema)
             return false;
         DWORD version = 0;
         ar >> version;
