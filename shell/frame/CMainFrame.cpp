@@ -246,7 +246,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs)
         else if (!frame && tab == 1)
             frame = std::make_unique<CReporterFrame>(this, context.layout);
         else if (!frame)
-            frame = std::make_unique<CPresenterFrame>(this, context.layout);
+            frame = std::make_unique<CPresenterFrame>(this, context.layout, m_settings);
         m_modeFrames.push_back(std::move(frame));
     }
     m_tabs.SetItemSize(70, 70);

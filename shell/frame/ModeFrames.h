@@ -1,7 +1,9 @@
-// The least Graph and Present frames, which the main window makes when the
-// program plugs in no frame maker for their modes, and the layout records of
+// The least Graph frame, which the main window makes when the program plugs
+// in no frame maker for its mode (the Present frame is the presenter's), and the layout records of
 // each mode in the settings. Tests: tests/test_main_frame.cpp.
 #pragma once
+
+#include <presenter/PresenterFrame.h>
 
 #include <workspace/ModeFrame.h>
 
@@ -12,16 +14,6 @@ class CManagerSettings;
 // The stored layout of a mode (0 Analyze, 1 Graph, 2 Present).
 CModeLayout GetModeLayout(CManagerSettings* settings, int tab);
 
-// The Present mode's storyboard and clip bin as the Edit commands see them
-// until the production issue builds them.
-struct CStoryboardFace {
-    bool storyboardFocused = false;
-    bool storyboardHasSelection = false;
-    bool clipBinFocused = false;
-    bool clipBinHasSelection = false;
-    std::vector<UINT> commands; // the storyboard's and clip bin's commands asked for
-};
-
 class CReporterFrame : public CModeFrame
 {
 public:
@@ -29,15 +21,4 @@ public:
 
 protected:
     int LeftWidth(int stored, int clientWidth) const override;
-};
-
-class CPresenterFrame : public CModeFrame
-{
-public:
-    CPresenterFrame(IModeFrameHost* host, const CModeLayout& layout) : CModeFrame(host, layout, 2) {}
-    CStoryboardFace& GetStoryboardFace() { return m_storyboard; }
-    const CStoryboardFace& GetStoryboardFace() const { return m_storyboard; }
-
-private:
-    CStoryboardFace m_storyboard;
 };
