@@ -32,6 +32,11 @@ bool CGraphClip::Serialize(CArchive& ar, DWORD schema)
 {
     const bool done = CPictureClip::Serialize(ar, schema);
     if (ar.IsLoading()) {
+        // A graph's picture is 800 x 600; a size far beyond any screen is a
+        // damaged record, and drawing its thumbnail would take gigabytes.
+        constexpr int kMaxSide = 16384;
+        if (m_width <= 0 || m_height <= 0 || m_width > kMaxSide || m_height > kMaxSide)
+            return false;
         if (m_recording == GUID_NULL)
             m_recording = kTitleClipSourceGuid;
         DeleteThumbnail();

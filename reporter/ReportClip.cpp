@@ -108,8 +108,7 @@ bool CReportClip::Serialize(CArchive& ar, DWORD schema)
             return true;
         }
         m_loadedToItsEnd = false;
-        CGraphClip::Serialize(ar, schema);
-        if (schema != kSchema)
+        if (!CGraphClip::Serialize(ar, schema) || schema != kSchema)
             return false;
         DWORD version = 0;
         ar >> version;
@@ -169,7 +168,7 @@ void PlugReporterClips()
     static CReporterClipFactory factory;
     IProjectClipFactory*& plugged = GetProjectHost().clips;
     if (plugged == &factory)
-        return;
+        return; // already in front; the maker behind it stays
     factory.m_next = plugged;
     plugged = &factory;
 }

@@ -195,7 +195,8 @@ protected:
         CManagerProject::DestroyInstance();
         GetProjectHost() = ProjectHostServices{};
         GetProjectHost().shell = &shell;
-        // The program's clip model, as start-up plugs it in.
+        // The program's clip model, as start-up plugs it in; tests of saved
+        // graphs put the reporter's in front (PlugReporterClips).
         GetProjectHost().clips = &clipFactory;
         previousHandler = tavex::SetMessageBoxHandler([this](const tavex::MessageBoxCall& call) {
             boxes.push_back(call);

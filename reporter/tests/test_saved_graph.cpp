@@ -599,3 +599,20 @@ TEST(GraphDefinition, TaskGroupsOverAStudyOfTheProject)
 }
 
 } // namespace
+
+TEST(GraphClip, APictureSizeFarBeyondAnyScreenIsRefusedAsDamaged)
+{
+    for (const int width : {100000, 16385, 800}) {
+        CReportClip graph;
+        graph.SetWidth(width);
+        CMemFile file;
+        {
+            CArchive ar(&file, CArchive::store);
+            ASSERT_TRUE(graph.Serialize(ar, CReportClip::kSchema));
+        }
+        file.SeekToBegin();
+        CReportClip loaded;
+        CArchive ar(&file, CArchive::load);
+        EXPECT_EQ(loaded.Serialize(ar, CReportClip::kSchema), width == 800) << width;
+    }
+}

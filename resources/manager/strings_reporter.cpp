@@ -3,40 +3,93 @@
 
 #include <resources/manager/reporter_ids.h>
 
-TAVEX_STRING_TABLE(LANG_ENGLISH_US, {
-                                        {IDS_ENTIRE_RECORDING, u"Entire recording"},
-                                        {IDS_GRAPH_CLIP_NAME, u"Graph"},
-                                        {IDS_GRAPH_CLIP_TYPE, u"Graph"},
-                                        {IDS_GRAPH_AVERAGE, u"Average"},
-                                        {IDS_GRAPH_BY_TASK, u"by Task"},
-                                        {IDS_GRAPH_BY_PARTICIPANT, u"by Participant"},
-                                        {IDS_GRAPH_BY_QUESTION, u"by Question"},
-                                        {IDS_GRAPH_QUESTION, u"Question"},
-                                        {IDS_GRAPH_PARTICIPANT, u"Participant"},
-                                        {IDS_GRAPH_LEGEND, u"Legend"},
-                                        {IDS_GRAPH_STDDEV_IBARS, u"Standard Deviation I-bars"},
-                                        {IDS_GRAPH_MINMAX_IBARS, u"Minimum/Maximum I-bars"},
-                                        {IDS_GRAPH_PERCENT_UNITS, u"%"},
-                                        {IDS_GRAPH_EXPORT_TITLE, u"Export Graph as Image"},
-                                        {IDS_GRAPH_TOOL_PROPERTIES, u"Graph Properties"},
-                                        {IDS_GRAPH_TOOL_AXES, u"Axes Settings"},
-                                        {IDS_GRAPH_TOOL_DATA_TABLE, u"Show Data Table"},
-                                        {IDS_GRAPH_TOOL_AUTO_SCALE, u"Auto Scale"},
-                                        {IDS_GRAPH_TOOL_LEGEND, u"Series Legend"},
-                                        {IDS_GRAPH_METAFILE_FILTER, u"Enhanced Metafile"},
-                                        {IDS_GRAPH_BITMAP_FILTER, u"Bitmaps"},
-                                        {IDS_GRAPH_EXPORT_FAILED, u"The graph could not be written to \"%s\"."},
-                                        {IDS_TABLE_NOT_AVAILABLE, u"N/A"},
-                                        {IDS_TABLE_MINIMUM, u"Minimum"},
-                                        {IDS_TABLE_MAXIMUM, u"Maximum"},
-                                        {IDS_TABLE_MEAN, u"Mean"},
-                                        {IDS_TABLE_STDDEV, u"Standard Dev."},
-                                        {IDS_TABLE_TOTAL, u"Total"},
-                                        {IDS_TABLE_NO_ANSWER, u"(no answer)"},
-                                        {IDS_TABLE_NO_COMMENT, u"(no comment)"},
-                                        {IDS_TABLE_ANSWER_SECTION, u"--Answer Section--"},
-                                        {IDS_TABLE_COMMENT_SECTION, u"--Comment Section--"},
-                                        {IDS_TABLE_CSV_FILTER, u"Comma Separated Value"},
-                                        {IDS_TABLE_EXPORT_TITLE, u"Export Table Data"},
-                                        {IDS_TABLE_EXPORT_FAILED, u"The table could not be written to \"%s\"."},
-                                    })
+TAVEX_STRING_TABLE(
+    LANG_ENGLISH_US,
+    {
+        {IDS_ENTIRE_RECORDING, u"Entire recording"},
+        {IDS_GRAPH_CLIP_NAME, u"Graph"},
+        {IDS_GRAPH_CLIP_TYPE, u"Graph"},
+        {IDS_GRAPH_AVERAGE, u"Average"},
+        {IDS_GRAPH_BY_TASK, u"by Task"},
+        {IDS_GRAPH_BY_PARTICIPANT, u"by Participant"},
+        {IDS_GRAPH_BY_QUESTION, u"by Question"},
+        {IDS_GRAPH_QUESTION, u"Question"},
+        {IDS_GRAPH_PARTICIPANT, u"Participant"},
+        {IDS_GRAPH_LEGEND, u"Legend"},
+        {IDS_GRAPH_STDDEV_IBARS, u"Standard Deviation I-bars"},
+        {IDS_GRAPH_MINMAX_IBARS, u"Minimum/Maximum I-bars"},
+        {IDS_GRAPH_PERCENT_UNITS, u"%"},
+        {IDS_GRAPH_EXPORT_TITLE, u"Export Graph as Image"},
+        {IDS_GRAPH_TOOL_PROPERTIES, u"Graph Properties"},
+        {IDS_GRAPH_TOOL_AXES, u"Axes Settings"},
+        {IDS_GRAPH_TOOL_DATA_TABLE, u"Show Data Table"},
+        {IDS_GRAPH_TOOL_AUTO_SCALE, u"Auto Scale"},
+        {IDS_GRAPH_TOOL_LEGEND, u"Series Legend"},
+        {IDS_GRAPH_METAFILE_FILTER, u"Enhanced Metafile"},
+        {IDS_GRAPH_BITMAP_FILTER, u"Bitmaps"},
+        {IDS_GRAPH_EXPORT_FAILED, u"The graph could not be written to \"%s\"."},
+        {IDS_TABLE_NOT_AVAILABLE, u"N/A"},
+        {IDS_TABLE_MINIMUM, u"Minimum"},
+        {IDS_TABLE_MAXIMUM, u"Maximum"},
+        {IDS_TABLE_MEAN, u"Mean"},
+        {IDS_TABLE_STDDEV, u"Standard Dev."},
+        {IDS_TABLE_TOTAL, u"Total"},
+        {IDS_TABLE_NO_ANSWER, u"(no answer)"},
+        {IDS_TABLE_NO_COMMENT, u"(no comment)"},
+        {IDS_TABLE_ANSWER_SECTION, u"--Answer Section--"},
+        {IDS_TABLE_COMMENT_SECTION, u"--Comment Section--"},
+        {IDS_TABLE_CSV_FILTER, u"Comma Separated Value"},
+        {IDS_TABLE_EXPORT_TITLE, u"Export Table Data"},
+        {IDS_TABLE_EXPORT_FAILED, u"The table could not be written to \"%s\"."},
+        {994, u"User-defined templates"},
+        {40107, u"Default templates"},
+        {IDS_TEMPLATE_DELETE_QUESTION, u"Are you sure you want to delete the template \"%s\"?"},
+        {IDS_TEMPLATE_NAME_REFUSED,
+         u"\"%s\" cannot be a template name: it must not be empty, hold a backslash or be 256 characters or longer."},
+        {IDS_TEMPLATE_SAVE_FAILED, u"The template \"%s\" could not be saved."},
+        {IDS_TEMPLATE_DELETE_FAILED, u"The template \"%s\" could not be deleted."},
+        {IDS_GRAPH_NOTE_TOO_SHORT, u"The duration of an audio note on a graph cannot be less than %.1f seconds."},
+        {IDS_GRAPH_MINIMUM_TIP, u"The minimum duration must be at least %.1f seconds or the duration of "
+                                u"the audio note (if there is one) which ever is larger."},
+    })
+
+#include <platform/win/ui/MenuResources.h>
+
+namespace {
+
+const MenuTemplate kGraphContextMenu{
+    IDR_GRAPH_CONTEXT,
+    {{0,
+      u"&Graph",
+      {
+          {0,
+           u"&View",
+           {
+               {ID_GRAPH_MEAN_BY_TASK, u"&Mean By Task", {}},
+               {ID_GRAPH_MEAN_BY_PARTICIPANT, u"M&ean By Participant", {}},
+               {ID_GRAPH_MEAN_BY_QUESTION, u"Mean By &Question", {}},
+               {ID_GRAPH_DETAILS_BY_TASK, u"Details By &Task", {}},
+               {ID_GRAPH_DETAILS_BY_PARTICIPANT, u"Details By &Participant", {}},
+               {ID_GRAPH_DETAILS_BY_QUESTION, u"Details By Q&uestion", {}},
+               {ID_GRAPH_DIST_BY_TASK, u"&Distribution By Task", {}},
+               {ID_GRAPH_DIST_BY_PARTICIPANT, u"Distri&bution By Participant", {}},
+               {ID_GRAPH_DIST_BY_QUESTION, u"Distribution By Que&stion", {}},
+           }},
+          {ID_GRAPH_VIEW_DATA_TABLE, u"View &Data Table", {}},
+          {0, nullptr, {}},
+          {ID_GRAPH_RENAME, u"&Rename", {}},
+          {ID_GRAPH_SAVE, u"&Save Graph", {}},
+          {ID_GRAPH_SAVE_AS, u"Save Graph &As...", {}},
+          {ID_GRAPH_SAVE_AS_TEMPLATE, u"Save As &Template...", {}},
+          {0, nullptr, {}},
+          {0, u"E&xport As", {{ID_GRAPH_EXPORT_IMAGE, u"&Image...", {}}, {ID_GRAPH_EXPORT_DATA, u"&Data...", {}}}},
+          {0, nullptr, {}},
+          {ID_GRAPH_PROPERTIES, u"Pr&operties...", {}},
+      }}}};
+
+const bool kMenuRegistered = [] {
+    RegisterMenuTemplate(&kGraphContextMenu);
+    return true;
+}();
+
+} // namespace
