@@ -19,6 +19,8 @@ class CMainFrame;
 // The project tree of a mode until the workspace's tree takes its place: it
 // holds no items, so the project's tree state and rebuilds pass through. It
 // keeps the selected node's kind and what the Edit commands asked of it.
+class CTavexStudy;
+
 class CModeTree : public IProjectTreeView
 {
 public:
@@ -51,6 +53,9 @@ public:
         return true;
     }
     void ApplyItemStates(const std::vector<DWORD>&) override {}
+    // The study that owns the selected node; null when none does.
+    CTavexStudy* GetSelectedStudy() const { return m_selectedStudy; }
+    void SelectStudy(CTavexStudy* study) { m_selectedStudy = study; }
     void SelectTitleClipNode(IProjectClip*) override {}
     void SelectReportClipNode(const std::shared_ptr<IProjectClip>&) override {}
 
@@ -59,6 +64,7 @@ private:
     bool m_canRename = true;
     int m_markerType = 0;
     std::vector<UINT> m_commands;
+    CTavexStudy* m_selectedStudy = nullptr;
 };
 
 // The Present mode's storyboard and clip bin as the Edit commands see them
