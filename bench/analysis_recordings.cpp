@@ -34,7 +34,6 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
@@ -207,9 +206,8 @@ bool MakeStudy(const QString& projectFolder)
         }
         // The edits file is named after the recording's folder.
         if (!QDir().mkpath(folder + QStringLiteral("/MOD_DATA")) ||
-            !gen::WriteBytes(folder + QStringLiteral("/MOD_DATA/") + QFileInfo(folder).fileName() +
-                                 QStringLiteral(".ttk"),
-                             tasks))
+            !gen::WriteBytes(
+                folder + QStringLiteral("/MOD_DATA/") + QFileInfo(folder).fileName() + QStringLiteral(".ttk"), tasks))
             return false;
         GUID id = GUID_NULL;
         if (FAILED(CLSIDFromString(CString(QString::fromStdU16String(u"{" + recipe.guid + u"}")), &id)))

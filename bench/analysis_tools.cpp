@@ -23,7 +23,6 @@
 
 #include <QTemporaryDir>
 
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -97,4 +96,3 @@ int main(int argc, char** argv)
 
     return RunToolsAgainstPasses(argc, argv, BM_OnePass, BM_Tool, kRuns);
 }
-

@@ -203,8 +203,10 @@ int main(int argc, char** argv)
         if (!media.open(QIODevice::WriteOnly))
             return 1;
     }
-    if (!gen::WriteBytes((g_dataFolder + QStringLiteral("Rec1.mse")).toStdString(), bench_readers::ManyMouseEvents(kEventsPerKind)) ||
-        !gen::WriteBytes((g_dataFolder + QStringLiteral("Rec1.kbd")).toStdString(), bench_readers::ManyKeystrokes(kEventsPerKind)))
+    if (!gen::WriteBytes((g_dataFolder + QStringLiteral("Rec1.mse")).toStdString(),
+                         bench_readers::ManyMouseEvents(kEventsPerKind)) ||
+        !gen::WriteBytes((g_dataFolder + QStringLiteral("Rec1.kbd")).toStdString(),
+                         bench_readers::ManyKeystrokes(kEventsPerKind)))
         return 1;
     g_recording = std::make_shared<BenchRecording>(project);
     g_recording->SetGUID(kRecording);

@@ -22,9 +22,9 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <bench/common/ProductionClips.h>
 
 #include <benchmark/benchmark.h>
 
@@ -49,43 +49,10 @@ QTemporaryDir& Folder()
     return dir;
 }
 
-bool RunFfmpeg(const QStringList& arguments)
-{
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"),
-                 QStringList{QStringLiteral("-y"), QStringLiteral("-loglevel"), QStringLiteral("error")} + arguments);
-    return ffmpeg.waitForFinished(300000) && ffmpeg.exitCode() == 0;
-}
-
 const std::vector<QString>& Clips()
 {
-    static const std::vector<QString> clips = [] {
-        std::vector<QString> out;
-        if (QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty())
-            return out;
-        const char* sources[kClips] = {"testsrc", "testsrc2", "smptebars"};
-        for (int i = 0; i < kClips; ++i) {
-            const QString file = Folder().filePath(QStringLiteral("clip%1.avi").arg(i));
-            if (!RunFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                            QStringLiteral("%1=size=%2x%3:rate=30:duration=%4")
-                                .arg(QLatin1String(sources[i]))
-                                .arg(kWidth)
-                                .arg(kHeight)
-                                .arg(kClipSeconds),
-                            QStringLiteral("-c:v"), QStringLiteral("mpeg4"), QStringLiteral("-q:v"),
-                            QStringLiteral("4"), file}))
-                return std::vector<QString>();
-            out.push_back(file);
-        }
-        const QString tone = Folder().filePath(QStringLiteral("tone.wav"));
-        if (!RunFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                        QStringLiteral("sine=frequency=440:sample_rate=44100:duration=%1").arg(kClips * kClipSeconds),
-                        QStringLiteral("-ac"), QStringLiteral("2"), QStringLiteral("-c:a"), QStringLiteral("pcm_s16le"),
-                        tone}))
-            return std::vector<QString>();
-        out.push_back(tone);
-        return out;
-    }();
+    static const std::vector<QString> clips =
+        tavex::bench::MakeProductionClips(Folder(), kWidth, kHeight, kClipSeconds, kClips * kClipSeconds);
     return clips;
 }
 

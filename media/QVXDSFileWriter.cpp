@@ -156,6 +156,15 @@ HRESULT QVXDSFileWriter::GetOutputSize(int* width, int* height)
     return S_OK;
 }
 
+bool QVXDSFileWriter::GetStandardSize(DWORD index, int& width, int& height)
+{
+    if (index >= std::size(kStandardSizes))
+        return false;
+    width = kStandardSizes[index].width;
+    height = kStandardSizes[index].height;
+    return true;
+}
+
 CString QVXDSFileWriter::SideWavPath(const CString& path)
 {
     const QFileInfo info(path.qt());

@@ -4,7 +4,7 @@
 // window. Results propagate: a failed build or run fails the write.
 // WriteFile runs a write under a modal progress object, which runs the
 // worker procedure on its own thread. Tests: tests/test_file_writer.cpp,
-// tests/test_file_writing_progress.cpp.
+// tests/test_file_writing_progress.cpp (the double tests/FileWritingProgressDouble.h).
 #pragma once
 
 #include <interfaces/FileWritingProgress.h>
@@ -71,6 +71,8 @@ public:
     HRESULT BuildOutputGraph(const CString& path, BOOL withAudio);
     bool IsWriting() const { return m_bWriting; }
 
+    // A row of the standard frame-size table (26 rows, 80x60 to 1600x1200).
+    static bool GetStandardSize(DWORD index, int& width, int& height);
     // "name.velv" gives "name.wav": the extension is replaced.
     static CString SideWavPath(const CString& path);
 
@@ -109,6 +111,10 @@ public:
 
 protected:
     HRESULT WriteWindowsMediaMetadata(IBaseFilter* writer);
+    // A video stream of the profile, fitted to the production before the
+    // writer is configured; true when it changed. The base gives a stream
+    // that leaves the size open the output size.
+    virtual bool FitProfileVideoStream(WM_MEDIA_TYPE& type);
     WMProfileSettings* m_pWMSettings = nullptr;
     CSWFSettings* m_pSwfSettings = nullptr;
     BOOL m_bLoadedWMRuntime = FALSE;

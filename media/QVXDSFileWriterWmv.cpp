@@ -332,19 +332,8 @@ HRESULT QVXDSFileWriter::BuildWriterChain(IGraphBuilder* graph, IBaseFilter** wr
                 continue;
             std::vector<BYTE> bytes(size);
             auto* type = reinterpret_cast<WM_MEDIA_TYPE*>(bytes.data());
-            if (FAILED(props->GetMediaType(type, &size)) ||
-                (type->formattype != WMFORMAT_VideoInfo && type->formattype != FORMAT_VideoInfo) ||
-                type->cbFormat < sizeof(VIDEOINFOHEADER))
+            if (FAILED(props->GetMediaType(type, &size)) || !FitProfileVideoStream(*type))
                 continue;
-            VIDEOINFOHEADER vih;
-            std::memcpy(&vih, type->pbFormat, sizeof vih);
-            if (vih.bmiHeader.biWidth != 0 || vih.bmiHeader.biHeight != 0)
-                continue;
-            int width = 0, height = 0;
-            GetOutputSize(&width, &height);
-            vih.bmiHeader.biWidth = width;
-            vih.bmiHeader.biHeight = height; // the timelines here add no extra height
-            std::memcpy(type->pbFormat, &vih, sizeof vih);
             if (SUCCEEDED(props->SetMediaType(type)))
                 profile->ReconfigStream(stream);
         }
@@ -368,6 +357,23 @@ HRESULT QVXDSFileWriter::BuildWriterChain(IGraphBuilder* graph, IBaseFilter** wr
     QVXDSTimeline::GetVideoInputPin(*writer, videoIn);
     QVXDSTimeline::GetAudioInputPin(*writer, audioIn);
     return S_OK;
+}
+
+bool QVXDSFileWriter::FitProfileVideoStream(WM_MEDIA_TYPE& type)
+{
+    if ((type.formattype != WMFORMAT_VideoInfo && type.formattype != FORMAT_VideoInfo) ||
+        type.cbFormat < sizeof(VIDEOINFOHEADER))
+        return false;
+    VIDEOINFOHEADER vih;
+    std::memcpy(&vih, type.pbFormat, sizeof vih);
+    if (vih.bmiHeader.biWidth != 0 || vih.bmiHeader.biHeight != 0)
+        return false;
+    int width = 0, height = 0;
+    GetOutputSize(&width, &height);
+    vih.bmiHeader.biWidth = width;
+    vih.bmiHeader.biHeight = height; // the timelines here add no extra height
+    std::memcpy(type.pbFormat, &vih, sizeof vih);
+    return true;
 }
 
 HRESULT QVXDSFileWriter::WriteWindowsMediaMetadata(IBaseFilter* writer)

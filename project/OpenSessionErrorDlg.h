@@ -1,7 +1,6 @@
-// The box shown when a recording of the project file cannot be opened: the
-// recording's name and the text of its error code, with Skip, Delete and
-// Cancel. A stand-in of the production side's dialog; tests answer it
-// through SetScript. Tests: tests/test_project_file.cpp.
+// The box shown when a recording of the project file cannot be opened
+// (dialog 593): the recording's name and the text of its error code, with
+// Skip, Delete and Cancel; tests answer it through SetScript. Tests: tests/test_project_file.cpp.
 #pragma once
 
 #include <platform/win/CString.h>
@@ -24,6 +23,11 @@ public:
     const CString& GetRecordingName() const { return m_name; }
     // The code's text, for 47 followed by " (major.minor.patch)".
     CString GetMessageText() const;
+
+    // What the dialog shows: the name ("Unknown Recording" when empty) and
+    // the code's text ("An undefined error occurred." for a code without one).
+    CString GetShownName() const;
+    CString GetShownText() const;
 
     // Answers every dialog instead of the screen; empty restores the screen.
     using Script = std::function<int(const COpenSessionErrorDlg&)>;

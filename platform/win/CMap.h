@@ -2,12 +2,13 @@
 // remove, count, walk. Keys compare with ==. Tests: tests/test_cmap.cpp.
 #pragma once
 
+#include <platform/win/StringList.h>
 #include <platform/win/WinTypes.h>
 
 #include <unordered_map>
 
-// Walk positions: the key of the next entry, or null at the end.
-using POSITION = void*;
+// Walk positions (the list's POSITION type): the key of the next entry, or
+// null at the end.
 
 template <class KEY, class ARG_KEY, class VALUE, class ARG_VALUE> class CMap
 {
@@ -36,7 +37,7 @@ public:
     POSITION GetStartPosition() const { return m_map.empty() ? nullptr : Encode(m_map.begin()); }
     void GetNextAssoc(POSITION& pos, KEY& key, VALUE& value) const
     {
-        auto it = m_map.find(*static_cast<const KEY*>(pos));
+        auto it = m_map.find(*reinterpret_cast<const KEY*>(pos));
         key = it->first;
         value = it->second;
         ++it;
@@ -44,6 +45,9 @@ public:
     }
 
 private:
-    template <class It> static POSITION Encode(It it) { return const_cast<KEY*>(&it->first); }
+    template <class It> static POSITION Encode(It it)
+    {
+        return reinterpret_cast<POSITION>(const_cast<KEY*>(&it->first));
+    }
     std::unordered_map<KEY, VALUE> m_map;
 };

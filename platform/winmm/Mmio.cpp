@@ -95,3 +95,71 @@ MMRESULT mmioAscend(HMMIO file, LPMMCKINFO chunk, UINT)
     }
     return MMSYSERR_NOERROR;
 }
+
+namespace {
+
+bool ReadDword(QFile& f, DWORD& value)
+{
+    unsigned char bytes[4];
+    if (f.read(reinterpret_cast<char*>(bytes), 4) != 4)
+        return false;
+    value = DWORD(bytes[0]) | (DWORD(bytes[1]) << 8) | (DWORD(bytes[2]) << 16) | (DWORD(bytes[3]) << 24);
+    return true;
+}
+
+} // namespace
+
+MMRESULT mmioDescend(HMMIO file, LPMMCKINFO chunk, const MMCKINFO* parent, UINT flags)
+{
+    if (!file || !chunk)
+        return MMIOERR_CHUNKNOTFOUND;
+    QFile& f = file->file;
+    const qint64 limit = parent ? qint64(parent->dwDataOffset) + parent->cksize : f.size();
+    const FOURCC riff = mmioFOURCC('R', 'I', 'F', 'F'), list = mmioFOURCC('L', 'I', 'S', 'T');
+    while (f.pos() + 8 <= limit) {
+        MMCKINFO found{};
+        if (!ReadDword(f, found.ckid) || !ReadDword(f, found.cksize))
+            return MMIOERR_CHUNKNOTFOUND;
+        found.dwDataOffset = static_cast<DWORD>(f.pos());
+        const bool isList = found.ckid == riff || found.ckid == list;
+        if (isList && !ReadDword(f, found.fccType))
+            return MMIOERR_CHUNKNOTFOUND;
+        const qint64 end = qint64(found.dwDataOffset) + found.cksize;
+        if (end > limit)
+            return MMIOERR_CHUNKNOTFOUND;
+        bool match = true;
+        if (flags & MMIO_FINDRIFF)
+            match = found.ckid == riff && found.fccType == chunk->fccType;
+        else if (flags & MMIO_FINDLIST)
+            match = found.ckid == list && found.fccType == chunk->fccType;
+        else if (flags & MMIO_FINDCHUNK)
+            match = found.ckid == chunk->ckid;
+        if (match) {
+            *chunk = found;
+            return MMSYSERR_NOERROR;
+        }
+        if (!f.seek(end + (found.cksize & 1)))
+            return MMIOERR_CHUNKNOTFOUND;
+    }
+    return MMIOERR_CHUNKNOTFOUND;
+}
+
+LONG mmioRead(HMMIO file, char* data, LONG size)
+{
+    if (!file || size < 0)
+        return -1;
+    const qint64 read = file->file.read(data, size);
+    return read < 0 ? -1 : static_cast<LONG>(read);
+}
+
+LONG mmioSeek(HMMIO file, LONG offset, int origin)
+{
+    if (!file)
+        return -1;
+    qint64 target = offset;
+    if (origin == 1)
+        target += file->file.pos();
+    else if (origin == 2)
+        target += file->file.size();
+    return target >= 0 && file->file.seek(target) ? static_cast<LONG>(target) : -1;
+}

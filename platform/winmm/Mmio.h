@@ -1,6 +1,7 @@
-// The multimedia file functions, as much as a RIFF writer needs: open for
-// creating, create and ascend chunks (sizes patched in on ascend, odd chunks
-// padded), write and close. Tests: tests/test_mmio.cpp.
+// The multimedia file functions, as much as a RIFF writer and an in-place
+// header patch need: open for creating or reading and writing, create,
+// descend into and ascend chunks (sizes patched in on ascend of a created
+// chunk, odd chunks padded), read, write, seek and close. Tests: tests/test_mmio.cpp.
 #pragma once
 
 #include <platform/win/WinTypes.h>
@@ -22,6 +23,10 @@ constexpr DWORD MMIO_CREATE = 0x00001000;
 constexpr DWORD MMIO_EXCLUSIVE = 0x00000010;
 constexpr UINT MMIO_CREATERIFF = 0x0020;
 constexpr UINT MMIO_CREATELIST = 0x0040;
+constexpr UINT MMIO_FINDCHUNK = 0x0010;
+constexpr UINT MMIO_FINDRIFF = 0x0020;
+constexpr UINT MMIO_FINDLIST = 0x0040;
+constexpr DWORD MMIO_ALLOCBUF = 0x00010000;
 
 #ifndef mmioFOURCC
 #define mmioFOURCC(ch0, ch1, ch2, ch3)                                                                                 \
@@ -47,3 +52,12 @@ MMRESULT mmioClose(HMMIO file, UINT flags);
 LONG mmioWrite(HMMIO file, const char* data, LONG size);
 MMRESULT mmioCreateChunk(HMMIO file, LPMMCKINFO chunk, UINT flags);
 MMRESULT mmioAscend(HMMIO file, LPMMCKINFO chunk, UINT flags);
+// Finds the next chunk from the current position, inside the parent when
+// given: with MMIO_FINDRIFF or MMIO_FINDLIST a "RIFF" or "LIST" of the
+// chunk's fccType, with MMIO_FINDCHUNK one of its ckid, else the next one.
+// The position is then its data (after the list type).
+MMRESULT mmioDescend(HMMIO file, LPMMCKINFO chunk, const MMCKINFO* parent, UINT flags);
+// Bytes read, 0 at the end, -1 on error.
+LONG mmioRead(HMMIO file, char* data, LONG size);
+// The new position from the start (origin 0), -1 when it cannot seek.
+LONG mmioSeek(HMMIO file, LONG offset, int origin);

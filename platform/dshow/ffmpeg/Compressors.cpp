@@ -448,11 +448,13 @@ private:
         m_ctx.reset(avcodec_alloc_context3(codec));
         if (!m_ctx)
             return E_OUTOFMEMORY;
-        const int outChannels = m_target.set ? m_target.channels : int(wfx->nChannels);
+        // The GSM 6.10 encoder takes 8000 Hz mono at its one bit rate only.
+        const bool gsm = codec->id == AV_CODEC_ID_GSM_MS || codec->id == AV_CODEC_ID_GSM;
+        const int outChannels = gsm ? 1 : m_target.set ? m_target.channels : int(wfx->nChannels);
         av_channel_layout_default(&m_ctx->ch_layout, outChannels);
-        m_ctx->sample_rate = m_target.set ? m_target.rate : int(wfx->nSamplesPerSec);
+        m_ctx->sample_rate = gsm ? 8000 : m_target.set ? m_target.rate : int(wfx->nSamplesPerSec);
         m_ctx->sample_fmt = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_S16;
-        m_ctx->bit_rate = 64000 * std::min<int>(outChannels, 2);
+        m_ctx->bit_rate = gsm ? 13000 : 64000 * std::min<int>(outChannels, 2);
         m_ctx->time_base = AVRational{1, m_ctx->sample_rate};
         m_ctx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         if (avcodec_open2(m_ctx.get(), codec, nullptr) < 0) {

@@ -1,0 +1,136 @@
+// The Present frame: the highlight command's state follows the storyboards,
+// the player's position selects the storyboard clip it lies in (its end
+// time included), and the tree's context menus go by node kind.
+#include <presenter/PresenterFrame.h>
+#include <presenter/StoryboardView.h>
+#include <presenter/clips/TitleClip.h>
+#include <presenter/tests/production/ProductionFixture.h>
+
+#include <project/ManagerProject.h>
+#include <project/MovieTransition.h>
+
+#include <resources/manager/production_ids.h>
+
+#include <platform/win/ui/Menu.h>
+#include <platform/win/ui/MenuResources.h>
+
+#include <QDir>
+#include <QMenu>
+
+using namespace tavex::presenter_test;
+
+namespace {
+
+constexpr LONGLONG kSecond = 10000000;
+
+struct Host : IModeFrameHost {
+    void ShowModeToolBar(int, BOOL) override {}
+};
+
+class PresenterFrameTest : public ProductionTest
+{
+protected:
+    void SetUp() override
+    {
+        ProductionTest::SetUp();
+        m_project = FreshProject();
+    }
+    void TearDown() override
+    {
+        m_frame.reset();
+        CManagerProject::DestroyInstance();
+        ProductionTest::TearDown();
+    }
+    CPresenterFrame& Frame()
+    {
+        m_frame = std::make_unique<CPresenterFrame>(&m_host, CModeLayout{});
+        EXPECT_TRUE(m_frame->Create(nullptr, u"", WS_OVERLAPPEDWINDOW, RECT{0, 0, 1000, 700}));
+        return *m_frame;
+    }
+    std::shared_ptr<CTitleClip> Title(LONGLONG seconds)
+    {
+        auto clip = std::make_shared<CTitleClip>();
+        clip->SetName(u"T");
+        clip->SetDuration(seconds * kSecond);
+        return clip;
+    }
+
+    Host m_host;
+    CManagerProject* m_project = nullptr;
+    std::unique_ptr<CPresenterFrame> m_frame;
+};
+
+TEST_F(PresenterFrameTest, ProduceHighlightVideoIsOffUntilAStoryboardHoldsAClip)
+{
+    CPresenterFrame& frame = Frame();
+    EXPECT_FALSE(frame.IsCommandEnabled(ID_PRODUCE_HIGHLIGHT_VIDEO));
+    EXPECT_FALSE(frame.IsCommandEnabled(ID_PRODUCE_CLIPS));
+    EXPECT_TRUE(frame.IsCommandEnabled(ID_VORU_ZID_IZID));
+    m_project->AddStoryboard(FALSE);
+    m_project->InsertStoryboardClip(Title(1), 0, 1);
+    EXPECT_TRUE(frame.IsCommandEnabled(ID_PRODUCE_HIGHLIGHT_VIDEO));
+    EXPECT_EQ(frame.GetStoryboardView(0) != nullptr, true);
+    EXPECT_EQ(frame.GetStoryboardView(99), nullptr);
+}
+
+TEST_F(PresenterFrameTest, APositionAtAClipsEndSelectsThatClip)
+{
+    m_project->InsertStoryboardClip(Title(2), 0, 0);
+    m_project->InsertStoryboardClip(Title(3), 1, 0);
+    m_project->SetStoryboardFadeIn(FALSE, 0);
+    std::vector<std::shared_ptr<CMovieTransition>> transitions;
+    m_project->GetStoryboardTransitions(transitions, 0);
+    for (const auto& t : transitions)
+        if (t)
+            t->SetEnabled(false);
+    CPresenterFrame& frame = Frame();
+    frame.ComputeClipEndTimes();
+    ASSERT_EQ(frame.GetClipEndTimes(), (std::vector<LONGLONG>{2 * kSecond, 5 * kSecond}));
+    // A fade-in and the second transition add their times.
+    m_project->SetStoryboardFadeIn(TRUE, 0);
+    ASSERT_GE(transitions.size(), 2u);
+    transitions[1]->SetEnabled(true);
+    frame.ComputeClipEndTimes();
+    const LONGLONG lead = m_project->GetBlackVideoDurationDuringFade() + m_project->GetTransitionDuration();
+    EXPECT_EQ(frame.GetClipEndTimes(),
+              (std::vector<LONGLONG>{lead + 2 * kSecond, lead + m_project->GetTransitionDuration() + 5 * kSecond}));
+
+    CStoryboardView* view = frame.GetStoryboardView(0);
+    ASSERT_TRUE(view);
+    frame.SetPreviewingWholeStoryboard(true);
+    frame.OnPlayerPositionChanged(frame.GetClipEndTimes()[0]);
+    EXPECT_EQ(view->GetSelection(), std::vector<int>{0});
+    frame.OnPlayerPositionChanged(frame.GetClipEndTimes()[0] + 1);
+    EXPECT_EQ(view->GetSelection(), std::vector<int>{1});
+    // Past the last clip: nothing changes.
+    frame.OnPlayerPositionChanged(frame.GetClipEndTimes()[1] + 1);
+    EXPECT_EQ(view->GetSelection(), std::vector<int>{1});
+}
+
+TEST_F(PresenterFrameTest, ContextMenusGoByNodeKindElseTheNavigationMessage)
+{
+    EXPECT_EQ(CPresenterFrame::ContextMenuOfNodeKind(1), 1007u);
+    EXPECT_EQ(CPresenterFrame::ContextMenuOfNodeKind(4), 1022u);
+    EXPECT_EQ(CPresenterFrame::ContextMenuOfNodeKind(13), 1029u);
+    EXPECT_EQ(CPresenterFrame::ContextMenuOfNodeKind(0), 0u);
+    EXPECT_EQ(CPresenterFrame::ContextMenuOfNodeKind(14), 0u);
+    static const MenuTemplate kMarkerMenu{1007, {{0, u"Marker", {{33001, u"&Show"}}}}};
+    RegisterMenuTemplate(&kMarkerMenu);
+    QStringList shown;
+    const PopupMenuHandler previous = SetPopupMenuHandler([&shown](CMenu&, int, int) {
+        shown << QStringLiteral("menu");
+        return 0u;
+    });
+    CPresenterFrame& frame = Frame();
+    frame.ShowNodeContextMenu(1, 10, 10);
+    EXPECT_EQ(shown.size(), 1);
+    EXPECT_TRUE(boxes.isEmpty());
+    frame.ShowNodeContextMenu(0, 10, 10);
+    frame.ShowNodeContextMenu(99, 10, 10);
+    CString text;
+    text.LoadString(IDS_PRESENT_TREE_NO_EDIT);
+    EXPECT_EQ(BoxesWith(text.qt()), 2);
+    SetPopupMenuHandler(previous);
+}
+
+} // namespace
