@@ -1,7 +1,8 @@
 // What the production writer asks of its progress window: the bar's range
 // and position, the worker it runs, the modal run and its cancel state, the
 // polling timer and the window, and two texts. Implemented by
-// CFileWritingProgressDlg (FileWritingProgressDlg.h) and by test doubles.
+// the production progress dialog (presenter/FileWritingProgressDlg.h) and
+// by test doubles.
 #pragma once
 
 #include <platform/win/CString.h>

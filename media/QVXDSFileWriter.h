@@ -4,7 +4,7 @@
 // window. Results propagate: a failed build or run fails the write.
 // WriteFile runs a write under a modal progress object, which runs the
 // worker procedure on its own thread. Tests: tests/test_file_writer.cpp,
-// tests/test_file_writing_progress.cpp.
+// tests/test_file_writing_progress.cpp (the double tests/FileWritingProgressDouble.h).
 #pragma once
 
 #include <interfaces/FileWritingProgress.h>

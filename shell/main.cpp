@@ -2,6 +2,7 @@
 #include <shell/ManagerApp.h>
 
 #include <controls/TipDialog.h>
+#include <workspace/AnalyzerFrame.h>
 
 #include <QApplication>
 
@@ -11,6 +12,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Manager"));
     QApplication::setQuitOnLastWindowClosed(false); // the main frame ends the loop
     RegisterTipDialog();                            // the one-time tips and start-up notices show in it
+    // Each work mode's frame, made by the library that owns the mode.
+    SetModeFrameMaker(0, MakeAnalyzerFrame);
     CManagerApp app;
     if (!app.InitInstance()) {
         app.ExitInstance();

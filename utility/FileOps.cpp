@@ -218,6 +218,34 @@ bool CreateUniqueName(LPCWSTR folder, LPCWSTR prefix, LPCWSTR extension, CString
     return made;
 }
 
+bool MakeUniqueFileName(LPCWSTR folder, LPCWSTR shortName, LPCWSTR longName, CString& out)
+{
+    out.Empty();
+    const CString name = (longName && *longName) ? CString(longName) : CString(shortName ? shortName : u"");
+    if (name.IsEmpty())
+        return false;
+    // The extension is the part from the last dot of the name; a name that
+    // starts with its only dot has none.
+    const int dot = name.ReverseFind(u'.');
+    const CString stem = dot > 0 ? name.Left(dot) : name;
+    const CString extension = dot > 0 ? name.Mid(dot) : CString();
+    for (int n = 1; n < 100000; ++n) {
+        CString candidate = n == 1 ? name : stem;
+        if (n > 1) {
+            candidate.AppendFormat(u" (%d)", n);
+            candidate += extension;
+        }
+        CString path(folder ? folder : u"");
+        if (!AppendPath(path, candidate) || path.GetLength() >= MAX_PATH)
+            return false;
+        if (!FileExists(path) && !IsDirectory(path)) {
+            out = path;
+            return true;
+        }
+    }
+    return false;
+}
+
 namespace {
 
 bool ProbeFolder(const CString& folder)

@@ -92,6 +92,12 @@ ULONGLONG GetFileSize64(LPCWSTR path, ULONGLONG defaultSize);
 // characters). False when the name would be too long or creation fails.
 bool CreateUniqueFileOrFolder(LPCWSTR folder, LPCWSTR prefix, LPCWSTR extension, LPWSTR out, BOOL folderFlag);
 bool CreateUniqueName(LPCWSTR folder, LPCWSTR prefix, LPCWSTR extension, CString& out, BOOL folderFlag);
+// A name not yet taken in the folder (by a file or a folder), as the save
+// dialogs propose it: the long name when free, else the long name with " (2)",
+// " (3)"... before its extension; the short name stands in when the long one
+// is empty. Creates nothing. out is the folder joined with that name; false
+// (out empty) without a name or when the path would pass MAX_PATH.
+bool MakeUniqueFileName(LPCWSTR folder, LPCWSTR shortName, LPCWSTR longName, CString& out);
 // Whether a file can be created in the folder. With the fallback flag a
 // folder that fails is replaced by the temporary folder, which is then tested.
 bool CanWriteToFolder(CString& folder, BOOL fallback);

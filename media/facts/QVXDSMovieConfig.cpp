@@ -528,7 +528,8 @@ void QVXDSMovieConfig::Exchange(ConfigStore& store, const QVXDSMovieConfig* othe
         m_nProductionFormat = 8;
     if (m_nMovieSize > 3)
         m_nMovieSize = 0;
-    if (m_nStdSizeIndex > 24)
+    // The standard size table has 26 rows, 1600x1200 the last.
+    if (m_nStdSizeIndex > 25)
         m_nStdSizeIndex = 0;
 }
 

@@ -2,7 +2,7 @@
 // Cancel, on an aborted graph and on a write that cannot start; sound-only
 // and nameless outputs; and a scripted progress object that shows the
 // writer's calls in order.
-#include <media/FileWritingProgressDlg.h>
+#include <media/tests/FileWritingProgressDouble.h>
 #include <media/GraphNotify.h>
 #include <media/QVXDSFileWriter.h>
 #include <media/tests/ClipTimeline.h>
@@ -100,7 +100,7 @@ TEST_F(WriterUnderProgress, AWriteToTheEndGivesOneAndAFileTheWindowPolled)
 {
     if (!tavex::dshow::testing::HaveFFmpeg())
         GTEST_SKIP() << "ffprobe is not installed";
-    CFileWritingProgressDlg progress(nullptr, 2);
+    CFileWritingProgressDouble progress(nullptr, 2);
     m_writer.AttachProgress(&progress, FALSE);
     CString path(tavex::testing::Home() + QStringLiteral("/movie.avi"));
     int result = -1;
@@ -133,7 +133,7 @@ TEST_F(WriterUnderProgress, AWriteToTheEndGivesOneAndAFileTheWindowPolled)
 
 TEST_F(WriterUnderProgress, CancelWhileWritingStopsTheGraphAndGivesZero)
 {
-    CFileWritingProgressDlg progress(nullptr, 2);
+    CFileWritingProgressDouble progress(nullptr, 2);
     m_writer.AttachProgress(&progress, FALSE);
     WhenWriting(m_writer, [](CDialog* dialog) {
         auto* cancel = dialog->GetWidget()->findChild<QPushButton*>(QString::number(IDCANCEL));
@@ -153,7 +153,7 @@ TEST_F(WriterUnderProgress, CancelWhileWritingStopsTheGraphAndGivesZero)
 
 TEST_F(WriterUnderProgress, AnAbortedGraphMarksTheProductionFailed)
 {
-    CFileWritingProgressDlg progress(nullptr, 2);
+    CFileWritingProgressDouble progress(nullptr, 2);
     m_writer.AttachProgress(&progress, FALSE);
     TestWriter& writer = m_writer;
     WhenWriting(m_writer, [&writer](CDialog*) {
@@ -176,7 +176,7 @@ TEST_F(WriterUnderProgress, AnAbortedGraphMarksTheProductionFailed)
 TEST_F(WriterUnderProgress, AWriteThatCannotStartClosesTheWindowAsFailed)
 {
     // A folder where the file should go refuses the open: no graph events come.
-    CFileWritingProgressDlg progress(nullptr, 2);
+    CFileWritingProgressDouble progress(nullptr, 2);
     m_writer.AttachProgress(&progress, FALSE);
     CString path(tavex::testing::Home() + QStringLiteral("/blocked.avi"));
     QDir().mkpath(path.qt());
@@ -196,7 +196,7 @@ TEST_F(WriterUnderProgress, ASoundOnlyWriteGivesTheWavAndAGrowingPosition)
     ASSERT_TRUE(sound);
     m_writer.SetSource(sound.get());
     m_writer.m_pTimeline->SetPumpWindow(reinterpret_cast<HWND>(&m_noticeWindow));
-    CFileWritingProgressDlg progress(nullptr, 1);
+    CFileWritingProgressDouble progress(nullptr, 1);
     m_writer.AttachProgress(&progress, TRUE);
     CString path(tavex::testing::Home() + QStringLiteral("/sound.wav"));
     int result = -1;
@@ -228,7 +228,7 @@ TEST_F(WriterUnderProgress, AnEmptyPathWritesATemporaryFileWriterFile)
     };
     const Case cases[] = {{FALSE, "avi", 2}, {TRUE, "wav", 1}};
     for (const Case& c : cases) {
-        CFileWritingProgressDlg progress(nullptr, 2);
+        CFileWritingProgressDouble progress(nullptr, 2);
         m_writer.AttachProgress(&progress, c.audioOnly);
         CString path;
         int result = -1;

@@ -56,7 +56,7 @@ TEST(MovieConfig, OutOfRangeValuesAreRepairedAfterEveryExchange)
         {u"ProductionFormat", 1, 8},  {u"ProductionFormat", 2, 8},  {u"ProductionFormat", 14, 8},
         {u"ProductionFormat", 4, 4},  {u"ProductionFormat", 0, 0},  {u"BitsPixel", 15, 0},
         {u"BitsPixel", 16, 16},       {u"InterleaveRate", 0, 1},    {u"MovieSize", 4, 0},
-        {u"MovieSize", 3, 3},         {u"StdSizeIndex", 25, 0},     {u"StdSizeIndex", 24, 24},
+        {u"MovieSize", 3, 3},         {u"StdSizeIndex", 26, 0},     {u"StdSizeIndex", 25, 25},
         {u"HTMLAlignmentName", 3, 1}, {u"HTMLAlignmentName", 2, 2},
     };
     for (const Case& c : cases) {

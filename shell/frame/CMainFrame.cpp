@@ -236,9 +236,18 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs)
     if (!m_tabs.Create(WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | TCS_MULTILINE | TCS_VERTICAL, tabRect, this,
                        IDC_MODE_TABS))
         return -1;
-    m_modeFrames.push_back(std::make_unique<CAnalyzerFrame>(this, m_settings));
-    m_modeFrames.push_back(std::make_unique<CReporterFrame>(this, m_settings));
-    m_modeFrames.push_back(std::make_unique<CPresenterFrame>(this, m_settings));
+    // Each mode's frame from the maker the program plugged in, else the least one.
+    for (int tab = 0; tab < 3; ++tab) {
+        const CModeFrameContext context{this, GetModeLayout(m_settings, tab), tab};
+        std::unique_ptr<CModeFrame> frame = MakeModeFrame(context);
+        if (!frame && tab == 0)
+            frame = std::make_unique<CAnalyzerFrame>(this, context.layout);
+        else if (!frame && tab == 1)
+            frame = std::make_unique<CReporterFrame>(this, context.layout);
+        else if (!frame)
+            frame = std::make_unique<CPresenterFrame>(this, context.layout);
+        m_modeFrames.push_back(std::move(frame));
+    }
     m_tabs.SetItemSize(70, 70);
     m_tabs.SetColor(GetSysColor(COLOR_GRADIENTINACTIVECAPTION));
     m_tabs.SetColors(GetSysColor(COLOR_HIGHLIGHT), GetSysColor(COLOR_GRADIENTINACTIVECAPTION));
@@ -493,8 +502,11 @@ BOOL CMainFrame::OnCopyData(CWnd*, void* data)
 
 LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_SURVEY_DISPLAY_CLOSED)
+    if (message == WM_SURVEY_DISPLAY_CLOSED) {
+        for (auto& frame : m_modeFrames)
+            frame->DeleteSurveyDisplay();
         return 0;
+    }
     if (message == WM_ENABLE && GetWidget()) {
         // Disabled while a progress dialog runs: the wait cursor shows.
         if (wParam)
@@ -569,5 +581,5 @@ void CMainFrame::RestoreFocus()
 IProjectTreeView* CMainFrame::GetActiveTreeView() const
 {
     CModeFrame* frame = GetModeFrame(GetCurrentMode());
-    return frame ? frame->GetTreeView() : nullptr;
+    return frame ? frame->GetProjectTreeView() : nullptr;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <shell/frame/ModeFrames.h>
+#include <workspace/AnalyzerFrame.h>
 #include <shell/frame/PoliteTabCtrl.h>
 
 #include <controls/BalloonHelp.h>
@@ -50,7 +51,11 @@ constexpr UINT ID_VOLUME_BUTTON = 1261;
 constexpr UINT ID_SWITCH_CLIP_BIN_VIEW = 800;
 constexpr UINT WM_SURVEY_DISPLAY_CLOSED = WM_APP + 50;
 
-class CMainFrame : public CFrameWnd, public IManagerVolumeControlParent, public IProjectListener, public IProjectShell
+class CMainFrame : public CFrameWnd,
+                   public IManagerVolumeControlParent,
+                   public IProjectListener,
+                   public IProjectShell,
+                   public IModeFrameHost
 {
 public:
     explicit CMainFrame(CManagerSettings* settings);
@@ -73,7 +78,7 @@ public:
         return !(GetCurrentMode() == 2 && present && present->GetStoryboardFace().storyboardFocused);
     }
     bool CanLeaveAllModes();
-    void ShowModeToolBar(int index, BOOL recalc);
+    void ShowModeToolBar(int index, BOOL recalc) override;
     CRect GetVolumeButtonRect() override;
     // The volume button's picture from the mixer: 0 muted (or at the
     // minimum), 1 low, 2 middle, 3 high; -1 when the bar is hidden or there

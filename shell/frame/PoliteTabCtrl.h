@@ -3,13 +3,7 @@
 #pragma once
 
 #include <controls/CustomTabCtrl.h>
-
-class IPoliteTabFrameWnd
-{
-public:
-    virtual ~IPoliteTabFrameWnd() = default;
-    virtual bool CanLeaveTab() = 0;
-};
+#include <interfaces/PoliteTabFrame.h>
 
 class CPoliteTabCtrl : public QVXCtrl::QVXCustomTabCtrl
 {

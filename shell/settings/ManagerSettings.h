@@ -3,28 +3,9 @@
 #pragma once
 
 #include <shell/settings/GlobalConfig.h>
+#include <shell/settings/MovieConfig.h>
+#include <shell/settings/VoruZidIzidConfig.h>
 #include <shell/settings/WndPosConfig.h>
-
-// The production settings part (its values belong to the media graph layer,
-// which has none to keep yet).
-class CMovieConfig : public CConfigBase
-{
-public:
-    CMovieConfig() : CConfigBase(u"Presenter") {}
-    ~CMovieConfig() override = default;
-    CMovieConfig(const CMovieConfig&) = default;
-    CMovieConfig& operator=(const CMovieConfig&) = default;
-};
-
-// The Voru zid Izid settings part (values of the presenter, none yet).
-class CVoruZidIzidConfig : public CConfigBase
-{
-public:
-    CVoruZidIzidConfig() : CConfigBase(u"Presenter") {}
-    ~CVoruZidIzidConfig() override = default;
-    CVoruZidIzidConfig(const CVoruZidIzidConfig&) = default;
-    CVoruZidIzidConfig& operator=(const CVoruZidIzidConfig&) = default;
-};
 
 class CManagerSettings
 {

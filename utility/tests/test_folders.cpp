@@ -150,6 +150,51 @@ TEST_F(Folders, UniqueNamesAreCreatedWithTheirDot)
     EXPECT_TRUE(none.IsEmpty());
 }
 
+TEST_F(Folders, UniqueFileNamesCountUpBeforeTheExtension)
+{
+    const CString folder = MakeDir(QStringLiteral("frames"));
+    const QString root = folder.qt() + QLatin1Char('/');
+    struct Case {
+        std::vector<QString> present; // files, or folders ending in "/"
+        const char16_t* shortName;
+        const char16_t* longName;
+        QString expected;
+    };
+    const std::vector<Case> cases = {
+        {{}, u"Screen.bmp", u"Screen Frame.bmp", QStringLiteral("Screen Frame.bmp")},
+        {{QStringLiteral("Screen Frame.bmp")},
+         u"Screen.bmp",
+         u"Screen Frame.bmp",
+         QStringLiteral("Screen Frame (2).bmp")},
+        {{QStringLiteral("Screen Frame.bmp"), QStringLiteral("Screen Frame (2).bmp")},
+         u"Screen.bmp",
+         u"Screen Frame.bmp",
+         QStringLiteral("Screen Frame (3).bmp")},
+        // a folder takes the name as well; the short name stands in for no long one
+        {{QStringLiteral("Camera.jpg/")}, u"Camera.jpg", nullptr, QStringLiteral("Camera (2).jpg")},
+        {{QStringLiteral("notes")}, u"x", u"notes", QStringLiteral("notes (2)")},
+        {{QStringLiteral(".bmp")}, u"x", u".bmp", QStringLiteral(".bmp (2)")},
+    };
+    for (const Case& c : cases) {
+        QDir(folder.qt()).removeRecursively();
+        QDir().mkpath(folder.qt());
+        for (const QString& name : c.present) {
+            if (name.endsWith(QLatin1Char('/')))
+                QDir().mkpath(root + name);
+            else
+                QFile(root + name).open(QIODevice::WriteOnly);
+        }
+        CString out(u"old");
+        ASSERT_TRUE(MakeUniqueFileName(folder, c.shortName, c.longName, out)) << c.expected.toStdString();
+        EXPECT_EQ(out.qt(), root + c.expected);
+        EXPECT_FALSE(QFileInfo::exists(out.qt())); // nothing is created
+    }
+    CString out(u"old");
+    EXPECT_FALSE(MakeUniqueFileName(folder, nullptr, u"", out));
+    EXPECT_TRUE(out.IsEmpty());
+    EXPECT_FALSE(MakeUniqueFileName(folder, u"x", CString(u'n', 300), out));
+}
+
 TEST_F(Folders, UniqueNameOf260CharactersIsRefusedAndTheDotCounts)
 {
     const CString folder = MakeDir(QStringLiteral("len"));

@@ -2,7 +2,7 @@
 // Payloads that name objects carry 32-bit handles into this process's
 // payload table instead of addresses; a handle lives only while its scope
 // (the drag) does, and data from another process is not offered at all.
-// Tests: tests/test_drag_drop.cpp.
+// Tests: tests/test_drag_drop.cpp, tests/test_popup_menu.cpp (the drop target).
 #pragma once
 
 #include <platform/win/CString.h>
@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QPoint>
+#include <QPointer>
 
 #include <functional>
 #include <map>
@@ -17,7 +18,9 @@
 #include <typeindex>
 #include <vector>
 
+class CWnd;
 class QMimeData;
+class QObject;
 class QPixmap;
 class QWidget;
 
@@ -109,6 +112,41 @@ private:
 QString DragFormatMimeType(const CString& format);
 // Marks data as coming from this process (COleDataSource does it).
 void MarkDragFromThisProcess(QMimeData& data);
+
+// The reader's side: registered on a window, it hands the window's drag
+// and drop events to its handlers with the data as a COleDataObject (which
+// offers nothing from another process). Points are client coordinates;
+// keyState holds MK_LBUTTON, MK_RBUTTON, MK_SHIFT and MK_CONTROL bits.
+class COleDropTarget
+{
+public:
+    COleDropTarget();
+    virtual ~COleDropTarget();
+    COleDropTarget(const COleDropTarget&) = delete;
+    COleDropTarget& operator=(const COleDropTarget&) = delete;
+
+    // Accepts drops on the window until Revoke or the target's end.
+    BOOL Register(CWnd* wnd);
+    void Revoke();
+    CWnd* GetWindow() const { return m_wnd; }
+
+    virtual DROPEFFECT OnDragEnter(CWnd* wnd, COleDataObject* data, DWORD keyState, QPoint point);
+    virtual DROPEFFECT OnDragOver(CWnd* wnd, COleDataObject* data, DWORD keyState, QPoint point);
+    virtual void OnDragLeave(CWnd* wnd);
+    // TRUE when the drop was taken.
+    virtual BOOL OnDrop(CWnd* wnd, COleDataObject* data, DROPEFFECT effect, QPoint point);
+
+private:
+    class Filter;
+    friend class Filter;
+    CWnd* m_wnd = nullptr;
+    QPointer<QObject> m_filter;
+};
+
+// Tests: sends a drag's enter, move and drop events with the data to the
+// widget at that point, as Qt would; answers the drop's effect (none when
+// the enter or the move was refused).
+DROPEFFECT SendDropEvents(QWidget* widget, const QMimeData& data, QPoint point, DROPEFFECT allowed = DROPEFFECT_COPY);
 
 // Tests replace the modal drag loop: the handler is the drop the loop would
 // end in, called with the data while the writer's handles are alive.

@@ -5,11 +5,11 @@
 
 #include <presenter/clips/ClipBase.h>
 #include <shell/frame/Globals.h>
-#include <shell/frame/MinSplitterWnd.h>
+#include <workspace/MinSplitterWnd.h>
 #include <shell/frame/PoliteTabCtrl.h>
 #include <shell/frame/PreviewWindow.h>
 #include <shell/frame/TavexDockableFormView.h>
-#include <shell/frame/ViewFrame.h>
+#include <workspace/ViewFrame.h>
 
 #include <project/ManagerProject.h>
 

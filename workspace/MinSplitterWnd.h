@@ -2,7 +2,7 @@
 // minimum sizes: the window keeps its minimum size when asked to shrink
 // (the right or bottom edge of the request stays), laying out in too small a
 // space gives every pane its minimum, and split bars stop where a neighbour
-// would go below its minimum. Tests: tests/test_frame_bases.cpp.
+// would go below its minimum. Tests: shell/frame/tests/test_frame_bases.cpp.
 #pragma once
 
 #include <platform/win/ui/FrameWnd.h>

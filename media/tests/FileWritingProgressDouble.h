@@ -1,4 +1,4 @@
-// The production's modal progress window: when it opens it runs the writer's
+// A stand-in of the production progress window for the media tests: when it opens it runs the writer's
 // worker on a thread of its own and polls the write position every 100 ms
 // (seconds written of the total, percentage); the graph's events end it:
 // EC_COMPLETE or EC_USERABORT as finished (IDOK), EC_ERRORABORT, or a worker
@@ -17,12 +17,12 @@
 #include <thread>
 #include <vector>
 
-class CFileWritingProgressDlg : public CDialog, public IFileWritingProgress
+class CFileWritingProgressDouble : public CDialog, public IFileWritingProgress
 {
 public:
     // pollMs: the position timer's period (tests poll faster).
-    explicit CFileWritingProgressDlg(CWnd* parent = nullptr, UINT pollMs = 100);
-    ~CFileWritingProgressDlg() override;
+    explicit CFileWritingProgressDouble(CWnd* parent = nullptr, UINT pollMs = 100);
+    ~CFileWritingProgressDouble() override;
 
     void SetRange(int upper, int lower) override;
     void SetWorkerProc(AFX_THREADPROC proc, QVXDSFileWriter* writer) override;

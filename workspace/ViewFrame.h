@@ -1,7 +1,7 @@
 // The frame base of the three mode frames and their pane frames: hears of
 // project changes first and lets go of a recording the project no longer
 // holds, shows its floating panes with itself, answers the details pane's
-// media questions with nothing. Tests: tests/test_frame_bases.cpp.
+// media questions with nothing. Tests: shell/frame/tests/test_frame_bases.cpp.
 #pragma once
 
 #include <interfaces/DetailsView.h>

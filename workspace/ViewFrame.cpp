@@ -1,4 +1,4 @@
-#include <shell/frame/ViewFrame.h>
+#include <workspace/ViewFrame.h>
 
 #include <controls/DockablePane.h>
 #include <project/ManagerProject.h>

@@ -1,4 +1,4 @@
-#include <shell/frame/MinSplitterWnd.h>
+#include <workspace/MinSplitterWnd.h>
 
 #include <QMouseEvent>
 #include <QResizeEvent>

@@ -1,4 +1,4 @@
-#include <media/FileWritingProgressDlg.h>
+#include <media/tests/FileWritingProgressDouble.h>
 
 #include <media/QVXDSFileWriter.h>
 
@@ -42,18 +42,18 @@ constexpr REFERENCE_TIME kSecond = 10000000;
 
 } // namespace
 
-CFileWritingProgressDlg::CFileWritingProgressDlg(CWnd* parent, UINT pollMs)
+CFileWritingProgressDouble::CFileWritingProgressDouble(CWnd* parent, UINT pollMs)
     : CDialog(IDD_FILE_WRITING_PROGRESS, parent), m_pollMs(pollMs), m_windowThread(std::this_thread::get_id())
 {
     RegisterDialogTemplate(&kProgressTemplate);
 }
 
-CFileWritingProgressDlg::~CFileWritingProgressDlg()
+CFileWritingProgressDouble::~CFileWritingProgressDouble()
 {
     JoinWorker();
 }
 
-void CFileWritingProgressDlg::SetRange(int upper, int lower)
+void CFileWritingProgressDouble::SetRange(int upper, int lower)
 {
     {
         std::lock_guard<std::mutex> lock(m_stateLock);
@@ -64,13 +64,13 @@ void CFileWritingProgressDlg::SetRange(int upper, int lower)
         ShowState();
 }
 
-void CFileWritingProgressDlg::SetWorkerProc(AFX_THREADPROC proc, QVXDSFileWriter* writer)
+void CFileWritingProgressDouble::SetWorkerProc(AFX_THREADPROC proc, QVXDSFileWriter* writer)
 {
     m_pWorkerProc = proc;
     m_pWriter = writer;
 }
 
-void CFileWritingProgressDlg::Reset(int position)
+void CFileWritingProgressDouble::Reset(int position)
 {
     {
         std::lock_guard<std::mutex> lock(m_stateLock);
@@ -81,13 +81,13 @@ void CFileWritingProgressDlg::Reset(int position)
         ShowState();
 }
 
-void CFileWritingProgressDlg::Start()
+void CFileWritingProgressDouble::Start()
 {
     std::lock_guard<std::mutex> lock(m_stateLock);
     m_bStarted = true;
 }
 
-void CFileWritingProgressDlg::SetText(const CString& text)
+void CFileWritingProgressDouble::SetText(const CString& text)
 {
     {
         std::lock_guard<std::mutex> lock(m_stateLock);
@@ -97,7 +97,7 @@ void CFileWritingProgressDlg::SetText(const CString& text)
         ShowState();
 }
 
-void CFileWritingProgressDlg::SetSubText(const CString& text)
+void CFileWritingProgressDouble::SetSubText(const CString& text)
 {
     {
         std::lock_guard<std::mutex> lock(m_stateLock);
@@ -107,13 +107,13 @@ void CFileWritingProgressDlg::SetSubText(const CString& text)
         ShowState();
 }
 
-int CFileWritingProgressDlg::GetBarPosition() const
+int CFileWritingProgressDouble::GetBarPosition() const
 {
     std::lock_guard<std::mutex> lock(m_stateLock);
     return m_nPos;
 }
 
-INT_PTR CFileWritingProgressDlg::DoModal()
+INT_PTR CFileWritingProgressDouble::DoModal()
 {
     m_bFailed = FALSE;
     m_bCancelled = FALSE;
@@ -129,13 +129,13 @@ INT_PTR CFileWritingProgressDlg::DoModal()
     return result;
 }
 
-void CFileWritingProgressDlg::JoinWorker()
+void CFileWritingProgressDouble::JoinWorker()
 {
     if (m_worker.joinable())
         m_worker.join();
 }
 
-BOOL CFileWritingProgressDlg::OnInitDialog()
+BOOL CFileWritingProgressDouble::OnInitDialog()
 {
     CDialog::OnInitDialog();
     ShowState();
@@ -152,13 +152,13 @@ BOOL CFileWritingProgressDlg::OnInitDialog()
     return TRUE;
 }
 
-void CFileWritingProgressDlg::OnCancel()
+void CFileWritingProgressDouble::OnCancel()
 {
     m_bCancelled = TRUE;
     Finish(IDCANCEL);
 }
 
-LRESULT CFileWritingProgressDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT CFileWritingProgressDouble::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_TIMER && wParam == kPollTimer) {
         OnTimer();
@@ -171,7 +171,7 @@ LRESULT CFileWritingProgressDlg::WindowProc(UINT message, WPARAM wParam, LPARAM 
     return CDialog::WindowProc(message, wParam, lParam);
 }
 
-void CFileWritingProgressDlg::Finish(int result)
+void CFileWritingProgressDouble::Finish(int result)
 {
     if (m_bEnded)
         return;
@@ -179,7 +179,7 @@ void CFileWritingProgressDlg::Finish(int result)
     EndDialog(result);
 }
 
-void CFileWritingProgressDlg::OnTimer()
+void CFileWritingProgressDouble::OnTimer()
 {
     if (m_bEnded)
         return;
@@ -194,7 +194,7 @@ void CFileWritingProgressDlg::OnTimer()
     PollPosition();
 }
 
-void CFileWritingProgressDlg::PollPosition()
+void CFileWritingProgressDouble::PollPosition()
 {
     REFERENCE_TIME position = 0;
     if (!m_pWriter || m_pWriter->GetWritePosition(&position) != S_OK)
@@ -211,7 +211,7 @@ void CFileWritingProgressDlg::PollPosition()
     ShowState();
 }
 
-void CFileWritingProgressDlg::OnGraphNotify()
+void CFileWritingProgressDouble::OnGraphNotify()
 {
     if (m_bEnded || !m_pWriter)
         return;
@@ -242,7 +242,7 @@ void CFileWritingProgressDlg::OnGraphNotify()
     }
 }
 
-void CFileWritingProgressDlg::ShowState()
+void CFileWritingProgressDouble::ShowState()
 {
     if (!GetWidget())
         return;

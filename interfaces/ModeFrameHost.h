@@ -1,0 +1,15 @@
+// The main window as the mode frames see it: the frames sit below the shell,
+// so they reach the main window through this face only.
+#pragma once
+
+#include <platform/win/WinTypes.h>
+
+class IModeFrameHost
+{
+public:
+    virtual ~IModeFrameHost() = default;
+    // Shows the toolbar of the mode (0 Analyze, 1 Graph, 2 Present).
+    virtual void ShowModeToolBar(int index, BOOL recalc) = 0;
+    // The survey display told the main window that it closed.
+    virtual void OnSurveyDisplayClosed() {}
+};

@@ -1,0 +1,88 @@
+// Commands, dialogs and texts of the Present frame and the production
+// (TavexManager's tables).
+#pragma once
+
+#include <platform/win/WinTypes.h>
+
+// The Present frame's commands.
+constexpr UINT ID_PRODUCE_HIGHLIGHT_VIDEO = 32785;
+constexpr UINT ID_PRODUCE_CLIPS = 32961;
+constexpr UINT ID_VORU_ZID_IZID = 32786;
+constexpr UINT ID_TOGGLE_SHRINK_TO_FIT = 32776;
+constexpr UINT IDR_PRESENTER_MENU = 351;
+
+// Dialogs and their controls.
+constexpr UINT IDD_FILE_WRITING_PROGRESS = 279;
+constexpr int IDC_RENDERING_LINE = 1337;
+constexpr int IDC_PROGRESS_BAR = 1184;
+constexpr int IDC_PROGRESS_STATUS = 1185;
+constexpr int IDC_PROGRESS_DETAIL = 1186;
+constexpr UINT IDD_PRODUCTION_RESULTS = 264;
+constexpr int IDC_RESULTS_PLACEHOLDER = 1172;
+constexpr UINT IDD_PRODUCTION_RESULTS_FORM = 953;
+constexpr int IDC_RESULTS_MESSAGE = 1336;
+constexpr int IDC_OPEN_PRODUCTION_FOLDER = 1334;
+
+// Messages of the progress dialogs (WM_USER + 24 .. + 28, and the ends).
+constexpr UINT WM_PROGRESS_PERCENT = 1048;
+constexpr UINT WM_PROGRESS_DETAIL = 1049;
+constexpr UINT WM_PROGRESS_TITLE = 1050;
+constexpr UINT WM_PROGRESS_STATUS = 1051;
+constexpr UINT WM_PROGRESS_ERROR_END = 1052;
+constexpr UINT WM_PROGRESS_DONE = 0x8400;
+constexpr UINT WM_PROGRESS_FAILED = 0x8401;
+
+// Texts.
+constexpr UINT IDS_PRODUCTION_FAILED = 121;
+constexpr UINT IDS_PRODUCTION_FAILURE_TITLE = 122;
+constexpr UINT IDS_REPORT_PRODUCTION_TIME = 124;
+constexpr UINT IDS_NO_PRODUCED_AVI_TITLE = 128;
+constexpr UINT IDS_NO_PRODUCED_AVI = 141;
+constexpr UINT IDS_UNKNOWN = 198;
+constexpr UINT IDS_RESULTS_SUMMARY = 211;
+constexpr UINT IDS_PRODUCTION_WIZARD = 234;
+constexpr UINT IDS_UNABLE_TO_SAVE_FILE = 241;
+constexpr UINT IDS_SAVE_RENDERED_PART = 252;
+constexpr UINT IDS_CONFIRM_CANCEL = 254;
+constexpr UINT IDS_UNABLE_TO_LAUNCH_PLAYER = 260;
+constexpr UINT IDS_RENDERING_VIDEO_OF = 271;
+constexpr UINT IDS_RENDERING = 298;
+constexpr UINT IDS_VIDEO_LENGTH = 299;
+constexpr UINT IDS_PLAY = 355;
+constexpr UINT IDS_PRESENT_TREE_NO_EDIT = 383;
+constexpr UINT IDS_FATAL_PRODUCTION_ERROR = 469;
+constexpr UINT IDS_VIDEO_PLAYER_TITLE = 133;
+constexpr UINT IDS_DETAILS_TITLE = 190;
+
+// The report and the details summary.
+constexpr UINT IDS_REPORT_FILES_CREATED = 335;
+constexpr UINT IDS_REPORT_DURATION = 336;
+constexpr UINT IDS_REPORT_SIZE = 337;
+constexpr UINT IDS_REPORT_OPTIONS = 338;
+constexpr UINT IDS_OPT_VIDEO_CODEC = 311;
+constexpr UINT IDS_OPT_COLORS = 312;
+constexpr UINT IDS_OPT_AUTOMATIC = 313;
+constexpr UINT IDS_OPT_HIGH_COLOR = 314;
+constexpr UINT IDS_OPT_TRUE_COLOR_32 = 315;
+constexpr UINT IDS_OPT_TRUE_COLOR = 316;
+constexpr UINT IDS_OPT_FRAME_RATE = 317;
+constexpr UINT IDS_OPT_SIZE = 318;
+constexpr UINT IDS_OPT_LARGEST = 319;
+constexpr UINT IDS_OPT_UNCOMPRESSED = 320;
+constexpr UINT IDS_OPT_HZ = 321;
+constexpr UINT IDS_OPT_BIT = 322;
+constexpr UINT IDS_OPT_KBS = 323;
+constexpr UINT IDS_OPT_STEREO = 324;
+constexpr UINT IDS_OPT_MONO = 325;
+constexpr UINT IDS_OPT_PCM = 326;
+constexpr UINT IDS_OPT_NO_AUDIO = 327;
+constexpr UINT IDS_OPT_AUDIO_CODEC = 328;
+constexpr UINT IDS_OPT_AUDIO_FORMAT = 329;
+constexpr UINT IDS_OPT_INTERLEAVE = 330;
+constexpr UINT IDS_OPT_EVERY = 331;
+constexpr UINT IDS_OPT_FRAMES = 332;
+constexpr UINT IDS_OPT_SECONDS = 333;
+constexpr UINT IDS_OPT_DISABLED = 334;
+constexpr UINT IDS_OPT_INVALID = 940;
+constexpr UINT IDS_OPT_LOSSLESS = 941;
+constexpr UINT IDS_OPT_FULL_MOTION = 942;

@@ -1,0 +1,76 @@
+// Texts of the Present frame and the production.
+#include <platform/win/StringTable.h>
+
+#include <resources/manager/production_ids.h>
+
+TAVEX_STRING_TABLE(
+    LANG_ENGLISH_US,
+    {
+        {ID_PRODUCE_HIGHLIGHT_VIDEO, u"Create a highlight video for distribution\nProduce Highlight Video"},
+        {ID_PRODUCE_CLIPS, u"Produce the selected clips out of the Clip Bin\nProduce Clips"},
+        {ID_VORU_ZID_IZID, u"Package highlight video as an executable file\nVoru zid Izid"},
+        {ID_TOGGLE_SHRINK_TO_FIT, u"Shrink screen video to fit inside player\nToggle Shrink to Fit"},
+        {IDS_PRODUCTION_FAILED,
+         u"The video production failed. This is most likely because the system is out of memory.  Try closing "
+         u"other programs, or change the production settings, and produce the video again."},
+        {IDS_PRODUCTION_FAILURE_TITLE, u"Production Failure"},
+        {IDS_REPORT_PRODUCTION_TIME, u"\r\n\r\nProduction time:\t%s"},
+        {IDS_NO_PRODUCED_AVI_TITLE, u"Produced AVI Does Not Exist"},
+        {IDS_NO_PRODUCED_AVI,
+         u"The produced AVI file does not exist.  The selected codec may not support the current production "
+         u"settings.  Either pick a new codec or change the production settings."},
+        {IDS_UNKNOWN, u"Unknown"},
+        {IDS_RESULTS_SUMMARY, u"Videos produced:\t%d\nProduction time:\t\t%s"},
+        {IDS_PRODUCTION_WIZARD, u"Production Wizard"},
+        {IDS_UNABLE_TO_SAVE_FILE,
+         u"Unable to save file: %s.\r\n\r\nMedia Player or some other application may have this file "
+         u"open.\r\nPlease close any application using this file, then click Retry."},
+        {IDS_SAVE_RENDERED_PART, u"Save video rendered to this point?"},
+        {IDS_CONFIRM_CANCEL, u"Are you sure you want to cancel?"},
+        {IDS_UNABLE_TO_LAUNCH_PLAYER,
+         u"Unable to launch video player (0x%X) for \"%s\".\n\nThere may be no program on your system capable of "
+         u"playing a file with this extension.\nPlease install the latest version of Windows Media Player to "
+         u"correct this."},
+        {IDS_RENDERING_VIDEO_OF, u"Rendering video %d of %d - %d%%"},
+        {IDS_RENDERING, u"Rendering"},
+        {IDS_VIDEO_LENGTH, u"Video Length:"},
+        {IDS_PLAY, u"Play"},
+        {IDS_PRESENT_TREE_NO_EDIT,
+         u"The Present Project pane is used for navigation and does not support editing your project "
+         u"items.\n\nUse the Analyze Project pane to edit or organize items in your project."},
+        {IDS_FATAL_PRODUCTION_ERROR,
+         u"A fatal error occurred during production.  The entire video may not have been produced."},
+        {IDS_VIDEO_PLAYER_TITLE, u"Video Player"},
+        {IDS_DETAILS_TITLE, u"Details"},
+        {IDS_REPORT_FILES_CREATED, u"Files created:\t"},
+        {IDS_REPORT_DURATION, u"\r\n\r\nContent duration:\t%s"},
+        {IDS_REPORT_SIZE, u"\r\n\r\nContent size:\t"},
+        {IDS_REPORT_OPTIONS, u"\r\n\r\nProduction options:\r\n"},
+        {IDS_OPT_VIDEO_CODEC, u"Video Codec:\t"},
+        {IDS_OPT_COLORS, u"Colors:\t\t"},
+        {IDS_OPT_AUTOMATIC, u"Automatic"},
+        {IDS_OPT_HIGH_COLOR, u"High Color (16-bit)"},
+        {IDS_OPT_TRUE_COLOR_32, u"True Color+ (32-bit)"},
+        {IDS_OPT_TRUE_COLOR, u"True Color (24-bit)"},
+        {IDS_OPT_FRAME_RATE, u"Frame Rate:\t"},
+        {IDS_OPT_SIZE, u"Size:\t\t"},
+        {IDS_OPT_LARGEST, u"Largest"},
+        {IDS_OPT_UNCOMPRESSED, u"Full Frames (Uncompressed)"},
+        {IDS_OPT_HZ, u"Hz"},
+        {IDS_OPT_BIT, u"Bit"},
+        {IDS_OPT_KBS, u"KB/s"},
+        {IDS_OPT_STEREO, u"Stereo"},
+        {IDS_OPT_MONO, u"Mono"},
+        {IDS_OPT_PCM, u"PCM (uncompressed audio)"},
+        {IDS_OPT_NO_AUDIO, u"No Audio"},
+        {IDS_OPT_AUDIO_CODEC, u"Audio Codec:\t"},
+        {IDS_OPT_AUDIO_FORMAT, u"Audio Format:\t"},
+        {IDS_OPT_INTERLEAVE, u"Interleave Audio:\t"},
+        {IDS_OPT_EVERY, u"Every %d %s"},
+        {IDS_OPT_FRAMES, u"frames"},
+        {IDS_OPT_SECONDS, u"seconds"},
+        {IDS_OPT_DISABLED, u"Disabled"},
+        {IDS_OPT_INVALID, u"Invalid Parameter"},
+        {IDS_OPT_LOSSLESS, u"Lossless Video"},
+        {IDS_OPT_FULL_MOTION, u"Full Motion Video"},
+    })
