@@ -35,6 +35,13 @@ using tavex::win::DlgControl;
 using tavex::win::DlgItemText;
 using tavex::win::SetDlgItemText;
 
+inline std::string Loaded(UINT id)
+{
+    CString text;
+    text.LoadString(id);
+    return text.qt().toStdString();
+}
+
 template <typename T> T* Control(const CWnd& page, int id)
 {
     return DlgControl<T>(&page, id);
