@@ -11,6 +11,7 @@
 #include <interfaces/TavexEventReaderLib.h>
 #include <media/GraphNotify.h>
 #include <media/facts/ProjectMedia.h>
+#include <presenter/PIPPositionDlg.h>
 #include <presenter/clips/ClipFactory.h>
 #include <reporter/ReportClip.h>
 #include <project/ManagerProject.h>
@@ -194,6 +195,7 @@ BOOL CManagerApp::InitInstance()
     GetSearchHost().readers = [this](EventReaderList& out) { return EnumEventReaders(out); };
     GetSearchHost().recordings = GetProjectSearchRecordings();
     tavex::search::ui::InstallSearchDialogs();
+    InstallClipDialogs();
     CheckEventReaders();
     // 12.
     if (!CheckDirectXVersion() || !CheckWindowsMediaRuntime())
