@@ -13,6 +13,10 @@
 
 class QVXSorvaSession;
 
+// The schema saved graphs are written and read with, in the study's graph
+// file and on storyboards.
+constexpr DWORD kGraphClipSchema = 0x20000;
+
 class IProjectClip
 {
 public:
@@ -63,6 +67,9 @@ public:
 
     // The clip's properties dialog (recording: the video clip's, may be
     // empty); 2 when cancelled, 6 after a change, 7 for OK without one.
+    // A copy that owns its own picture file; null for a kind the caller
+    // copies itself.
+    virtual std::shared_ptr<IProjectClip> Clone() const { return {}; }
     virtual int EditProperties(const std::shared_ptr<QVXSorvaSession>& recording, bool newClip)
     {
         (void)recording;

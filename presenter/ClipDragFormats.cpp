@@ -3,8 +3,6 @@
 #include <presenter/clips/MovieClip.h>
 #include <presenter/clips/TitleClip.h>
 
-#include <project/ReportClip.h>
-
 #include <platform/win/Archive.h>
 #include <platform/win/File.h>
 
@@ -140,7 +138,5 @@ std::shared_ptr<IProjectClip> CopyClip(const std::shared_ptr<IProjectClip>& clip
         return std::make_shared<CMovieClip>(*movie);
     if (auto* title = dynamic_cast<CTitleClip*>(clip.get()))
         return std::make_shared<CTitleClip>(*title);
-    if (auto* graph = dynamic_cast<CReportClip*>(clip.get()))
-        return std::make_shared<CReportClip>(*graph);
-    return {};
+    return clip ? clip->Clone() : nullptr;
 }

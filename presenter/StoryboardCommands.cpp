@@ -9,7 +9,6 @@
 
 #include <project/ManagerProject.h>
 #include <project/MovieTransition.h>
-#include <project/ReportClip.h>
 
 #include <resources/manager/presenter_ids.h>
 

@@ -8,7 +8,6 @@
 #include <project/FolderList.h>
 #include <interfaces/HostServices.h>
 #include <interfaces/ProjectTrees.h>
-#include <project/ReportClip.h>
 #include <project/TavexStudy.h>
 
 #include <platform/win/MessageBox.h>
@@ -141,7 +140,7 @@ bool CManagerProject::SaveStoryboards(LPCWSTR path)
                 if (!clip)
                     return false;
                 const DWORD kind = clip->GetClipKind();
-                const DWORD schema = kind == IProjectClip::GraphClip ? CReportClip::kSchema : kClipSchema;
+                const DWORD schema = kind == IProjectClip::GraphClip ? kGraphClipSchema : kClipSchema;
                 ar << kind << schema;
                 if (!clip->Serialize(ar, schema))
                     return false;

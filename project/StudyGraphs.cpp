@@ -6,7 +6,6 @@
 #include <project/ManagerProject.h>
 #include <interfaces/ProjectTrees.h>
 #include <project/QVXSorvaSession.h>
-#include <project/ReportClip.h>
 #include <project/TreeFolderList.h>
 
 #include <resources/manager/project_ids.h>

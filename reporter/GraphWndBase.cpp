@@ -11,8 +11,13 @@
 
 #include <platform/win/MessageBox.h>
 #include <platform/win/ShellFolders.h>
+#include <platform/win/ui/Menu.h>
+#include <platform/win/ui/WinApp.h>
 
+#include <QContextMenuEvent>
+#include <QCursor>
 #include <QEvent>
+#include <QMenu>
 #include <QWidget>
 
 #include <algorithm>
@@ -197,6 +202,13 @@ void CGraphWndBase::OnDestroy()
 
 bool CGraphWndBase::OnEvent(QEvent* event)
 {
+    // The mouse's menu comes as the chart's right-button click, which fills
+    // the window; the keyboard's comes here.
+    if (event->type() == QEvent::ContextMenu &&
+        static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
+        OnContextMenu(POINT{-1, -1});
+        return true;
+    }
     if (event->type() == QEvent::Resize) {
         if (QWidget* chart = m_wndChart.GetWidget())
             chart->setGeometry(0, 0, GetWidget()->width(), GetWidget()->height());
@@ -262,6 +274,15 @@ void CGraphWndBase::OnChartEvent(long eventId, IChartEventArgs* args)
             DrawIBars(*painter, static_cast<int>(series), static_cast<int>(point));
         break;
     }
+    case ChartEvent_Click: {
+        long hit = 0;
+        args->get_HitType(&hit);
+        if (hit == Hit_RightButton) {
+            const QPoint at = QCursor::pos();
+            OnContextMenu(POINT{at.x(), at.y()});
+        }
+        break;
+    }
     case ChartEvent_Tip: {
         BSTR text = nullptr;
         args->get_Text(&text);
@@ -272,6 +293,26 @@ void CGraphWndBase::OnChartEvent(long eventId, IChartEventArgs* args)
     default:
         break;
     }
+}
+
+void CGraphWndBase::OnContextMenu(POINT screen)
+{
+    QWidget* widget = GetWidget();
+    if (!widget)
+        return;
+    if (screen.x == -1 && screen.y == -1) {
+        const QRect area(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+        const QPoint cursor = QCursor::pos();
+        const QPoint at = area.contains(cursor) ? cursor : area.center();
+        screen = POINT{at.x(), at.y()};
+    }
+    CMenu menu;
+    if (!menu.LoadMenu(IDR_GRAPH_CONTEXT))
+        return;
+    CMenu* popup = menu.GetSubMenu(0);
+    CWnd* main = AfxGetMainWnd();
+    if (popup)
+        popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, screen.x, screen.y, main ? main : this);
 }
 
 void CGraphWndBase::OnCommandEvent(long command, IChartEventArgs* args)

@@ -162,6 +162,10 @@ public:
 
     // The chart's events (the sink forwards them).
     void OnChartEvent(long eventId, IChartEventArgs* args);
+    // The graph menu at that screen point, its commands for the main window;
+    // (-1, -1), as from the keyboard: at the cursor when it is over the
+    // window, else at the window's centre.
+    void OnContextMenu(POINT screen);
 
 protected:
     int OnCreate();

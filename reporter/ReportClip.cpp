@@ -169,7 +169,7 @@ void PlugReporterClips()
     static CReporterClipFactory factory;
     IProjectClipFactory*& plugged = GetProjectHost().clips;
     if (plugged == &factory)
-        return;
+        return; // already in front; the maker behind it stays
     factory.m_next = plugged;
     plugged = &factory;
 }

@@ -14,7 +14,7 @@
 class CReportClip : public CGraphClip
 {
 public:
-    static constexpr DWORD kSchema = 0x20000;
+    static constexpr DWORD kSchema = kGraphClipSchema;
     static constexpr DWORD kDefinitionVersion = 0x20000;
     static constexpr DWORD kSettingsVersion = 0x20001;
 
@@ -24,6 +24,7 @@ public:
     // The copy owns a copy of the source's image file, when there is one.
     CReportClip(const CReportClip& other);
     CReportClip& operator=(const CReportClip& other);
+    std::shared_ptr<IProjectClip> Clone() const override { return std::make_shared<CReportClip>(*this); }
 
     // Renames the clip and its definition together.
     void SetName(LPCWSTR name) override;

@@ -3,8 +3,6 @@
 #include <presenter/clips/MovieClip.h>
 #include <presenter/clips/TitleClip.h>
 
-#include <project/ReportClip.h>
-
 std::shared_ptr<IProjectMovieClip> CPresenterClipFactory::CreateMovieClip(const GUID* recording)
 {
     return std::make_shared<CMovieClip>(recording);
@@ -17,8 +15,6 @@ std::shared_ptr<IProjectClip> CPresenterClipFactory::CreateClip(IProjectClip::Ki
         return std::make_shared<CMovieClip>();
     case IProjectClip::TitleClip:
         return std::make_shared<CTitleClip>();
-    case IProjectClip::GraphClip:
-        return std::make_shared<CReportClip>();
     default:
         return {};
     }

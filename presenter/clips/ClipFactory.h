@@ -9,7 +9,7 @@ class CPresenterClipFactory : public IProjectClipFactory
 {
 public:
     std::shared_ptr<IProjectMovieClip> CreateMovieClip(const GUID* recording) override;
-    // Graphs are the project's saved graph until the reporter brings its own.
+    // Graphs are the reporter's, which plugs its own maker in front.
     std::shared_ptr<IProjectClip> CreateClip(IProjectClip::Kind kind) override;
 };
 

@@ -6,7 +6,7 @@
 #include <presenter/ClipDragFormats.h>
 #include <presenter/clips/MovieClip.h>
 
-#include <project/ReportClip.h>
+#include <reporter/ReportClip.h>
 #include <project/TavexStudy.h>
 
 #include <resources/manager/presenter_ids.h>

@@ -2,7 +2,7 @@
 // and stale payloads.
 #include <presenter/ClipDragFormats.h>
 
-#include <project/ReportClip.h>
+#include <reporter/ReportClip.h>
 
 #include <QMimeData>
 

@@ -6,7 +6,7 @@
 #include <presenter/clips/MovieClip.h>
 
 #include <project/ProjectListener.h>
-#include <project/ReportClip.h>
+#include <reporter/ReportClip.h>
 
 #include <QMimeData>
 #include <QTest>

@@ -5,7 +5,7 @@
 
 #include <presenter/clips/MovieClip.h>
 #include <interfaces/ProjectTrees.h>
-#include <project/ReportClip.h>
+#include <reporter/ReportClip.h>
 #include <presenter/clips/TitleClip.h>
 
 #include <tools/capturegen/ProjectFolders.h>
@@ -120,9 +120,8 @@ TEST_F(CompanionFilesTest, StoryboardsAndTitleClipsReadBackAsWritten)
     title->SetName(u"Welcome");
     title->SetTextNote(u"Study of checkout");
     title->SetFolder(u"Intro\\Titles");
-    auto graph = std::make_shared<CReportClip>();
+    auto graph = std::make_shared<CReportClip>(CReportDefinition(), std::vector<CGraphWndSettings>(), 5, GUID_NULL);
     graph->SetName(u"Task times");
-    graph->SetGraphKind(7);
     const GUID recording = GuidOf(0x31);
     auto video = std::make_shared<CMovieClip>(&recording);
     video->SetName(u"Login");
@@ -158,7 +157,7 @@ TEST_F(CompanionFilesTest, StoryboardsAndTitleClipsReadBackAsWritten)
     ASSERT_EQ(clips[1]->GetClipKind(), IProjectClip::VideoClip);
     EXPECT_TRUE(dynamic_cast<CMovieClip&>(*clips[1]).IsEqual(*video));
     EXPECT_EQ(clips[2]->GetName(), u"Task times");
-    EXPECT_EQ(static_cast<CReportClip&>(*clips[2]).GetGraphKind(), 7u);
+    EXPECT_EQ(dynamic_cast<CReportClip&>(*clips[2]).GetCurrentKind(), 5);
     EXPECT_FALSE(Project()->GetStoryboardFadeIn(0));
     EXPECT_TRUE(Project()->GetStoryboardFadeOut(0));
     Project()->GetStoryboardTransitions(transitions, 0);

@@ -3,7 +3,7 @@
 #include "ProjectTestSupport.h"
 
 #include <interfaces/ProjectTrees.h>
-#include <project/ReportClip.h>
+#include <reporter/ReportClip.h>
 #include <project/SessionFolderServices.h>
 
 #include <tools/capturegen/ProjectFolders.h>
@@ -179,7 +179,7 @@ TEST_F(StudyTest, AGraphFileWhoseThirdGraphFailsKeepsTheOthersInOrder)
         graphs[i].name = u"G" + std::u16string(1, static_cast<char16_t>(u'1' + i));
         graphs[i].folder = i % 2 ? u"Odd" : u"Even\\Deep";
     }
-    graphs[2].schema = 0x30000;
+    graphs[2].definitionVersion = 0x1FFFF;
     std::vector<QString> messages;
     const auto previous = tavex::SetMessageBoxHandler([&messages](const tavex::MessageBoxCall& call) {
         messages.push_back(call.text);
@@ -233,10 +233,10 @@ TEST_F(StudyTest, GraphsAndTheirFoldersReadBackFromTheGraphFiles)
 {
     const QString folder = OpenProjectIn(QStringLiteral("RoundTrip"));
     for (int i = 0; i < 3; ++i) {
-        auto graph = std::make_shared<CReportClip>();
+        auto graph =
+            std::make_shared<CReportClip>(CReportDefinition(), std::vector<CGraphWndSettings>(), 3 + i, GuidOf(0x70));
         graph->SetName(C(QStringLiteral("Graph %1").arg(i)));
         graph->SetFolder(i == 1 ? u"Times\\Tasks" : u"Clicks");
-        graph->SetGraphKind(static_cast<DWORD>(10 + i));
         study->AddGraph(graph);
     }
     study->AddStudyTreeFolder(u"Empty", kTreeFolderGraphs);
@@ -248,11 +248,11 @@ TEST_F(StudyTest, GraphsAndTheirFoldersReadBackFromTheGraphFiles)
     ASSERT_TRUE(loaded->LoadGraphs(C(folder)));
     ASSERT_EQ(loaded->GetGraphs().size(), 3u);
     for (int i = 0; i < 3; ++i) {
-        const auto& graph = static_cast<const CReportClip&>(*loaded->GetGraphs()[i]);
+        const auto& graph = dynamic_cast<const CReportClip&>(*loaded->GetGraphs()[i]);
         EXPECT_EQ(graph.GetName(), study->GetGraphs()[i]->GetName());
         EXPECT_EQ(graph.GetFolder(), study->GetGraphs()[i]->GetFolder());
-        EXPECT_EQ(graph.GetGraphKind(), static_cast<DWORD>(10 + i));
-        EXPECT_EQ(graph.GetAudioNoteBaseFolder(), C(folder)) << "graphs take the project folder for their notes";
+        EXPECT_EQ(graph.GetCurrentKind(), 3 + i);
+        EXPECT_EQ(graph.GetAudioNote().GetBaseFolder(), C(folder)) << "graphs take the project folder for their notes";
     }
     // Loading again replaces what the first load read.
     loaded->AddStudyTreeFolder(u"Unsaved", kTreeFolderGraphs);

@@ -40,3 +40,44 @@ TAVEX_STRING_TABLE(LANG_ENGLISH_US, {
                                         {IDS_TABLE_EXPORT_TITLE, u"Export Table Data"},
                                         {IDS_TABLE_EXPORT_FAILED, u"The table could not be written to \"%s\"."},
                                     })
+
+#include <platform/win/ui/MenuResources.h>
+
+namespace {
+
+const MenuTemplate kGraphContextMenu{
+    IDR_GRAPH_CONTEXT,
+    {{0,
+      u"&Graph",
+      {
+          {0,
+           u"&View",
+           {
+               {ID_GRAPH_MEAN_BY_TASK, u"&Mean By Task", {}},
+               {ID_GRAPH_MEAN_BY_PARTICIPANT, u"M&ean By Participant", {}},
+               {ID_GRAPH_MEAN_BY_QUESTION, u"Mean By &Question", {}},
+               {ID_GRAPH_DETAILS_BY_TASK, u"Details By &Task", {}},
+               {ID_GRAPH_DETAILS_BY_PARTICIPANT, u"Details By &Participant", {}},
+               {ID_GRAPH_DETAILS_BY_QUESTION, u"Details By Q&uestion", {}},
+               {ID_GRAPH_DIST_BY_TASK, u"&Distribution By Task", {}},
+               {ID_GRAPH_DIST_BY_PARTICIPANT, u"Distri&bution By Participant", {}},
+               {ID_GRAPH_DIST_BY_QUESTION, u"Distribution By Que&stion", {}},
+           }},
+          {ID_GRAPH_VIEW_DATA_TABLE, u"View &Data Table", {}},
+          {0, nullptr, {}},
+          {ID_GRAPH_RENAME, u"&Rename", {}},
+          {ID_GRAPH_SAVE, u"&Save Graph", {}},
+          {ID_GRAPH_SAVE_AS, u"Save Graph &As...", {}},
+          {ID_GRAPH_SAVE_AS_TEMPLATE, u"Save As &Template...", {}},
+          {0, nullptr, {}},
+          {0, u"E&xport As", {{ID_GRAPH_EXPORT_IMAGE, u"&Image...", {}}, {ID_GRAPH_EXPORT_DATA, u"&Data...", {}}}},
+          {0, nullptr, {}},
+          {ID_GRAPH_PROPERTIES, u"Pr&operties...", {}},
+      }}}};
+
+const bool kMenuRegistered = [] {
+    RegisterMenuTemplate(&kGraphContextMenu);
+    return true;
+}();
+
+} // namespace

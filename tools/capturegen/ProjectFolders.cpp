@@ -2,6 +2,8 @@
 
 #include <tools/capturegen/EditsFiles.h>
 
+#include <algorithm>
+
 namespace tavex::capturegen {
 
 namespace {
@@ -69,13 +71,48 @@ void PutTitleClip(Bytes& out, const TitleClipSpec& clip, std::uint32_t schema)
 
 void PutGraph(Bytes& out, const GraphSpec& graph)
 {
-    PutU32(out, graph.schema);
-    PutArchiveString(out, graph.name);
-    PutArchiveString(out, graph.folder);
-    PutArchiveString(out, graph.textNote);
-    PutU32(out, graph.kind);
-    PutArchiveString(out, graph.picture);
+    // The graph clip part: audio note, name, note, the mark of no recording,
+    // folder, then the picture clip's members.
     PutAudioNote(out);
+    PutArchiveString(out, graph.name);
+    PutArchiveString(out, graph.textNote);
+    PutArchiveNarrowString(out, "324ba067-41a7-11da-b172-005056c00008");
+    PutArchiveString(out, graph.folder);
+    PutI32(out, 800);
+    PutI32(out, 600);
+    PutI64(out, 40000000);
+    PutU32(out, 0);
+    PutI32(out, 0);
+    PutArchiveString(out, graph.picture);
+    PutI32(out, 0);
+    // The definition.
+    PutU32(out, graph.definitionVersion);
+    PutArchiveString(out, graph.name);
+    PutArchiveString(out, graph.metric);
+    PutU32(out, static_cast<std::uint32_t>(graph.analyses.size()));
+    for (const GraphSpec::Analysis& analysis : graph.analyses) {
+        out.insert(out.end(), analysis.tool.begin(), analysis.tool.end());
+        PutU16(out, 8); // VT_BSTR
+        PutU32(out, static_cast<std::uint32_t>(analysis.options.size()));
+        out.insert(out.end(), analysis.options.begin(), analysis.options.end());
+        if (std::all_of(analysis.tool.begin(), analysis.tool.end(), [](std::uint8_t b) { return b == 0; }))
+            PutArchiveString(out, analysis.category);
+    }
+    PutU32(out, 0); // task groups
+    out.push_back(graph.allRecordings ? 1 : 0);
+    out.push_back(graph.allTasks ? 1 : 0);
+    PutU32(out, static_cast<std::uint32_t>(graph.recordings.size()));
+    for (const auto& recording : graph.recordings)
+        out.insert(out.end(), recording.begin(), recording.end());
+    PutU32(out, static_cast<std::uint32_t>(graph.taskIds.size()));
+    for (std::uint32_t id : graph.taskIds)
+        PutU32(out, id);
+    out.push_back(graph.useEntireRecording ? 1 : 0);
+    // No appearance records: the windows take their defaults.
+    PutU32(out, 0x20001);
+    PutU32(out, 0);
+    PutU32(out, graph.kind);
+    out.insert(out.end(), graph.study.begin(), graph.study.end());
 }
 
 Bytes StoryboardsFile(const std::vector<StoryboardSpec>& boards, bool storyboardList)

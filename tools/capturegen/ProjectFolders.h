@@ -67,13 +67,28 @@ struct TitleClipSpec {
     std::uint32_t descriptionColor = 0xFFFFFF;
 };
 
+// A saved graph: the graph clip part, the definition (version 0x1FFFF is
+// one no reader takes), no appearance records, the kind shown and the study.
 struct GraphSpec {
-    std::uint32_t schema = kGraphSchema;
+    struct Analysis {
+        std::array<std::uint8_t, 16> tool{};
+        std::string options;     // a text option's bytes
+        std::u16string category; // stored only for the null tool
+    };
+    std::uint32_t definitionVersion = kGraphSchema;
     std::u16string name = u"Graph";
     std::u16string folder;
-    std::u16string textNote;
+    std::u16string textNote = u"Description";
+    std::u16string metric;
+    std::vector<Analysis> analyses;
+    bool allRecordings = true;
+    bool allTasks = true;
+    std::vector<std::array<std::uint8_t, 16>> recordings;
+    std::vector<std::uint32_t> taskIds;
+    bool useEntireRecording = false;
     std::uint32_t kind = 1;
     std::u16string picture;
+    std::array<std::uint8_t, 16> study{};
 };
 
 // Kind 1 (title clip) or 2 (graph); any other kind is written bare, with
@@ -96,6 +111,7 @@ void PutArchiveNarrowString(Bytes& out, const std::string& text);
 void PutLogFont(Bytes& out, const LogFontSpec& font);
 // The form of that schema, as files of each schema hold it.
 void PutTitleClip(Bytes& out, const TitleClipSpec& clip, std::uint32_t schema);
+// The saved graph as the study's graph file and storyboards hold it (schema 0x20000).
 void PutGraph(Bytes& out, const GraphSpec& graph);
 
 // Project version 0x10200 and later: the storyboard count, then each with
