@@ -2,6 +2,7 @@
 #include <presenter/MakeExeWizard.h>
 
 #include <resources/manager/package_ids.h>
+#include <resources/manager/shell_dialogs_ids.h>
 
 #include <media/facts/QVXDShowFacts.h>
 #include <utility/FileDialogs.h>

@@ -12,6 +12,7 @@
 #include <media/GraphNotify.h>
 #include <media/facts/ProjectMedia.h>
 #include <presenter/PIPPositionDlg.h>
+#include <presenter/TitleDlg.h>
 #include <presenter/clips/ClipFactory.h>
 #include <reporter/ReportClip.h>
 #include <project/ManagerProject.h>
@@ -196,6 +197,7 @@ BOOL CManagerApp::InitInstance()
     GetSearchHost().recordings = GetProjectSearchRecordings();
     tavex::search::ui::InstallSearchDialogs();
     InstallClipDialogs();
+    InstallTitleEditor();
     CheckEventReaders();
     // 12.
     if (!CheckDirectXVersion() || !CheckWindowsMediaRuntime())

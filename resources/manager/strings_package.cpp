@@ -24,4 +24,8 @@ TAVEX_STRING_TABLE(
         {IDS_EXE_FILTER, u"Executable Files (*.exe)|*.exe||"},
         {IDS_SELECT_VIDEO_TITLE, u"Select Video File"},
         {IDS_AVI_FILTER, u"AVI Files (*.avi)|*.avi||"},
+        {IDS_NO_BACKGROUND_IMAGE, u"You have not selected a background image.\r\nPlease select a background image."},
+        {IDS_IMAGE_FILES_FILTER, u"Image files %s"},
+        {IDS_CREATE_FOLDER_QUESTION, u"The folder \"%s\\%s\" does not exist.  Do you wish to create it?"},
+        {IDS_TITLE_NOTE_TOO_SHORT, u"The duration of an audio note on a title clip cannot be less than %.1f seconds."},
     })
