@@ -2,7 +2,8 @@
 // markers (a filter matching a third of them) and a task of 100 segments:
 // a full repaint and a scroll step of a tenth of the view, each against as
 // many QPainter::fillRect calls as the paint drew objects into the same
-// pictures; and the marker rebuild against walking the same hits and marker
+// pictures (a marker that a later identical one in its pixel covers is not
+// drawn); and the marker rebuild against walking the same hits and marker
 // list without making objects. Prints the ratios (goal: each paint within
 // 16 ms).
 #include <player/timeline/PlayerPanelView.h>
@@ -53,7 +54,7 @@ struct Strip {
         view.ShowTask(task);
         view.ZoomToAll();
         for (CPanelLine* line : Lines())
-            pictures.emplace_back(line->GetWidget()->size(), QImage::Format_RGB888);
+            pictures.emplace_back(line->GetWidget()->size(), QImage::Format_RGB32);
     }
     ~Strip() { stream->Release(); }
     std::vector<CPanelLine*> Lines() const

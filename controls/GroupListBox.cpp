@@ -316,6 +316,17 @@ int QVXGroupListBox::AddGroup(GroupNode* group)
     return row;
 }
 
+void QVXGroupListBox::RemoveAllGroups()
+{
+    ResetContent();
+    for (GroupNode* group : m_groups)
+        group->Delete();
+    m_groups.clear();
+    m_caret = m_hot = m_pressed = m_released = -1;
+    m_dragSource = m_dropTarget = -1;
+    m_dragging = m_buttonDown = false;
+}
+
 int QVXGroupListBox::FindRow(const CString& key) const
 {
     for (int i = 0; i < GetCount(); ++i)

@@ -76,6 +76,8 @@ public:
 
     // The list owns the group and its members from now on.
     int AddGroup(GroupNode* group);
+    // Empties the list, deleting every group with its members.
+    void RemoveAllGroups();
     // Inserts at a position of the group; the new row, -1 when hidden or the group has no row.
     int InsertMember(GroupNode* group, int position, Node* member);
     bool RemoveMember(GroupNode* group, Node* member, bool deleteNode);

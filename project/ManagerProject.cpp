@@ -240,6 +240,13 @@ std::shared_ptr<QVXSorvaSession> CManagerProject::FindSession(const GUID& guid) 
     return {};
 }
 
+CQueryArray& CManagerProject::GetSearchQuery()
+{
+    if (!m_searchQuery)
+        m_searchQuery = std::make_unique<CQueryArray>();
+    return *m_searchQuery;
+}
+
 CTavexStudy* CManagerProject::FindStudyOfSession(const GUID& guid) const
 {
     for (const auto& study : m_studies) {

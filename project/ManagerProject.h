@@ -16,6 +16,7 @@
 #include <interfaces/ProjectClip.h>
 #include <project/Storyboard.h>
 #include <project/TavexStudy.h>
+#include <search/QueryArray.h>
 
 #include <config/CDSCodecInfo.h>
 
@@ -94,6 +95,9 @@ public:
     CTavexStudy* FindStudyOfGraph(const IProjectClip* graph) const;
     // The project-level study that owns the project's own tree items.
     CTavexStudy* GetProjectStudy() const { return m_projectStudy; }
+    // The project's current search: the Search Editor copies its query here,
+    // without the time scope, when a search starts.
+    CQueryArray& GetSearchQuery();
 
     // The file name without a ".tpr" extension.
     CString GetProjectName() const;
@@ -421,6 +425,7 @@ private:
     CDSCodecInfoList m_audioCompressors;
 
     CComPtr<CTavexStudy> m_projectStudy;
+    std::unique_ptr<CQueryArray> m_searchQuery;
     FILETIME m_createdFolderTime{0, 0};
     CString m_openFolder;
 };

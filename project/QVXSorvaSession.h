@@ -397,6 +397,7 @@ public:
     int GetSearchResults(std::vector<CComPtr<IEnumTavexEvent>>& out, bool append);
     bool GetSearchableStreams(std::vector<CComPtr<ITavexSearchableStream>>& out);
     bool GetEditableStreams(std::vector<CComPtr<ITavexEditableStream>>& out);
+    // The active filter's time window in milliseconds, and its scope.
     bool GetFilterTimeRange(std::vector<LONGLONG>& starts, std::vector<LONGLONG>& ends, int& mode);
     // The task text of a mode-4 scope; empty otherwise.
     CString GetFilterScopeText();
@@ -404,6 +405,9 @@ public:
     bool IsFilterActive() const { return m_filterActive; }
     const CQueryArray& GetWorkingQuery() const { return *m_workingQuery; }
     const CQueryArray& GetLastRunQuery() const { return *m_lastRunQuery; }
+    // The timeline's filter: the last search run once it differed from the
+    // working query, else the working query.
+    const CQueryArray& GetCurrentFilterQuery() const { return m_filterActive ? *m_lastRunQuery : *m_workingQuery; }
 
     ULONG GetRefCount() const { return m_refCount; }
     bool HasSelfReference() const { return static_cast<bool>(m_self); }

@@ -238,7 +238,7 @@ int QVXSorvaSession::GetSearchResults(std::vector<CComPtr<IEnumTavexEvent>>& out
 
 bool QVXSorvaSession::GetFilterTimeRange(std::vector<LONGLONG>& starts, std::vector<LONGLONG>& ends, int& mode)
 {
-    const CQueryArray& filter = m_filterActive ? *m_lastRunQuery : *m_workingQuery;
+    const CQueryArray& filter = GetCurrentFilterQuery();
     std::vector<LONG> startMs, endMs;
     int scope = 0;
     if (!filter.GetTimeRanges(startMs, endMs, &scope))
@@ -251,7 +251,7 @@ bool QVXSorvaSession::GetFilterTimeRange(std::vector<LONGLONG>& starts, std::vec
 
 CString QVXSorvaSession::GetFilterScopeText()
 {
-    const CQueryArray& filter = m_filterActive ? *m_lastRunQuery : *m_workingQuery;
+    const CQueryArray& filter = GetCurrentFilterQuery();
     const CString* name = filter.GetTaskScopeName();
     return name ? *name : CString();
 }

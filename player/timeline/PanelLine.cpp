@@ -12,6 +12,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <climits>
 
 using namespace QVXCtrl::QVXGDI;
 
@@ -898,11 +899,39 @@ void CPanelLine::DrawObjects(QPainter* dc)
         const QRect box = m_updateRegion.boundingRect();
         const LONGLONG from = m_scale->XToTime(box.left() - kReach);
         const LONGLONG to = m_scale->XToTime(box.right() + kReach);
+        // At a wide zoom hundreds of markers share a pixel: of identical
+        // stamps on one rectangle only the last drawn can show.
+        m_shown.clear();
         for (int i = InsertionIndex(from); i < GetObjectCount(); ++i) {
             CPanelObject* object = m_objects[i];
             if (object->IsMovable() && object->GetStart() > to)
                 break;
-            DrawObject(dc, object);
+            const QRect rect = object->GetHitRect().qt();
+            if (m_updateRegion.intersects(rect))
+                m_shown.push_back({object, rect, false});
+        }
+        struct Stamp {
+            QRect rect;
+            qint64 picture;
+        };
+        std::vector<Stamp> stamps; // those whose rectangle starts at the current left
+        for (auto it = m_shown.rbegin(); it != m_shown.rend(); ++it) {
+            qint64 picture = 0;
+            if (!it->object->GetStamp(picture))
+                continue;
+            if (!stamps.empty() && stamps.front().rect.left() != it->rect.left())
+                stamps.clear();
+            const auto same = [&](const Stamp& s) { return s.picture == picture && s.rect == it->rect; };
+            if (std::find_if(stamps.begin(), stamps.end(), same) != stamps.end())
+                it->covered = true;
+            else
+                stamps.push_back({it->rect, picture});
+        }
+        for (const Shown& shown : m_shown) {
+            if (!shown.covered) {
+                ++m_drawnInLastPaint;
+                shown.object->Draw(dc);
+            }
         }
     } else {
         for (CPanelObject* object : m_objects)
@@ -956,7 +985,7 @@ bool CPanelLine::OnEvent(QEvent* event)
     case QEvent::Paint: {
         const QRegion region = static_cast<QPaintEvent*>(event)->region();
         if (m_offscreen.size() != widget->size())
-            m_offscreen = QImage(widget->size(), QImage::Format_RGB888);
+            m_offscreen = QImage(widget->size(), QImage::Format_RGB32);
         if (m_offscreen.isNull()) {
             m_updateRegion = region;
             m_drawnInLastPaint = 0;

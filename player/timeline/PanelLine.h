@@ -199,6 +199,12 @@ protected:
     COLORREF m_highlight = 65280;
     bool m_pointObjects = false;
     int m_drawnInLastPaint = 0;
+    struct Shown {
+        CPanelObject* object;
+        QRect rect;
+        bool covered;
+    };
+    std::vector<Shown> m_shown; // the objects a paint meets
     int m_lastX = 0;
     // The largest end of the objects, kept while no drag or removal changes it.
     mutable LONGLONG m_extentCache = 0;

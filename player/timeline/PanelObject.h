@@ -83,6 +83,15 @@ public:
     virtual void OnMouseUp(int x, int y) { (void)x, (void)y; }
     virtual void InvalidateBorder();
     virtual void DrawFocusRect(QPainter* dc, const CRect& rect);
+    // An object drawn as one picture, whose pixels are either opaque or
+    // left alone, at a place fixed by its hit rectangle names the picture: a
+    // paint skips it when a later object stamps the same picture on the same
+    // rectangle, as nothing of it could show. Not const: it counts as drawn.
+    virtual bool GetStamp(qint64& picture)
+    {
+        (void)picture;
+        return false;
+    }
 
     int GetFlags() const { return m_flags; }
     void SetFlags(int flags) { m_flags = flags; }

@@ -232,6 +232,18 @@ Bookmark::Bookmark(int flags, CPanelLine* line, tagTIMESCALE* scale, UINT normal
 {
 }
 
+bool Bookmark::GetStamp(qint64& picture)
+{
+    // The pictures' pixels are opaque or clear (see TintedUncached); where
+    // one goes follows from the rectangle and its height.
+    const QImage& image = Picture(m_hot);
+    if (image.isNull())
+        return false;
+    m_shownId = m_hot && !m_hotImage.isNull() ? m_hotId : m_normalId;
+    picture = image.cacheKey();
+    return true;
+}
+
 void Bookmark::SetHot(bool hot, const void* context)
 {
     Icon::SetHot(hot, context);

@@ -75,6 +75,7 @@ class Bookmark : public Icon
 public:
     Bookmark(CPanelLine* line, tagTIMESCALE* scale, ITavexEventMarker* marker, COLORREF colour, COLORREF hot);
     void SetHot(bool hot, const void* context) override;
+    bool GetStamp(qint64& picture) override;
     ITavexEventMarker* GetMarker() const { return m_marker; }
     // The marker's text for the recording (its marker stream names it).
     bool BuildTooltip(CString& text, QVXSorvaSession* recording) const;

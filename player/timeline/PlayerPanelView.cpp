@@ -398,8 +398,7 @@ void CPlayerPanelView::LoadMarkerFilter()
     SAFEARRAY* copy = nullptr;
     bool active = false;
     if (recording && stream) {
-        // The recording's filter query; see the report on which array it names.
-        const CQueryArray& query = recording->GetWorkingQuery();
+        const CQueryArray& query = recording->GetCurrentFilterQuery();
         if (query.GetCriteriaData(streamId, &copy, true) && copy)
             query.GetCriteriaActive(streamId, &active);
     }
@@ -408,10 +407,11 @@ void CPlayerPanelView::LoadMarkerFilter()
         int mode = 0;
         if (recording->GetFilterTimeRange(starts, ends, mode)) {
             std::vector<DWORD> s, e;
+            // The recording's window is in milliseconds already.
             for (LONGLONG t : starts)
-                s.push_back(static_cast<DWORD>(t / 10000));
+                s.push_back(static_cast<DWORD>(t));
             for (LONGLONG t : ends)
-                e.push_back(static_cast<DWORD>(t / 10000));
+                e.push_back(static_cast<DWORD>(t));
             SetMarkerFilter(copy, true, &s, &e);
         } else {
             SafeArrayDestroy(copy);

@@ -91,6 +91,9 @@ BOOL CListBox::Create(DWORD style, const RECT& rect, QWidget* parent, UINT id)
 void CListBox::PreSubclassWindow()
 {
     RouteEventsOf(GetViewport());
+    // The vertical bar stays, disabled while nothing scrolls.
+    if (QAbstractScrollArea* area = GetScrollArea(); area && (GetStyle() & LBS_DISABLENOSCROLL))
+        area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 }
 
 QAbstractScrollArea* CListBox::GetScrollArea() const

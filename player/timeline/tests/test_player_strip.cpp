@@ -354,11 +354,12 @@ TEST(PlayerViewTest, PaintsMatchObjectsDrawnOneByOne)
     f.strip.ZoomToRange(0, kLength / 100);
     const QSize size = line->GetWidget()->size();
     const QRegion all(QRect(QPoint(0, 0), size));
-    QImage painted(size, QImage::Format_RGB888);
+    QImage painted(size, QImage::Format_RGB32);
     line->PaintInto(painted, all);
     EXPECT_LT(line->DrawnInLastPaint(), 2000); // only what meets the region
-    QImage byHand(size, QImage::Format_RGB888);
-    {
+    QImage byHand(size, QImage::Format_RGB32);
+    // Every object meeting the picture, one by one in the line's order.
+    const auto drawByHand = [&] {
         QPainter dc(&byHand);
         CRect client;
         line->GetClientRect(&client);
@@ -366,11 +367,19 @@ TEST(PlayerViewTest, PaintsMatchObjectsDrawnOneByOne)
         for (int i = 0; i < line->GetObjectCount(); ++i)
             if (line->GetObjectAt(i)->GetHitRect().qt().intersects(QRect(QPoint(0, 0), size)))
                 line->GetObjectAt(i)->Draw(&dc);
-    }
+    };
+    drawByHand();
     EXPECT_EQ(painted, byHand);
+    // The whole recording: hundreds of markers to a pixel.
+    f.strip.ZoomToAll();
+    line->PaintInto(painted, all);
+    EXPECT_LT(line->DrawnInLastPaint(), 10000);
+    drawByHand();
+    EXPECT_EQ(painted, byHand);
+    f.strip.ZoomToRange(0, kLength / 100);
     // A strip moved a step paints as one painted fresh there.
     f.strip.GetScale()->ScrollTo(kLength / 100 + kLength / 1000, 1);
-    QImage moved(size, QImage::Format_RGB888);
+    QImage moved(size, QImage::Format_RGB32);
     line->PaintInto(moved, all);
     CPlayerPanelView fresh;
     fresh.Create(nullptr, u"", WS_CHILD, RECT{0, 0, 638, 70}, nullptr, 3000);
@@ -382,7 +391,7 @@ TEST(PlayerViewTest, PaintsMatchObjectsDrawnOneByOne)
     fresh.SetMarkerFilter(FakeMarkerStream::MakeCriteria({1}), false, nullptr, nullptr);
     fresh.ZoomToRange(f.strip.GetScale()->visibleStart, f.strip.GetScale()->visibleEnd);
     fresh.GetMarkerLine()->GetWidget()->resize(size);
-    QImage freshImage(size, QImage::Format_RGB888);
+    QImage freshImage(size, QImage::Format_RGB32);
     fresh.GetMarkerLine()->PaintInto(freshImage, all);
     EXPECT_EQ(moved, freshImage);
     stream->Release();
