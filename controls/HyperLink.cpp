@@ -52,7 +52,10 @@ void CHyperLink::SetURL(const CString& target, BOOL shortTip)
     QLabel* label = GetLabel();
     if (!label)
         return;
-    const bool visible = label->isVisible();
+    // Hidden while it is resized; shown again unless it was hidden itself
+    // (a link set up before its dialog shows is not visible yet, but shows
+    // with the dialog).
+    const bool hidden = label->isHidden();
     label->hide();
     if (GetWindowText().IsEmpty())
         SetWindowText(target);
@@ -66,7 +69,7 @@ void CHyperLink::SetURL(const CString& target, BOOL shortTip)
             tip.truncate(query);
     }
     m_tip.UpdateTipText(CString(tip), label);
-    label->setVisible(visible || label->parentWidget() == nullptr || label->parentWidget()->isVisible());
+    label->setHidden(hidden);
 }
 
 void CHyperLink::AutoSize()

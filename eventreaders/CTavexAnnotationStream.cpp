@@ -1,12 +1,16 @@
 #include <eventreaders/CTavexAnnotationStream.h>
 
 #include <eventreaders/AnnotationCriteriaParams.h>
+#include <eventreaders/AnnotationSetupDialogs.h>
+#include <eventreaders/ModuleState.h>
 #include <eventreaders/CTavexMarkerStream.h>
 #include <eventreaders/CTavexTaskStream.h>
 #include <eventreaders/EventEnumerators.h>
 #include <eventreaders/EventKinds.h>
 #include <search/params/CriteriaBytes.h>
 #include <search/params/SearchCriteria.h>
+#include <platform/com/Bstr.h>
+#include <platform/win/ui/WindowHandles.h>
 
 #include <algorithm>
 #include <new>
@@ -324,13 +328,34 @@ STDMETHODIMP CTavexAnnotationStream<Event, Criteria>::GetSearchCriteriaString(UL
 }
 
 template <class Event, class Criteria>
-STDMETHODIMP CTavexAnnotationStream<Event, Criteria>::ShowSearchSetupDialog(ULONG, VARIANT)
+STDMETHODIMP CTavexAnnotationStream<Event, Criteria>::ShowSearchSetupDialog(ULONG localeID, VARIANT varWndParent)
 {
     GUID id;
     if (!m_recording || FAILED(m_recording->GetRecordingUUID(&id)) || !ResolveScoreStrings())
         return E_FAIL;
-    // The marker and task search set-up dialogs come with the other dialogs.
-    return E_NOTIMPL;
+    // The window comes as a number of the in-process table, never an address.
+    const HWND parent = tavex::win::WindowFromVariant(varWndParent);
+    const LANGID language = LanguageOfLocale(localeID);
+    try {
+        if constexpr (CriteriaForm<Criteria>::kMarkers) {
+            // The distinct creators of the markers, in order of first appearance.
+            std::vector<CString> creators;
+            for (Event* event : m_events) {
+                BSTR creator = nullptr;
+                if (SUCCEEDED(event->GetCreator(&creator)) && creator) {
+                    const CString name = CStringFromBSTR(creator);
+                    if (std::find(creators.begin(), creators.end(), name) == creators.end())
+                        creators.push_back(name);
+                }
+                SysFreeString(creator);
+            }
+            return RunMarkerSetup(m_criteria, m_project, language, creators, parent);
+        } else {
+            return RunTaskSetup(m_criteria, m_project, language, parent);
+        }
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
 }
 
 template class CTavexAnnotationStream<CTavexMarkerEvent, MarkerCriteria>;

@@ -10,7 +10,6 @@
 
 const CString kStoryboardDragFormat = u"Tavex Storyboard Format";
 const CString kClipBinDragFormat = u"TavexManagerClipFormat";
-const CString kTreeNodeDragFormat = u"Tavex Super Tree Node Format";
 
 namespace {
 
@@ -114,22 +113,6 @@ bool ReadClipBinBlock(const QByteArray& block, std::vector<std::shared_ptr<IProj
     }
     clips = std::move(found);
     return true;
-}
-
-QByteArray WriteTreeNodeBlock(const CString& label, DWORD nodeHandle)
-{
-    return Stored([&](CArchive& ar) { ar << label << nodeHandle; });
-}
-
-ITreeDragNode* ReadTreeNodeBlock(const QByteArray& block, CString* label)
-{
-    CString text;
-    DWORD handle = 0;
-    if (!Loaded(block, [&](CArchive& ar) { ar >> text >> handle; }))
-        return nullptr;
-    if (label)
-        *label = text;
-    return CDragPayloadTable::Instance().Find<ITreeDragNode>(handle);
 }
 
 std::shared_ptr<IProjectClip> CopyClip(const std::shared_ptr<IProjectClip>& clip)

@@ -1,11 +1,12 @@
-// The three drag formats of clips, storyboard items and tree nodes: archive
+// The drag formats of clips and storyboard items (the tree nodes' comes in
+// from interfaces/TreeNodeDragFormat.h): archive
 // bytes in a block four bytes longer. Objects are named by handles of this
 // process's drag payload table, so a reader takes only what its own
 // program's running drags name. Tests: tests/test_clip_drag_formats.cpp.
 #pragma once
 
 #include <interfaces/ProjectClip.h>
-#include <interfaces/TreeDragNode.h>
+#include <interfaces/TreeNodeDragFormat.h>
 
 #include <platform/win/CString.h>
 #include <platform/win/ui/DragDrop.h>
@@ -17,7 +18,6 @@
 
 extern const CString kStoryboardDragFormat; // "Tavex Storyboard Format"
 extern const CString kClipBinDragFormat;    // "TavexManagerClipFormat"
-extern const CString kTreeNodeDragFormat;   // "Tavex Super Tree Node Format"
 
 // The item record of the clip bin list; a drag names its clip member.
 struct CThumbData {
@@ -36,11 +36,6 @@ QByteArray WriteClipBinBlock(const std::vector<DWORD>& clipHandles);
 // The clips; false (and none) when the block is short, its count is beyond
 // its bytes, or any handle is zero, unknown or of an ended drag.
 bool ReadClipBinBlock(const QByteArray& block, std::vector<std::shared_ptr<IProjectClip>>& clips);
-
-// label, then a handle naming an ITreeDragNode.
-QByteArray WriteTreeNodeBlock(const CString& label, DWORD nodeHandle);
-// The node; null for a damaged block or a null, unknown or ended handle.
-ITreeDragNode* ReadTreeNodeBlock(const QByteArray& block, CString* label = nullptr);
 
 // A copy of a clip by its kind's copy constructor (video, title, graph);
 // null for another kind.

@@ -2,14 +2,19 @@
 
 #include <shell/ManagerApp.h>
 #include <shell/dialogs/NewProjectWizard.h>
+#include <shell/dialogs/SupportDlg.h>
 #include <shell/dialogs/StartupDlg.h>
 #include <shell/frame/CMainFrame.h>
+#include <shell/web/TavexUpgrader.h>
+#include <shell/web/UpgraderDlg.h>
+#include <shell/web/WebLinks.h>
 #include <shell/settings/ManagerSettings.h>
 
 #include <resources/manager/frame_ids.h>
 #include <resources/manager/lifecycle_ids.h>
 #include <resources/manager/shell_dialogs_ids.h>
 #include <resources/manager/shell_ids.h>
+#include <resources/manager/web_ids.h>
 
 #include <configeditor/ConfigDlg.h>
 #include <controls/ModalDialogs.h>
@@ -130,6 +135,34 @@ void CFrameCommands::Install()
         if (CWinApp* app = AfxGetApp())
             app->WinHelp(mode >= 0 && mode < 3 ? kContexts[mode] : 1009, HELP_CONTEXT);
     });
+    InstallHelp();
+}
+
+void CFrameCommands::InstallHelp()
+{
+    CMainFrame* f = m_frame;
+    const struct {
+        UINT id;
+        const WCHAR* key;
+    } links[] = {{ID_HELP_PRODUCT_HOME, u"tavexhome"},
+                 {ID_HELP_FEEDBACK, u"tavexfeedback"},
+                 {ID_HELP_TELL_A_FRIEND, u"tavextellafriend"},
+                 {ID_HELP_MAKER_HOME, kMakerHomeKey},
+                 {ID_HELP_MAKER_PRODUCTS, kMakerProductsKey}};
+    for (const auto& link : links) {
+        const CString key(link.key);
+        f->OnCommandId(link.id, [key] {
+            CManagerApp* app = GetManagerApp();
+            OpenWebLink(key, app ? app->GetUrlInfo() : nullptr);
+        });
+    }
+    f->OnCommandId(ID_HELP_CHECK_NOW, [f] {
+        CVersionNumber version;
+        version.Parse(kManagerVersionText);
+        RunUpgradeCheck(version, f, true);
+    });
+    f->OnCommandId(ID_HELP_UPGRADE_SETTINGS, [] { ShowUpgradeSettings(); });
+    f->OnCommandId(ID_HELP_SUPPORT, [f] { RunSupportDialog(f); });
 }
 
 void CFrameCommands::InstallEdit()

@@ -32,6 +32,7 @@ private:
     void InstallEdit();
     void InstallView();
     void InstallVolume();
+    void InstallHelp();
     bool ProjectOpen() const;
     void RedrawActiveTree();
     void RunConfigDialog(const CString& path);

@@ -4,6 +4,7 @@
 
 #include <shell/FrameCommands.h>
 #include <shell/frame/CMainFrame.h>
+#include <shell/web/TavexUpgrader.h>
 
 #include <controls/ProgressScope.h>
 #include <controls/QVXGDI.h>
@@ -75,6 +76,8 @@ CManagerApp::CManagerApp() : CWinApp(nullptr)
     g_managerApp = this;
     m_instanceKey = ManagerInstanceKey();
     m_instanceMutex = std::make_unique<CNamedMutex>(m_instanceKey);
+    m_urlInfo = std::make_unique<QVXUrlInfo>(CString(u"tavexmanager"), LoadText(IDS_LANGUAGE_CODE),
+                                             CString(kManagerVersionText), CString(u"1"), CString());
     OnCommandId(ID_RESET_BALLOON_TIPS, [this] { OnResetBalloonTips(); });
     OnCommandId(ID_PREFERENCES, [this] { OnPreferences(); });
     OnCommandId(ID_APP_ABOUT, [this] { OnAppAbout(); });
@@ -253,6 +256,12 @@ BOOL CManagerApp::InitInstance()
     if (!CSearchListManager::Instance().LoadAll()) {
         const CString text = LoadText(IDS_SEARCH_PROFILES_LOAD_FAILED);
         MessageBoxW(m_frame->GetWidget(), text, tavex::MessageBoxAppName().toStdU16String().c_str(), MB_ICONERROR);
+    }
+    // 29.
+    {
+        CVersionNumber version;
+        version.Parse(kManagerVersionText);
+        RunUpgradeCheck(version, m_frame.get(), false);
     }
     // 30.
     if (!info.m_strFileName.IsEmpty() && OpenProject(info.m_strFileName))

@@ -9,6 +9,7 @@
 #include <shell/HandOver.h>
 #include <controls/AppNotices.h>
 #include <shell/settings/ManagerSettings.h>
+#include <shell/web/WebLinks.h>
 
 #include <config/RecordingMarkers.h>
 #include <search/SearchHost.h>
@@ -84,6 +85,8 @@ public:
     void LoadMarkerDefinitions();
     const CRecordingMarkers& GetMarkerDefinitions() const { return m_markers; }
     CMainFrame* GetMainFrame() const;
+    // The link information of the program's own web links.
+    const QVXUrlInfo* GetUrlInfo() const { return m_urlInfo.get(); }
     const CString& GetProgramFolder() const { return m_programFolder; }
     // Start-up sets it from the program's path; tests set it without start-up.
     void SetProgramFolderForTesting(const CString& folder) { m_programFolder = folder; }
@@ -101,6 +104,7 @@ private:
     std::unique_ptr<CNamedMutex> m_instanceMutex;
     CString m_instanceKey;
     CString m_programFolder;
+    std::unique_ptr<QVXUrlInfo> m_urlInfo;
     std::unique_ptr<QVXCtrl::QVXGDI::FontMgr> m_fontManager;
     CRecordingMarkers m_markers;
     std::unique_ptr<CManagerSettings> m_settings;

@@ -101,11 +101,11 @@ void SetComboDropWidth(QComboBox* combo)
     combo->view()->setMinimumWidth(width);
 }
 
-int ClampPopupPosition(QWidget* window, POINT& point)
+namespace {
+
+// The screen under the point, else the nearest one, else the primary one.
+QScreen* ScreenNearest(const QPoint& at)
 {
-    if (!window)
-        return 0;
-    const QPoint at(point.x, point.y);
     QScreen* screen = QGuiApplication::screenAt(at);
     if (!screen) {
         // The nearest screen when the point is on none.
@@ -120,8 +120,31 @@ int ClampPopupPosition(QWidget* window, POINT& point)
             }
         }
     }
+    return screen ? screen : QGuiApplication::primaryScreen();
+}
+
+} // namespace
+
+void KeepWindowOnMonitor(QWidget* window, POINT& point)
+{
+    if (!window)
+        return;
+    QScreen* screen = ScreenNearest(QPoint(point.x, point.y));
     if (!screen)
-        screen = QGuiApplication::primaryScreen();
+        return;
+    const QRect area = screen->availableGeometry();
+    const QSize size = window->frameGeometry().size();
+    point.x = std::clamp<LONG>(point.x, area.left(), area.left() + area.width() - 1);
+    point.y = std::clamp<LONG>(point.y, area.top(), area.top() + area.height() - 1);
+    point.x = std::max<LONG>(area.left(), std::min<LONG>(point.x, area.left() + area.width() - size.width()));
+    point.y = std::max<LONG>(area.top(), std::min<LONG>(point.y, area.top() + area.height() - size.height()));
+}
+
+int ClampPopupPosition(QWidget* window, POINT& point)
+{
+    if (!window)
+        return 0;
+    QScreen* screen = ScreenNearest(QPoint(point.x, point.y));
     if (!screen)
         return point.y;
     // Work area as a rectangle whose right and bottom are outside it.

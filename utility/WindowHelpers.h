@@ -36,6 +36,10 @@ void SetComboDropWidth(QComboBox* combo);
 // when the window would pass the bottom edge, never past the left or top
 // edge. The new vertical position; 0 without a window.
 int ClampPopupPosition(QWidget* window, POINT& point);
+// Moves the top-left point into the work area of the screen nearest to it,
+// then left and up so that the window's current size fits, never past the
+// area's left or top edge; nothing without a window.
+void KeepWindowOnMonitor(QWidget* window, POINT& point);
 
 // The source size scaled to fit the box with its aspect ratio kept, never
 // enlarged (single precision, cut toward zero).

@@ -21,6 +21,8 @@
 // tree takes its place: it holds no items, so the project's tree state and
 // rebuilds pass through. It keeps the selected node's kind and what the Edit
 // commands asked of it.
+class CTavexStudy;
+
 class CModeTree : public IProjectTreeView
 {
 public:
@@ -53,6 +55,9 @@ public:
         return true;
     }
     void ApplyItemStates(const std::vector<DWORD>&) override {}
+    // The study that owns the selected node; null when none does.
+    CTavexStudy* GetSelectedStudy() const { return m_selectedStudy; }
+    void SelectStudy(CTavexStudy* study) { m_selectedStudy = study; }
     void SelectTitleClipNode(IProjectClip*) override {}
     void SelectReportClipNode(const std::shared_ptr<IProjectClip>&) override {}
 
@@ -61,6 +66,7 @@ private:
     bool m_canRename = true;
     int m_markerType = 0;
     std::vector<UINT> m_commands;
+    CTavexStudy* m_selectedStudy = nullptr;
 };
 
 // Where a mode keeps its layout: the stored widths of its two columns and

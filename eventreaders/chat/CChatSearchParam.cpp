@@ -100,7 +100,12 @@ bool CChatSearchParam::Describe(CString& out, bool markup, bool append) const
         }
         AddNoun(out, markup);
         out += u' ';
-        // Specific observers alone do not open the line of senders.
+        // Specific observers alone do not open "sent by", yet still name
+        // themselves on a line of their own.
+        const bool specificAlone =
+            observerChat && !(m_senderMask & kFourSenders) && (m_senderMask & kChatSenderSpecificObservers);
+        if (specificAlone)
+            out += u"\n   " + Word(IDS_CHAT_SPECIFIC_LOWER) + u' ' + Word(IDS_CHAT_OBSERVERS) + u' ';
         if ((participantChat || observerChat) && (m_senderMask & kFourSenders)) {
             out += u"\n   " + Word(IDS_CHAT_SENT_BY) + u' ';
             bool first = true;

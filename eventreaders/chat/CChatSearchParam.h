@@ -29,6 +29,8 @@ public:
     bool Validate(bool showMessage) const override;
 
     void CopyFrom(const CChatSearchParam& other);
+    // Runs the set-up dialog on a copy; IDOK takes it back. What DoModal answered.
+    int ShowDialog(HWND parent, LANGID language);
     bool IsEqual(const CChatSearchParam& other) const;
 
     // allow-all, text, match case from text flag 1, the two masks.

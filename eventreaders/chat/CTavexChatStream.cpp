@@ -10,7 +10,10 @@
 
 #include <resources/chatreader/chatreader_ids.h>
 
+#include <eventreaders/ModuleState.h>
 #include <platform/com/SafeArray.h>
+#include <platform/win/MessageBox.h>
+#include <platform/win/ui/WindowHandles.h>
 #include <platform/win/File.h>
 
 #include <new>
@@ -202,12 +205,22 @@ STDMETHODIMP CTavexChatStream::SetStartTime(VARIANT, VARIANT varSysTime)
     return S_OK;
 }
 
-STDMETHODIMP CTavexChatStream::ShowSearchSetupDialog(ULONG, VARIANT)
+STDMETHODIMP CTavexChatStream::ShowSearchSetupDialog(ULONG localeID, VARIANT varWndParent)
 {
     if (!IsChatStream())
         return E_FAIL;
-    // The chat set-up dialog comes with the other dialogs.
-    return E_NOTIMPL;
+    try {
+        CChatSearchParam param;
+        param.FromStreamCriteria(m_criteria);
+        // The window comes as a number of the in-process table, never an address.
+        const HWND parent = tavex::win::WindowFromVariant(varWndParent);
+        if (param.ShowDialog(parent, tavex::eventreaders::LanguageOfLocale(localeID)) != IDOK)
+            return S_FALSE;
+        param.ToStreamCriteria(m_criteria);
+        return S_OK;
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
 }
 
 STDMETHODIMP CTavexChatStream::SetSearchCriteria(SAFEARRAY* pCriteria)

@@ -6,6 +6,7 @@
 // file. What was read is then written back beside it, as a save does.
 #include <platform/testing/FuzzSupport.h>
 #include <presenter/clips/ClipFactory.h>
+#include <reporter/ReportClip.h>
 #include <project/ManagerProject.h>
 
 #include <QDir>
@@ -29,6 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const QString path = tavex::fuzzing::Home() + QStringLiteral("/Companions");
         QDir().mkpath(path);
         PlugPresenterClips();
+        PlugReporterClips();
         return path;
     }();
     static const char16_t* const kExtensions[] = {u"ssc", u"stc", u"stcf", u"stv"};

@@ -8,7 +8,6 @@
 #include <project/QVXSorvaSession.h>
 #include <project/TavexStudy.h>
 #include <presenter/clips/ClipFactory.h>
-#include <reporter/ReportClip.h>
 
 #include <platform/com/Guid.h>
 #include <platform/testing/TestEnvironment.h>
@@ -196,10 +195,9 @@ protected:
         CManagerProject::DestroyInstance();
         GetProjectHost() = ProjectHostServices{};
         GetProjectHost().shell = &shell;
-        // The program's clip model with the reporter's graphs, as start-up
-        // plugs them in.
+        // The program's clip model, as start-up plugs it in; tests of saved
+        // graphs put the reporter's in front (PlugReporterClips).
         GetProjectHost().clips = &clipFactory;
-        PlugReporterClips();
         previousHandler = tavex::SetMessageBoxHandler([this](const tavex::MessageBoxCall& call) {
             boxes.push_back(call);
             return IDOK;

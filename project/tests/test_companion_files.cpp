@@ -78,6 +78,7 @@ protected:
     void SetUp() override
     {
         ProjectTest::SetUp();
+        PlugReporterClips(); // saved graphs are the reporter's
         folder = OpenProjectIn(QStringLiteral("Companions"));
     }
     void TearDown() override

@@ -3,6 +3,8 @@
 // a listed recording cannot be opened.
 #include "ProjectTestSupport.h"
 
+#include <reporter/ReportClip.h>
+
 #include <presenter/clips/MovieClip.h>
 #include <project/OpenSessionErrorDlg.h>
 #include <project/ProjectListener.h>
@@ -108,6 +110,7 @@ protected:
     void SetUp() override
     {
         ProjectTest::SetUp();
+        PlugReporterClips(); // saved graphs are the reporter's
         scripted.Install();
         previousScript = COpenSessionErrorDlg::SetScript([this](const COpenSessionErrorDlg& dialog) {
             dialogs.push_back({dialog.GetCode(), dialog.GetRecordingName()});

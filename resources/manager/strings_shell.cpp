@@ -117,6 +117,13 @@ const MenuTemplate kMainMenu{
          {
              {32867, u"Manager &Help\tF1", {}},
              {0, nullptr, {}},
+             {32830, u"&Support", {}},
+             {32835, u"&Tavex Home", {}},
+             {32836, u"Send &Feedback", {}},
+             {32943, u"&Tell a Friend", {}},
+             {0, u"Plindorex on the &Web", {{32834, u"&Plindorex Home", {}}, {32873, u"Plindorex &Products", {}}}},
+             {0, u"&Check for Upgrade", {{32992, u"&Check Now", {}}, {32993, u"&Settings", {}}}},
+             {0, nullptr, {}},
              {ID_RESET_BALLOON_TIPS, u"Reset &Balloon Tips", {}},
              {0, nullptr, {}},
              {ID_APP_ABOUT, u"&About Manager", {}},

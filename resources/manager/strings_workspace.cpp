@@ -28,4 +28,11 @@ TAVEX_STRING_TABLE(
         {IDS_FOLDER_WORD, u"folder"},
         {IDS_FOLDERS_WORD, u"folders"},
         {IDS_MOVE_MARKER_TO, u"&Move Marker to"},
+        {IDS_FOLDER_HOLDS_RECORDINGS, u"This folder cannot be deleted, because it contains one or more recordings.  "
+                                      u"All recordings must be deleted or moved to a different folder before this "
+                                      u"folder can be deleted."},
+        {IDS_STUDY_TOOLTIP, u"Contains %d recording(s)"},
+        {IDS_SESSION_FOLDER_TOOLTIP, u"Contains %d Recording(s)"},
+        {IDS_TASKS_WORD, u"Tasks"},
+        {IDS_GRAPHS_FOLDER, u"Graphs"},
     });

@@ -121,9 +121,17 @@ CSearchEditorDlg::CSearchEditorDlg(const GUID& recording, CWnd* parent)
 
 CSearchEditorDlg::~CSearchEditorDlg()
 {
+    UnbindStreams();
+}
+
+INT_PTR CSearchEditorDlg::DoModal()
+{
+    const INT_PTR result = CDialog::DoModal();
     if (m_initialised)
         SaveWindowPosition();
+    m_initialised = false;
     UnbindStreams();
+    return result;
 }
 
 // ---- streams ----
@@ -654,7 +662,8 @@ LRESULT CSearchEditorDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         OnProfileClicked(message == SearchListGroupNodeClickMsg());
         return 0;
     }
-    if ((message == WM_MOVE || message == WM_SIZE) && m_initialised && GetWidget())
+    // The rectangle it is closed at is the one kept.
+    if (message == WM_DESTROY && m_initialised && GetWidget())
         m_lastRect = GetWidget()->frameGeometry();
     return CDialog::WindowProc(message, wParam, lParam);
 }

@@ -57,6 +57,8 @@ public:
     // The streams in the order of the kinds list.
     const EventReaderList& GetStreams() const { return m_streams; }
 
+    // The window's position is kept and the kinds bound for it let go once it closes.
+    INT_PTR DoModal() override;
     BOOL OnInitDialog() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;

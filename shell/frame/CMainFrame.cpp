@@ -5,6 +5,7 @@
 
 #include <resources/manager/frame_ids.h>
 
+#include <analysis/CAnalysisCatalog.h>
 #include <project/ManagerProject.h>
 
 #include <platform/win/MessageBox.h>
@@ -517,9 +518,16 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return CFrameWnd::WindowProc(message, wParam, lParam);
 }
 
-BOOL CMainFrame::OnProjectChanged(ProjectChangeInfo)
+BOOL CMainFrame::OnProjectChanged(ProjectChangeInfo info)
 {
-    // Regenerating the study's saved graphs comes with the graphs.
+    // Changes to what the graphs count; the graphs' own record (field 3) is
+    // not one, so the regeneration's notice starts nothing.
+    for (int field : {4, 6, 7, 12, 13, 14, 15, 17}) {
+        if (info.Flag(field)) {
+            RegenerateStudyGraphs();
+            break;
+        }
+    }
     return TRUE;
 }
 

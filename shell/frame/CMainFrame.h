@@ -28,6 +28,8 @@ class CManagerSettings;
 class CTavexStudy;
 class QVXSorvaSession;
 class ITimelinePlayer;
+class CReportClip;
+class CAnalysisCatalog;
 
 class IManagerVolumeControlParent
 {
@@ -134,6 +136,13 @@ public:
     bool MergeImportedRecordings(const std::vector<std::shared_ptr<QVXSorvaSession>>& imported,
                                  const std::vector<CComPtr<CTavexStudy>>& before);
 
+    // Saved graphs (GraphMaintenance.cpp): their pictures made again after
+    // project changes or a properties edit.
+    bool RegenerateReportClipGraph(const std::shared_ptr<CReportClip>& graph, CTavexStudy* study);
+    void RegenerateStudyGraphs();
+    void ApplyReportClipChange(const std::shared_ptr<CReportClip>& graph, CTavexStudy* study, bool storyboard);
+    void EditReportClipProperties(const std::shared_ptr<CReportClip>& graph, CTavexStudy* study, bool storyboard);
+
     // IProjectListener
     BOOL OnProjectChanged(ProjectChangeInfo info) override;
 
@@ -188,4 +197,6 @@ private:
     bool m_closing = false;
     QPointer<QWidget> m_savedFocus;
     std::function<void()> m_startupDialog;
+    std::unique_ptr<CAnalysisCatalog> m_catalog;
+    bool PrepareCatalog(CTavexStudy* study);
 };

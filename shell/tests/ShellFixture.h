@@ -56,6 +56,10 @@ protected:
         if (settings.Create(HKEY_CURRENT_USER, u"Software\\Plindorex\\Tavex\\1.0\\Tavex Manager") == ERROR_SUCCESS)
             settings.SetDWORDValue(u"ShowWelcomeDlg", 0);
         settings.Close();
+        // A fresh home makes the upgrade check due; its own tests run it.
+        CRegKey updater;
+        if (updater.Create(HKEY_CURRENT_USER, u"Software\\Plindorex\\Tavex\\1.0\\Updater\\Manager") == ERROR_SUCCESS)
+            updater.SetDWORDValue(u"AllowDateBasedCheck", 0);
         m_previousBoxes = tavex::SetMessageBoxHandler([this](const tavex::MessageBoxCall& call) {
             boxes << call.text;
             boxOwners.push_back(call.parent);

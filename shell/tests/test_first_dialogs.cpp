@@ -11,6 +11,7 @@
 
 #include <platform/win/RecentFileList.h>
 #include <platform/win/Registry.h>
+#include <platform/win/ui/GdiObjects.h>
 #include <platform/win/ui/WinApp.h>
 
 #include <QAbstractButton>
@@ -280,6 +281,19 @@ TEST_F(StartupDialog, LearnOpensTheHelpAndTheDialogStays)
     Run(dialog, [&](CStartupDlg& d) { Control<QAbstractButton>(d, IDC_STARTUP_LEARN)->click(); });
     EXPECT_EQ(app->m_helpRequests, before + 1);
     EXPECT_EQ(app->m_lastHelpData, HELP_STARTUP_LEARN);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ShellResources, TheProgramIconAndTheWizardHeaderAreThere)
+{
+    const QImage icon = LoadModuleImage(ImageKind::Icon, IDI_PROGRAM);
+    EXPECT_EQ(icon.size(), QSize(32, 32));
+    const QImage header = LoadModuleImage(ImageKind::Bitmap, IDB_WIZARD_HEADER);
+    EXPECT_FALSE(header.isNull());
+    EXPECT_NE(LoadIconResource(IDI_PROGRAM, 32, 32), nullptr);
 }
 
 } // namespace

@@ -5,11 +5,22 @@
 #include <shell/ManagerApp.h>
 #include <shell/frame/CMainFrame.h>
 
+#include <resources/manager/frame_ids.h>
+#include <resources/manager/lifecycle_ids.h>
 #include <resources/manager/shell_dialogs_ids.h>
 
 #include <configeditor/ConfigDlg.h>
 #include <controls/ProgressScope.h>
+#include <presenter/clips/TitleClip.h>
 #include <project/ManagerProject.h>
+#include <project/ProjectListener.h>
+#include <project/MergeOptionsDlg.h>
+#include <project/QVXSorvaSession.h>
+#include <project/SessionFolderServices.h>
+#include <project/TavexStudy.h>
+#include <config/MarkerMap.h>
+#include <config/SurveyConfig.h>
+#include <tools/packagegen/RecordingPackages.h>
 #include <utility/FileDialogs.h>
 
 #include <platform/win/Registry.h>
@@ -246,6 +257,144 @@ TEST_F(FrameCommands, TheStartupFlowStoresTheShowAgainBoxAndAMissingFileOpensNot
     EXPECT_EQ(frame->GetLastStartupAction(), 2);
 }
 
+// Counts the project's change notices: one per batch.
+class NoticeCounter : public IProjectListener
+{
+public:
+    BOOL OnProjectChanged(ProjectChangeInfo info) override
+    {
+        notices.push_back(info);
+        return TRUE;
+    }
+    std::vector<ProjectChangeInfo> notices;
+};
+
+TEST_F(FrameCommands, ClearStoryboardAsksAndYesEmptiesItInOneBatch)
+{
+    NewProject();
+    CManagerProject* project = CManagerProject::GetInstance();
+    for (int i = 0; i < 3; ++i)
+        project->InsertStoryboardClip(std::make_shared<CTitleClip>(), i);
+    frame->GetTabControl().SelectTab(2);
+    EXPECT_TRUE(Update(33139).m_enabled);
+
+    answer = IDNO;
+    frame->SendCommand(33139);
+    ASSERT_EQ(boxes.size(), 1);
+    CString question;
+    question.LoadString(IDS_CLEAR_STORYBOARD_QUESTION);
+    EXPECT_EQ(boxes[0], question.qt());
+    EXPECT_EQ(project->GetStoryboardClipCount(), 3);
+
+    NoticeCounter counter;
+    project->AddListener(&counter);
+    answer = IDYES;
+    frame->SendCommand(33139);
+    project->RemoveListener(&counter);
+    EXPECT_EQ(project->GetStoryboardClipCount(), 0);
+    ASSERT_EQ(counter.notices.size(), 1u) << "the three removals reach the listeners as one change";
+    EXPECT_TRUE(counter.notices[0].StoryboardContent);
+    EXPECT_FALSE(Update(33139).m_enabled) << "an empty storyboard has nothing to clear";
+}
+
+TEST_F(FrameCommands, NewProjectStopsWith238WhenTheOpenProjectDoesNotClose)
+{
+    NewProject();
+    CManagerProject* project = CManagerProject::GetInstance();
+    // The project file's place taken by a folder: saving on closing fails.
+    const QString file = project->GetFilePath().qt();
+    QFile::remove(file);
+    ASSERT_TRUE(QDir().mkpath(file));
+    project->SetModified(TRUE);
+    answer = IDYES;
+    bool wizard = false;
+    CDialog::SetModalHook([&](CDialog* dialog) {
+        wizard = true;
+        dialog->EndDialog(IDCANCEL);
+    });
+    frame->SendCommand(57600);
+    EXPECT_FALSE(wizard) << "no wizard while the old project stays";
+    EXPECT_TRUE(project->IsOpen());
+    CString failed;
+    failed.LoadString(IDS_CLOSE_PROJECT_FAILED);
+    ASSERT_FALSE(boxes.isEmpty());
+    EXPECT_EQ(boxes.back(), failed.qt());
+    project->SetModified(FALSE);
+    QDir(file).removeRecursively();
+}
+
+TEST_F(FrameCommands, VolumeStepsUnmuteStopAtTheMaximumAndPickTheButtonPicture)
+{
+    ASSERT_TRUE(frame->IsMixerOpen()) << "the process's own mixer stands in for the card";
+    QVXAudioMixerLines& mixer = frame->GetMixer();
+    const DWORD low = frame->GetVolumeMinimum(), high = frame->GetVolumeMaximum();
+    ASSERT_LT(low, high);
+    auto volume = [&] {
+        DWORD value = 0;
+        mixer.GetControlValue(value, 1, QVXAudioMixerLines::Volume);
+        return value;
+    };
+    auto muted = [&] {
+        DWORD value = 0;
+        mixer.GetControlValue(value, 1, QVXAudioMixerLines::Mute);
+        return value;
+    };
+
+    ASSERT_TRUE(mixer.SetControlValue(high, 1, QVXAudioMixerLines::Volume));
+    EXPECT_FALSE(Update(32938).m_enabled) << "Up at the maximum";
+    EXPECT_TRUE(Update(32937).m_enabled);
+
+    mixer.SetControlValue(low + (high - low) / 2, 1, QVXAudioMixerLines::Volume);
+    mixer.SetControlValue(1, 1, QVXAudioMixerLines::Mute);
+    const DWORD before = volume();
+    EXPECT_TRUE(Update(32938).m_enabled);
+    frame->SendCommand(32938);
+    EXPECT_GT(volume(), before);
+    EXPECT_EQ(muted(), 0u) << "a step unmutes";
+
+    // The picture: muted, then low, middle and high by the volume.
+    struct Case {
+        DWORD mute;
+        DWORD value;
+        int picture;
+    };
+    const Case cases[] = {
+        {1, high, 0}, {0, low, 0}, {0, low + (high - low) / 10, 1}, {0, low + (high - low) / 2, 2}, {0, high, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mute << " " << c.value);
+        mixer.SetControlValue(c.mute, 1, QVXAudioMixerLines::Mute);
+        mixer.SetControlValue(c.value, 1, QVXAudioMixerLines::Volume);
+        EXPECT_EQ(frame->UpdateVolumeButton(), c.picture);
+        if (c.picture == 0 && c.mute)
+            Shot(frame->GetWidget(), "volume_muted");
+        if (c.picture == 3)
+            Shot(frame->GetWidget(), "volume_high");
+    }
+}
+
+TEST_F(FrameCommands, PreferencesAndAboutRunTheirDialogsOnTheMainWindow)
+{
+    QStringList titles;
+    QWidget* parent = nullptr;
+    CDialog::SetModalHook([&](CDialog* dialog) {
+        parent = dialog->GetWidget()->parentWidget();
+        titles << dialog->GetWidget()->windowTitle();
+        dialog->EndDialog(IDCANCEL);
+    });
+    frame->SendCommand(ID_PREFERENCES);
+    ASSERT_EQ(titles.size(), 1);
+    EXPECT_EQ(titles[0], "Preferences");
+    EXPECT_EQ(parent, frame->GetWidget());
+
+    const BOOL welcome = app->GetSettings()->m_GlobalConfig.m_ShowWelcomeDlg;
+    frame->SendCommand(ID_APP_ABOUT);
+    ASSERT_EQ(titles.size(), 2);
+    EXPECT_EQ(titles[1], "About Tavex Manager");
+    EXPECT_EQ(parent, frame->GetWidget());
+    EXPECT_EQ(app->GetSettings()->m_GlobalConfig.m_ShowWelcomeDlg, welcome) << "Cancel stores nothing";
+}
+
 } // namespace
 
 namespace {
@@ -304,6 +453,209 @@ TEST_F(ImportCommands, TheWorkIsEstimatedFromTheFileSizesAndOnlyLowerCaseRdgCoun
     EXPECT_EQ(work[0], std::make_pair(5u, 45000 / 15000.0));
     EXPECT_EQ(work[1], std::make_pair(3u, 45000 / 100000.0));
     EXPECT_TRUE(tips.isEmpty()) << "no new recording: no merge and no tip";
+}
+
+} // namespace
+
+namespace {
+
+GUID ByteGuid(BYTE value)
+{
+    GUID guid;
+    guid.Data1 = 0x01010101u * value;
+    guid.Data2 = static_cast<WORD>(0x0101u * value);
+    guid.Data3 = static_cast<WORD>(0x0101u * value);
+    for (BYTE& b : guid.Data4)
+        b = value;
+    return guid;
+}
+
+// Packages whose recordings read as made with the definition their byte names.
+class ImportMerge : public ImportCommands
+{
+protected:
+    void SetUp() override
+    {
+        ImportCommands::SetUp();
+        m_services = GetSessionFolderServices();
+        GetSessionFolderServices().studyDefinition = [this](QVXSorvaSession& recording) -> const CStudyConfig* {
+            if (onDefinition)
+                onDefinition(recording);
+            for (auto& [guid, config] : definitions)
+                if (IsEqualGUID(guid, recording.GetGUID()))
+                    return &config;
+            return nullptr;
+        };
+        m_oldMerge = CMergeOptionsDlg::SetScript([this](CMergeOptionsDlg& dialog) -> INT_PTR {
+            mergeTexts << dialog.m_message.qt();
+            dialog.m_merge = mergeAnswer;
+            return IDOK;
+        });
+        NewProject();
+    }
+    void TearDown() override
+    {
+        CMergeOptionsDlg::SetScript(m_oldMerge);
+        GetSessionFolderServices() = m_services;
+        ImportCommands::TearDown();
+    }
+    static CStudyConfig Definition(BYTE identity, const char16_t* name)
+    {
+        CStudyConfig config;
+        config.SetStudyGUID(ByteGuid(identity));
+        config.SetStudyName(name);
+        CMarkerMap markers;
+        markers.SetDefaults();
+        config.SetMarkerMap(markers);
+        return config;
+    }
+    CTavexStudy* AddStudy(BYTE identity, const char16_t* name)
+    {
+        CComPtr<CTavexStudy> study;
+        study.Attach(new CTavexStudy());
+        study->SetStudyConfig(Definition(identity, name));
+        study->SetName(name, false);
+        CManagerProject::GetInstance()->AppendStudy(study);
+        return study;
+    }
+    // A package of recording `recording` made with the definition `identity`.
+    QString Package(BYTE recording, BYTE identity, const char16_t* studyName, int surveyQuestions = 0,
+                    std::vector<std::u16string> answers = {})
+    {
+        definitions.emplace_back(ByteGuid(recording), Definition(identity, studyName));
+        for (int q = 0; q < surveyQuestions; ++q)
+            definitions.back().second.m_survey.AddQuestion(CUserSurveyItem());
+        tavex::packagegen::PackageSpec recipe;
+        recipe.summary.guid = GuidToFolderName(ByteGuid(recording)).qt().toStdU16String();
+        recipe.summary.segments.push_back({u"Rec1", 5000, 65000, 3000, 64000});
+        recipe.summary.screenCodecCode = 0;
+        recipe.summary.screenCodecName = u"";
+        recipe.summary.surveyAnswers = std::move(answers);
+        recipe.emptyMedia = {QStringLiteral("Rec1.scr.asf"), QStringLiteral("Rec1.cam.asf")};
+        const QString folder = tavex::testing::Home() + "/packages";
+        QDir().mkpath(folder);
+        const QString path = folder + QStringLiteral("/r%1.rdg").arg(recording, 2, 16, QLatin1Char('0'));
+        EXPECT_TRUE(tavex::packagegen::MakeRecordingPackage(path, recipe));
+        return path;
+    }
+    void ImportAll(const QStringList& files)
+    {
+        tavex::SetFileDialogChooser(
+            [files](const tavex::FileDialogRequest&) { return std::optional<QStringList>(files); });
+        frame->SendCommand(32778);
+    }
+    CTavexStudy* StudyOf(BYTE recording)
+    {
+        return CManagerProject::GetInstance()->FindStudyOfSession(ByteGuid(recording));
+    }
+    QString Text(UINT id)
+    {
+        CString text;
+        text.LoadString(id);
+        return text.qt();
+    }
+    bool TipShown(UINT id) const
+    {
+        return std::any_of(tips.begin(), tips.end(),
+                           [id](const QString& t) { return t.startsWith(QString::number(id) + " "); });
+    }
+
+    std::vector<std::pair<GUID, CStudyConfig>> definitions;
+    std::function<void(QVXSorvaSession&)> onDefinition;
+    QStringList mergeTexts;
+    BYTE mergeAnswer = 0;
+
+private:
+    SessionFolderServices m_services;
+    CMergeOptionsDlg::Script m_oldMerge;
+};
+
+TEST_F(ImportMerge, IntoAProjectWithoutStudiesNothingIsAskedAndNoTipShows)
+{
+    CManagerProject* project = CManagerProject::GetInstance();
+    for (const auto& study : project->GetStudies())
+        project->DeleteStudy(study);
+    ASSERT_TRUE(project->GetStudies().empty());
+    ImportAll({Package(0x21, 0x51, u"Usability")});
+    EXPECT_NE(StudyOf(0x21), nullptr);
+    EXPECT_TRUE(mergeTexts.isEmpty());
+    EXPECT_TRUE(tips.isEmpty());
+}
+
+TEST_F(ImportMerge, TheMergeQuestionFollowsTheIdentitiesOfTheNewRecordings)
+{
+    AddStudy(0x51, u"First");
+    struct Case {
+        const char* what;
+        std::vector<std::pair<BYTE, BYTE>> packages; // recording, identity
+        bool asked;
+        UINT text; // 0: the dialog's own text
+    };
+    const Case cases[] = {
+        {"the identity of an existing study", {{0x21, 0x51}}, false, 0},
+        {"one new identity beside the others", {{0x22, 0x52}}, true, IDS_MERGE_NEW_IDENTITY_TEXT},
+        {"two identities", {{0x23, 0x51}, {0x24, 0x53}}, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        mergeTexts.clear();
+        tips.clear();
+        QStringList files;
+        for (const auto& [recording, identity] : c.packages)
+            files << Package(recording, identity, u"Other");
+        mergeAnswer = 0;
+        ImportAll(files);
+        ASSERT_EQ(mergeTexts.size(), c.asked ? 1 : 0);
+        if (c.asked) {
+            if (c.text)
+                EXPECT_EQ(mergeTexts[0], Text(c.text));
+            else
+                EXPECT_NE(mergeTexts[0], Text(IDS_MERGE_NEW_IDENTITY_TEXT));
+            EXPECT_TRUE(TipShown(IDS_TIP_DRAG_TO_MERGE)) << "No: the tip on merging by dragging";
+        } else {
+            EXPECT_TRUE(tips.isEmpty());
+        }
+    }
+}
+
+TEST_F(ImportMerge, ARecordingSetApartForItsMarkersReturnsOnceTheyMatchAndItsStudyGoes)
+{
+    CTavexStudy* existing = AddStudy(0x51, u"Usability");
+    const size_t before = CManagerProject::GetInstance()->GetStudies().size();
+    const QString package = Package(0x61, 0x51, u"Usability");
+    // The same identity with other marker definitions: put apart at first.
+    CMarkerMap none;
+    none.RemoveAll();
+    definitions.back().second.SetMarkerMap(none);
+    ImportAll({package});
+    auto recording = CManagerProject::GetInstance()->FindSession(ByteGuid(0x61));
+    ASSERT_NE(recording, nullptr);
+    EXPECT_EQ(StudyOf(0x61), existing) << "it uses no marker, so the match is complete";
+    EXPECT_FALSE(recording->IsUnreconciled());
+    EXPECT_EQ(CManagerProject::GetInstance()->GetStudies().size(), before) << "the study made for it went";
+    EXPECT_TRUE(mergeTexts.isEmpty());
+}
+
+TEST_F(ImportMerge, ARecordingWithFewerSurveyAnswersThanQuestionsGetsOneForEach)
+{
+    ImportAll({Package(0x41, 0x51, u"Survey", 3, {u"only one"})});
+    auto recording = CManagerProject::GetInstance()->FindSession(ByteGuid(0x41));
+    ASSERT_NE(recording, nullptr);
+    ASSERT_NE(StudyOf(0x41), nullptr);
+    ASSERT_EQ(StudyOf(0x41)->GetStudyConfig().m_survey.GetQuestionCount(), 3);
+    EXPECT_EQ(recording->GetSurveyAnswers().size(), 3u);
+}
+
+TEST_F(ImportMerge, CancelDuringTheSecondOfThreeImportsNoThirdAndKeepsTheFirst)
+{
+    const QStringList files = {Package(0x31, 0x51, u"S"), Package(0x32, 0x51, u"S"), Package(0x33, 0x51, u"S")};
+    onDefinition = [](QVXSorvaSession& recording) {
+        if (IsEqualGUID(recording.GetGUID(), ByteGuid(0x32)))
+            tavex::progress::PressCancel();
+    };
+    ImportAll(files);
+    EXPECT_NE(StudyOf(0x31), nullptr) << "the first stays imported";
+    EXPECT_EQ(StudyOf(0x33), nullptr) << "the third is never started";
 }
 
 } // namespace

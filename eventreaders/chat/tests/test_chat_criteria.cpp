@@ -146,8 +146,10 @@ TEST(ChatSentence, WordsTheCriteriaExactly)
          u"Specific \"Orrinex Chat with Observers\" messages \n   sent by the facilitator or specific observers "},
         {"participant ignored in the observer chat", false, 2, 4, u"", false,
          u"Specific \"Orrinex Chat with Observers\" messages \n   sent by "},
-        {"specific observers alone open no sender line", false, 2, 0x10, u"", false,
-         u"Specific \"Orrinex Chat with Observers\" messages "},
+        {"specific observers alone name themselves without sent by", false, 2, 0x10, u"", false,
+         u"Specific \"Orrinex Chat with Observers\" messages \n   specific observers "},
+        {"specific observers alone in the participant chat name nobody", false, 1, 0x10, u"", false,
+         u"Specific \"Orrinex Chat with Participant\" messages "},
         {"with a text and match case", false, 1, 1, u"Settings", true,
          u"Specific \"Orrinex Chat with Participant\" messages \n   sent by the system \n"
          u"   with the text \"Settings\" in the message (match case)"},

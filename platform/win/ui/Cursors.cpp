@@ -30,14 +30,14 @@ ModuleCursors& Table()
 bool IsSystemCursor(HCURSOR cursor)
 {
     const auto id = reinterpret_cast<UINT_PTR>(cursor);
-    return id == IDC_ARROW || id == IDC_SIZEWE || id == IDC_HAND;
+    return id == IDC_ARROW || id == IDC_SIZEWE || id == IDC_HAND || id == IDC_NO;
 }
 
 } // namespace
 
 HCURSOR LoadCursor(HINSTANCE module, UINT id)
 {
-    if (module || (id != IDC_ARROW && id != IDC_SIZEWE && id != IDC_HAND))
+    if (module || (id != IDC_ARROW && id != IDC_SIZEWE && id != IDC_HAND && id != IDC_NO))
         return nullptr;
     return reinterpret_cast<HCURSOR>(static_cast<UINT_PTR>(id));
 }
@@ -70,6 +70,7 @@ HCURSOR SetCursor(QWidget* window, HCURSOR cursor)
         const auto id = reinterpret_cast<UINT_PTR>(cursor);
         window->setCursor(id == IDC_SIZEWE ? Qt::SizeHorCursor
                           : id == IDC_HAND ? Qt::PointingHandCursor
+                          : id == IDC_NO   ? Qt::ForbiddenCursor
                                            : Qt::ArrowCursor);
     } else {
         window->setCursor(QCursor(QPixmap::fromImage(GetIconImage(cursor))));

@@ -1,5 +1,5 @@
 // Mouse cursors: the system's (the arrow, the west-east sizing arrows, the
-// pointing hand) and the module's own by number, set on the window the
+// pointing hand, the no-drop circle) and the module's own by number, set on the window the
 // pointer is over. The module's cursor 173 is a pointing hand; without a
 // picture registered for a module cursor the platform's hand stands in.
 // Tests: tests/test_cursors.cpp.
@@ -12,6 +12,8 @@ class QWidget;
 constexpr UINT IDC_ARROW = 32512;
 constexpr UINT IDC_SIZEWE = 32644;
 constexpr UINT IDC_HAND = 32649;
+// The slashed circle: nothing may be dropped here.
+constexpr UINT IDC_NO = 32648;
 // The program's pointing-hand cursor resource.
 constexpr UINT IDC_TAVEX_HAND = 173;
 

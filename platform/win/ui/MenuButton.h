@@ -23,7 +23,7 @@ public:
 
     // What a click does: drops the menu down under the button with the
     // parent's command states, then reports the click when an item was chosen.
-    void OnShowMenu();
+    virtual void OnShowMenu();
 
 private:
     CMenu* m_menu = nullptr;

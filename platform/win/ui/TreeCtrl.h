@@ -8,6 +8,8 @@
 
 #include <platform/win/ui/Controls.h>
 
+#include <QPointer>
+
 class QTreeWidget;
 class QTreeWidgetItem;
 class CImageList;
@@ -163,5 +165,6 @@ private:
     CImageList* m_images = nullptr;
     CEdit* m_edit = nullptr;
     LRESULT m_prePaintAnswer = CDRF_DODEFAULT;
-    class CTreeCtrlDelegate* m_delegate = nullptr;
+    // Owned by the tree widget, which may go first.
+    QPointer<class CTreeCtrlDelegate> m_delegate;
 };

@@ -144,6 +144,10 @@ int VirtualKeyFromQt(int key, Qt::KeyboardModifiers modifiers)
         return VK_MENU;
     case Qt::Key_Escape:
         return VK_ESCAPE;
+    case Qt::Key_F2:
+        return VK_F2;
+    case Qt::Key_Menu:
+        return VK_APPS;
     case Qt::Key_Space:
         return VK_SPACE;
     case Qt::Key_PageUp:

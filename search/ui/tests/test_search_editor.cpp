@@ -6,6 +6,8 @@
 #include <search/ui/SearchEditorDlg.h>
 
 #include <project/ManagerProject.h>
+#include <project/QVXSorvaSession.h>
+#include <project/TavexStudy.h>
 
 #include <interfaces/TavexAnnotationEvents.h>
 #include <platform/com/Bstr.h>
@@ -13,6 +15,7 @@
 #include <platform/testing/FakeCom.h>
 #include <platform/testing/TestEnvironment.h>
 #include <platform/win/MessageBox.h>
+#include <platform/win/Registry.h>
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -331,4 +334,74 @@ TEST(SearchEditorPlacement, AStoredRectangleOnALostMonitorComesBackToTheNearestW
     // Too small: held to the minimum; on screen: left where it was.
     const QRect small = CSearchEditorDlg::PlaceOnScreen(QRect(work.left() + 10, work.top() + 10, 50, 50), minimum);
     EXPECT_EQ(small, QRect(work.left() + 10, work.top() + 10, 300, 200));
+}
+
+TEST_F(SearchEditorTest, AKindTheRecordingDidNotCaptureSaysSoAndIsBoundOnlyWhileOpen)
+{
+    const GUID id = tavex::com::GuidLiteral("{5E000000-0000-0000-0000-0000000000F1}");
+    CManagerProject* project = CManagerProject::GetInstance();
+    CComPtr<CTavexStudy> study;
+    study.Attach(new CTavexStudy());
+    auto recording = std::make_shared<QVXSorvaSession>(nullptr);
+    recording->SetGUID(id);
+    // The recording captured keystrokes, its own stream standing for the reader.
+    auto* captured = new KindStream(kKeysId, u"Keystrokes");
+    recording->AddStream(captured);
+    study->AddSession(recording, false);
+    captured->calls.clear();
+    project->AppendStudy(study);
+
+    CSearchEditorDlg editor(id);
+    editor.GetQuery().AddCriteria(kWebId);
+    editor.GetQuery().SetCriteriaActive(kWebId, true);
+    // With no profiles the editor loads nothing; a group click loads the query as it is.
+    Run(editor, {{IDD_SEARCH_EDITOR, [&](CDialog& d) {
+                      EXPECT_EQ(web->calls, (std::vector<std::string>{"SetProject", "SetRecording"}));
+                      EXPECT_TRUE(keys->calls.empty()) << "the recording's own stream takes its place";
+                      ASSERT_EQ(Ed(d).GetStreams().size(), 2u);
+                      EXPECT_EQ(Ed(d).GetStreams()[1].p, static_cast<ITavexSearchableStream*>(captured));
+                      Ed(d).GetKinds().SetCheck(0, FALSE);
+                      Ed(d).GetKinds().SetCheck(0, TRUE);
+                      EXPECT_EQ(Descriptions(d), (QStringList{"No #hweb page changes#h captured in this recording"}));
+                      Shot(d, QStringLiteral("search_editor_uncaptured"));
+                  }}});
+    EXPECT_EQ(web->calls,
+              (std::vector<std::string>{"SetProject", "SetRecording", "SetRecording(null)", "SetProject(null)"}));
+    EXPECT_TRUE(captured->calls.empty());
+    recording.reset();
+    study->Close();
+    CManagerProject::DestroyInstance();
+    captured->Release();
+}
+
+TEST_F(SearchEditorTest, TheWindowOpensWhereItWasLeftAndComesBackFromALostMonitor)
+{
+    QRect shown;
+    const auto remember = [&](CDialog& d) { shown = d.GetWidget()->frameGeometry(); };
+    {
+        CSearchEditorDlg first(GUID_NULL);
+        Run(first, {{IDD_SEARCH_EDITOR, [&](CDialog& d) {
+                         d.GetWidget()->move(d.GetWidget()->pos() + QPoint(7, 9));
+                         QCoreApplication::processEvents();
+                         remember(d);
+                     }}});
+    }
+    QRect again;
+    {
+        CSearchEditorDlg second(GUID_NULL);
+        Run(second, {{IDD_SEARCH_EDITOR, [&](CDialog& d) { again = d.GetWidget()->frameGeometry(); }}});
+    }
+    EXPECT_EQ(again, shown);
+    // A rectangle left far to the right of every screen.
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Plindorex\\Tavex\\1.0\\Tavex Manager\\Settings\\Filter", 0,
+                              nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const DWORD left = 20000, right = 20000 + static_cast<DWORD>(shown.width());
+    RegSetValueExW(key, u"SearchDlgPosLeft", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&left), sizeof left);
+    RegSetValueExW(key, u"SearchDlgPosRight", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&right), sizeof right);
+    RegCloseKey(key);
+    CSearchEditorDlg third(GUID_NULL);
+    Run(third, {{IDD_SEARCH_EDITOR, [&](CDialog& d) { again = d.GetWidget()->frameGeometry(); }}});
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(again.topLeft()));
 }

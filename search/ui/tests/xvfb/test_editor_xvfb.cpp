@@ -1,0 +1,52 @@
+// The Search Editor in a real window on an X server of the test's own:
+// xdotool clicks the keystrokes link, and the event-reader library's own
+// keystroke dialog opens over the editor. A screen grab per state.
+#include <platform/testing/TestEnvironment.h>
+#include <platform/testing/XDisplay.h>
+
+#include <QDir>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+using tavex::testing::XDisplay;
+
+TEST(EditorWindow, TheKeystrokesLinkOpensTheReadersOwnDialog)
+{
+    XDisplay display;
+    QString error;
+    ASSERT_TRUE(display.Start(error)) << error.toStdString();
+    QProcess demo;
+    demo.setProcessEnvironment(display.Environment());
+    demo.start(QStringLiteral(TAVEX_EDITOR_DEMO), {});
+    ASSERT_TRUE(demo.waitForStarted(10000));
+    QString output;
+    const auto waitFor = [&](const QString& start) {
+        for (int waited = 0; waited < 120000; waited += 100) {
+            output += QString::fromUtf8(demo.readAllStandardOutput());
+            for (const QString& line : output.split(u'\n'))
+                if (line.startsWith(start))
+                    return line;
+            demo.waitForReadyRead(100);
+        }
+        return QString();
+    };
+    const QString dir = tavex::testing::BuildDir() + QStringLiteral("/screenshots/search");
+    QDir().mkpath(dir);
+    const QString link = waitFor(QStringLiteral("link "));
+    ASSERT_FALSE(link.isEmpty()) << output.toStdString();
+    const QStringList parts = link.split(u' ');
+    ASSERT_EQ(parts.size(), 3);
+    ASSERT_FALSE(display.WaitForWindowNamed(QStringLiteral("Search Editor")).isEmpty());
+    EXPECT_TRUE(display.Grab(dir + QStringLiteral("/xvfb_editor.png")));
+    display.Run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), parts[1], parts[2]});
+    display.Run(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("1")});
+    const QString keystrokes = display.WaitForWindowNamed(QStringLiteral("Keystrokes"), 30000);
+    EXPECT_FALSE(keystrokes.isEmpty()) << "the reader's dialog did not open";
+    EXPECT_TRUE(display.Grab(dir + QStringLiteral("/xvfb_editor_keystrokes.png")));
+    demo.write("quit\n");
+    demo.closeWriteChannel();
+    EXPECT_FALSE(waitFor(QStringLiteral("closed")).isEmpty()) << output.toStdString();
+    if (!demo.waitForFinished(10000))
+        demo.kill();
+}

@@ -1,0 +1,232 @@
+// The project tree over a project of two studies: the first recording is
+// selected on opening, studies are deleted only without recordings and
+// after the question, recordings move by joining first, a folder refuses
+// its own last recording.
+#include "WorkspaceTestSupport.h"
+
+#include <workspace/AnalyzerFrame.h>
+
+#include <project/SorvaneSessionFolder.h>
+#include <project/tests/ProjectTestSupport.h>
+
+#include <resources/manager/workspace_ids.h>
+
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+using namespace project_test;
+using namespace workspace_test;
+
+namespace {
+
+struct Host : ISorvaneTreeViewHost {
+    bool CanChangeSelection(CSuperTreeNode*, CSuperTreeNode*) override { return true; }
+    void OnTreeSelectionChanged(CSuperTreeNode* node) override { reported.push_back(node); }
+    std::vector<CSuperTreeNode*> reported;
+};
+
+class ProjectTreeTest : public ProjectTest
+{
+protected:
+    void SetUp() override
+    {
+        ProjectTest::SetUp();
+        OpenProjectIn(QStringLiteral("Tree"));
+        alpha = AddStudy(u"Alpha", 0x81);
+        beta = AddStudy(u"Beta", 0x82);
+        first = AddNamedRecording(1, u"Session 1", alpha);
+        second = AddNamedRecording(2, u"Session 2", beta);
+        folder = std::make_shared<CSorvaneSessionFolder>();
+        folder->SetName(u"Pilot", false);
+        beta->AddSubFolder(folder);
+        parentWidget = new QWidget;
+        parentWidget->resize(280, 420);
+        parent.Attach(parentWidget);
+        ASSERT_TRUE(view.Create(nullptr, u"Project", WS_CHILD | WS_VISIBLE, RECT{0, 0, 280, 420}, &parent, 1));
+        view.SetHost(&host);
+        Project()->AddListener(&view);
+        parentWidget->show();
+        view.OnInitialUpdate();
+        view.SendMessage(WM_SIZE);
+    }
+    void TearDown() override
+    {
+        tavex::workspace::SetJoinFolder(nullptr);
+        Project()->RemoveListener(&view);
+        view.DestroyWindow();
+        parent.Detach();
+        delete parentWidget;
+        ProjectTest::TearDown();
+    }
+    CTavexStudy* AddStudy(const char16_t* name, BYTE guid)
+    {
+        auto* study = new CTavexStudy();
+        study->SetStudyGUID(GuidOf(guid));
+        study->SetName(name, false);
+        Project()->AppendStudy(study);
+        study->Release();
+        return study;
+    }
+    std::shared_ptr<FakeRecording> AddNamedRecording(BYTE guid, const char16_t* name, CTavexStudy* study)
+    {
+        auto recording = AddRecording(guid, study);
+        recording->SetName(name);
+        return recording;
+    }
+    CSorvaneStudyNode* StudyNode(CTavexStudy* study)
+    {
+        for (CSuperTreeNode* child : view.GetChildren())
+            if (auto* node = dynamic_cast<CSorvaneStudyNode*>(child); node && node->IsNodeFor(study))
+                return node;
+        return nullptr;
+    }
+    template <class Node> Node* Find(const CString& label)
+    {
+        std::vector<CSuperTreeNode*> all;
+        view.CollectChildren(all, true);
+        for (CSuperTreeNode* node : all)
+            if (node->GetLabel() == label)
+                if (auto* typed = dynamic_cast<Node*>(node))
+                    return typed;
+        return nullptr;
+    }
+    CTavexStudy* alpha = nullptr;
+    CTavexStudy* beta = nullptr;
+    std::shared_ptr<FakeRecording> first, second;
+    std::shared_ptr<CSorvaneSessionFolder> folder;
+    QWidget* parentWidget = nullptr;
+    CWnd parent;
+    CSorvaneTreeView view;
+    Host host;
+};
+
+} // namespace
+
+TEST_F(ProjectTreeTest, OpeningSelectsTheFirstRecordingAndStudiesSortByName)
+{
+    ASSERT_EQ(view.GetChildren().size(), 2u);
+    EXPECT_EQ(view.GetSelectedNodeKind(), 3);
+    EXPECT_EQ(view.GetSelectedNode()->GetLabel(), CString(u"Session 1"));
+    auto* tree = static_cast<QTreeWidget*>(view.GetTree().GetWidget());
+    ASSERT_EQ(tree->topLevelItemCount(), 2);
+    EXPECT_EQ(tree->topLevelItem(0)->text(0), QStringLiteral("Alpha"));
+    EXPECT_EQ(tree->topLevelItem(1)->text(0), QStringLiteral("Beta"));
+    // Beta shows its recording and its recordings folder.
+    EXPECT_TRUE(Find<CSorvaneSessionNode>(u"Session 2"));
+    EXPECT_TRUE(Find<CSorvaneSessionContainerNode>(u"Pilot"));
+    EXPECT_TRUE(host.reported.empty()); // the open's unmatched end reports it
+    view.EndSelectionBatch();
+    ASSERT_EQ(host.reported.size(), 1u);
+    EXPECT_EQ(host.reported[0], view.GetSelectedNode());
+    SaveShot(view.GetWidget(), QStringLiteral("project_tree_opened"));
+}
+
+TEST_F(ProjectTreeTest, AStudyGoesOnlyWithoutRecordingsAndAfterTheQuestion)
+{
+    CString holds, question;
+    holds.LoadString(IDS_FOLDER_HOLDS_RECORDINGS);
+    question.LoadString(780);
+    // Beta's own list is empty once its recording moves into Pilot, yet Pilot holds it.
+    ASSERT_TRUE(tavex::workspace::MoveRecording(second, beta, beta, folder.get()));
+    EXPECT_EQ(beta->CSorvaneSessionFolder::GetSessionCount(), 0);
+    boxes.clear();
+    StudyNode(beta)->Delete();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, holds.qt());
+    EXPECT_EQ(Project()->GetStudies().size(), 2u);
+
+    // An empty study asks 780; No keeps it, Yes deletes it; read-only asks nothing.
+    CTavexStudy* empty = AddStudy(u"Gamma", 0x83);
+    view.RebuildTree(false);
+    struct Case {
+        bool readOnly;
+        int answer;
+        size_t boxes;
+        size_t studiesAfter;
+    };
+    for (const Case& c : {Case{true, IDYES, 0, 3}, Case{false, IDNO, 1, 3}, Case{false, IDYES, 1, 2}}) {
+        boxes.clear();
+        view.SetReadOnly(c.readOnly);
+        tavex::SetMessageBoxHandler([&](const tavex::MessageBoxCall& call) {
+            boxes.push_back(call);
+            return c.answer;
+        });
+        ASSERT_TRUE(StudyNode(empty));
+        StudyNode(empty)->Delete();
+        EXPECT_EQ(boxes.size(), c.boxes);
+        if (!boxes.empty())
+            EXPECT_EQ(boxes[0].text, question.qt());
+        EXPECT_EQ(Project()->GetStudies().size(), c.studiesAfter);
+    }
+    EXPECT_EQ(StudyNode(empty), nullptr);
+}
+
+TEST_F(ProjectTreeTest, AMovedRecordingJoinsItsTargetBeforeItLeavesItsSource)
+{
+    CSorvaneSessionNode* node = Find<CSorvaneSessionNode>(u"Session 1");
+    CSorvaneSessionContainerNode* pilot = Find<CSorvaneSessionContainerNode>(u"Pilot");
+    ASSERT_TRUE(node && pilot);
+    EXPECT_TRUE(pilot->CanDropOn(node));
+    // A join that fails leaves the recording where it was.
+    std::vector<bool> heldDuringJoin;
+    tavex::workspace::SetJoinFolder(
+        [&](CTavexStudy*, const std::shared_ptr<QVXSorvaSession>& r, CSorvaneSessionFolder*) {
+            heldDuringJoin.push_back(alpha->CSorvaneSessionFolder::FindSession(r->GetGUID()) != nullptr);
+            return false;
+        });
+    pilot->DropNodes(node);
+    EXPECT_EQ(heldDuringJoin, std::vector<bool>{true});
+    EXPECT_TRUE(alpha->CSorvaneSessionFolder::FindSession(first->GetGUID()));
+    EXPECT_EQ(folder->GetSessionCount(), 0);
+
+    tavex::workspace::SetJoinFolder(nullptr);
+    node = Find<CSorvaneSessionNode>(u"Session 1");
+    pilot = Find<CSorvaneSessionContainerNode>(u"Pilot");
+    pilot->DropNodes(node);
+    EXPECT_FALSE(alpha->CSorvaneSessionFolder::FindSession(first->GetGUID()));
+    EXPECT_TRUE(folder->FindSession(first->GetGUID()));
+    EXPECT_EQ(Project()->FindStudyOfSession(first->GetGUID()), beta);
+    // The tree followed the change notice: the recording now shows in Pilot,
+    // and as Pilot's last recording it cannot be dropped there again.
+    pilot = Find<CSorvaneSessionContainerNode>(u"Pilot");
+    node = Find<CSorvaneSessionNode>(u"Session 1");
+    ASSERT_TRUE(pilot && node);
+    EXPECT_EQ(node->GetParentOwner(), pilot);
+    EXPECT_FALSE(pilot->CanDropOn(node));
+    EXPECT_FALSE(StudyNode(beta)->CanDropOn(StudyNode(alpha)));
+    SaveShot(view.GetWidget(), QStringLiteral("project_tree_moved"));
+}
+
+TEST_F(ProjectTreeTest, TheTreeRebuildsOnTreeFlagsOnlyAndTheRecordingRenameNotifies)
+{
+    first->SetName(u"Renamed outside");
+    ProjectChangeInfo ignored;
+    ignored.SearchResults = 1; // flag 8
+    Project()->NotifyListeners(ignored);
+    EXPECT_TRUE(Find<CSorvaneSessionNode>(u"Session 1"));
+    ProjectChangeInfo recordings;
+    recordings.Recordings = 1;
+    Project()->NotifyListeners(recordings);
+    EXPECT_TRUE(Find<CSorvaneSessionNode>(u"Renamed outside"));
+    EXPECT_TRUE(Find<CSorvaneSessionNode>(u"Renamed outside")->Rename(u"Login test"));
+    EXPECT_EQ(first->GetName(), CString(u"Login test"));
+}
+
+TEST_F(ProjectTreeTest, AnalyzeFrameHostsTheTreeAndFollowsItsRecording)
+{
+    struct ModeHost : IModeFrameHost {
+        void ShowModeToolBar(int, BOOL) override {}
+    } modeHost;
+    CAnalyzerFrame frame(&modeHost, CModeLayout{});
+    ASSERT_TRUE(frame.Create(nullptr, u"", WS_OVERLAPPEDWINDOW, RECT{0, 0, 800, 500}));
+    frame.ShowWindow(SW_SHOW);
+    CSorvaneTreeView& tree = frame.GetSorvaneTree();
+    EXPECT_EQ(GetProjectTrees().analyze, &tree);
+    tree.EndSelectionBatch();
+    EXPECT_EQ(frame.GetSessionGuid(), first->GetGUID());
+    frame.OnNodesRemoved(0);
+    EXPECT_EQ(frame.GetSessionGuid(), GUID_NULL);
+    SaveShot(frame.GetWidget(), QStringLiteral("analyze_frame_tree"));
+    frame.DestroyWindow();
+}
