@@ -13,6 +13,8 @@
 #include <interfaces/TavexEventReaderLib.h>
 #include <media/audionotes/GraphNotify.h>
 #include <media/facts/ProjectMedia.h>
+#include <presenter/PIPPositionDlg.h>
+#include <presenter/TitleDlg.h>
 #include <presenter/clips/ClipFactory.h>
 #include <reporter/ReportClip.h>
 #include <project/ManagerProject.h>
@@ -200,6 +202,8 @@ BOOL CManagerApp::InitInstance()
     tavex::search::ui::InstallSearchDialogs();
     // The analyses' EditOptions show the program's option dialogs.
     tavex::analysis::dialogs::InstallAnalysisOptionsDialogs();
+    InstallClipDialogs();
+    InstallTitleEditor();
     CheckEventReaders();
     // 12.
     if (!CheckDirectXVersion() || !CheckWindowsMediaRuntime())

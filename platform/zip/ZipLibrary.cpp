@@ -3,6 +3,7 @@
 
 #include "ZipFormat_p.h"
 #include "ZipNames_p.h"
+#include "SfxPackage_p.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -130,6 +131,32 @@ public:
     void Abort() override { m_abort = true; }
     bool ListContents(QStringList& names) override;
 
+    void SetTempFolder(const QString& folder) override { m_tempFolder = folder; }
+    void SetSfxModule(const QString& path) override { m_sfx.module = path; }
+    void SetSfxExtractFolder(const QString& folderTemplate) override { m_sfx.folderTemplate = folderTemplate; }
+    void AddSfxProgram(const QString& command, const QString& parameters) override
+    {
+        m_sfx.programs.emplace_back(command, parameters);
+    }
+    void SetSfxMessage(int number, const QString& text) override { m_sfxMessages[number] = text; }
+    uint32_t BuildSfx() override
+    {
+        return Run(ZIP_OP_SFX, [&]() -> uint32_t {
+            SfxPackageSpec spec = m_sfx;
+            spec.output = m_archive;
+            spec.files = m_files;
+            ZipEventCallback events = [this](ZipEventRecord& record) {
+                if (record.event == ZIP_EVENT_SKIPPED)
+                    m_skipped = true;
+                Send(record);
+            };
+            const uint32_t result = WriteSfxPackage(spec, events, m_abort);
+            if (result == ZIP_SKIPPED_FILES)
+                m_skipped = false; // already the result
+            return result;
+        });
+    }
+
 private:
     // Runs one operation: sets the current operation, ends with event 12.
     template <class F> uint32_t Run(int operation, F&& body)
@@ -210,6 +237,9 @@ private:
     std::atomic<int> m_operation{ZIP_OP_NONE};
     std::atomic<bool> m_abort{false};
     bool m_skipped = false, m_warned = false;
+    QString m_tempFolder;
+    SfxPackageSpec m_sfx;
+    QHash<int, QString> m_sfxMessages;
 };
 
 struct ArchiveCloser {

@@ -37,6 +37,7 @@ enum ZipOperation : int {
     ZIP_OP_ZIP = 3,
     ZIP_OP_UNZIP = 4,
     ZIP_OP_TEST = 6,
+    ZIP_OP_SFX = 7,
 };
 
 // Results of the operations.
@@ -118,6 +119,29 @@ public:
     virtual void Abort() = 0;
     // Every stored name of the archive in archive order; false when it cannot be read.
     virtual bool ListContents(QStringList& names) = 0;
+
+    // Self-extracting packages: the files to process, stored under their
+    // plain names after the self-extractor module (its bytes head the
+    // package), with the extraction folder template ("%t" the temporary
+    // folder, "%r" a fresh name) and the programs to run afterwards ("%d"
+    // the extraction folder). A library without them answers ZIP_UNSUPPORTED.
+    virtual void SetTempFolder(const QString& folder) { (void)folder; }
+    virtual void SetSfxModule(const QString& path) { (void)path; }
+    virtual void SetSfxExtractFolder(const QString& folderTemplate) { (void)folderTemplate; }
+    virtual void AddSfxProgram(const QString& command, const QString& parameters)
+    {
+        (void)command;
+        (void)parameters;
+    }
+    // The messages of the vendor's extractor; ours shows none, so they are kept only.
+    virtual void SetSfxMessage(int number, const QString& text)
+    {
+        (void)number;
+        (void)text;
+    }
+    // Writes the package to the zip file name; ZIP_ABORTED after Abort, and
+    // then no file is left.
+    virtual uint32_t BuildSfx() { return ZIP_UNSUPPORTED; }
 };
 
 std::unique_ptr<IZipLibrary> CreateZipLibrary();

@@ -79,3 +79,80 @@ TEST(RectTrackerTest, ReversedRectangleDrawsAsItsNormalForm)
 }
 
 } // namespace
+
+namespace {
+
+TEST(RectTrackerTrackTest, HitTestFindsHandlesThenTheInsideThenNothing)
+{
+    const RECT r = {20, 20, 60, 50};
+    CRectTracker tracker(&r, CRectTracker::solidLine | CRectTracker::resizeInside);
+    tracker.m_nHandleSize = 5;
+    const struct {
+        POINT point;
+        int hit;
+        Qt::CursorShape shape;
+    } cases[] = {
+        {{21, 21}, CRectTracker::hitTopLeft, Qt::SizeFDiagCursor},
+        {{58, 21}, CRectTracker::hitTopRight, Qt::SizeBDiagCursor},
+        {{58, 48}, CRectTracker::hitBottomRight, Qt::SizeFDiagCursor},
+        {{21, 48}, CRectTracker::hitBottomLeft, Qt::SizeBDiagCursor},
+        {{39, 21}, CRectTracker::hitTop, Qt::SizeVerCursor},
+        {{58, 34}, CRectTracker::hitRight, Qt::SizeHorCursor},
+        {{30, 30}, CRectTracker::hitMiddle, Qt::SizeAllCursor},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(tracker.HitTest(c.point), c.hit);
+        Qt::CursorShape shape = Qt::ArrowCursor;
+        EXPECT_TRUE(tracker.GetCursorShape(c.point, shape));
+        EXPECT_EQ(shape, c.shape);
+    }
+    Qt::CursorShape shape = Qt::ArrowCursor;
+    EXPECT_EQ(tracker.HitTest({5, 5}), CRectTracker::hitNothing);
+    EXPECT_FALSE(tracker.GetCursorShape({5, 5}, shape));
+    EXPECT_FALSE(tracker.BeginTrack(CRectTracker::hitNothing, {5, 5}));
+}
+
+// Records what the drag proposed and pins the left edge at 10.
+class PinningTracker : public CRectTracker
+{
+public:
+    using CRectTracker::CRectTracker;
+    void AdjustRect(int hit, LPRECT rect) override
+    {
+        lastHit = hit;
+        proposed = *rect;
+        rect->left = std::max<LONG>(rect->left, 10);
+    }
+    int lastHit = -2;
+    RECT proposed = {};
+};
+
+TEST(RectTrackerTrackTest, DragMovesTheHandlesEdgesThroughAdjustRect)
+{
+    const RECT r = {20, 20, 60, 50};
+    PinningTracker tracker(&r, CRectTracker::resizeInside);
+    ASSERT_TRUE(tracker.BeginTrack(CRectTracker::hitBottomRight, {58, 48}));
+    tracker.TrackTo({68, 58});
+    EXPECT_EQ(tracker.lastHit, CRectTracker::hitBottomRight);
+    EXPECT_EQ(tracker.m_rect.right, 70);
+    EXPECT_EQ(tracker.m_rect.bottom, 60);
+    EXPECT_TRUE(tracker.EndTrack());
+
+    ASSERT_TRUE(tracker.BeginTrack(CRectTracker::hitMiddle, {30, 30}));
+    tracker.TrackTo({0, 30});
+    EXPECT_EQ(tracker.proposed.left, -10);
+    EXPECT_EQ(tracker.m_rect.left, 10); // the override's say
+    tracker.TrackTo({30, 30});
+    EXPECT_FALSE(tracker.EndTrack()); // back where it started
+
+    // The left edge cannot pass the right one, and the minimum size holds.
+    tracker.m_sizeMin = {8, 8};
+    ASSERT_TRUE(tracker.BeginTrack(CRectTracker::hitLeft, {21, 34}));
+    tracker.TrackTo({200, 34});
+    EXPECT_EQ(tracker.m_rect.right - tracker.m_rect.left, 8);
+    EXPECT_EQ(tracker.m_rect.right, 70);
+    tracker.EndTrack();
+    EXPECT_FALSE(tracker.IsTracking());
+}
+
+} // namespace

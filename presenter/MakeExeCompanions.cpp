@@ -1,0 +1,63 @@
+// What the stand-alone player needs beside it in a package: the libraries it
+// loads that a desktop without Qt or FFmpeg lacks (all but the C library and
+// the X client libraries), and Qt's X platform plug-in with its own.
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStringList>
+
+namespace {
+
+bool OnEveryDesktop(const QString& name)
+{
+    static const QRegularExpression system(QStringLiteral(
+        "^(ld-linux.*|linux-vdso.*|libc|libm|libdl|libpthread|librt|libresolv|libutil|libX.*|libxcb.*)(\\.so.*)?$"));
+    return system.match(name).hasMatch();
+}
+
+// The libraries the loader resolves for a program or library; empty when it
+// is not one (ldd fails).
+QStringList Dependencies(const QString& file)
+{
+    QProcess ldd;
+    ldd.start(QStringLiteral("ldd"), {file});
+    if (!ldd.waitForFinished(30000) || ldd.exitStatus() != QProcess::NormalExit || ldd.exitCode() != 0)
+        return {};
+    QStringList found;
+    static const QRegularExpression line(QStringLiteral("^\\s*(\\S+)\\s+=>\\s+(/\\S+)"));
+    for (const QString& text : QString::fromLocal8Bit(ldd.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch match = line.match(text);
+        if (match.hasMatch() && !OnEveryDesktop(match.captured(1)))
+            found << match.captured(2);
+    }
+    return found;
+}
+
+} // namespace
+
+QStringList PlayerCompanionFiles(const QString& player)
+{
+    QStringList files = Dependencies(player);
+    bool usesQtGui = false;
+    for (const QString& file : files)
+        usesQtGui = usesQtGui || QFileInfo(file).fileName().startsWith(QLatin1String("libQt6Gui"));
+    if (usesQtGui) {
+        const QString plugin = QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms/libqxcb.so");
+        if (QFileInfo(plugin).isFile()) {
+            files << plugin;
+            files << Dependencies(plugin);
+        }
+    }
+    QStringList unique;
+    QSet<QString> names;
+    for (const QString& file : files) {
+        const QString name = QFileInfo(file).fileName();
+        if (!names.contains(name)) {
+            names.insert(name);
+            unique << file;
+        }
+    }
+    return unique;
+}
