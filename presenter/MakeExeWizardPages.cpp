@@ -163,7 +163,7 @@ BOOL CMakeExeWizardStartPage::OnSetActive()
     m_settings->m_GlobalConfig.m_VoruZidIzidVideoMru.FillComboBox(&m_videoCombo);
     // Coming back keeps what the field held.
     if (!text.IsEmpty())
-        SetDlgItemText(this, IDC_VIDEO_FILE, text);
+        tavex::win::SetDlgItemText(this, IDC_VIDEO_FILE, text);
     if (m_sheet)
         m_sheet->SetWizardButtons(PSWIZB_NEXT);
     return CPropertyPage::OnSetActive();
@@ -190,8 +190,8 @@ void CMakeExeWizardStartPage::ChooseVideo(const CString& path)
         return;
     }
     DetectCodec(path);
-    SetDlgItemText(this, IDC_VIDEO_FILE, path);
-    SetDlgItemText(this, IDC_EXE_FILE, WithExeExtension(path));
+    tavex::win::SetDlgItemText(this, IDC_VIDEO_FILE, path);
+    tavex::win::SetDlgItemText(this, IDC_EXE_FILE, WithExeExtension(path));
 }
 
 void CMakeExeWizardStartPage::OnBrowseVideo()
@@ -214,7 +214,7 @@ void CMakeExeWizardStartPage::OnBrowseExe()
                        GetWidget());
     dialog.m_ofn.lpstrTitle = title;
     if (dialog.DoModal() == IDOK)
-        SetDlgItemText(this, IDC_EXE_FILE, dialog.GetPathName());
+        tavex::win::SetDlgItemText(this, IDC_EXE_FILE, dialog.GetPathName());
 }
 
 BOOL CMakeExeWizardStartPage::OnCommand(WPARAM wParam, LPARAM lParam)

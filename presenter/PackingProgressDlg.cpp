@@ -71,7 +71,7 @@ int CPackingProgressDlg::GetPos() const
 
 void CPackingProgressDlg::SetStatus(const CString& text)
 {
-    SetDlgItemText(this, IDC_PACK_PROGRESS_STATUS, text);
+    tavex::win::SetDlgItemText(this, IDC_PACK_PROGRESS_STATUS, text);
 }
 
 void CPackingProgressDlg::OnCancel()

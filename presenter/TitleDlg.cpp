@@ -215,8 +215,8 @@ BOOL CTitleDlg::OnInitDialog()
     m_durationEdit.SubclassDlgItem(IDC_TITLE_DURATION, this);
     m_colorButton.SubclassDlgItem(IDC_BACKGROUND_COLOR, this);
     const BOOL result = CAudioNoteDialogBase::OnInitDialog();
-    SetDlgItemText(this, IDC_TITLE_TEXT, m_title);
-    SetDlgItemText(this, IDC_DESCRIPTION_TEXT, m_description);
+    tavex::win::SetDlgItemText(this, IDC_TITLE_TEXT, m_title);
+    tavex::win::SetDlgItemText(this, IDC_DESCRIPTION_TEXT, m_description);
     SetDlgChecked(this, IDC_TITLE_LEFT + m_titleAlign, true);
     SetDlgChecked(this, IDC_DESCRIPTION_LEFT + m_descriptionAlign, true);
     m_colorButton.SetColor(m_background);
