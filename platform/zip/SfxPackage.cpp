@@ -155,27 +155,27 @@ void Send(const ZipEventCallback& events, ZipEventRecord& record)
 
 } // namespace
 
-QByteArray SfxComment(const SfxPackageSpec& spec)
+QByteArray SfxComment(const SfxPackageRecipe& recipe)
 {
-    QByteArray comment = "TavexSFX 1\nfolder " + spec.folderTemplate.toUtf8() + '\n';
-    for (const auto& [command, parameters] : spec.programs)
+    QByteArray comment = "TavexSFX 1\nfolder " + recipe.folderTemplate.toUtf8() + '\n';
+    for (const auto& [command, parameters] : recipe.programs)
         comment += "run " + command.toUtf8() + '\t' + parameters.toUtf8() + '\n';
     return comment;
 }
 
-uint32_t WriteSfxPackage(const SfxPackageSpec& spec, const ZipEventCallback& events, const std::atomic<bool>& abort)
+uint32_t WriteSfxPackage(const SfxPackageRecipe& recipe, const ZipEventCallback& events, const std::atomic<bool>& abort)
 {
-    if (spec.output.isEmpty())
+    if (recipe.output.isEmpty())
         return ZIP_NO_ARCHIVE_NAME;
-    if (spec.files.isEmpty())
+    if (recipe.files.isEmpty())
         return ZIP_NOTHING_TO_DO;
-    QFile module(spec.module);
+    QFile module(recipe.module);
     if (!module.open(QIODevice::ReadOnly))
         return ZIP_CANNOT_OPEN;
     const QByteArray stub = module.readAll();
     if (stub.isEmpty())
         return ZIP_CANNOT_OPEN;
-    const QByteArray comment = SfxComment(spec);
+    const QByteArray comment = SfxComment(recipe);
     if (comment.size() > 0xFFFF)
         return ZIP_UNSUPPORTED;
 
@@ -183,7 +183,7 @@ uint32_t WriteSfxPackage(const SfxPackageSpec& spec, const ZipEventCallback& eve
     QSet<QString> names;
     bool skipped = false;
     uint64_t total = 0;
-    for (const QString& file : spec.files) {
+    for (const QString& file : recipe.files) {
         const QFileInfo info(file);
         ZipEventRecord skip;
         skip.event = ZIP_EVENT_SKIPPED;
@@ -222,7 +222,7 @@ uint32_t WriteSfxPackage(const SfxPackageSpec& spec, const ZipEventCallback& eve
         return ZIP_UNSUPPORTED;
 
     PackageFile package;
-    if (!package.Open(spec.output))
+    if (!package.Open(recipe.output))
         return ZIP_CANNOT_WRITE;
     QFile& out = package.File();
     if (out.write(stub) != stub.size())

@@ -15,7 +15,7 @@
 
 namespace tavex::zip {
 
-struct SfxPackageSpec {
+struct SfxPackageRecipe {
     QString output;
     QString module;
     QString folderTemplate;
@@ -25,11 +25,11 @@ struct SfxPackageSpec {
 
 // The comment the stub reads: "TavexSFX 1", "folder <template>", then
 // "run <command>\t<parameters>" per program, each line ended by LF.
-QByteArray SfxComment(const SfxPackageSpec& spec);
+QByteArray SfxComment(const SfxPackageRecipe& recipe);
 
 // ZIP_OK; ZIP_SKIPPED_FILES when a file is missing or unreadable (each
 // reported, and no package is left); ZIP_UNSUPPORTED for 4 GiB or more;
 // ZIP_ABORTED; ZIP_CANNOT_OPEN without the module; ZIP_CANNOT_WRITE.
-uint32_t WriteSfxPackage(const SfxPackageSpec& spec, const ZipEventCallback& events, const std::atomic<bool>& abort);
+uint32_t WriteSfxPackage(const SfxPackageRecipe& recipe, const ZipEventCallback& events, const std::atomic<bool>& abort);
 
 } // namespace tavex::zip

@@ -142,15 +142,15 @@ public:
     uint32_t BuildSfx() override
     {
         return Run(ZIP_OP_SFX, [&]() -> uint32_t {
-            SfxPackageSpec spec = m_sfx;
-            spec.output = m_archive;
-            spec.files = m_files;
+            SfxPackageRecipe recipe = m_sfx;
+            recipe.output = m_archive;
+            recipe.files = m_files;
             ZipEventCallback events = [this](ZipEventRecord& record) {
                 if (record.event == ZIP_EVENT_SKIPPED)
                     m_skipped = true;
                 Send(record);
             };
-            const uint32_t result = WriteSfxPackage(spec, events, m_abort);
+            const uint32_t result = WriteSfxPackage(recipe, events, m_abort);
             if (result == ZIP_SKIPPED_FILES)
                 m_skipped = false; // already the result
             return result;
@@ -238,7 +238,7 @@ private:
     std::atomic<bool> m_abort{false};
     bool m_skipped = false, m_warned = false;
     QString m_tempFolder;
-    SfxPackageSpec m_sfx;
+    SfxPackageRecipe m_sfx;
     QHash<int, QString> m_sfxMessages;
 };
 

@@ -270,10 +270,10 @@ TEST_F(SfxPackageTest, FourGibibytesAreRefusedWithoutZip64)
 
 TEST_F(SfxPackageTest, CommentListsTheProgramsInOrder)
 {
-    SfxPackageSpec spec;
-    spec.folderTemplate = QStringLiteral("%t\\%r");
-    spec.programs = {{"%d\\qvxc.exe", "/QUIET"}, {"\"%d\\x.avi\"", ""}};
-    EXPECT_EQ(SfxComment(spec), "TavexSFX 1\nfolder %t\\%r\nrun %d\\qvxc.exe\t/QUIET\nrun \"%d\\x.avi\"\t\n");
+    SfxPackageRecipe recipe;
+    recipe.folderTemplate = QStringLiteral("%t\\%r");
+    recipe.programs = {{"%d\\qvxc.exe", "/QUIET"}, {"\"%d\\x.avi\"", ""}};
+    EXPECT_EQ(SfxComment(recipe), "TavexSFX 1\nfolder %t\\%r\nrun %d\\qvxc.exe\t/QUIET\nrun \"%d\\x.avi\"\t\n");
 }
 
 } // namespace
