@@ -24,16 +24,6 @@ constexpr DWORD kList = kTab | WS_BORDER | LVS_REPORT | LVS_SINGLESEL | LVS_SHOW
 constexpr DWORD kButton = kTab | BS_PUSHBUTTON;
 constexpr ULONG kEnglish = 0x0409;
 
-void AddFooter(std::vector<DialogItemTemplate>& items, short cx, short cy)
-{
-    items.push_back({-1, u"BUTTON", u"Search for...", kGroupBox | WS_GROUP, 7, short(cy - 78), short(cx - 14), 50});
-    items.push_back({IDC_SEARCH_SENTENCE, u"STATIC", u"", kChild | SS_LEFT, 14, short(cy - 66), short(cx - 28), 34});
-    items.push_back(
-        {IDOK, u"BUTTON", u"OK", kTab | WS_GROUP | BS_DEFPUSHBUTTON, short(cx - 165), short(cy - 21), 50, 14});
-    items.push_back({IDCANCEL, u"BUTTON", u"Cancel", kButton, short(cx - 111), short(cy - 21), 50, 14});
-    items.push_back({57670, u"BUTTON", u"Help", kButton, short(cx - 57), short(cy - 21), 50, 14});
-}
-
 DialogTemplate MakeMarkers()
 {
     DialogTemplate t{IDD_SEARCH_MARKERS, u"Markers", u"MS Shell Dlg", 8, kDialogStyle, 520, 342, {}};
@@ -65,7 +55,7 @@ DialogTemplate MakeMarkers()
         {858, u"BUTTON", u"In the mar&ker notes", kRadio, 394, 231, 110, 10},
         {856, u"BUTTON", u"In eit&her the marker name or notes", kRadio, 280, 243, 200, 10},
     };
-    AddFooter(t.items, 520, 342);
+    AddSearchDialogFooter(t.items, 520, 342);
     return t;
 }
 
@@ -84,7 +74,7 @@ DialogTemplate MakeTasks()
         {210, u"BUTTON", u"Selec&t All", kButton, 263, 195, 50, 14},
         {211, u"BUTTON", u"Clea&r All", kButton, 317, 195, 50, 14},
     };
-    AddFooter(t.items, 492, 311);
+    AddSearchDialogFooter(t.items, 492, 311);
     return t;
 }
 

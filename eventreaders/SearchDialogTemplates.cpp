@@ -19,19 +19,6 @@ constexpr DWORD kEdit = kTab | WS_BORDER | ES_AUTOHSCROLL;
 constexpr DWORD kList = kTab | WS_BORDER | LVS_SINGLESEL | LVS_SHOWSELALWAYS;
 constexpr DWORD kButton = kTab | BS_PUSHBUTTON;
 
-// The sentence group, OK, Cancel and Help along the bottom of a dialog of
-// the given size.
-void AddFooter(std::vector<DialogItemTemplate>& items, short cx, short cy)
-{
-    items.push_back({-1, u"BUTTON", u"Search for...", kGroupBox | WS_GROUP, 7, short(cy - 78), short(cx - 14), 50});
-    items.push_back(
-        {IDC_SEARCH_SENTENCE, u"STATIC", u"Search for all events", kLabel, 14, short(cy - 66), short(cx - 28), 34});
-    items.push_back(
-        {IDOK, u"BUTTON", u"OK", kTab | WS_GROUP | BS_DEFPUSHBUTTON, short(cx - 165), short(cy - 21), 50, 14});
-    items.push_back({IDCANCEL, u"BUTTON", u"Cancel", kButton, short(cx - 111), short(cy - 21), 50, 14});
-    items.push_back({57670, u"BUTTON", u"Help", kButton, short(cx - 57), short(cy - 21), 50, 14});
-}
-
 DialogTemplate MakeActiveAcc()
 {
     DialogTemplate t{IDD_SEARCH_ACTIVE_ACC, u"Window / Dialog Events", u"MS Shell Dlg", 8, kDialogStyle, 263, 257, {}};
@@ -50,7 +37,7 @@ DialogTemplate MakeActiveAcc()
         {-1, u"STATIC", u"", kChild, 105, 116, 60, 48},
         {-1, u"STATIC", u"", kChild, 183, 116, 60, 48},
     };
-    AddFooter(t.items, t.cx, t.cy);
+    AddSearchDialogFooter(t.items, t.cx, t.cy);
     return t;
 }
 
@@ -68,7 +55,7 @@ DialogTemplate MakeKeyboard()
         {1310, u"STATIC", u"&Find only keystrokes in combination with these modifier keys:", kLabel, 25, 128, 222, 16},
         {1110, u"SysListView32", u"", kList | LVS_LIST, 25, 146, 222, 34},
     };
-    AddFooter(t.items, t.cx, t.cy);
+    AddSearchDialogFooter(t.items, t.cx, t.cy);
     return t;
 }
 
@@ -89,7 +76,7 @@ DialogTemplate MakeMouse()
         {1104, u"EDIT", u"", kEdit, 25, 195, 222, 12},
         {1154, u"STATIC", u"(Leave blank to search in all windows/dialogs)", kLabel, 25, 209, 222, 8},
     };
-    AddFooter(t.items, t.cx, t.cy);
+    AddSearchDialogFooter(t.items, t.cx, t.cy);
     return t;
 }
 
@@ -105,7 +92,7 @@ DialogTemplate MakeWebpage()
         {854, u"BUTTON", u"In the page &title", kRadio, 17, 74, 200, 10},
         {856, u"BUTTON", u"In either the URL &or page title", kRadio, 17, 86, 200, 10},
     };
-    AddFooter(t.items, t.cx, t.cy);
+    AddSearchDialogFooter(t.items, t.cx, t.cy);
     return t;
 }
 
@@ -124,11 +111,24 @@ DialogTemplate MakeText()
         {-1, u"STATIC", u"", kChild, 97, 60, 60, 36},
         {-1, u"STATIC", u"", kChild, 177, 60, 60, 36},
     };
-    AddFooter(t.items, t.cx, t.cy);
+    AddSearchDialogFooter(t.items, t.cx, t.cy);
     return t;
 }
 
 } // namespace
+
+// The sentence group, OK, Cancel and Help along the bottom of a dialog of
+// the given size.
+void AddSearchDialogFooter(std::vector<DialogItemTemplate>& items, short cx, short cy)
+{
+    items.push_back({-1, u"BUTTON", u"Search for...", kGroupBox | WS_GROUP, 7, short(cy - 78), short(cx - 14), 50});
+    items.push_back(
+        {IDC_SEARCH_SENTENCE, u"STATIC", u"Search for all events", kLabel, 14, short(cy - 66), short(cx - 28), 34});
+    items.push_back(
+        {IDOK, u"BUTTON", u"OK", kTab | WS_GROUP | BS_DEFPUSHBUTTON, short(cx - 165), short(cy - 21), 50, 14});
+    items.push_back({IDCANCEL, u"BUTTON", u"Cancel", kButton, short(cx - 111), short(cy - 21), 50, 14});
+    items.push_back({57670, u"BUTTON", u"Help", kButton, short(cx - 57), short(cy - 21), 50, 14});
+}
 
 void RegisterSearchDialogTemplates()
 {

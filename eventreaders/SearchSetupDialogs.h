@@ -26,6 +26,9 @@ constexpr int IDC_SEARCH_SPECIFIC = 1117;
 
 // Registers the module's templates (English ones) once.
 void RegisterSearchDialogTemplates();
+// The sentence group, OK, Cancel and Help along the bottom of a set-up
+// dialog template of the given size.
+void AddSearchDialogFooter(std::vector<DialogItemTemplate>& items, short cx, short cy);
 } // namespace tavex::eventreaders
 
 // The shared cycle: fill, load, initialised, update step; OK stores and
