@@ -214,7 +214,9 @@ void CUIHandler::Install(QTextBrowser* view)
 
 bool CUIHandler::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_view && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+    // Only key events reach the view here; the type test comes first, as a
+    // view being destroyed is no QTextBrowser any more.
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) && watched == m_view) {
         auto* key = static_cast<QKeyEvent*>(event);
         MSG msg{};
         msg.message = event->type() == QEvent::KeyRelease ? WM_KEYUP : WM_KEYDOWN;

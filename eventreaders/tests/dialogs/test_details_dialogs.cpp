@@ -222,7 +222,9 @@ protected:
         CComQIPtr<ITavexEventMarker> marker(m_event);
         BSTR folder = nullptr;
         marker->GetText2(&folder);
-        return CStringFromBSTR(folder);
+        const CString text = CStringFromBSTR(folder);
+        SysFreeString(folder);
+        return text;
     }
 
     CComPtr<CTavexMarkerStream> m_stream;

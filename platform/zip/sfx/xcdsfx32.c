@@ -288,7 +288,14 @@ static void extract_all(void)
     g_folderFd = -1;
 }
 
-/* Splits at blanks, double quotes grouping; "%d\" becomes the folder and "/". */
+static void free_words(char** words)
+{
+    for (; *words; ++words)
+        free(*words);
+}
+
+/* Splits at blanks, double quotes grouping; "%d\" becomes the folder and "/".
+   On failure nothing stays allocated. */
 static int split_words(const char* text, size_t n, char** words, int max)
 {
     int count = 0;
@@ -300,8 +307,11 @@ static int split_words(const char* text, size_t n, char** words, int max)
             break;
         size_t cap = n + (strlen(g_folder) + 1) * (n / 3 + 1) + 1;
         char *word = malloc(cap), *out = word;
-        if (!word)
+        if (!word) {
+            words[count] = NULL;
+            free_words(words);
             return -1;
+        }
         int quoted = 0;
         while (i < n && (quoted || (text[i] != ' ' && text[i] != '\t'))) {
             if (text[i] == '"') {
@@ -320,6 +330,8 @@ static int split_words(const char* text, size_t n, char** words, int max)
         *out = '\0';
         if (count + 1 >= max) {
             free(word);
+            words[count] = NULL;
+            free_words(words);
             return -1;
         }
         words[count++] = word;
@@ -339,23 +351,8 @@ static int wait_for(pid_t pid)
     return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : 127;
 }
 
-static int run_line(const char* line, size_t n)
+static int run_words(char** command, char** args)
 {
-    const char* tab = memchr(line, '\t', n);
-    size_t commandSize = tab ? (size_t)(tab - line) : n;
-    char* command[2];
-    char* args[MAX_ARGS];
-    if (split_words(line, commandSize, command, 2) != 1) {
-        fprintf(stderr, "xcdsfx32: a run line without one command\n");
-        return 127;
-    }
-    int argc = tab ? split_words(tab + 1, n - commandSize - 1, args + 1, MAX_ARGS - 1) : 0;
-    if (argc < 0) {
-        fprintf(stderr, "xcdsfx32: too many parameters\n");
-        return 127;
-    }
-    args[argc + 1] = NULL;
-
     /* The command must name an entry of this package. */
     size_t folderSize = strlen(g_folder);
     const char* named = NULL;
@@ -395,6 +392,33 @@ static int run_line(const char* line, size_t n)
         _exit(127);
     }
     return wait_for(pid);
+}
+
+static int run_line(const char* line, size_t n)
+{
+    const char* tab = memchr(line, '\t', n);
+    size_t commandSize = tab ? (size_t)(tab - line) : n;
+    char* command[2] = {NULL, NULL};
+    char* args[MAX_ARGS];
+    args[1] = NULL;
+    int words = split_words(line, commandSize, command, 2);
+    if (words != 1) {
+        if (words > 0)
+            free_words(command);
+        fprintf(stderr, "xcdsfx32: a run line without one command\n");
+        return 127;
+    }
+    int argc = tab ? split_words(tab + 1, n - commandSize - 1, args + 1, MAX_ARGS - 1) : 0;
+    if (argc < 0) {
+        free_words(command);
+        fprintf(stderr, "xcdsfx32: too many parameters\n");
+        return 127;
+    }
+    args[argc + 1] = NULL;
+    int result = run_words(command, args);
+    free_words(command);
+    free_words(args + 1);
+    return result;
 }
 
 int main(void)

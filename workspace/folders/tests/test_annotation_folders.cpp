@@ -34,8 +34,12 @@ public:
             return S_OK;
         }
         *folders = SafeArrayCreateVector(VT_BSTR, 0, static_cast<ULONG>(paths.size()));
-        for (LONG i = 0; i < static_cast<LONG>(paths.size()); ++i)
-            SafeArrayPutElement(*folders, &i, SysAllocString(reinterpret_cast<LPCOLESTR>(paths[i].utf16())));
+        for (LONG i = 0; i < static_cast<LONG>(paths.size()); ++i) {
+            // The array keeps a copy of the string.
+            BSTR path = SysAllocString(reinterpret_cast<LPCOLESTR>(paths[i].utf16()));
+            SafeArrayPutElement(*folders, &i, path);
+            SysFreeString(path);
+        }
         return S_OK;
     }
     std::vector<QString> paths;
