@@ -291,15 +291,11 @@ int CSearchMarkers::SelectionListOf(int buttonId, bool* check) const
     }
 }
 
-void CSearchMarkers::UpdateStep(bool)
+CString CSearchMarkers::Sentence()
 {
-    if (!IsInitialised())
-        return;
-    EnableControls(!IsChecked(IDC_SEARCH_ALL));
-    Store();
     CString sentence;
     m_param.DescribeWithProject(sentence, false, false, m_project, static_cast<ULONG>(m_language));
-    SetTextOf(IDC_SEARCH_SENTENCE, sentence);
+    return sentence;
 }
 
 void CSearchMarkers::OnOK()
@@ -384,15 +380,11 @@ int CSearchTasks::SelectionListOf(int buttonId, bool* check) const
     return 0;
 }
 
-void CSearchTasks::UpdateStep(bool)
+CString CSearchTasks::Sentence()
 {
-    if (!IsInitialised())
-        return;
-    EnableControls(!IsChecked(IDC_SEARCH_ALL));
-    Store();
     CString sentence;
     m_param.DescribeWithProject(sentence, false, false, m_project, static_cast<ULONG>(m_language));
-    SetTextOf(IDC_SEARCH_SENTENCE, sentence);
+    return sentence;
 }
 
 // ---- the streams' side ----

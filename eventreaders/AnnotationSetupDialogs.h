@@ -31,7 +31,7 @@ protected:
     bool IsUpdateCommand(int id, WORD code) const override;
     bool IsUpdateList(int id) const override { return id == 1122 || id == 1123 || id == 1125; }
     int SelectionListOf(int buttonId, bool* check) const override;
-    void UpdateStep(bool forOK) override;
+    CString Sentence() override;
     void OnOK() override;
 
 private:
@@ -58,7 +58,7 @@ protected:
     bool IsUpdateCommand(int id, WORD code) const override;
     bool IsUpdateList(int id) const override { return id == 208 || id == 209; }
     int SelectionListOf(int buttonId, bool* check) const override;
-    void UpdateStep(bool forOK) override;
+    CString Sentence() override;
 
 private:
     CComPtr<ITavexProject> m_project;

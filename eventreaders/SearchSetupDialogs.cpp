@@ -120,11 +120,16 @@ void CSearchSetupDlg::EnableIds(std::initializer_list<int> ids, bool enable)
             widget->setEnabled(enable);
 }
 
-void CSearchSetupDlg::ShowSentence()
+CString CSearchSetupDlg::Sentence()
 {
     CString sentence;
     WorkingCopy().Describe(sentence, false, false);
-    SetTextOf(IDC_SEARCH_SENTENCE, sentence);
+    return sentence;
+}
+
+void CSearchSetupDlg::ShowSentence()
+{
+    SetTextOf(IDC_SEARCH_SENTENCE, Sentence());
 }
 
 void CSearchSetupDlg::PrepareList(CCheckListCtrl& list, int id)

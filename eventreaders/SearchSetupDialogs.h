@@ -76,6 +76,8 @@ protected:
     void SetTextOf(int id, const CString& text);
     void EnableIds(std::initializer_list<int> ids, bool enable);
     void ShowSentence();
+    // The working copy in words; the kinds that need the study override it.
+    virtual CString Sentence();
     // A check list of the template, set up with its column.
     void PrepareList(CCheckListCtrl& list, int id);
     void AddListItem(CCheckListCtrl& list, const CString& text, DWORD_PTR data);
