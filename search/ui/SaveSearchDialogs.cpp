@@ -9,9 +9,6 @@
 #include <platform/win/ui/GdiObjects.h>
 #include <platform/win/ui/ListBox.h>
 
-#include <QLabel>
-#include <QLineEdit>
-
 #include <memory>
 
 using namespace tavex::search::ui;
@@ -70,25 +67,6 @@ void Tell(CDialog* dialog, UINT textId)
     MessageBoxW(dialog->GetWidget(), text, CString(tavex::MessageBoxAppName()), MB_OK);
 }
 
-CString ItemText(const CWnd* dialog, int id)
-{
-    QWidget* item = dialog->GetDlgItemWidget(id);
-    if (auto* edit = qobject_cast<QLineEdit*>(item))
-        return CString(edit->text());
-    if (auto* label = qobject_cast<QLabel*>(item))
-        return CString(label->text());
-    return CString();
-}
-
-void SetItemText(const CWnd* dialog, int id, const CString& text)
-{
-    QWidget* item = dialog->GetDlgItemWidget(id);
-    if (auto* edit = qobject_cast<QLineEdit*>(item))
-        edit->setText(text.toQString());
-    else if (auto* label = qobject_cast<QLabel*>(item))
-        label->setText(text.toQString());
-}
-
 } // namespace
 
 // ---- Add Group ----
@@ -100,7 +78,7 @@ CAddGroupDlg::CAddGroupDlg(CWnd* parent) : CDialog(IDD_ADD_GROUP, parent)
 
 void CAddGroupDlg::OnOK()
 {
-    const CString name = ItemText(this, IDC_ADD_GROUP_NAME);
+    const CString name = GetDlgItemText(IDC_ADD_GROUP_NAME);
     if (name.IsEmpty()) {
         Tell(this, IDS_SEARCH_ENTER_GROUP_NAME);
         return;
@@ -135,7 +113,7 @@ BOOL CSaveNewSearchDlg::OnInitDialog()
     FillGroups();
     CString untitled;
     untitled.LoadString(IDS_UNTITLED);
-    SetItemText(this, IDC_SAVE_NAME, untitled);
+    SetDlgItemText(IDC_SAVE_NAME, untitled);
     ShowCurrentGroup();
     return TRUE;
 }
@@ -165,7 +143,7 @@ void CSaveNewSearchDlg::ShowCurrentGroup()
     CString text;
     if (auto* group = dynamic_cast<CSearchListGroupNode*>(m_list.GetNode(m_list.GetCaretItem())))
         text = group->GetCaption();
-    SetItemText(this, IDC_SAVE_IN, text);
+    SetDlgItemText(IDC_SAVE_IN, text);
 }
 
 void CSaveNewSearchDlg::OnAddGroup()
@@ -204,7 +182,7 @@ void CSaveNewSearchDlg::OnOK()
         Tell(this, IDS_SEARCH_SELECT_GROUP_OR_PROFILE);
         return;
     }
-    const CString name = ItemText(this, IDC_SAVE_NAME);
+    const CString name = GetDlgItemText(IDC_SAVE_NAME);
     if (name.IsEmpty()) {
         Tell(this, IDS_SEARCH_ENTER_SEARCH_NAME);
         return;

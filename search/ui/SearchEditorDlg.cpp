@@ -17,11 +17,9 @@
 #include <platform/win/ui/ListBox.h>
 #include <platform/win/ui/WindowHandles.h>
 
-#include <QAbstractButton>
 #include <QHeaderView>
 #include <QTableWidget>
 #include <QGuiApplication>
-#include <QMoveEvent>
 #include <QScreen>
 #include <QWidget>
 
@@ -82,18 +80,6 @@ CString Text(UINT id)
     CString text;
     text.LoadString(id);
     return text;
-}
-
-bool IsChecked(const CWnd* dialog, int id)
-{
-    auto* button = qobject_cast<QAbstractButton*>(dialog->GetDlgItemWidget(id));
-    return button && button->isChecked();
-}
-
-void SetChecked(const CWnd* dialog, int id)
-{
-    if (auto* button = qobject_cast<QAbstractButton*>(dialog->GetDlgItemWidget(id)))
-        button->setChecked(true);
 }
 
 void Enable(const CWnd* dialog, int id, bool enable)
@@ -341,7 +327,7 @@ void CSearchEditorDlg::ChooseScope()
         if (const CString* name = m_query->GetTaskScopeName(); name && m_tasks.SelectString(-1, *name) >= 0)
             radio = IDC_EDITOR_TASK;
     }
-    SetChecked(this, radio);
+    CheckDlgButton(radio, 1);
     Enable(this, IDC_EDITOR_TASKS, radio == IDC_EDITOR_TASK);
 }
 
@@ -589,7 +575,7 @@ BOOL CSearchEditorDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     case IDC_EDITOR_ENTIRE:
     case IDC_EDITOR_TASK:
     case IDC_EDITOR_SELECTION:
-        Enable(this, IDC_EDITOR_TASKS, IsChecked(this, IDC_EDITOR_TASK));
+        Enable(this, IDC_EDITOR_TASKS, IsDlgButtonChecked(IDC_EDITOR_TASK));
         return TRUE;
     case IDC_EDITOR_SET_DEFAULT: {
         const CString id = m_query->GetIdentity();
@@ -685,12 +671,12 @@ void CSearchEditorDlg::OnOK()
         if (!m_query->SetCriteriaData(id, criteria, false) && criteria)
             SafeArrayDestroy(criteria);
     }
-    if (IsChecked(this, IDC_EDITOR_TASK)) {
+    if (IsDlgButtonChecked(IDC_EDITOR_TASK)) {
         CString name;
         m_tasks.GetLBText(m_tasks.GetCurSel(), name);
         m_query->SetTaskScope(static_cast<int>(m_tasks.GetItemData(m_tasks.GetCurSel())), &name);
     } else {
-        m_query->SetTimeScope(IsChecked(this, IDC_EDITOR_SELECTION) ? 1 : 0);
+        m_query->SetTimeScope(IsDlgButtonChecked(IDC_EDITOR_SELECTION) ? 1 : 0);
     }
     CSearchListManager& store = CSearchListManager::Instance();
     bool same = false;

@@ -109,5 +109,4 @@ private:
     CCheckListCtrl m_kinds{true, true, true, false};
     QVXCtrl::QVXCompositionListBox m_descriptions;
     CComboBox m_tasks;
-    CImageList m_descriptionImages;
 };
