@@ -1,6 +1,7 @@
 #include <workspace/SessionNodes.h>
 
 #include <workspace/FolderNodes.h>
+#include <workspace/NodeText_p.h>
 
 #include <configeditor/ReconcileModel.h>
 #include <project/ManagerProject.h>
@@ -72,6 +73,8 @@ bool MoveRecording(const std::shared_ptr<QVXSorvaSession>& recording, CSorvaneSe
 }
 
 } // namespace tavex::workspace
+
+using tavex::workspace::LoadText;
 
 namespace {
 
@@ -170,8 +173,23 @@ void CSorvaneStudyNode::Refresh()
                 return;
             }
     });
+    EnsureGraphFolder();
     CSuperTreeNode::Refresh();
     m_view->EndSelectionBatch();
+}
+
+CSorvaneFolderNode* CSorvaneStudyNode::EnsureGraphFolder()
+{
+    if (!m_graphFolder || !HasChild(m_graphFolder)) {
+        m_graphFolder = new CSorvaneReportClipContainerNode(m_view, m_item, m_study, GUID_NULL,
+                                                            tavex::workspace::LoadText(IDS_GRAPHS_FOLDER));
+        AddChild(m_graphFolder, true);
+    }
+    m_graphFolder->RemoveStaleSubFolders();
+    const CStringArray& paths = m_study->GetGraphFolders();
+    for (int i = 0; i < paths.GetSize(); ++i)
+        m_graphFolder->EnsureFolderPath(paths.GetAt(i));
+    return m_graphFolder;
 }
 
 int CSorvaneStudyNode::CompareChildren(CSuperTreeNode* a, CSuperTreeNode* b)
@@ -359,27 +377,49 @@ CSorvaneSessionNode::CSorvaneSessionNode(CSuperTreeView* view, HTREEITEM parentI
 void CSorvaneSessionNode::Refresh()
 {
     SetText(m_recording->GetName());
+    EnsureTaskFolder();
     EnsureMarkerFolder();
+    EnsureVideoClipFolder();
     CSuperTreeNode::Refresh();
 }
 
-CSorvaneFolderNode* CSorvaneSessionNode::EnsureMarkerFolder()
+CSorvaneFolderNode* CSorvaneSessionNode::EnsureTopFolder(CSorvaneFolderNode*& folder, DWORD kind)
 {
     CManagerProject* project = CManagerProject::GetExistingInstance();
     CTavexStudy* study = project ? project->FindStudyOfSession(m_recording->GetGUID()) : nullptr;
     if (!study)
-        return m_markerFolder;
-    if (!m_markerFolder || !HasChild(m_markerFolder)) {
-        CString label;
-        label.LoadString(IDS_MARKERS_WORD);
-        m_markerFolder = new CSorvaneBookmarkContainerNode(m_view, m_item, study, m_recording->GetGUID(), label);
-        AddChild(m_markerFolder, true);
+        return folder;
+    if (!folder || !HasChild(folder)) {
+        const GUID identity = m_recording->GetGUID();
+        if (kind == kTreeFolderTasks)
+            folder = new CSorvaneTaskContainerNode(m_view, m_item, study, identity, LoadText(IDS_TASKS_WORD));
+        else if (kind == kTreeFolderMarkers)
+            folder = new CSorvaneBookmarkContainerNode(m_view, m_item, study, identity, LoadText(IDS_MARKERS_WORD));
+        else
+            folder =
+                new CSorvaneMovieClipContainerNode(m_view, m_item, study, identity, LoadText(IDS_VIDEO_CLIPS_WORD));
+        AddChild(folder, true);
     }
-    m_markerFolder->RemoveStaleSubFolders();
-    if (const CStringArray* paths = m_recording->GetTreeFolders(kTreeFolderMarkers))
+    folder->RemoveStaleSubFolders();
+    if (const CStringArray* paths = m_recording->GetTreeFolders(kind))
         for (int i = 0; i < paths->GetSize(); ++i)
-            m_markerFolder->EnsureFolderPath(paths->GetAt(i));
-    return m_markerFolder;
+            folder->EnsureFolderPath(paths->GetAt(i));
+    return folder;
+}
+
+CSorvaneFolderNode* CSorvaneSessionNode::EnsureTaskFolder()
+{
+    return EnsureTopFolder(m_taskFolder, kTreeFolderTasks);
+}
+
+CSorvaneFolderNode* CSorvaneSessionNode::EnsureMarkerFolder()
+{
+    return EnsureTopFolder(m_markerFolder, kTreeFolderMarkers);
+}
+
+CSorvaneFolderNode* CSorvaneSessionNode::EnsureVideoClipFolder()
+{
+    return EnsureTopFolder(m_videoClipFolder, kTreeFolderVideoClips);
 }
 
 bool CSorvaneSessionNode::Rename(const CString& text)

@@ -105,13 +105,15 @@ protected:
 
 TEST_F(ProjectTreeTest, OpeningSelectsTheFirstRecordingAndStudiesSortByName)
 {
-    ASSERT_EQ(view.GetChildren().size(), 2u);
+    // The two studies, then the project's title clips last.
+    ASSERT_EQ(view.GetChildren().size(), 3u);
     EXPECT_EQ(view.GetSelectedNodeKind(), 3);
     EXPECT_EQ(view.GetSelectedNode()->GetLabel(), CString(u"Session 1"));
     auto* tree = static_cast<QTreeWidget*>(view.GetTree().GetWidget());
-    ASSERT_EQ(tree->topLevelItemCount(), 2);
+    ASSERT_EQ(tree->topLevelItemCount(), 3);
     EXPECT_EQ(tree->topLevelItem(0)->text(0), QStringLiteral("Alpha"));
     EXPECT_EQ(tree->topLevelItem(1)->text(0), QStringLiteral("Beta"));
+    EXPECT_EQ(tree->topLevelItem(2)->text(0), QStringLiteral("Title Clips"));
     // Beta shows its recording and its recordings folder.
     EXPECT_TRUE(Find<CSorvaneSessionNode>(u"Session 2"));
     EXPECT_TRUE(Find<CSorvaneSessionContainerNode>(u"Pilot"));
