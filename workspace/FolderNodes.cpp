@@ -88,12 +88,16 @@ CString CSorvaneFolderNode::BuildPath() const
 
 void CSorvaneFolderNode::UpdateFolderPath(bool force)
 {
+    const CString old = m_path;
     m_path = BuildPath();
-    const bool visible = m_view->IsWindowVisible() != FALSE;
+    // Items are refiled only when the path moved: a top folder's path is
+    // recomputed before every use, and refiling then would undo a move the
+    // model made since the last refresh.
+    const bool refile = force || (m_path != old && m_view->IsWindowVisible() != FALSE);
     for (CSuperTreeNode* child : m_children) {
         if (IsSameInstance(child))
             static_cast<CSorvaneFolderNode*>(child)->UpdateFolderPath(force);
-        else if (IsItemNode(child) && (visible || force))
+        else if (IsItemNode(child) && refile)
             FileItem(child, m_path);
     }
 }

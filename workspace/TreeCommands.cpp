@@ -239,7 +239,7 @@ void CSorvaneTreeView::UpdateMoveMarker(CCmdUI& ui)
     ui.SetText((LoadText(IDS_MOVE_MARKER_TO) + u" (" + time + u")").GetString());
     auto* node = dynamic_cast<CSorvaneBookmarkNode*>(GetSelectedNode());
     const std::shared_ptr<QVXSorvaSession> recording = node ? node->GetSession() : nullptr;
-    bool enable = node && node->GetMarker() && recording && position >= 0 && position <= recording->GetDuration(false);
+    bool enable = node && node->GetMarker() && recording && position >= 0 && position <= recording->GetDuration(true);
     if (enable) {
         VARIANT elapsed, date;
         VariantInit(&elapsed);
