@@ -53,48 +53,6 @@ CString Number(LONGLONG value)
     return TFormat(u"%d", static_cast<int>(value));
 }
 
-// String 344 ("%B %d, %Y %H:%M:%S") over a calendar time.
-CString CalendarText(const QDateTime& time)
-{
-    const QLocale c = QLocale::c();
-    QString out;
-    const QString format = LoadText(IDS_DATE_TIME_FORMAT).qt();
-    for (int i = 0; i < format.size(); ++i) {
-        if (format[i] != QLatin1Char('%') || i + 1 >= format.size()) {
-            out += format[i];
-            continue;
-        }
-        switch (format[++i].toLatin1()) {
-        case 'B':
-            out += c.monthName(time.date().month());
-            break;
-        case 'd':
-            out += QStringLiteral("%1").arg(time.date().day(), 2, 10, QLatin1Char('0'));
-            break;
-        case 'Y':
-            out += QString::number(time.date().year());
-            break;
-        case 'H':
-            out += QStringLiteral("%1").arg(time.time().hour(), 2, 10, QLatin1Char('0'));
-            break;
-        case 'M':
-            out += QStringLiteral("%1").arg(time.time().minute(), 2, 10, QLatin1Char('0'));
-            break;
-        case 'S':
-            out += QStringLiteral("%1").arg(time.time().second(), 2, 10, QLatin1Char('0'));
-            break;
-        default:
-            out += format[i];
-        }
-    }
-    return CString(out);
-}
-
-QDateTime FromSystemTime(const SYSTEMTIME& t)
-{
-    return QDateTime(QDate(t.wYear, t.wMonth, t.wDay), QTime(t.wHour, t.wMinute, t.wSecond));
-}
-
 // An OLE date (days since 30 December 1899); 0 is that day.
 QDateTime FromVariantDate(double date)
 {

@@ -32,6 +32,8 @@ CSorvaneBookmarkContainerNode::CSorvaneBookmarkContainerNode(CSuperTreeView* vie
                                                              const CString& label)
     : CSorvaneFolderNode(view, parentItem, owner, identity, label, 0x4)
 {
+    if (const QImage* icon = TreePicture(197))
+        SetIcon(*icon);
     Refresh();
 }
 
@@ -86,6 +88,8 @@ CSorvaneTaskContainerNode::CSorvaneTaskContainerNode(CSuperTreeView* view, HTREE
                                                      const GUID& identity, const CString& label)
     : CSorvaneFolderNode(view, parentItem, owner, identity, label, 0x100000)
 {
+    if (const QImage* icon = TreePicture(1012))
+        SetIcon(*icon);
     Refresh();
 }
 
@@ -141,6 +145,8 @@ CSorvaneMovieClipContainerNode::CSorvaneMovieClipContainerNode(CSuperTreeView* v
                                                                const CString& label)
     : CSorvaneFolderNode(view, parentItem, owner, identity, label, 0x800)
 {
+    if (const QImage* icon = TreePicture(982))
+        SetIcon(*icon);
     Refresh();
 }
 
@@ -194,6 +200,8 @@ CSorvaneTitleClipContainerNode::CSorvaneTitleClipContainerNode(CSuperTreeView* v
                                                                const CString& label)
     : CSorvaneFolderNode(view, parentItem, owner, identity, label, 0x200)
 {
+    if (const QImage* icon = TreePicture(987))
+        SetIcon(*icon);
     m_sortMode = ByName;
     Refresh();
 }
@@ -258,6 +266,8 @@ CSorvaneReportClipContainerNode::CSorvaneReportClipContainerNode(CSuperTreeView*
                                                                  const CString& label)
     : CSorvaneFolderNode(view, parentItem, owner, identity, label, 0x80000)
 {
+    if (const QImage* icon = TreePicture(1055))
+        SetIcon(*icon);
     m_sortMode = ByName;
     Refresh();
 }

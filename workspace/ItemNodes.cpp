@@ -19,6 +19,8 @@
 
 #include <QPainter>
 
+#include <map>
+
 using namespace tavex::workspace;
 
 namespace tavex::workspace {
@@ -76,14 +78,14 @@ void Notify(DWORD ProjectChangeInfo::*flag)
 // vertically centred; the space is taken even without a picture.
 void DrawPicture(QPainter* g, CRect& rect, const QImage* picture)
 {
-    if (picture && !picture->isNull()) {
-        const int top = rect.top + (rect.Height() - 16) / 2;
-        g->drawImage(QRect(rect.left, top, 16, 16), *picture);
-    }
-    rect.left += 16 + 2;
+    rect.right = rect.left + GetSystemMetrics(SM_CXEDGE) + 16;
+    if (picture && !picture->isNull())
+        g->drawImage(QRect(rect.left, rect.top + (rect.Height() - 16) / 2, 16, 16), *picture);
 }
 
-const QImage* ModulePicture(UINT id)
+} // namespace
+
+const QImage* TreePicture(UINT id)
 {
     static std::map<UINT, QImage> cache;
     auto found = cache.find(id);
@@ -91,6 +93,8 @@ const QImage* ModulePicture(UINT id)
         found = cache.emplace(id, QImage::fromData(LoadModulePngBytes(id), "PNG")).first;
     return found->second.isNull() ? nullptr : &found->second;
 }
+
+namespace {
 
 CSorvaneFolderNode* ParentFolder(const CSuperTreeNode* node)
 {
@@ -375,7 +379,7 @@ UINT CSorvaneClipNode::IconId() const
 
 bool CSorvaneClipNode::DrawIcon(QPainter* g, CRect& rect)
 {
-    DrawPicture(g, rect, ModulePicture(IconId()));
+    DrawPicture(g, rect, TreePicture(IconId()));
     return true;
 }
 

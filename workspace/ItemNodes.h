@@ -153,6 +153,8 @@ public:
     int EditProperties() override;
 };
 
+// A 16 x 16 picture of the module's PNG resources; null when it has none.
+const QImage* TreePicture(UINT id);
 // "Clip Note: %s\nDuration: %s" of title clips and graphs.
 CString PictureClipToolTip(IProjectClip* clip);
 // The clip's duration, 100-ns (the picture's or the audio note's, the longer).

@@ -8,6 +8,12 @@
 #include <platform/com/SafeArray.h>
 #include <platform/com/Variant.h>
 #include <platform/win/CString.h>
+#include <platform/win/Time.h>
+
+#include <resources/manager/workspace_ids.h>
+
+#include <QDateTime>
+#include <QLocale>
 
 namespace tavex::workspace {
 
@@ -69,6 +75,48 @@ inline CString SingleLine(CString text)
 {
     text.Replace(u"\r\n", u" ");
     return text;
+}
+
+// String 344 ("%B %d, %Y %H:%M:%S") over a calendar time.
+inline CString CalendarText(const QDateTime& time)
+{
+    const QLocale c = QLocale::c();
+    QString out;
+    const QString format = LoadText(IDS_DATE_TIME_FORMAT).qt();
+    for (int i = 0; i < format.size(); ++i) {
+        if (format[i] != QLatin1Char('%') || i + 1 >= format.size()) {
+            out += format[i];
+            continue;
+        }
+        switch (format[++i].toLatin1()) {
+        case 'B':
+            out += c.monthName(time.date().month());
+            break;
+        case 'd':
+            out += QStringLiteral("%1").arg(time.date().day(), 2, 10, QLatin1Char('0'));
+            break;
+        case 'Y':
+            out += QString::number(time.date().year());
+            break;
+        case 'H':
+            out += QStringLiteral("%1").arg(time.time().hour(), 2, 10, QLatin1Char('0'));
+            break;
+        case 'M':
+            out += QStringLiteral("%1").arg(time.time().minute(), 2, 10, QLatin1Char('0'));
+            break;
+        case 'S':
+            out += QStringLiteral("%1").arg(time.time().second(), 2, 10, QLatin1Char('0'));
+            break;
+        default:
+            out += format[i];
+        }
+    }
+    return CString(out);
+}
+
+inline QDateTime FromSystemTime(const SYSTEMTIME& t)
+{
+    return QDateTime(QDate(t.wYear, t.wMonth, t.wDay), QTime(t.wHour, t.wMinute, t.wSecond));
 }
 
 } // namespace tavex::workspace

@@ -151,6 +151,8 @@ void SyncSessionNodes(CSuperTreeNode* owner, const std::vector<std::shared_ptr<Q
 CSorvaneStudyNode::CSorvaneStudyNode(CSuperTreeView* view, HTREEITEM parentItem, CTavexStudy* study)
     : CSuperTreeNode(view, parentItem, 13), m_study(study)
 {
+    if (const QImage* icon = TreePicture(1056))
+        SetIcon(*icon);
     Refresh();
     Expand(true);
 }
@@ -278,6 +280,8 @@ CSorvaneSessionContainerNode::CSorvaneSessionContainerNode(CSuperTreeView* view,
                                                            const std::shared_ptr<CSorvaneSessionFolder>& folder)
     : CSuperTreeNode(view, parentItem, 9), m_folder(folder)
 {
+    if (const QImage* icon = TreePicture(200))
+        SetIcon(*icon);
     Refresh();
     Expand(true);
 }
@@ -369,6 +373,8 @@ CSorvaneSessionNode::CSorvaneSessionNode(CSuperTreeView* view, HTREEITEM parentI
 {
     SetDragMode(DragBoth);
     SetBold(true);
+    if (const QImage* icon = TreePicture(IconId()))
+        SetIcon(*icon);
     SetText(recording->GetName());
     Refresh();
     Expand(true);
@@ -443,7 +449,31 @@ void CSorvaneSessionNode::Delete()
     hold->DeleteRecording(true);
 }
 
+DWORD CSorvaneSessionNode::GetCaptureOptions() const
+{
+    // The recording program's options; an imported video has none.
+    return m_recording->GetSummary().GetRecordingApp();
+}
+
+UINT CSorvaneSessionNode::IconId() const
+{
+    const DWORD options = GetCaptureOptions();
+    return options == 0 ? 972 : (options & 4) ? 981 : 194;
+}
+
 CString CSorvaneSessionNode::GetToolTipText() const
 {
-    return m_label;
+    const DWORD options = GetCaptureOptions();
+    const CString duration = tavex::workspace::ReferenceTimeText(m_recording->GetDuration(false));
+    if (options == 0)
+        return TFormat(LoadText(IDS_IMPORTED_VIDEO_TIP).GetString(), duration.GetString());
+    if (!(options & 2) && !(options & 4))
+        return {};
+    SYSTEMTIME start{};
+    m_recording->GetSummary().GetSessionStartTime(&start);
+    QDateTime time = tavex::workspace::FromSystemTime(start);
+    if (start.wYear < 1900)
+        time = QDateTime::fromSecsSinceEpoch(0);
+    return TFormat(LoadText((options & 2) ? IDS_TAVEX_RECORDING_TIP : IDS_REMOTE_RECORDING_TIP).GetString(),
+                   duration.GetString(), tavex::workspace::CalendarText(time).GetString());
 }

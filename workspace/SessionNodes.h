@@ -83,6 +83,10 @@ public:
     void Delete() override;
     CString GetToolTipText() const override;
     bool IsNodeFor(const QVXSorvaSession* recording) const { return recording == m_recording.get(); }
+    // The recording program's capture options (0 for an imported video) and
+    // the picture they choose: 972 imported, 981 remote, else 194.
+    DWORD GetCaptureOptions() const;
+    UINT IconId() const;
     // The "Tasks", "Markers" and "Video Clips" top folders, each made once at
     // the head, with the recording's folder paths of that kind below it.
     CSorvaneFolderNode* EnsureTaskFolder();
