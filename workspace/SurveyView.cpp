@@ -49,8 +49,10 @@ void CDisplaySurveyView::SetSessionGuid(const GUID& guid)
         ShowSurvey(std::move(survey), recording->GetName());
 }
 
-void CDisplaySurveyView::Close()
+bool CDisplaySurveyView::Close()
 {
-    if (SaveAnswers())
-        EndDialog(IDOK);
+    if (!SaveAnswers())
+        return false;
+    EndDialog(IDOK);
+    return true;
 }

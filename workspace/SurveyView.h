@@ -21,8 +21,8 @@ public:
     // Takes the survey over and shows it (before the window exists, too).
     void ShowSurvey(std::unique_ptr<CSurveyConfig> survey, const CString& recordingName);
     void SetSessionGuid(const GUID& guid) override;
-    // Done: the answers, then the dialog's OK.
-    void Close();
+    // Done: the answers, then the dialog's OK; false when it stays open.
+    bool Close();
 
 private:
     std::unique_ptr<CSurveyConfig> m_copy;

@@ -275,7 +275,9 @@ void CSorvaneTreeView::ViewSurvey()
     if (!host)
         return;
     if (CDisplaySurveyView* open = host->GetSurveyView()) {
-        open->Close();
+        // Closed, it goes as the main window's notice would take it.
+        if (open->Close())
+            host->SetSurveyView(nullptr);
         return;
     }
     const std::shared_ptr<QVXSorvaSession> recording = GetNodeSession(GetSelectedNode());
