@@ -46,6 +46,7 @@ bool CAnalyzerFrame::CreatePanes()
     left->addWidget(m_details.GetWidget());
     left->setStretchFactor(0, 3);
     left->setStretchFactor(1, 1);
+    left->setSizes({360, 200});
     m_projectTree.SetHost(this);
     m_details.SetHost(this);
     m_splitter.SetPane(0, 0, left);

@@ -2,14 +2,20 @@
 // selected on opening, studies are deleted only without recordings and
 // after the question, recordings move by joining first, a folder refuses
 // its own last recording.
+#include "FakeEvents.h"
 #include "WorkspaceTestSupport.h"
 
 #include <workspace/AnalyzerFrame.h>
 
+#include <configeditor/ReconcileDlg.h>
+#include <configeditor/ReconcileMatching.h>
+#include <configeditor/ReconcileModel.h>
+#include <interfaces/TipDialog.h>
 #include <project/SorvaneSessionFolder.h>
 #include <project/tests/ProjectTestSupport.h>
 
 #include <resources/manager/workspace_ids.h>
+#include <utility/Tips.h>
 
 #include <QTreeWidget>
 
@@ -19,6 +25,8 @@ using namespace project_test;
 using namespace workspace_test;
 
 namespace {
+
+constexpr LONGLONG kSecondUnits = 10000000;
 
 struct Host : ISorvaneTreeViewHost {
     bool CanChangeSelection(CSuperTreeNode*, CSuperTreeNode*) override { return true; }
@@ -228,8 +236,84 @@ TEST_F(ProjectTreeTest, AnalyzeFrameHostsTheTreeAndFollowsItsRecording)
     EXPECT_EQ(GetProjectTrees().analyze, &tree);
     tree.EndSelectionBatch();
     EXPECT_EQ(frame.GetSessionGuid(), first->GetGUID());
+    // The details pane below the tree shows the selected recording.
+    CDetailsView& details = frame.GetDetailsView();
+    EXPECT_EQ(details.GetSessionGuid(), first->GetGUID());
+    EXPECT_EQ(details.GetWindowText(), CString(u"Details - Recording"));
+    EXPECT_EQ(details.GetShownNode(), tree.GetSelectedNode());
+    EXPECT_TRUE(details.GetText().qt().contains(QStringLiteral("Name:\nSession 1")));
+    frame.SetSurveyView(std::make_unique<CDisplaySurveyView>(nullptr));
+    frame.GetSurveyView()->ICurrentSession::SetSessionGuid(first->GetGUID());
     frame.OnNodesRemoved(0);
     EXPECT_EQ(frame.GetSessionGuid(), GUID_NULL);
+    EXPECT_EQ(details.GetSessionGuid(), GUID_NULL);
+    // The survey keeps its recording: a null identity changes nothing there.
+    EXPECT_EQ(frame.GetSurveyView()->GetSessionGuid(), first->GetGUID());
+    frame.DeleteSurveyDisplay();
+    EXPECT_FALSE(frame.GetSurveyView());
     SaveShot(frame.GetWidget(), QStringLiteral("analyze_frame_tree"));
     frame.DestroyWindow();
+}
+
+namespace {
+
+struct TipLog : ITipDialog {
+    explicit TipLog(std::vector<UINT>& shown) : shown(shown) {}
+    void SetTip(UINT number, const CString&) override { shown.push_back(number); }
+    void SetTextIcon(UINT) override {}
+    void HideShowAgain(BOOL) override {}
+    void SetTextImages(UINT, UINT, UINT, int, int) override {}
+    void SetShowAgain(BOOL) override {}
+    INT_PTR DoModal() override { return IDOK; }
+    BOOL GetShowAgain() const override { return TRUE; }
+    std::vector<UINT>& shown;
+};
+
+} // namespace
+
+TEST_F(ProjectTreeTest, AMoveToAStudyOfOtherDefinitionsWaitsForACompleteReconciliation)
+{
+    // Alpha files "Login" as marker 2, Beta as marker 3; the recording uses it.
+    _MARKER login;
+    login.Definition = u"Login";
+    alpha->GetStudyConfig().m_markers.SetAt(2, login);
+    beta->GetStudyConfig().m_markers.SetAt(3, login);
+    auto* markers = new FakeEventStream(false);
+    markers->Add({u"Signed in", u"", u"", u"", u"", u"", 2, 0, 0, {{kSecondUnits, kSecondUnits}}});
+    first->AddStream(markers);
+    markers->Release();
+    std::vector<UINT> tips;
+    SetTipDialogFactory([&](QWidget*, UINT) { return std::make_unique<TipLog>(tips); });
+
+    int asked = 0;
+    CReconcileDlg::SetModalScript([&](CReconcileDlg&) {
+        ++asked;
+        return kReconcileIdCancel;
+    });
+    StudyNode(beta)->DropNodes(Find<CSorvaneSessionNode>(u"Session 1"));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(Project()->FindStudyOfSession(first->GetGUID()), alpha);
+    EXPECT_TRUE(tips.empty());
+
+    CReconcileDlg::SetModalScript([](CReconcileDlg& dialog) {
+        CReconcileResults& own = dialog.GetOwnResults();
+        CReconcileMarkerDefDlg markerDlg(dialog.GetRecordingList(0), dialog.GetStudyList(0));
+        markerDlg.Match(markerDlg.GetImportingList().Find(2), markerDlg.GetDestinationList().Find(3));
+        own.SetMarkerDefs(markerDlg.GetObject());
+        CReconcileScoreDlg markerScores(dialog.GetRecordingList(1), dialog.GetStudyList(1));
+        markerScores.AutoMatch();
+        own.SetMarkerScoreDefs(markerScores.GetObject());
+        CReconcileTaskDefDlg taskDlg(dialog.GetRecordingList(2), dialog.GetStudyList(2));
+        taskDlg.AutoMatch();
+        own.SetTaskDefs(taskDlg.GetObject());
+        CReconcileScoreDlg taskScores(dialog.GetRecordingList(3), dialog.GetStudyList(3));
+        taskScores.AutoMatch();
+        own.SetTaskScoreDefs(taskScores.GetObject());
+        return kReconcileIdOk;
+    });
+    StudyNode(beta)->DropNodes(Find<CSorvaneSessionNode>(u"Session 1"));
+    EXPECT_EQ(Project()->FindStudyOfSession(first->GetGUID()), beta);
+    EXPECT_EQ(tips, std::vector<UINT>{166});
+    CReconcileDlg::SetModalScript({});
+    SetTipDialogFactory(nullptr);
 }
