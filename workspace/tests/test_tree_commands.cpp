@@ -332,3 +332,22 @@ TEST_F(TreeCommandTest, TheDetailsPaneShowsEachKindAndSetsItsButtons)
     details.DestroyWindow();
     paneWnd.Detach();
 }
+
+TEST_F(TreeCommandTest, HoveringAnItemsLabelShowsItsTooltipAndLeavingItHidesIt)
+{
+    auto* node = Find<CSorvaneBookmarkNode>(u"Early");
+    ASSERT_TRUE(node);
+    auto* tree = static_cast<QTreeWidget*>(view.GetTree().GetWidget());
+    const QRect row = tree->visualItemRect(node->GetItem());
+    QWidget* viewport = tree->viewport();
+    view.UpdateToolTip(POINT{row.left() + 40, row.center().y()});
+    EXPECT_EQ(view.GetToolTipShownText(), node->GetToolTipText());
+    // Below the last row: nothing there.
+    view.UpdateToolTip(POINT{20, viewport->height() - 3});
+    EXPECT_EQ(view.GetToolTipShownText(), CString());
+    // The recording's row tells what kind of recording it is.
+    auto* session = Find(u"Session 1");
+    const QRect sessionRow = tree->visualItemRect(session->GetItem());
+    view.UpdateToolTip(POINT{sessionRow.left() + 40, sessionRow.center().y()});
+    EXPECT_EQ(view.GetToolTipShownText(), CString(u"Imported Video\nDuration: 0:00:00.00"));
+}
