@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 class CTavexStudy;
@@ -73,29 +74,27 @@ protected:
     // item nodes go, missing ones are made at the tail.
     template <class Node, class Ptr, class Make> void SyncItemNodes(const std::vector<Ptr>& items, Make make)
     {
-        auto keyOf = [](const Ptr& p) -> const void* { return &*p; };
+        // One pass each way over sets of item identities: folders hold
+        // hundreds of items.
+        std::unordered_set<const void*> wanted;
+        for (const Ptr& item : items)
+            if (item)
+                wanted.insert(&*item);
+        std::unordered_set<const void*> shown;
         const std::list<CSuperTreeNode*> children = m_children;
         for (CSuperTreeNode* child : children)
             if (auto* node = dynamic_cast<Node*>(child)) {
-                const bool found = std::any_of(items.begin(), items.end(),
-                                               [&](const Ptr& p) { return p && keyOf(p) == node->GetItemKey(); });
-                if (!found) {
+                if (wanted.count(node->GetItemKey())) {
+                    shown.insert(node->GetItemKey());
+                } else {
                     DetachChild(node);
                     delete node;
                 }
             }
-        for (const Ptr& item : items) {
-            if (!item)
-                continue;
-            const bool shown = std::any_of(m_children.begin(), m_children.end(), [&](CSuperTreeNode* c) {
-                auto* node = dynamic_cast<Node*>(c);
-                return node && node->GetItemKey() == keyOf(item);
-            });
-            if (!shown)
+        for (const Ptr& item : items)
+            if (item && shown.insert(&*item).second)
                 AddChild(make(item));
-        }
     }
-
     int m_sortMode = ByStart;
     DWORD m_folderKind;
     CString m_path;

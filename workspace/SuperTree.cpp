@@ -64,6 +64,7 @@ CSuperTreeNodeOwner::~CSuperTreeNodeOwner()
 
 void CSuperTreeNodeOwner::DeleteChildren()
 {
+    ++m_changes;
     while (!m_children.empty()) {
         CSuperTreeNode* node = m_children.front();
         m_children.pop_front();
@@ -80,6 +81,7 @@ void CSuperTreeNodeOwner::AddChild(CSuperTreeNode* node, bool atHead)
 {
     if (!node)
         return;
+    ++m_changes;
     if (atHead)
         m_children.push_front(node);
     else
@@ -91,6 +93,7 @@ bool CSuperTreeNodeOwner::DetachChild(CSuperTreeNode* node)
     const auto it = std::find(m_children.begin(), m_children.end(), node);
     if (it == m_children.end())
         return false;
+    ++m_changes;
     m_children.erase(it);
     return true;
 }
@@ -104,9 +107,12 @@ void CSuperTreeNodeOwner::RemoveChild(CSuperTreeNode* node)
 
 void CSuperTreeNodeOwner::Refresh()
 {
+    // A child's refresh may remove its siblings; the list is searched only
+    // after it changed (folders hold hundreds of items).
     const std::list<CSuperTreeNode*> children = m_children;
+    const unsigned changes = m_changes;
     for (CSuperTreeNode* child : children)
-        if (HasChild(child))
+        if (m_changes == changes || HasChild(child))
             child->Refresh();
     SortChildItems(m_item);
 }

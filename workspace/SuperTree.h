@@ -80,6 +80,8 @@ protected:
     void SortChildItems(HTREEITEM item);
     void DeleteChildren();
     std::list<CSuperTreeNode*> m_children;
+    // Counts changes of the child list.
+    unsigned m_changes = 0;
     CTreeCtrl* m_tree = nullptr;
     HTREEITEM m_item = nullptr;
 };

@@ -12,6 +12,7 @@
 #include <platform/testing/FakeCom.h>
 
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -191,6 +192,7 @@ public:
         CComPtr<ITavexEvent> held;
         held.Attach(static_cast<ITavexEventMarker*>(event));
         events.push_back(held);
+        m_byIdentity[static_cast<IUnknown*>(static_cast<ITavexEventMarker*>(event))] = event;
         return event;
     }
     static FakeEvent* Of(ITavexEvent* event) { return static_cast<FakeEvent*>(static_cast<ITavexEventMarker*>(event)); }
@@ -248,8 +250,10 @@ public:
     }
     STDMETHOD(DeleteEvent)(ITavexEvent* event) override
     {
+        FakeEvent* fake = Find(event);
         for (auto at = events.begin(); at != events.end(); ++at)
-            if (Same(*at, event)) {
+            if (fake && Of(*at) == fake) {
+                m_byIdentity.erase(static_cast<IUnknown*>(static_cast<ITavexEventMarker*>(fake)));
                 events.erase(at);
                 return S_OK;
             }
@@ -276,21 +280,16 @@ public:
     std::vector<CComPtr<ITavexEvent>> events;
 
 private:
-    static bool Same(ITavexEvent* a, ITavexEvent* b)
-    {
-        CComPtr<IUnknown> x, y;
-        a->QueryInterface(__uuidof(IUnknown), reinterpret_cast<void**>(&x));
-        b->QueryInterface(__uuidof(IUnknown), reinterpret_cast<void**>(&y));
-        return x == y;
-    }
     FakeEvent* Find(ITavexEvent* event)
     {
-        for (const auto& e : events)
-            if (Same(e, event))
-                return Of(e);
-        return nullptr;
+        CComPtr<IUnknown> identity;
+        if (!event || FAILED(event->QueryInterface(__uuidof(IUnknown), reinterpret_cast<void**>(&identity))))
+            return nullptr;
+        const auto found = m_byIdentity.find(identity.p);
+        return found == m_byIdentity.end() ? nullptr : found->second;
     }
     bool m_task;
+    std::unordered_map<IUnknown*, FakeEvent*> m_byIdentity;
 };
 
 #undef FAKE_NOTIMPL
