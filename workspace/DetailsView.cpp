@@ -200,14 +200,19 @@ void CDetailsView::SetContent(const CString& text, UINT caption)
         GetWidget()->update();
 }
 
+void CDetailsView::Clear()
+{
+    EnableButtons(false, false);
+    SetContent({}, IDS_DETAILS_CAPTION);
+    m_shownNode = nullptr;
+    m_shownClip = nullptr;
+    m_clipHold.reset();
+}
+
 void CDetailsView::ShowNode(CSuperTreeNode* node)
 {
     if (!ProjectOpen() || !node) {
-        EnableButtons(false, false);
-        SetContent({}, IDS_DETAILS_CAPTION);
-        m_shownNode = nullptr;
-        m_shownClip = nullptr;
-        m_clipHold.reset();
+        Clear();
         return;
     }
     EnableButtons(true, true);
@@ -231,11 +236,7 @@ void CDetailsView::ShowNode(CSuperTreeNode* node)
 void CDetailsView::ShowClip(const std::shared_ptr<IProjectClip>& clip)
 {
     if (!ProjectOpen() || !clip) {
-        EnableButtons(false, false);
-        SetContent({}, IDS_DETAILS_CAPTION);
-        m_shownNode = nullptr;
-        m_shownClip = nullptr;
-        m_clipHold.reset();
+        Clear();
         return;
     }
     EnableButtons(true, true);

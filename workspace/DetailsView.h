@@ -60,6 +60,8 @@ public:
 
 private:
     void EnableButtons(bool copy, bool edit);
+    // No item: empty text, both buttons off.
+    void Clear();
     void SetContent(const CString& text, UINT caption);
     void LayoutControls();
 

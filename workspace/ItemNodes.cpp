@@ -163,29 +163,16 @@ CString CSorvaneEventNode::GetInfoTipText(int bufferSize) const
     return GetToolTipText().Left(std::max(0, bufferSize - 1));
 }
 
-LONGLONG CSorvaneEventNode::GetStart() const
+LONGLONG CSorvaneEventNode::TimeRangeValue(bool end) const
 {
-    VARIANT start, end;
+    VARIANT start, stop;
     VariantInit(&start);
-    VariantInit(&end);
+    VariantInit(&stop);
     LONGLONG value = 0;
-    if (m_event && SUCCEEDED(m_event->GetTimeRange(&start, &end)))
-        value = TimeOf(start, false);
+    if (m_event && SUCCEEDED(m_event->GetTimeRange(&start, &stop)))
+        value = end ? TimeOf(stop, true) : TimeOf(start, false);
     VariantClear(&start);
-    VariantClear(&end);
-    return value;
-}
-
-LONGLONG CSorvaneEventNode::GetEnd() const
-{
-    VARIANT start, end;
-    VariantInit(&start);
-    VariantInit(&end);
-    LONGLONG value = 0;
-    if (m_event && SUCCEEDED(m_event->GetTimeRange(&start, &end)))
-        value = TimeOf(end, true);
-    VariantClear(&start);
-    VariantClear(&end);
+    VariantClear(&stop);
     return value;
 }
 

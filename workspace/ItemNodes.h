@@ -44,8 +44,8 @@ public:
     void Delete() override;
     CString GetInfoTipText(int bufferSize) const override;
     // The first start and the last end of the event, 100-ns; 0 when unknown.
-    LONGLONG GetStart() const;
-    LONGLONG GetEnd() const;
+    LONGLONG GetStart() const { return TimeRangeValue(false); }
+    LONGLONG GetEnd() const { return TimeRangeValue(true); }
     // "none" for an empty note, else at most 50 characters and "...".
     static CString NoteText(const CString& note);
     static CString ScoreText(const CString& score);
@@ -53,6 +53,7 @@ public:
     std::shared_ptr<QVXSorvaSession> GetSession() const override;
 
 protected:
+    LONGLONG TimeRangeValue(bool end) const;
     CComPtr<ITavexEvent> m_event;
     mutable std::shared_ptr<QVXSorvaSession> m_recording;
 };

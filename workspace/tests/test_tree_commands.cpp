@@ -9,7 +9,10 @@
 #include <workspace/FolderNodes.h>
 #include <workspace/SorvaneTreeView.h>
 
+#include <presenter/clips/TitleClip.h>
 #include <project/SorvaneSessionFolder.h>
+#include <project/TavexStudy.h>
+#include <reporter/ReportClip.h>
 #include <project/tests/ProjectTestSupport.h>
 
 #include <resources/manager/workspace_ids.h>
@@ -350,4 +353,46 @@ TEST_F(TreeCommandTest, HoveringAnItemsLabelShowsItsTooltipAndLeavingItHidesIt)
     const QRect sessionRow = tree->visualItemRect(session->GetItem());
     view.UpdateToolTip(POINT{sessionRow.left() + 40, sessionRow.center().y()});
     EXPECT_EQ(view.GetToolTipShownText(), CString(u"Imported Video\nDuration: 0:00:00.00"));
+}
+
+TEST_F(TreeCommandTest, TitleClipsSortByNameOnOneLineAndGraphsShowInTheirStudysFolder)
+{
+    for (const char16_t* name : {u"beta", u"Alpha\r\nsecond line"}) {
+        auto clip = std::make_shared<CTitleClip>();
+        clip->SetName(name);
+        clip->SetTextNote(u"");
+        Project()->AddTitleClip(clip);
+    }
+    auto graph = std::make_shared<CReportClip>();
+    graph->SetName(u"Completion");
+    CTavexStudy* study = Project()->GetStudies().front();
+    study->AddGraph(graph);
+    view.RebuildTree(false);
+    CSuperTreeNode* titles = Find(u"Title Clips");
+    ASSERT_TRUE(titles);
+    EXPECT_EQ(titles->GetKind(), 11);
+    EXPECT_EQ(Shown(titles), (QStringList{QStringLiteral("Alpha second line"), QStringLiteral("beta")}));
+    auto* title = Find<CSorvaneTitleClipNode>(u"beta");
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->GetToolTipText().qt().toStdString(), "Clip Note: none\nDuration: 0:00:04.00");
+    EXPECT_EQ(title->IconId(), 988u);
+    auto* graphs = Find(u"Graphs");
+    ASSERT_TRUE(graphs);
+    EXPECT_EQ(Shown(graphs), QStringList{QStringLiteral("Completion")});
+    // A graph is renamed only to a free, non-empty name.
+    auto* node = Find<CSorvaneReportClipNode>(u"Completion");
+    ASSERT_TRUE(node);
+    boxes.clear();
+    EXPECT_FALSE(node->Rename(u""));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("The graph name cannot be left blank."));
+    view.SelectItem(node->GetItem(), true);
+    EXPECT_TRUE(node->Rename(u"Done"));
+    EXPECT_EQ(graph->GetName(), CString(u"Done"));
+    // Deleting the title clip takes it from the project.
+    Find<CSorvaneTitleClipNode>(u"beta")->Delete();
+    std::vector<std::shared_ptr<IProjectClip>> left;
+    Project()->GetTitleClips(left);
+    EXPECT_EQ(left.size(), 1u);
+    SaveShot(view.GetWidget(), QStringLiteral("tree_title_clips_graphs"));
 }
