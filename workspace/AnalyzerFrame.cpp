@@ -7,6 +7,8 @@
 
 #include <resources/manager/workspace_ids.h>
 
+#include <platform/win/ui/Menu.h>
+
 #include <QLabel>
 #include <QSplitter>
 
@@ -90,6 +92,38 @@ void CAnalyzerFrame::ShowNodeInPlayer(CSuperTreeNode* node, bool)
         SetSessionGuid(shown);
         PropagateSession();
     }
+}
+
+UINT CAnalyzerFrame::ContextMenuOfKind(int kind)
+{
+    static constexpr UINT kMenus[] = {0, 1007, 1030, 1004, 1022, 1012, 1027, 1059, 1006, 1009, 776, 1000, 1026, 1029};
+    return kind >= 1 && kind <= 13 ? kMenus[kind] : 0;
+}
+
+void CAnalyzerFrame::ShowNodeContextMenu(CSuperTreeNode* node, int x, int y)
+{
+    const UINT id = node ? ContextMenuOfKind(node->GetKind()) : 0;
+    CMenu menu;
+    if (!id || !menu.LoadMenu(id))
+        return;
+    if (CMenu* popup = menu.GetSubMenu(0))
+        popup->TrackPopupMenu(TPM_RIGHTBUTTON, x, y, this);
+}
+
+BOOL CAnalyzerFrame::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo)
+{
+    if (code == CN_UPDATE_COMMAND_UI && extra) {
+        if (m_projectTree.UpdateCommand(*static_cast<CCmdUI*>(extra)))
+            return TRUE;
+    } else if (code == CN_COMMAND) {
+        CCmdUI probe(id);
+        if (m_projectTree.UpdateCommand(probe)) {
+            if (!handlerInfo)
+                m_projectTree.SendMessage(WM_COMMAND, id);
+            return TRUE;
+        }
+    }
+    return CModeFrame::OnCmdMsg(id, code, extra, handlerInfo);
 }
 
 void CAnalyzerFrame::PropagateSession()

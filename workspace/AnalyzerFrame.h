@@ -29,7 +29,12 @@ public:
     void OnNodeDoubleClicked(CSuperTreeNode* node) override { ShowNodeInPlayer(node, true); }
     void OnNodesRemoved(int flag) override;
     void ShowNodeInPlayer(CSuperTreeNode* node, bool activate) override;
+    void ShowNodeContextMenu(CSuperTreeNode* node, int x, int y) override;
     void PropagateSession() override;
+    // The tree's commands and their states first, then the frame's own.
+    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override;
+    // The context menu resource of a node kind; 0 for none.
+    static UINT ContextMenuOfKind(int kind);
 
     // IDetailsView
     void* GetSelectedTreeNode() override { return m_projectTree.GetSelectedNode(); }

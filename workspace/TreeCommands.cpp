@@ -366,6 +366,20 @@ bool CSorvaneTreeView::UpdateCommand(CCmdUI& ui)
     case 1006:
         ui.Enable(!IsReadOnly() && open && kind == 13);
         return true;
+    case 1058:
+    case 1075:
+    case 32983:
+        return true;
+    case 32879:
+    case 32880:
+        ui.Enable(!IsReadOnly() && open && kind == 3);
+        return true;
+    case 1003:
+        ui.Enable(kind >= 4 && kind <= 6);
+        return true;
+    case 32882:
+        ui.Enable(kind == 2);
+        return true;
     case 997:
         UpdateMoveMarker(ui);
         return true;

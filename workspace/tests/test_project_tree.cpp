@@ -17,6 +17,8 @@
 #include <resources/manager/workspace_ids.h>
 #include <utility/Tips.h>
 
+#include <platform/win/ui/Menu.h>
+
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -316,4 +318,47 @@ TEST_F(ProjectTreeTest, AMoveToAStudyOfOtherDefinitionsWaitsForACompleteReconcil
     EXPECT_EQ(tips, std::vector<UINT>{166});
     CReconcileDlg::SetModalScript({});
     SetTipDialogFactory(nullptr);
+}
+
+TEST_F(ProjectTreeTest, TheAnalyzeFramesContextMenuOfANodeRunsTheTreesCommands)
+{
+    struct ModeHost : IModeFrameHost {
+        void ShowModeToolBar(int, BOOL) override {}
+    } modeHost;
+    CAnalyzerFrame frame(&modeHost, CModeLayout{});
+    ASSERT_TRUE(frame.Create(nullptr, u"", WS_OVERLAPPEDWINDOW, RECT{0, 0, 800, 500}));
+    frame.ShowWindow(SW_SHOW);
+    CSorvaneTreeView& tree = frame.GetSorvaneTree();
+    tree.EndSelectionBatch();
+    EXPECT_EQ(CAnalyzerFrame::ContextMenuOfKind(13), 1029u);
+    EXPECT_EQ(CAnalyzerFrame::ContextMenuOfKind(0), 0u);
+    EXPECT_EQ(CAnalyzerFrame::ContextMenuOfKind(14), 0u);
+    std::vector<CSuperTreeNode*> all;
+    tree.CollectChildrenOfKind(all, 8, true);
+    ASSERT_FALSE(all.empty());
+    CSuperTreeNode* markers = all.front();
+    const std::shared_ptr<QVXSorvaSession> recording = CSorvaneTreeView::GetNodeSession(markers);
+    ASSERT_TRUE(recording);
+    tree.SelectItem(markers->GetItem(), true);
+    tree.SetCurrentNode(markers);
+    QStringList items;
+    bool addEnabled = false, deleteEnabled = true;
+    const PopupMenuHandler previous = SetPopupMenuHandler([&](CMenu& menu, int, int) {
+        for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
+            CString text;
+            menu.GetMenuString(i, text, MF_BYPOSITION);
+            items << text.qt();
+        }
+        addEnabled = menu.IsItemEnabled(1010);
+        deleteEnabled = menu.IsItemEnabled(1011);
+        return 1010u;
+    });
+    frame.ShowNodeContextMenu(markers, 10, 10);
+    SetPopupMenuHandler(previous);
+    EXPECT_EQ(items.first(), QStringLiteral("Add &Folder"));
+    EXPECT_TRUE(addEnabled);
+    EXPECT_FALSE(deleteEnabled); // a top folder
+    EXPECT_TRUE(recording->HasTreeFolder(u"New Folder", kTreeFolderMarkers));
+    EXPECT_EQ(tree.GetSelectedNode()->GetLabel(), CString(u"New Folder"));
+    frame.DestroyWindow();
 }
