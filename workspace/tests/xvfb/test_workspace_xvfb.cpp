@@ -1,5 +1,6 @@
 // The Analyze tree in the real program, in a real window: TavexManager on a
-// copy of the example project shows the tree with the details pane, the
+// copy of the example project shows the tree with the details pane, whose
+// Copy To Clipboard hands the recording's details to the X clipboard, the
 // recording's context menu opens with the Apps key and its View Survey
 // shows the recording's answers, and File > Exit ends the program.
 #include <platform/testing/TestEnvironment.h>
@@ -110,6 +111,18 @@ TEST_F(WorkspaceXvfb, TheTreeShowsTheExampleAndARecordingsMenuOpensItsSurvey)
           QStringLiteral("click"), QStringLiteral("1")});
     QThread::msleep(500);
     Grab(QStringLiteral("xvfb-2-recording-clicked"));
+    // The details pane's Copy To Clipboard, the first button below its title.
+    Tool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("84"), QStringLiteral("495"),
+          QStringLiteral("click"), QStringLiteral("1")});
+    QThread::msleep(500);
+    const QString copied = m_display.Run(
+        QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+    EXPECT_TRUE(copied.contains(QStringLiteral("Name:\r\nParticipant 1"))) << copied.toStdString();
+    EXPECT_TRUE(copied.contains(QStringLiteral("Camera:\r\nYes"))) << copied.toStdString();
+    // Back to the tree for its menu.
+    Tool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("180"), QStringLiteral("116"),
+          QStringLiteral("click"), QStringLiteral("1")});
+    QThread::msleep(500);
     m_display.Keys(window, {QStringLiteral("Menu")});
     QThread::msleep(700);
     Grab(QStringLiteral("xvfb-3-recording-menu"));
