@@ -50,3 +50,29 @@ TEST(EditorWindow, TheKeystrokesLinkOpensTheReadersOwnDialog)
     if (!demo.waitForFinished(10000))
         demo.kill();
 }
+
+TEST(EditorWindow, AWindowSizedLargerLaysItsControlsOutAgain)
+{
+    XDisplay display;
+    QString error;
+    ASSERT_TRUE(display.Start(error)) << error.toStdString();
+    QProcess demo;
+    demo.setProcessEnvironment(display.Environment());
+    demo.start(QStringLiteral(TAVEX_EDITOR_DEMO), {});
+    ASSERT_TRUE(demo.waitForStarted(10000));
+    const QString window = display.WaitForWindowNamed(QStringLiteral("Search Editor"));
+    ASSERT_FALSE(window.isEmpty());
+    const QString dir = tavex::testing::BuildDir() + QStringLiteral("/screenshots/search");
+    QDir().mkpath(dir);
+    const QString before = display.Geometry(window);
+    display.Run(QStringLiteral("xdotool"),
+                {QStringLiteral("windowsize"), window, QStringLiteral("1000"), QStringLiteral("700")});
+    const QString after = display.WaitForGeometry(window, before.section(u' ', 0, 0) + QStringLiteral(" 1000x700"));
+    EXPECT_TRUE(after.endsWith(QStringLiteral(" 1000x700"))) << after.toStdString();
+    EXPECT_TRUE(display.Grab(dir + QStringLiteral("/xvfb_editor_sized.png")));
+    demo.write("quit\n");
+    demo.closeWriteChannel();
+    if (!demo.waitForFinished(20000))
+        demo.kill();
+    EXPECT_EQ(demo.exitCode(), 0) << demo.readAllStandardOutput().toStdString();
+}
