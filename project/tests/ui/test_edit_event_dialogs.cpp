@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QDirIterator>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTimer>
@@ -98,6 +99,12 @@ protected:
     void SetUp() override
     {
         InstalledReadersTest::SetUp();
+        // The audio note records through the filter library's Wave Dest.
+        HRESULT hr = S_OK;
+        const tavex::com::InprocServer* filters =
+            tavex::com::LoadInprocServer(QStringLiteral(TAVEX_FILTERS_LIBRARY), &hr);
+        ASSERT_NE(filters, nullptr);
+        ASSERT_EQ(filters->DllRegisterServer(), S_OK);
         mainWindow.show();
         shell.window = &mainWindow;
         TouchMedia(Make(Spec()), {QStringLiteral("Rec1.scr.asf"), QStringLiteral("Rec1.cam.asf")});
@@ -141,11 +148,15 @@ TEST_F(EditEventDialogsTest, ANewMarkersFolderIsAskedForThenOkWithoutAChangeIsSt
 {
     QWidget* owner = nullptr;
     QString question;
+    bool recordingStarted = false;
     WhenDialogShown(189, [&](QWidget* dialog) {
         owner = dialog->parentWidget();
         Child<QComboBox>(dialog, kName)->setCurrentText(QStringLiteral("Slow page"));
         Child<QComboBox>(dialog, kFolder)->setCurrentText(QStringLiteral("A\\B"));
         Child<QPlainTextEdit>(dialog, kNote)->setPlainText(QStringLiteral("first\nsecond"));
+        Press(dialog, 1045);
+        recordingStarted = Child<QWidget>(dialog, 1047)->isEnabled();
+        Press(dialog, 1047);
         Shot(dialog, QStringLiteral("edit-event-new-marker"));
         AnswerBox(QMessageBox::Yes, &question);
         Press(dialog, IDOK);
@@ -156,10 +167,26 @@ TEST_F(EditEventDialogsTest, ANewMarkersFolderIsAskedForThenOkWithoutAChangeIsSt
     ASSERT_NE(event.p, nullptr);
     // The main window the host handed over owns the library's dialog.
     EXPECT_EQ(owner, &mainWindow);
-    EXPECT_EQ(question, QStringLiteral("The folder \"Markers\\A\\B\" does not exist.  Do you wish to create it?"));
-    EXPECT_EQ(MarkerFolders(), std::vector<QString>{QStringLiteral("A\\B")});
     CComQIPtr<ITavexEventMarker> marker(event.p);
     ASSERT_TRUE(marker);
+    EXPECT_TRUE(recordingStarted);
+    // The note was recorded into the recording's notes folder, not into a
+    // file named after the whole backslashed path.
+    BSTR noteName = nullptr;
+    ASSERT_EQ(marker->GetAudioNotePath(&noteName), S_OK);
+    const QString noteFile = CStringFromBSTR(noteName).qt();
+    SysFreeString(noteName);
+    QStringList wavs;
+    for (QDirIterator it(projectFolder, {QStringLiteral("*.wav")}, QDir::Files, QDirIterator::Subdirectories);
+         it.hasNext();) {
+        const QFileInfo file(it.next());
+        wavs << QDir(projectFolder).relativeFilePath(file.filePath()) + QStringLiteral(" %1").arg(file.size() > 44);
+    }
+    EXPECT_EQ(wavs.join(u'|').toStdString(), (QString::fromStdU16String(GuidText(0x21)) +
+                                              QStringLiteral("/MOD_DATA/AudioNotes/") + noteFile + QStringLiteral(" 1"))
+                                                 .toStdString());
+    EXPECT_EQ(question, QStringLiteral("The folder \"Markers\\A\\B\" does not exist.  Do you wish to create it?"));
+    EXPECT_EQ(MarkerFolders(), std::vector<QString>{QStringLiteral("A\\B")});
     BSTR note = nullptr;
     marker->GetNotes(&note);
     EXPECT_EQ(CStringFromBSTR(note), CString(u"first\r\nsecond"));
