@@ -7,6 +7,7 @@
 #include <eventreaders/TaskDetailsDlg.h>
 #include <eventreaders/MarkerDetailsDlg.h>
 #include <eventreaders/testing/AnnotationHost.h>
+#include <workspace/folders/AnnotationFolderDialogs.h>
 
 #include <platform/testing/TestEnvironment.h>
 #include <platform/com/Bstr.h>
@@ -208,6 +209,34 @@ TEST_F(DetailsTest, TheAudioAndBrowseButtonsShowTheirIconsAndTheAudioOnesTheirTi
         }
         Shot(d, QStringLiteral("marker_details_icons"));
     });
+}
+
+TEST_F(DetailsTest, TheFolderBrowserShowsTheLibrarysOwnFolderIcons)
+{
+    recording.folders[GUID_MarkerEventStream] = {QStringLiteral("Errors")};
+    bool browsed = false;
+    CDialog::SetModalHook([&](CDialog* shown) {
+        if (shown->GetTemplateId() == IDD_MARKER_DETAILS) {
+            shown->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_BROWSE_FOLDER, BN_CLICKED), 0);
+            shown->EndDialog(IDCANCEL);
+            return;
+        }
+        if (shown->GetTemplateId() == tavex::folders::IDD_BROWSE_ANNOTATION_FOLDERS) {
+            browsed = true;
+            QWidget* tree = shown->GetDlgItemWidget(tavex::folders::IDC_FOLDER_TREE);
+            ASSERT_NE(tree, nullptr);
+            // The yellow of the library's folder pictures, not the style's.
+            EXPECT_TRUE(Shows(tree, [](QColor c) {
+                return c.red() > 230 && c.green() > 190 && c.green() < 215 && c.blue() > 60 && c.blue() < 100;
+            }));
+            Shot(*shown, QStringLiteral("marker_details_browse"));
+            shown->EndDialog(IDCANCEL);
+        }
+    });
+    CMarkerDetailsDlg dialog(marker, -1, 0x0409, nullptr, &project, &recording, 0, nullptr);
+    dialog.DoModal();
+    CDialog::SetModalHook(nullptr);
+    EXPECT_TRUE(browsed);
 }
 
 TEST_F(DetailsTest, TheTextNoteKeepsItsLineBreaks)

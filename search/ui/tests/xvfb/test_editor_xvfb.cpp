@@ -11,15 +11,29 @@
 
 using tavex::testing::XDisplay;
 
-TEST(EditorWindow, TheKeystrokesLinkOpensTheReadersOwnDialog)
+namespace {
+
+// The editor program on an X server of the test's own.
+class EditorWindow : public ::testing::Test
 {
+protected:
+    void SetUp() override
+    {
+        QString error;
+        ASSERT_TRUE(display.Start(error)) << error.toStdString();
+        demo.setProcessEnvironment(display.Environment());
+        demo.start(QStringLiteral(TAVEX_EDITOR_DEMO), {});
+        ASSERT_TRUE(demo.waitForStarted(10000));
+    }
+
     XDisplay display;
-    QString error;
-    ASSERT_TRUE(display.Start(error)) << error.toStdString();
     QProcess demo;
-    demo.setProcessEnvironment(display.Environment());
-    demo.start(QStringLiteral(TAVEX_EDITOR_DEMO), {});
-    ASSERT_TRUE(demo.waitForStarted(10000));
+};
+
+} // namespace
+
+TEST_F(EditorWindow, TheKeystrokesLinkOpensTheReadersOwnDialog)
+{
     QString output;
     const auto waitFor = [&](const QString& start) {
         for (int waited = 0; waited < 120000; waited += 100) {
@@ -51,15 +65,8 @@ TEST(EditorWindow, TheKeystrokesLinkOpensTheReadersOwnDialog)
         demo.kill();
 }
 
-TEST(EditorWindow, AWindowSizedLargerLaysItsControlsOutAgain)
+TEST_F(EditorWindow, AWindowSizedLargerLaysItsControlsOutAgain)
 {
-    XDisplay display;
-    QString error;
-    ASSERT_TRUE(display.Start(error)) << error.toStdString();
-    QProcess demo;
-    demo.setProcessEnvironment(display.Environment());
-    demo.start(QStringLiteral(TAVEX_EDITOR_DEMO), {});
-    ASSERT_TRUE(demo.waitForStarted(10000));
     const QString window = display.WaitForWindowNamed(QStringLiteral("Search Editor"));
     ASSERT_FALSE(window.isEmpty());
     const QString dir = tavex::testing::BuildDir() + QStringLiteral("/screenshots/search");
