@@ -10,12 +10,12 @@
 #include <overlays/OverlayText.h>
 #include <presenter/clips/ClipBase.h>
 #include <project/QVXSorvaSession.h>
+#include <timeline/QVXDSTimeline.h>
 
 #include <platform/win/ui/GdiObjects.h>
 
 #include <resources/manager/player_ids.h>
 
-#include <QGuiApplication>
 #include <QImage>
 
 namespace {
@@ -242,7 +242,7 @@ int CAnalyzerPlayerView::LoadRecording(const std::shared_ptr<QVXSorvaSession>& r
         if (recording) {
             SetCurrentRecording(recording);
             m_remembered.position = 0;
-            m_remembered.loadLater = 1;
+            m_remembered.mode = kRecording;
         }
         TakeCameraView();
         if (m_cameraView) {
@@ -253,12 +253,12 @@ int CAnalyzerPlayerView::LoadRecording(const std::shared_ptr<QVXSorvaSession>& r
     }
     if (recording == m_currentSession && m_playerMode == kRecording)
         return 3;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const int loaded = m_loader ? m_loader(*this, recording) : 0;
-    QGuiApplication::restoreOverrideCursor();
+    const int loaded = LoadSessionTimelineWorker(recording, nullptr);
     if (loaded != 0)
         return loaded;
     m_engine->UpdateVideoFormat(TRUE);
+    if (QVXDSTimeline* timeline = m_engine->GetTimeline())
+        timeline->UpdateAudioGroupFormat(TRUE);
     m_engine->UpdateCameraFormat();
     m_engine->Refresh(0, TRUE);
     m_engine->SetShowSingleFrameImages(TRUE);

@@ -120,11 +120,11 @@ TEST_F(AnalyzerPlayerTest, TheShownRecordingAgainAnswersThreeAndAnotherTellsTheC
 {
     auto recording = std::make_shared<QVXSorvaSession>(CManagerProject::GetInstance());
     int loads = 0;
-    player.SetTimelineLoader([&](CAnalyzerPlayerView& view, const std::shared_ptr<QVXSorvaSession>&) {
+    player.worker = [&](const std::shared_ptr<QVXSorvaSession>&) {
         ++loads;
-        view.SetPlayerMode(CPlayerViewBase::kRecording);
+        player.SetPlayerMode(CPlayerViewBase::kRecording);
         return 0;
-    });
+    };
     player.Forget();
     EXPECT_EQ(player.LoadRecording(recording), 0);
     EXPECT_EQ(loads, 1);
@@ -136,7 +136,7 @@ TEST_F(AnalyzerPlayerTest, TheShownRecordingAgainAnswersThreeAndAnotherTellsTheC
     EXPECT_EQ(loads, 1);
     // A failing load is passed on.
     player.Forget();
-    player.SetTimelineLoader([](CAnalyzerPlayerView&, const std::shared_ptr<QVXSorvaSession>&) { return 1; });
+    player.worker = [](const std::shared_ptr<QVXSorvaSession>&) { return 1; };
     EXPECT_EQ(player.LoadRecording(recording), 1);
 }
 
