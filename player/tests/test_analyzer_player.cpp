@@ -129,8 +129,8 @@ TEST_F(AnalyzerPlayerTest, TheShownRecordingAgainAnswersThreeAndAnotherTellsTheC
     EXPECT_EQ(player.LoadRecording(recording), 0);
     EXPECT_EQ(loads, 1);
     EXPECT_EQ(player.GetCameraView(), &camera);
-    EXPECT_EQ(camera.GetText(), CString(u"No camera video\nwith this recording"));
-    EXPECT_FALSE(camera.IsVideoWindowShown());
+    EXPECT_EQ(camera.GetNoCameraText(), CString(u"No camera video\nwith this recording"));
+    EXPECT_FALSE(camera.IsCameraPictureShown());
     player.SetPlayerMode(CPlayerViewBase::kRecording);
     EXPECT_EQ(player.LoadRecording(recording), 3);
     EXPECT_EQ(loads, 1);
