@@ -58,10 +58,13 @@ CPlayerViewBase::~CPlayerViewBase()
     m_remembered.task = nullptr;
     if (GetProjectHost().player == this)
         GetProjectHost().player = nullptr;
-    delete m_engine;
-    m_engine = nullptr;
+    // The movie window tells the engine it goes, so the engine goes after it.
     delete m_movieWnd;
     m_movieWnd = nullptr;
+    if (m_engine)
+        m_engine->KillActionThread(TRUE);
+    delete m_engine;
+    m_engine = nullptr;
     delete m_strip;
     m_strip = nullptr;
 }
