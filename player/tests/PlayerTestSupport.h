@@ -100,6 +100,7 @@ public:
     void SelectTitleClip(const std::shared_ptr<IProjectClip>&) override {}
     void OnPlayerModeChanged() override { log.push_back("mode"); }
     void OnPlayerContentChanged() override { log.push_back("content"); }
+    void ShowSelectedNodeInPlayer() override { log.push_back("show selected node"); }
 
     std::vector<std::string> log;
     std::vector<LONGLONG> positions;
