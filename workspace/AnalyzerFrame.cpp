@@ -1,5 +1,7 @@
 #include <workspace/AnalyzerFrame.h>
 
+#include <workspace/AnalyzerPlayerColumn.h>
+
 #include <project/ManagerProject.h>
 #include <project/QVXSorvaSession.h>
 
@@ -9,7 +11,10 @@
 
 #include <QSplitter>
 
-CAnalyzerFrame::CAnalyzerFrame(IModeFrameHost* host, const CModeLayout& layout) : CModeFrame(host, layout, 0) {}
+CAnalyzerFrame::CAnalyzerFrame(IModeFrameHost* host, const CModeLayout& layout)
+    : CModeFrame(host, layout, 0), m_playerColumn(std::make_unique<CAnalyzerPlayerColumn>())
+{
+}
 
 CAnalyzerFrame::~CAnalyzerFrame()
 {
@@ -26,30 +31,35 @@ bool CAnalyzerFrame::CreatePanes()
         project->AddListener(&m_projectTree);
     m_projectTree.OnInitialUpdate();
     // The player on the right; the camera pane below the tree.
-    if (!m_playerColumn.Create(&m_splitter, &m_splitter))
+    if (!m_playerColumn->Create(&m_splitter, &m_splitter))
         return false;
-    m_playerColumn.SetTreeSelection([this] { return dynamic_cast<ITreeDragNode*>(m_projectTree.GetSelectedNode()); },
-                                    [this] { ShowNodeInPlayer(m_projectTree.GetSelectedNode(), false); });
+    m_playerColumn->SetTreeSelection([this] { return dynamic_cast<ITreeDragNode*>(m_projectTree.GetSelectedNode()); },
+                                     [this] { ShowNodeInPlayer(m_projectTree.GetSelectedNode(), false); });
     auto* left = new QSplitter(Qt::Vertical);
     left->setObjectName(QStringLiteral("Column0"));
     left->addWidget(m_projectTree.GetWidget());
-    left->addWidget(m_playerColumn.Camera().GetWidget());
+    left->addWidget(m_playerColumn->Camera().GetWidget());
     left->setStretchFactor(0, 3);
     left->setStretchFactor(1, 1);
     m_splitter.SetPane(0, 0, left);
-    m_splitter.SetPane(0, 1, m_playerColumn.Player().GetWidget());
+    m_splitter.SetPane(0, 1, m_playerColumn->Player().GetWidget());
     return true;
+}
+
+IPlayerFrame* CAnalyzerFrame::GetPlayerFrame()
+{
+    return m_playerColumn.get();
 }
 
 void CAnalyzerFrame::OnShowWindow(BOOL show, UINT status)
 {
     CModeFrame::OnShowWindow(show, status);
-    m_playerColumn.OnFrameShown(show != FALSE);
+    m_playerColumn->OnFrameShown(show != FALSE);
 }
 
 bool CAnalyzerFrame::CanChangeSelection(CSuperTreeNode*, CSuperTreeNode* newNode)
 {
-    return m_playerColumn.Player().ConfirmDiscardEdit(dynamic_cast<ITreeDragNode*>(newNode), true) != IDCANCEL;
+    return m_playerColumn->Player().ConfirmDiscardEdit(dynamic_cast<ITreeDragNode*>(newNode), true) != IDCANCEL;
 }
 
 void CAnalyzerFrame::ShowNodeInPlayer(CSuperTreeNode* node, bool)
@@ -65,7 +75,7 @@ void CAnalyzerFrame::ShowNodeInPlayer(CSuperTreeNode* node, bool)
 void CAnalyzerFrame::PropagateSession()
 {
     CModeFrame::PropagateSession();
-    m_playerColumn.Player().SetCurrentSession(GetSessionGuid());
+    m_playerColumn->Player().SetCurrentSession(GetSessionGuid());
 }
 
 std::unique_ptr<CModeFrame> MakeAnalyzerFrame(const CModeFrameContext& context)

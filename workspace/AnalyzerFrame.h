@@ -4,9 +4,13 @@
 // Tests: tests/test_mode_frame.cpp, tests/test_project_tree.cpp.
 #pragma once
 
-#include <workspace/AnalyzerPlayerColumn.h>
 #include <workspace/ModeFrame.h>
 #include <workspace/SorvaneTreeView.h>
+
+#include <memory>
+
+class CAnalyzerPlayerColumn;
+class IPlayerFrame;
 
 class CAnalyzerFrame : public CModeFrame, public ISorvaneTreeViewHost
 {
@@ -15,7 +19,9 @@ public:
     ~CAnalyzerFrame() override;
     // The player's timeline panel height; 0 without a player.
     int GetTimelinePanelHeight() const { return 0; }
-    CAnalyzerPlayerColumn& GetPlayerColumn() { return m_playerColumn; }
+    CAnalyzerPlayerColumn& GetPlayerColumn() { return *m_playerColumn; }
+    // The player as the main frame's pauser and active player find it.
+    IPlayerFrame* GetPlayerFrame();
     void OnShowWindow(BOOL show, UINT status) override;
     IProjectTreeView* GetProjectTreeView() override { return &m_projectTree; }
     CSorvaneTreeView& GetSorvaneTree() { return m_projectTree; }
@@ -34,7 +40,7 @@ protected:
 
 private:
     CSorvaneTreeView m_projectTree;
-    CAnalyzerPlayerColumn m_playerColumn;
+    std::unique_ptr<CAnalyzerPlayerColumn> m_playerColumn;
 };
 
 // The Analyze mode's maker, for SetModeFrameMaker(0, ...).
