@@ -284,57 +284,52 @@ void CPlayerViewBase::CancelTimeSpanEdit()
     EnableApplyCancel(false);
 }
 
+int CPlayerViewBase::SettlePendingEdit(const std::shared_ptr<IProjectMovieClip>& keepIfShown)
+{
+    if (!IsApplyEnabled())
+        return IDYES;
+    if (!IsShownItemValid()) {
+        ClearItemDisplay();
+        EnableApplyCancel(false);
+        return IDYES;
+    }
+    if (keepIfShown && IsClipShown(keepIfShown))
+        return kKeepShown;
+    const int answer =
+        AfxMessageBox(IsStripShowingTask() ? IDS_CONFIRM_TASK_EDIT : IDS_CONFIRM_CLIP_EDIT, MB_YESNOCANCEL);
+    if (answer == IDCANCEL)
+        return IDCANCEL;
+    EnableApplyCancel(false);
+    // Apply reads the pending state of the line, not the buttons.
+    if (answer == IDYES)
+        ApplyTimeSpanEdit();
+    return answer;
+}
+
 int CPlayerViewBase::ConfirmDiscardEdit(ITreeDragNode* node, bool sameNode)
 {
     if (sameNode && IsTreeNodeShown(node))
         return IDYES;
     if (!m_strip || m_strip->GetScale()->length == 0)
         return IDYES;
-    int answer = IDYES;
-    if (IsApplyEnabled()) {
-        if (IsShownItemValid()) {
-            answer =
-                AfxMessageBox(IsStripShowingTask() ? IDS_CONFIRM_TASK_EDIT : IDS_CONFIRM_CLIP_EDIT, MB_YESNOCANCEL);
-            if (answer == IDCANCEL)
-                return IDCANCEL;
-            EnableApplyCancel(false);
-            // Apply reads the pending state of the line, not the buttons.
-            if (answer == IDYES)
-                ApplyTimeSpanEdit();
-        } else {
-            ClearItemDisplay();
-            EnableApplyCancel(false);
-        }
-    }
+    const int answer = SettlePendingEdit(nullptr);
+    if (answer == IDCANCEL)
+        return IDCANCEL;
     ShowTreeNodeOnTimeline(node);
     return answer;
 }
 
 int CPlayerViewBase::ConfirmDiscardClipEdit(const std::shared_ptr<IProjectMovieClip>& clip, bool sameClip)
 {
-    if (!clip)
-        return IDYES;
-    if (sameClip && IsClipShown(clip))
+    if (!clip || (sameClip && IsClipShown(clip)))
         return IDYES;
     if (!m_strip || m_strip->GetScale()->length == 0)
         return IDYES;
-    int answer = IDYES;
-    if (IsApplyEnabled()) {
-        if (IsShownItemValid()) {
-            if (IsClipShown(clip))
-                return IDYES;
-            answer =
-                AfxMessageBox(IsStripShowingTask() ? IDS_CONFIRM_TASK_EDIT : IDS_CONFIRM_CLIP_EDIT, MB_YESNOCANCEL);
-            if (answer == IDCANCEL)
-                return IDCANCEL;
-            EnableApplyCancel(false);
-            if (answer == IDYES)
-                ApplyTimeSpanEdit();
-        } else {
-            ClearItemDisplay();
-            EnableApplyCancel(false);
-        }
-    }
+    const int answer = SettlePendingEdit(clip);
+    if (answer == kKeepShown)
+        return IDYES;
+    if (answer == IDCANCEL)
+        return IDCANCEL;
     ShowVideoClipOnTimeline(clip);
     return answer;
 }

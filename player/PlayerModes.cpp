@@ -110,7 +110,9 @@ void CPlayerViewBase::SetPlayerMode(int mode)
 void CPlayerViewBase::ClearPlayer()
 {
     SetPlayerMode(kWelcome);
-    if (m_engine)
+    // Rebuilt to take the last picture away; a movie window that never
+    // loaded one (the first showing) has none.
+    if (m_engine && MoviePreview() && MoviePreview()->IsLoaded())
         m_engine->Refresh(0, TRUE);
 }
 

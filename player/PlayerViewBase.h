@@ -340,6 +340,10 @@ protected:
     // The engine derives its camera, video and audio group formats.
     void UpdateGroupFormats();
     void SetTimelinePIP(BOOL on);
+    // A pending edit applied (Yes), dropped (No) or kept (IDCANCEL) as the
+    // user answers; IDYES without one. kKeepShown when keepIfShown is shown.
+    static constexpr int kKeepShown = -1;
+    int SettlePendingEdit(const std::shared_ptr<IProjectMovieClip>& keepIfShown);
     // Mode's clip loaded again when the project still lists it, else the player emptied.
     void ReloadShownClip(int mode, bool listed);
 

@@ -5,6 +5,7 @@
 #include <player/SessionTimeline.h>
 
 #include <media/CDShowControl.h>
+#include <platform/dshow/ffmpeg/SystemFilters.h>
 #include <tools/mediagen/MediaFixtures.h>
 
 #include <QDir>
@@ -133,6 +134,9 @@ protected:
     }
 
     QTemporaryDir folder;
+    // The engine's timeline and the media detector need the system filters
+    // registered before the engine is made.
+    bool filters = (tavex::dshow::RegisterSystemFilters(), true);
     CDShowControl engine{nullptr};
     LoggingTarget target{engine};
 };

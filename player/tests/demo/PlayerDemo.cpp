@@ -213,7 +213,7 @@ int main(int argc, char** argv)
             else if (command == QStringLiteral("pause"))
                 player.Pause();
             else if (command == QStringLiteral("zoom"))
-                player.OnCmdMsg(IDC_PLAYER_ZOOM_IN, CN_COMMAND, nullptr, nullptr);
+                player.PlayerZoomIn();
             else if (command == QStringLiteral("frame"))
                 std::printf("frame %lld %d\n", static_cast<long long>(player.GetCurrentPosition()),
                             ShownFrame(player.GetMovieWindow()));
