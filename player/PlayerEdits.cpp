@@ -2,6 +2,8 @@
 // pending time-span edit of the strip's task or clip and its confirmation.
 #include <player/PlayerViewBase.h>
 
+#include <interfaces/TreeDragNode.h>
+
 #include <player/timeline/PlayerPanelView.h>
 
 #include <controls/ModalDialogs.h>
@@ -282,12 +284,8 @@ void CPlayerViewBase::CancelTimeSpanEdit()
     EnableApplyCancel(false);
 }
 
-int CPlayerViewBase::ConfirmDiscardEdit(void* node, bool sameNode)
+int CPlayerViewBase::SettlePendingEdit(const std::shared_ptr<IProjectMovieClip>& keepIfShown)
 {
-    (void)sameNode; // tree nodes are the workspace's; a node is never the shown one here
-    (void)node;
-    if (!m_strip || m_strip->GetScale()->length == 0)
-        return IDYES;
     if (!IsApplyEnabled())
         return IDYES;
     if (!IsShownItemValid()) {
@@ -295,14 +293,53 @@ int CPlayerViewBase::ConfirmDiscardEdit(void* node, bool sameNode)
         EnableApplyCancel(false);
         return IDYES;
     }
+    if (keepIfShown && IsClipShown(keepIfShown))
+        return kKeepShown;
     const int answer =
         AfxMessageBox(IsStripShowingTask() ? IDS_CONFIRM_TASK_EDIT : IDS_CONFIRM_CLIP_EDIT, MB_YESNOCANCEL);
     if (answer == IDCANCEL)
         return IDCANCEL;
     EnableApplyCancel(false);
-    if (answer == IDYES) {
-        // Apply reads the pending state of the line, not the buttons.
+    // Apply reads the pending state of the line, not the buttons.
+    if (answer == IDYES)
         ApplyTimeSpanEdit();
-    }
     return answer;
+}
+
+int CPlayerViewBase::ConfirmDiscardEdit(ITreeDragNode* node, bool sameNode)
+{
+    if (sameNode && IsTreeNodeShown(node))
+        return IDYES;
+    if (!m_strip || m_strip->GetScale()->length == 0)
+        return IDYES;
+    const int answer = SettlePendingEdit(nullptr);
+    if (answer == IDCANCEL)
+        return IDCANCEL;
+    ShowTreeNodeOnTimeline(node);
+    return answer;
+}
+
+int CPlayerViewBase::ConfirmDiscardClipEdit(const std::shared_ptr<IProjectMovieClip>& clip, bool sameClip)
+{
+    if (!clip || (sameClip && IsClipShown(clip)))
+        return IDYES;
+    if (!m_strip || m_strip->GetScale()->length == 0)
+        return IDYES;
+    const int answer = SettlePendingEdit(clip);
+    if (answer == kKeepShown)
+        return IDYES;
+    if (answer == IDCANCEL)
+        return IDCANCEL;
+    ShowVideoClipOnTimeline(clip);
+    return answer;
+}
+
+bool CPlayerViewBase::CanSwitchMode()
+{
+    if (!IsShownItemValid())
+        return true;
+    if (ConfirmDiscardEdit(nullptr, true) == IDCANCEL)
+        return false;
+    RefreshShownItem();
+    return true;
 }

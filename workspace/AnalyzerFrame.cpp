@@ -1,5 +1,6 @@
 #include <workspace/AnalyzerFrame.h>
 
+#include <workspace/AnalyzerPlayerColumn.h>
 #include <workspace/NodeText_p.h>
 
 #include <project/ManagerProject.h>
@@ -7,12 +8,16 @@
 
 #include <resources/manager/workspace_ids.h>
 
+#include <interfaces/TreeDragNode.h>
+
+#include <platform/win/MessageBox.h>
 #include <platform/win/ui/Menu.h>
 
 #include <QLabel>
 #include <QSplitter>
 
-CAnalyzerFrame::CAnalyzerFrame(IModeFrameHost* host, const CModeLayout& layout) : CModeFrame(host, layout, 0)
+CAnalyzerFrame::CAnalyzerFrame(IModeFrameHost* host, const CModeLayout& layout)
+    : CModeFrame(host, layout, 0), m_playerColumn(std::make_unique<CAnalyzerPlayerColumn>())
 {
     tavex::workspace::SetSurveyDisplayHost(this);
 }
@@ -51,25 +56,39 @@ bool CAnalyzerFrame::CreatePanes()
     left->setSizes({360, 200});
     m_projectTree.SetHost(this);
     m_details.SetHost(this);
-    m_splitter.SetPane(0, 0, left);
     if (CManagerProject* project = CManagerProject::GetInstance()) {
         project->AddListener(&m_projectTree);
         project->AddListener(&m_details);
     }
     m_details.OnInitialUpdate();
     m_projectTree.OnInitialUpdate();
-    // The player's column comes with the player views.
-    auto* player = new QLabel;
-    player->setObjectName(QStringLiteral("Column1"));
-    player->setAutoFillBackground(true);
-    player->setBackgroundRole(QPalette::Base);
-    m_splitter.SetPane(0, 1, player);
+    // The player on the right; the camera pane at the foot of the left column.
+    if (!m_playerColumn->Create(&m_splitter, &m_splitter))
+        return false;
+    m_playerColumn->SetTreeSelection([this] { return dynamic_cast<ITreeDragNode*>(m_projectTree.GetSelectedNode()); },
+                                     [this] { ShowNodeInPlayer(m_projectTree.GetSelectedNode(), false); });
+    left->addWidget(m_playerColumn->Camera().GetWidget());
+    left->setStretchFactor(2, 1);
+    left->setSizes({360, 200, 160});
+    m_splitter.SetPane(0, 0, left);
+    m_splitter.SetPane(0, 1, m_playerColumn->Player().GetWidget());
     return true;
 }
 
-bool CAnalyzerFrame::CanChangeSelection(CSuperTreeNode*, CSuperTreeNode*)
+IPlayerFrame* CAnalyzerFrame::GetPlayerFrame()
 {
-    return true;
+    return m_playerColumn.get();
+}
+
+void CAnalyzerFrame::OnShowWindow(BOOL show, UINT status)
+{
+    CModeFrame::OnShowWindow(show, status);
+    m_playerColumn->OnFrameShown(show != FALSE);
+}
+
+bool CAnalyzerFrame::CanChangeSelection(CSuperTreeNode*, CSuperTreeNode* newNode)
+{
+    return m_playerColumn->Player().ConfirmDiscardEdit(dynamic_cast<ITreeDragNode*>(newNode), true) != IDCANCEL;
 }
 
 void CAnalyzerFrame::OnTreeSelectionChanged(CSuperTreeNode* node)
@@ -132,6 +151,7 @@ void CAnalyzerFrame::PropagateSession()
     m_details.SetSessionGuid(GetSessionGuid());
     if (m_survey)
         m_survey->SetSessionGuid(GetSessionGuid());
+    m_playerColumn->Player().SetCurrentSession(GetSessionGuid());
 }
 
 void CAnalyzerFrame::SetSurveyView(std::unique_ptr<CDisplaySurveyView> view)

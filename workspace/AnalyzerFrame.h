@@ -11,6 +11,11 @@
 #include <workspace/SorvaneTreeView.h>
 #include <workspace/SurveyView.h>
 
+#include <memory>
+
+class CAnalyzerPlayerColumn;
+class IPlayerFrame;
+
 class CAnalyzerFrame : public CModeFrame, public ISorvaneTreeViewHost, public tavex::workspace::SurveyDisplayHost
 {
 public:
@@ -18,6 +23,10 @@ public:
     ~CAnalyzerFrame() override;
     // The player's timeline panel height; 0 without a player.
     int GetTimelinePanelHeight() const { return 0; }
+    CAnalyzerPlayerColumn& GetPlayerColumn() { return *m_playerColumn; }
+    // The player as the main frame's pauser and active player find it.
+    IPlayerFrame* GetPlayerFrame();
+    void OnShowWindow(BOOL show, UINT status) override;
     IProjectTreeView* GetProjectTreeView() override { return &m_projectTree; }
     CSorvaneTreeView& GetSorvaneTree() { return m_projectTree; }
     CDetailsView& GetDetailsView() { return m_details; }
@@ -51,6 +60,7 @@ private:
     CSorvaneTreeView m_projectTree;
     CDetailsView m_details;
     std::unique_ptr<CDisplaySurveyView> m_survey;
+    std::unique_ptr<CAnalyzerPlayerColumn> m_playerColumn;
 };
 
 // The Analyze mode's maker, for SetModeFrameMaker(0, ...).

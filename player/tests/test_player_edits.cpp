@@ -8,6 +8,8 @@
 
 #include <presenter/clips/MovieClip.h>
 
+#include <interfaces/TreeDragNode.h>
+
 #include <resources/manager/player_ids.h>
 
 #include <QContextMenuEvent>
@@ -180,6 +182,53 @@ TEST_F(PlayerEditsTest, CancelInTheSaveQuestionKeepsThePendingEditAndMakesNoTask
     player->OnCmdMsg(IDC_PLAYER_CREATE_TASK, CN_COMMAND, nullptr, nullptr);
     EXPECT_EQ(asked, CString(u"The task you were editing has changed.  Would you like to save your changes?"));
     EXPECT_TRUE(player->IsApplyEnabled());
+    EXPECT_TRUE(CallsOf(kTaskClass).empty());
+}
+
+// A task node of the tree.
+class TaskNode : public ITreeDragNode
+{
+public:
+    explicit TaskNode(ITavexEventTask* task) : m_task(task) {}
+    int GetNodeKind() const override { return ITreeDragNode::Task; }
+    std::shared_ptr<QVXSorvaSession> GetSession() const override { return {}; }
+    ITavexEventTask* GetTaskEvent() const override { return m_task; }
+
+private:
+    ITavexEventTask* m_task;
+};
+
+TEST_F(PlayerEditsTest, APendingTaskEditAsksOnlyForAnotherNodeAndCancelKeepsIt)
+{
+    CComPtr<ITavexEventTask> shown, other;
+    shown.Attach(new StreamTask({{10 * kSecond, 20 * kSecond}}));
+    other.Attach(new StreamTask({{30 * kSecond, 40 * kSecond}}));
+    player->ShowTaskOnTimeline(shown);
+    player->shownItemListed = true;
+    player->EnableApplyCancel(true);
+    std::vector<CString> asked;
+    tavex::SetMessageBoxHandler([&](const tavex::MessageBoxCall& call) {
+        asked.push_back(CString(call.text));
+        return IDCANCEL;
+    });
+    TaskNode same(shown), another(other);
+    EXPECT_EQ(player->ConfirmDiscardEdit(&same, true), IDYES);
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(player->ConfirmDiscardEdit(&another, true), IDCANCEL);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], CString(u"The task you were editing has changed.  Would you like to save your changes?"));
+    // Cancel keeps the edit and the shown task.
+    EXPECT_TRUE(player->IsApplyEnabled());
+    CComPtr<ITavexEventTask> still;
+    still.Attach(Strip()->GetTask());
+    EXPECT_EQ(still.p, shown.p);
+    // No: the other node's task is shown, the edit dropped.
+    tavex::SetMessageBoxHandler([](const tavex::MessageBoxCall&) { return IDNO; });
+    EXPECT_EQ(player->ConfirmDiscardEdit(&another, true), IDNO);
+    EXPECT_FALSE(player->IsApplyEnabled());
+    CComPtr<ITavexEventTask> now;
+    now.Attach(Strip()->GetTask());
+    EXPECT_EQ(now.p, other.p);
     EXPECT_TRUE(CallsOf(kTaskClass).empty());
 }
 

@@ -253,6 +253,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs)
             frame = std::make_unique<CPresenterFrame>(this, context.layout, m_settings);
         m_modeFrames.push_back(std::move(frame));
     }
+    if (auto* analyze = dynamic_cast<CAnalyzerFrame*>(m_modeFrames[0].get()))
+        SetPlayerFrame(0, analyze->GetPlayerFrame());
     m_tabs.SetItemSize(70, 70);
     m_tabs.SetColor(GetSysColor(COLOR_GRADIENTINACTIVECAPTION));
     m_tabs.SetColors(GetSysColor(COLOR_HIGHLIGHT), GetSysColor(COLOR_GRADIENTINACTIVECAPTION));

@@ -6,6 +6,7 @@
 #include "WorkspaceTestSupport.h"
 
 #include <workspace/AnalyzerFrame.h>
+#include <workspace/AnalyzerPlayerColumn.h>
 
 #include <configeditor/ReconcileDlg.h>
 #include <configeditor/ReconcileMatching.h>
@@ -360,5 +361,30 @@ TEST_F(ProjectTreeTest, TheAnalyzeFramesContextMenuOfANodeRunsTheTreesCommands)
     EXPECT_FALSE(deleteEnabled); // a top folder
     EXPECT_TRUE(recording->HasTreeFolder(u"New Folder", kTreeFolderMarkers));
     EXPECT_EQ(tree.GetSelectedNode()->GetLabel(), CString(u"New Folder"));
+    frame.DestroyWindow();
+}
+
+TEST_F(ProjectTreeTest, TheAnalyzeFramesPlayerShowsTheSelectedRecordingWithTheCameraPaneBelowTheTree)
+{
+    struct ModeHost : IModeFrameHost {
+        void ShowModeToolBar(int, BOOL) override {}
+    } modeHost;
+    CAnalyzerFrame frame(&modeHost, CModeLayout{});
+    ASSERT_TRUE(frame.Create(nullptr, u"", WS_OVERLAPPEDWINDOW, RECT{0, 0, 900, 600}));
+    frame.ShowWindow(SW_SHOW);
+    frame.GetSorvaneTree().EndSelectionBatch();
+    CAnalyzerPlayerView& player = frame.GetPlayerColumn().Player();
+    ASSERT_NE(player.GetEngine(), nullptr);
+    EXPECT_EQ(player.GetPlayerMode(), CPlayerViewBase::kRecording);
+    EXPECT_EQ(player.GetSessionGuid(), first->GetGUID());
+    EXPECT_EQ(player.GetCaption(), CString(u"Recording - Session 1"));
+    // Without camera video the pane says so.
+    EXPECT_EQ(frame.GetPlayerColumn().Camera().GetNoCameraText(), CString(u"No camera video\nwith this recording"));
+    QWidget* camera = frame.GetPlayerColumn().Camera().GetWidget();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->parentWidget(), frame.GetSorvaneTree().GetWidget()->parentWidget());
+    // Nothing pending: the tree may move on.
+    EXPECT_TRUE(frame.CanChangeSelection(nullptr, nullptr));
+    SaveShot(frame.GetWidget(), QStringLiteral("analyze_frame_player"));
     frame.DestroyWindow();
 }
