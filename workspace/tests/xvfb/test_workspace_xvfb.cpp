@@ -112,7 +112,7 @@ TEST_F(WorkspaceXvfb, TheTreeShowsTheExampleAndARecordingsMenuOpensItsSurvey)
     QThread::msleep(500);
     Grab(QStringLiteral("xvfb-2-recording-clicked"));
     // The details pane's Copy To Clipboard, the first button below its title.
-    Tool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("84"), QStringLiteral("495"),
+    Tool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("85"), QStringLiteral("407"),
           QStringLiteral("click"), QStringLiteral("1")});
     QThread::msleep(500);
     const QString copied = m_display.Run(
