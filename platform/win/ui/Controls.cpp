@@ -95,8 +95,17 @@ class CListCtrlDelegate : public QStyledItemDelegate
 {
 public:
     CListCtrlDelegate(CListCtrl* owner, QObject* parent) : QStyledItemDelegate(parent), m_owner(owner) {}
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    void paint(QPainter* painter, const QStyleOptionViewItem& cellOption, const QModelIndex& index) const override
     {
+        QStyleOptionViewItem option(cellOption);
+        if (m_owner && (m_owner->GetCallbackMask() & LVIS_SELECTED))
+            option.state &= ~QStyle::State_Selected;
+        if (m_owner && (m_owner->GetCallbackMask() & LVIS_FOCUSED))
+            option.state &= ~QStyle::State_HasFocus;
+        if (m_owner && (m_owner->GetStyle() & LVS_OWNERDRAWFIXED)) {
+            m_owner->OwnerDrawCell(painter, index.row(), option);
+            return;
+        }
         if (m_owner && m_owner->CustomDrawItem(painter, index.row(), index.column(), option.rect, false))
             return;
         const bool box = m_owner && index.column() == 0 && m_owner->DrawsStandardChecks();
@@ -174,6 +183,36 @@ void CListCtrl::Setup()
     m_delegate = new CListCtrlDelegate(this, table);
     table->setItemDelegate(m_delegate);
     RouteEventsOf(table->viewport());
+    // The mark follows the row the user moves to; the owner may set it too.
+    QObject::connect(table->selectionModel(), &QItemSelectionModel::currentRowChanged, table,
+                     [this](const QModelIndex& current) {
+                         if (current.isValid())
+                             m_selectionMark = current.row();
+                     });
+}
+
+void CListCtrl::OwnerDrawCell(QPainter* painter, int row, const QStyleOptionViewItem& option)
+{
+    QTableWidget* table = GetTable();
+    // The row is drawn whole, clipped to the cell being painted, so that a
+    // cell repainted alone shows its part of the row.
+    DRAWITEMSTRUCT item{};
+    item.CtlType = ODT_LISTVIEW;
+    item.CtlID = static_cast<UINT>(GetDlgCtrlID());
+    item.itemID = static_cast<UINT>(row);
+    item.itemAction = ODA_DRAWENTIRE;
+    if (option.state & QStyle::State_Selected)
+        item.itemState |= ODS_SELECTED;
+    if (!(m_callbackMask & LVIS_FOCUSED) && table->hasFocus() && table->currentRow() == row)
+        item.itemState |= ODS_FOCUS;
+    item.hwndItem = GetSafeHwnd();
+    item.hDC = painter;
+    GetItemRect(row, &item.rcItem, LVIR_BOUNDS);
+    item.itemData = GetItemData(row);
+    painter->save();
+    painter->setClipRect(option.rect);
+    DrawItem(&item);
+    painter->restore();
 }
 
 DWORD CListCtrl::SetExtendedStyle(DWORD style)
@@ -205,11 +244,24 @@ int CListCtrl::InsertItem(int item, const CString& text)
     if (table->columnCount() == 0)
         table->setColumnCount(1);
     item = qBound(0, item, table->rowCount());
+    const int mark = m_selectionMark;
     table->insertRow(item);
+    m_selectionMark = mark >= item ? mark + 1 : mark;
     auto* cell = new QTableWidgetItem(text.qt());
     cell->setData(kCheckRole, false);
     table->setItem(item, 0, cell);
     return item;
+}
+
+BOOL CListCtrl::DeleteItem(int item)
+{
+    QTableWidget* table = GetTable();
+    if (!table || item < 0 || item >= table->rowCount())
+        return FALSE;
+    const int mark = m_selectionMark;
+    table->removeRow(item);
+    m_selectionMark = mark == item ? -1 : mark > item ? mark - 1 : mark;
+    return TRUE;
 }
 
 BOOL CListCtrl::SetItemText(int item, int subItem, const CString& text)
@@ -377,9 +429,63 @@ int CListCtrl::GetColumnWidth(int column) const
 
 BOOL CListCtrl::SetColumnWidth(int column, int width)
 {
-    if (!GetTable())
+    QTableWidget* table = GetTable();
+    if (!table || column < 0 || column >= table->columnCount())
         return FALSE;
-    GetTable()->setColumnWidth(column, width);
+    if (width == LVSCW_AUTOSIZE || width == LVSCW_AUTOSIZE_USEHEADER) {
+        int fit = 0;
+        for (int row = 0; row < table->rowCount(); ++row)
+            if (QTableWidgetItem* cell = table->item(row, column))
+                fit = qMax(fit, table->fontMetrics().horizontalAdvance(cell->text()) + 12);
+        if (width == LVSCW_AUTOSIZE_USEHEADER) {
+            if (QTableWidgetItem* heading = table->horizontalHeaderItem(column))
+                fit = qMax(fit, table->fontMetrics().horizontalAdvance(heading->text()) + 16);
+            // The last column reaches the right edge of the client area.
+            if (column == table->columnCount() - 1) {
+                int left = 0;
+                for (int c = 0; c < column; ++c)
+                    left += table->columnWidth(c);
+                fit = qMax(fit, table->viewport()->width() - left);
+            }
+        }
+        width = fit;
+    }
+    table->setColumnWidth(column, width);
+    return TRUE;
+}
+
+BOOL CListCtrl::GetSubItemRect(int item, int subItem, int code, CRect& rect) const
+{
+    QTableWidget* table = GetTable();
+    if (!table || item < 0 || item >= table->rowCount() || subItem < 0 || subItem >= table->columnCount())
+        return FALSE;
+    if (subItem == 0 && code == LVIR_BOUNDS)
+        return GetItemRect(item, &rect, LVIR_BOUNDS);
+    const QRect cell = table->visualRect(table->model()->index(item, subItem));
+    rect = CRect(cell.left(), cell.top(), cell.right() + 1, cell.bottom() + 1);
+    if (code == LVIR_ICON)
+        rect.right = rect.left;
+    return TRUE;
+}
+
+int CListCtrl::GetStringWidth(LPCWSTR text) const
+{
+    QTableWidget* table = GetTable();
+    return table && text ? table->fontMetrics().horizontalAdvance(QString::fromUtf16(text)) : 0;
+}
+
+int CListCtrl::SetSelectionMark(int item)
+{
+    const int old = m_selectionMark;
+    m_selectionMark = item;
+    return old;
+}
+
+BOOL CListCtrl::SetCallbackMask(UINT mask)
+{
+    m_callbackMask = mask;
+    if (QTableWidget* table = GetTable())
+        table->viewport()->update();
     return TRUE;
 }
 

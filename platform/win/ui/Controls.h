@@ -9,6 +9,7 @@ class QLineEdit;
 class QPushButton;
 class QTableWidget;
 class QHeaderView;
+class QStyleOptionViewItem;
 
 class CButton : public CWnd
 {
@@ -37,6 +38,14 @@ constexpr DWORD LVS_LIST = 0x0003;
 constexpr DWORD LVS_TYPEMASK = 0x0003;
 constexpr DWORD LVS_SINGLESEL = 0x0004;
 constexpr DWORD LVS_SHOWSELALWAYS = 0x0008;
+constexpr DWORD LVS_EDITLABELS = 0x0200;
+// Rows are drawn by DrawItem, one call per row.
+constexpr DWORD LVS_OWNERDRAWFIXED = 0x0400;
+constexpr DWORD LVS_NOSORTHEADER = 0x8000;
+// SetColumnWidth: fit the texts; fit the header (the last column fills the rest).
+constexpr int LVSCW_AUTOSIZE = -1;
+constexpr int LVSCW_AUTOSIZE_USEHEADER = -2;
+constexpr UINT ODT_LISTVIEW = 102;
 constexpr DWORD LVS_EX_GRIDLINES = 0x00000001;
 constexpr DWORD LVS_EX_CHECKBOXES = 0x00000004;
 constexpr DWORD LVS_EX_FULLROWSELECT = 0x00000020;
@@ -126,6 +135,8 @@ public:
 
     int InsertColumn(int column, const CString& heading, int format = 0, int width = 100);
     int InsertItem(int item, const CString& text);
+    // One row out; the rows below move up.
+    BOOL DeleteItem(int item);
     BOOL SetItemText(int item, int subItem, const CString& text);
     CString GetItemText(int item, int subItem) const;
     int GetItemCount() const;
@@ -138,6 +149,20 @@ public:
     UINT GetItemState(int item, UINT mask) const;
     BOOL SetItemState(int item, UINT state, UINT mask);
     BOOL GetItemRect(int item, LPRECT rect, int code) const;
+    // One cell's bounds; sub-item 0 with LVIR_BOUNDS spans the whole row, as
+    // the list view gives it.
+    BOOL GetSubItemRect(int item, int subItem, int code, CRect& rect) const;
+    // The width of the text in the list's font.
+    int GetStringWidth(LPCWSTR text) const;
+    int GetSelectionMark() const { return m_selectionMark; }
+    int SetSelectionMark(int item);
+    // States in the mask are the owner's to show: no row draws as selected
+    // or focused while LVIS_SELECTED | LVIS_FOCUSED is set.
+    UINT GetCallbackMask() const { return m_callbackMask; }
+    BOOL SetCallbackMask(UINT mask);
+    // LVS_OWNERDRAWFIXED: each row once, over its whole width (ODT_LISTVIEW,
+    // itemState ODS_SELECTED and ODS_FOCUS); the cells are not drawn.
+    virtual void DrawItem(DRAWITEMSTRUCT* item) { (void)item; }
     int HitTest(POINT point, UINT* flags = nullptr) const;
     int GetTopIndex() const;
     DWORD GetExtendedStyle() const { return m_exStyle; }
@@ -164,6 +189,7 @@ protected:
     friend class CListCtrlDelegate;
     // True when the row was drawn by the owner (skip the default).
     bool CustomDrawItem(QPainter* painter, int row, int column, const QRect& rect, bool post);
+    void OwnerDrawCell(QPainter* painter, int row, const QStyleOptionViewItem& option);
 
 private:
     void Setup();
@@ -173,6 +199,8 @@ private:
     LRESULT m_prePaintAnswer = CDRF_DODEFAULT;
     LRESULT m_lastItemAnswer = CDRF_DODEFAULT;
     int m_lastRow = -1;
+    int m_selectionMark = -1;
+    UINT m_callbackMask = 0;
     CHeaderCtrl* m_header = nullptr;
     class CListCtrlDelegate* m_delegate = nullptr;
 };

@@ -7,6 +7,8 @@
 #include <QAction>
 #include <QMenu>
 
+#include <algorithm>
+
 namespace {
 
 PopupMenuHandler& Handler()
@@ -182,6 +184,31 @@ UINT CMenu::EnableMenuItem(UINT item, UINT enable)
     const UINT previous = action->isEnabled() ? MF_ENABLED : MF_GRAYED;
     action->setEnabled(!(enable & (MF_GRAYED | MF_DISABLED)));
     return previous;
+}
+
+BOOL CMenu::DeleteMenu(UINT item, UINT flags)
+{
+    QAction* action = FindItem(item, flags);
+    if (!action)
+        return FALSE;
+    if (QMenu* popup = action->menu())
+        m_subMenus.erase(std::remove_if(m_subMenus.begin(), m_subMenus.end(),
+                                        [popup](const std::unique_ptr<CMenu>& sub) { return sub->m_menu == popup; }),
+                         m_subMenus.end());
+    // The item's own menu: this one, or a popup when found by command.
+    std::vector<QMenu*> pending{m_menu.data()};
+    while (!pending.empty()) {
+        QMenu* menu = pending.back();
+        pending.pop_back();
+        if (menu->actions().contains(action)) {
+            menu->removeAction(action);
+            return TRUE;
+        }
+        for (QAction* child : menu->actions())
+            if (child->menu())
+                pending.push_back(child->menu());
+    }
+    return FALSE;
 }
 
 DWORD CMenu::CheckMenuItem(UINT item, UINT check)

@@ -57,6 +57,8 @@ public:
     BOOL AppendMenu(UINT flags, UINT_PTR id = 0, LPCWSTR text = nullptr);
     // The previous state (MF_GRAYED, MF_CHECKED), or -1 without the item.
     UINT EnableMenuItem(UINT item, UINT enable);
+    // Removes the item (a popup with its items); FALSE without it.
+    BOOL DeleteMenu(UINT item, UINT flags);
     DWORD CheckMenuItem(UINT item, UINT check);
     BOOL SetMenuItemText(UINT item, UINT flags, LPCWSTR text);
     BOOL IsItemEnabled(UINT id) const;
