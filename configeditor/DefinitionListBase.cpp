@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <QTimer>
 
 // ---- header ----
 
@@ -31,39 +32,8 @@ bool CDefinitionListHeader::OnEvent(QEvent* event)
 
 // ---- the shared editor parts ----
 
-// While an editor is open, a press outside it ends the edit and is
-// swallowed with its release, so that the click opens nothing.
-class CInPlaceClickWatch : public QObject
-{
-public:
-    explicit CInPlaceClickWatch(CInPlaceEditorBase* editor) : m_editor(editor) { qApp->installEventFilter(this); }
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::MouseButtonRelease && m_swallowRelease) {
-            m_swallowRelease = false;
-            return true;
-        }
-        if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
-            return false;
-        auto* widget = qobject_cast<QWidget*>(watched);
-        QWidget* window = m_editor->Window();
-        if (!widget || !window || !widget->isWidgetType() || m_editor->Owns(widget))
-            return false;
-        if (!window->hasFocus() && !window->isAncestorOf(QApplication::focusWidget()))
-            return false;
-        m_swallowRelease = true;
-        m_editor->m_list->TakeFocus();
-        return true;
-    }
-
-private:
-    CInPlaceEditorBase* m_editor;
-    bool m_swallowRelease = false;
-};
-
 CInPlaceEditorBase::~CInPlaceEditorBase()
 {
-    delete m_watch;
     delete m_window.data();
 }
 
@@ -73,21 +43,23 @@ bool CInPlaceEditorBase::Owns(QWidget* widget) const
     return window && (widget == window || window->isAncestorOf(widget));
 }
 
+void CInPlaceEditorBase::LostToClick()
+{
+    if (QWidget* focus = QApplication::focusWidget(); focus && focus == m_list->GetWidget())
+        m_list->SwallowClick();
+}
+
 void CInPlaceEditorBase::Opened(QWidget* window, int row, int column)
 {
     m_window = window;
     m_row = row;
     m_column = column;
     m_cancelled = false;
-    delete m_watch;
-    m_watch = new CInPlaceClickWatch(this);
 }
 
 void CInPlaceEditorBase::Close()
 {
     m_list->SetLastEditedColumn(m_column);
-    delete m_watch;
-    m_watch = nullptr;
     if (QWidget* window = m_window.data()) {
         m_window = nullptr;
         window->hide();
@@ -110,6 +82,8 @@ protected:
     {
         QLineEdit::focusOutEvent(event);
         // A menu or another window coming up is no end of the edit.
+        if (m_owner && event->reason() == Qt::MouseFocusReason)
+            m_owner->LostToClick();
         if (m_owner && event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
             m_owner->OnFocusOut();
     }
@@ -308,6 +282,13 @@ void CDefinitionListCtrl::TakeFocus()
             editor->OnFocusOut();
 }
 
+void CDefinitionListCtrl::SwallowClick()
+{
+    m_swallowPress = true;
+    // The press comes at once, within the same event; any later one counts.
+    QTimer::singleShot(0, GetWidget(), [this] { m_swallowPress = false; });
+}
+
 void CDefinitionListCtrl::MarkChanged()
 {
     if (m_changedFlag)
@@ -386,11 +367,26 @@ bool CDefinitionListCtrl::OnEvent(QEvent* event)
         return CDrawGridListCtrl::OnEvent(event);
     switch (event->type()) {
     case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
         // A disabled list only scrolls.
         if (!m_enabled)
             return true;
+        // A click on another cell ends the open edit and opens nothing (the
+        // press took the focus from the editor before it arrived here).
+        if (m_swallowPress || OpenEditor()) {
+            m_swallowPress = false;
+            TakeFocus();
+            m_swallowRelease = true;
+            return true;
+        }
+        break;
+    case QEvent::MouseButtonRelease:
+        if (!m_enabled)
+            return true;
+        if (m_swallowRelease) {
+            m_swallowRelease = false;
+            return true;
+        }
         break;
     case QEvent::ContextMenu: {
         if (!m_enabled)
@@ -476,6 +472,6 @@ UINT CDefinitionListCtrl::TrackMenu(UINT menuId, const QPoint& global, const std
     if (!popup)
         return 0;
     prepare(*popup);
-    return static_cast<UINT>(popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, global.x(),
-                                                   global.y(), this));
+    return static_cast<UINT>(
+        popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, global.x(), global.y(), this));
 }

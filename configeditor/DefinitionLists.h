@@ -36,8 +36,7 @@ protected:
 };
 
 // The parts of an in-place edit every editor shares: the cell, the starting
-// text, the window over the cell, and a click anywhere outside it ending
-// the edit (that click opens nothing).
+// text and the window over the cell.
 class CInPlaceEditorBase
 {
 public:
@@ -53,6 +52,8 @@ public:
     virtual void OnFocusOut() = 0;
     // True when the widget belongs to the editor (its pop-ups too).
     virtual bool Owns(QWidget* widget) const;
+    // A click elsewhere took the focus: that click opens nothing.
+    void LostToClick();
 
 protected:
     void Opened(QWidget* window, int row, int column);
@@ -64,10 +65,6 @@ protected:
     int m_column = -1;
     bool m_cancelled = false;
     bool m_ending = false;
-
-private:
-    friend class CInPlaceClickWatch;
-    class CInPlaceClickWatch* m_watch = nullptr;
 };
 
 // The text editor of a cell (identifier 14).
@@ -118,6 +115,8 @@ public:
     bool EditorHasFocus() const;
     // Ends the open edit by giving the list the focus.
     void TakeFocus();
+    // The next press on the list (coming now) ends an edit and opens nothing.
+    void SwallowClick();
     virtual void SetCellText(int row, int column, const CString& text) = 0;
 
     BOOL PreTranslateMessage(MSG* msg) override;
@@ -155,6 +154,8 @@ protected:
 
 private:
     void EnableList(bool enable);
+    bool m_swallowPress = false;
+    bool m_swallowRelease = false;
     CDefinitionListHeader m_header;
 };
 

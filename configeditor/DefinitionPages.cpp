@@ -126,7 +126,8 @@ void CStudyDetailsTaskPage::UpdateButtons()
     Enable(this, kTaskAdd, !view);
     Enable(this, kTaskEdit, !view && tasks > 0);
     Enable(this, kTaskDelete,
-           mode == StudyDetailsMode::Setup ? tasks > 0 && remove : mode == StudyDetailsMode::ProjectStudy && markNew && remove);
+           mode == StudyDetailsMode::Setup ? tasks > 0 && remove
+                                           : mode == StudyDetailsMode::ProjectStudy && markNew && remove);
     Enable(this, kTaskUp, !view && tasks > 1 && up);
     Enable(this, kTaskDown, !view && tasks > 1 && down);
     m_scores.UpdateButtons();
@@ -349,7 +350,8 @@ void CStudyDetailsMarkerPage::UpdateButtons()
     const StudyDetailsMode mode = GetMode();
     const int recorded = m_list.GetRecordedCount();
     const bool entrySelected = m_list.IsEntryRow(sel);
-    const bool lastEmpty = rows > 0 && m_list.GetItemText(rows - 1, 1).IsEmpty() && m_list.GetItemText(rows - 1, 2).IsEmpty();
+    const bool lastEmpty =
+        rows > 0 && m_list.GetItemText(rows - 1, 1).IsEmpty() && m_list.GetItemText(rows - 1, 2).IsEmpty();
     bool down = !entrySelected;
     if ((sel == rows - 2 && rows < CMarkerListCtrl::kCapacity) ||
         (sel == rows - 2 && rows == CMarkerListCtrl::kCapacity && lastEmpty) ||

@@ -36,9 +36,9 @@ QColor ToQColor(COLORREF color)
 }
 
 // The palette's colours, five to a row.
-const COLORREF kPalette[] = {0x000000, 0x808080, 0xC0C0C0, 0xFFFFFF, 0x0000FF, 0x000080, 0x0080FF, 0x80FF,
-                             0x00FFFF, 0x008080, 0x00FF00, 0x008000, 0xFFFF00, 0x808000, 0xFF0000, 0x800000,
-                             0xFF00FF, 0x800080, 0xFF8080, 0x8080FF};
+const COLORREF kPalette[] = {0x000000, 0x808080, 0xC0C0C0, 0xFFFFFF, 0x0000FF, 0x000080, 0x0080FF,
+                             0x80FF,   0x00FFFF, 0x008080, 0x00FF00, 0x008000, 0xFFFF00, 0x808000,
+                             0xFF0000, 0x800000, 0xFF00FF, 0x800080, 0xFF8080, 0x8080FF};
 
 class InPlaceCombo : public QComboBox
 {
@@ -59,6 +59,8 @@ protected:
     void focusOutEvent(QFocusEvent* event) override
     {
         QComboBox::focusOutEvent(event);
+        if (m_owner && event->reason() == Qt::MouseFocusReason)
+            m_owner->LostToClick();
         if (m_owner && event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
             m_owner->OnFocusOut();
     }
@@ -101,6 +103,8 @@ protected:
     void focusOutEvent(QFocusEvent* event) override
     {
         QToolButton::focusOutEvent(event);
+        if (m_owner && event->reason() == Qt::MouseFocusReason)
+            m_owner->LostToClick();
         if (m_owner && event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
             m_owner->OnFocusOut();
     }

@@ -57,17 +57,18 @@ DialogTemplate ScoreTemplate(UINT id, const char16_t* caption, const char16_t* g
     page.cx = 372;
     page.cy = 236;
     page.items = std::move(definitions);
-    page.items.insert(page.items.end(), {
-        {-1, u"BUTTON", group, WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 7, 120, 358, 109},
-        {-1, u"STATIC", note, WS_CHILD | WS_VISIBLE, 14, 131, 300, 8},
-        {CScoreScaleList::kList, u"SysListView32", u"", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP, 14, 142, 296,
-         60},
-        {add, u"BUTTON", u"+", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 316, 142, 42, 13},
-        {remove, u"BUTTON", u"-", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 316, 157, 42, 13},
-        {edit, u"BUTTON", u"E&dit", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 316, 172, 42, 13},
-        {CScoreScaleList::kZeroBox, u"BUTTON", u"Start Scale with &zero (0)",
-         WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 14, 206, 150, 10},
-    });
+    page.items.insert(page.items.end(),
+                      {
+                          {-1, u"BUTTON", group, WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 7, 120, 358, 109},
+                          {-1, u"STATIC", note, WS_CHILD | WS_VISIBLE, 14, 131, 300, 8},
+                          {CScoreScaleList::kList, u"SysListView32", u"",
+                           WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP, 14, 142, 296, 60},
+                          {add, u"BUTTON", u"+", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 316, 142, 42, 13},
+                          {remove, u"BUTTON", u"-", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 316, 157, 42, 13},
+                          {edit, u"BUTTON", u"E&dit", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 316, 172, 42, 13},
+                          {CScoreScaleList::kZeroBox, u"BUTTON", u"Start Scale with &zero (0)",
+                           WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 14, 206, 150, 10},
+                      });
     return page;
 }
 
@@ -98,8 +99,8 @@ std::vector<DialogItemTemplate> TaskItems()
 }
 
 const DialogTemplate kTaskTemplate =
-    ScoreTemplate(IDD_STUDY_TASKS, u"Task Definitions", u"&Success score", u"Success score applies to all tasks",
-                  11094, 11095, 11091, TaskItems());
+    ScoreTemplate(IDD_STUDY_TASKS, u"Task Definitions", u"&Success score", u"Success score applies to all tasks", 11094,
+                  11095, 11091, TaskItems());
 const DialogTemplate kMarkerTemplate =
     ScoreTemplate(IDD_STUDY_MARKERS, u"Marker Definitions", u"Marker &score",
                   u"Marker score applies to all marker types", 11097, 11098, 11093,

@@ -18,7 +18,6 @@
 class CConfigView;
 class CStudyDetailsPropertySheet;
 
-
 // What every page of the sheet shares: the owner view or the sheet's study.
 class CStudyDetailsPageBase : public CPropertyPage
 {

@@ -76,12 +76,10 @@ protected:
     }
     static void ClickCell(CPropertySheet& sheet, int row, int column)
     {
-        QTest::mouseClick(List(sheet).GetTable()->viewport(), Qt::LeftButton, {}, CellRect(sheet, row, column).center());
+        QTest::mouseClick(List(sheet).GetTable()->viewport(), Qt::LeftButton, {},
+                          CellRect(sheet, row, column).center());
     }
-    static QLineEdit* TextEditor(CPropertySheet& sheet)
-    {
-        return List(sheet).DefinitionEditor().Edit();
-    }
+    static QLineEdit* TextEditor(CPropertySheet& sheet) { return List(sheet).DefinitionEditor().Edit(); }
     static void Settle() { QCoreApplication::processEvents(); }
 
     CStudyConfig study;
@@ -180,7 +178,8 @@ TEST_F(MarkerListTest, TaskMarkersResistDeletionAndEditing)
     EXPECT_EQ(list.GetItemCount(), 5);
     recorded.answer = IDYES;
     list.DeleteAll();
-    EXPECT_EQ(recorded.boxes.back(), QStringLiteral("Are you sure you would like to delete all types and definitions?"));
+    EXPECT_EQ(recorded.boxes.back(),
+              QStringLiteral("Are you sure you would like to delete all types and definitions?"));
     EXPECT_EQ(Column(*sheet, 2), (QStringList{"Start task", "End task", ""}));
     QStringList used;
     for (INT_PTR i = 0; i < list.GetUsedTypes().GetSize(); ++i)
@@ -294,7 +293,8 @@ TEST_F(MarkerListTest, TaskMarkerDefinitionsCannotBeTyped)
         edit->setText(QString::fromLatin1(c.typed));
         QTest::keyClick(edit, Qt::Key_Return);
         EXPECT_EQ(List(*sheet).DefinitionEditor().IsOpen(), c.refused) << c.typed;
-        EXPECT_EQ(List(*sheet).GetItemText(0, 2).qt(), c.refused ? QStringLiteral("Slow") : QString::fromLatin1(c.typed));
+        EXPECT_EQ(List(*sheet).GetItemText(0, 2).qt(),
+                  c.refused ? QStringLiteral("Slow") : QString::fromLatin1(c.typed));
         EXPECT_EQ(recorded.boxes.size(), c.refused ? 1u : 0u) << c.typed;
         sheet->PressButton(IDCANCEL);
     }
@@ -306,7 +306,8 @@ TEST_F(MarkerListTest, TabWalksColourTypeDefinitionAndSkipsRecordedTypes)
         StudyDetailsMode mode;
         std::vector<int> walk;
     };
-    for (const Case& c : {Case{StudyDetailsMode::Setup, {0, 1, 2, 0}}, Case{StudyDetailsMode::ProjectStudy, {0, 2, 0}}}) {
+    for (const Case& c :
+         {Case{StudyDetailsMode::Setup, {0, 1, 2, 0}}, Case{StudyDetailsMode::ProjectStudy, {0, 2, 0}}}) {
         SetMarkers({{1, 0, u"Slow"}, {2, 1, u"Fast"}});
         auto sheet = Open(c.mode);
         ClickCell(*sheet, 0, 0);
@@ -388,9 +389,24 @@ TEST_F(MarkerListTest, InTheEditorAMoveKeepsTheIdentityAndAnEditChangesIt)
         bool newIdentity;
     };
     const Case cases[] = {
-        {"move", [](CPropertySheet& s) { List(s).SelectOnly(1); Click(s, 11102); }, false},
-        {"add", [](CPropertySheet& s) { Click(s, 11100); List(s).TakeFocus(); }, true},
-        {"delete", [](CPropertySheet& s) { List(s).SelectOnly(1); Click(s, 11101); }, true},
+        {"move",
+         [](CPropertySheet& s) {
+             List(s).SelectOnly(1);
+             Click(s, 11102);
+         },
+         false},
+        {"add",
+         [](CPropertySheet& s) {
+             Click(s, 11100);
+             List(s).TakeFocus();
+         },
+         true},
+        {"delete",
+         [](CPropertySheet& s) {
+             List(s).SelectOnly(1);
+             Click(s, 11101);
+         },
+         true},
         {"cell edit",
          [](CPropertySheet& s) {
              ClickCell(s, 1, 2);

@@ -242,20 +242,19 @@ const MenuTemplate kMarkerContextMenu{IDR_MARKER_CONTEXT,
                                          {ID_LIST_DELETE_ROW, u"Delete &Row\tDel", {}},
                                          {ID_LIST_DELETE_ALL, u"Delete &All", {}}}}}};
 
-const MenuTemplate kTaskContextMenu{IDR_TASK_CONTEXT,
-                                    {{0,
-                                      u"Task &Context",
-                                      {{ID_TASK_ADD, u"Add &Task\tIns", {}},
-                                       {0, nullptr, {}},
-                                       {0,
-                                        u"&Edit",
-                                        {{ID_LIST_EDIT_FIRST, u"&Name", {}}, {ID_LIST_EDIT_SECOND, u"&Description", {}}}},
-                                       {0, nullptr, {}},
-                                       {ID_LIST_MOVE_UP, u"Move &Up\tShift+Up", {}},
-                                       {ID_LIST_MOVE_DOWN, u"Move D&own\tShift+Down", {}},
-                                       {0, nullptr, {}},
-                                       {ID_LIST_DELETE_ROW, u"Delete &Row\tDel", {}},
-                                       {ID_LIST_DELETE_ALL, u"Delete &All", {}}}}}};
+const MenuTemplate kTaskContextMenu{
+    IDR_TASK_CONTEXT,
+    {{0,
+      u"Task &Context",
+      {{ID_TASK_ADD, u"Add &Task\tIns", {}},
+       {0, nullptr, {}},
+       {0, u"&Edit", {{ID_LIST_EDIT_FIRST, u"&Name", {}}, {ID_LIST_EDIT_SECOND, u"&Description", {}}}},
+       {0, nullptr, {}},
+       {ID_LIST_MOVE_UP, u"Move &Up\tShift+Up", {}},
+       {ID_LIST_MOVE_DOWN, u"Move D&own\tShift+Down", {}},
+       {0, nullptr, {}},
+       {ID_LIST_DELETE_ROW, u"Delete &Row\tDel", {}},
+       {ID_LIST_DELETE_ALL, u"Delete &All", {}}}}}};
 
 const bool kDefinitionMenusRegistered = [] {
     for (const MenuTemplate* menu : {&kMarkerContextMenu, &kTaskContextMenu})
