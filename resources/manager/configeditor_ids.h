@@ -131,6 +131,8 @@ inline constexpr UINT IDS_ONE_TASK_REQUIRED = 11176;
 // Menus and their commands.
 inline constexpr UINT IDR_MARKER_CONTEXT = 10012;
 inline constexpr UINT IDR_TASK_CONTEXT = 11133;
+inline constexpr UINT IDR_MARKER_SCORE_CONTEXT = 11134;
+inline constexpr UINT IDR_TASK_SCORE_CONTEXT = 11135;
 inline constexpr UINT ID_MARKER_ADD = 10140;
 inline constexpr UINT ID_TASK_ADD = 10142;
 inline constexpr UINT ID_MARKER_EDIT_COLOR = 10138;

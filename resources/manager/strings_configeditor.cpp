@@ -3,6 +3,8 @@
 #include <platform/win/ui/MenuResources.h>
 #include <resources/manager/configeditor_ids.h>
 
+#include <array>
+
 TAVEX_STRING_TABLE(
     LANG_ENGLISH_US,
     {
@@ -256,8 +258,26 @@ const MenuTemplate kTaskContextMenu{
        {ID_LIST_DELETE_ROW, u"Delete &Row\tDel", {}},
        {ID_LIST_DELETE_ALL, u"Delete &All", {}}}}}};
 
+// The score lists' menus: Add, Edit, Delete row and Delete all.
+MenuTemplate ScoreMenu(UINT id, const char16_t* title, std::array<UINT, 4> commands)
+{
+    return MenuTemplate{id,
+                        {{0,
+                          title,
+                          {{commands[0], u"Add &Score\tIns", {}},
+                           {commands[1], u"&Edit", {}},
+                           {0, nullptr, {}},
+                           {commands[2], u"Delete &Row\tDel", {}},
+                           {commands[3], u"Delete &All", {}}}}}};
+}
+
+const MenuTemplate kMarkerScoreMenu =
+    ScoreMenu(IDR_MARKER_SCORE_CONTEXT, u"Marker Score &Context", {10144, 10145, 10149, 10150});
+const MenuTemplate kTaskScoreMenu =
+    ScoreMenu(IDR_TASK_SCORE_CONTEXT, u"Task Score &Context", {10146, 10147, 10148, 10151});
+
 const bool kDefinitionMenusRegistered = [] {
-    for (const MenuTemplate* menu : {&kMarkerContextMenu, &kTaskContextMenu})
+    for (const MenuTemplate* menu : {&kMarkerContextMenu, &kTaskContextMenu, &kMarkerScoreMenu, &kTaskScoreMenu})
         if (!FindMenuTemplate(menu->id))
             RegisterMenuTemplate(menu);
     return true;
