@@ -50,9 +50,6 @@ constexpr UINT LVIF_TEXT = 0x0001;
 constexpr UINT LVIF_PARAM = 0x0004;
 constexpr UINT LVIF_STATE = 0x0008;
 constexpr UINT LVIF_DI_SETITEM = 0x1000;
-// The text of a cell that the list asks its parent for when it shows it.
-inline const LPWSTR LPSTR_TEXTCALLBACKW = reinterpret_cast<LPWSTR>(static_cast<intptr_t>(-1));
-inline const LPWSTR LPSTR_TEXTCALLBACK = LPSTR_TEXTCALLBACKW;
 constexpr UINT LVN_COLUMNCLICK = static_cast<UINT>(-108);
 constexpr UINT LVN_GETDISPINFOW = static_cast<UINT>(-177);
 constexpr UINT LVN_GETDISPINFO = LVN_GETDISPINFOW;
