@@ -222,9 +222,7 @@ void CDefinitionListCtrl::DeselectAll()
 
 void CDefinitionListCtrl::ShowRow(int row)
 {
-    QTableWidget* table = GetTable();
-    if (table && row >= 0 && row < table->rowCount())
-        table->scrollTo(table->model()->index(row, 0));
+    EnsureVisible(row, FALSE);
 }
 
 void CDefinitionListCtrl::SelectOnly(int row)
@@ -333,7 +331,7 @@ BOOL CDefinitionListCtrl::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result
 BOOL CDefinitionListCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
     const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-    if (message == WM_NOTIFY && header && (header->code == NM_CLICK)) {
+    if (message == WM_NOTIFY && header && ((header->code == NM_CLICK || header->code == NM_DBLCLK))) {
         if (m_enabled) {
             const auto* click = reinterpret_cast<const NMITEMACTIVATE*>(lParam);
             QTableWidget* table = GetTable();

@@ -12,10 +12,11 @@
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 
+#include <platform/win/ui/ListCtrl_p.h>
+
+using namespace tavex::win::listctrl;
+
 namespace {
-constexpr int kCheckRole = Qt::UserRole + 1;
-constexpr int kItemDataRole = Qt::UserRole + 2;
-constexpr int kStateImageWidth = 16;
 
 POINT PointOf(const QPointF& p)
 {
@@ -130,6 +131,14 @@ public:
     // The list's object is gone; the widget may outlive it.
     void Forget() { m_owner = nullptr; }
 
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (m_owner && m_owner->IsCallbackCell(index.row(), index.column()))
+            option->text = m_owner->GetDisplayText(index.row(), index.column()).qt();
+    }
+
 private:
     CListCtrl* m_owner;
 };
@@ -189,6 +198,16 @@ void CListCtrl::Setup()
                          if (current.isValid())
                              m_selectionMark = current.row();
                      });
+    table->horizontalHeader()->setSectionsClickable(true);
+    QObject::connect(table->horizontalHeader(), &QHeaderView::sectionClicked, table, [this](int column) {
+        NMLISTVIEW click{};
+        click.hdr.code = LVN_COLUMNCLICK;
+        click.iItem = -1;
+        click.iSubItem = column;
+        NotifyParent(this, &click.hdr);
+    });
+    if (m_selectionNotices)
+        SetSelectionNotices(true);
 }
 
 void CListCtrl::OwnerDrawCell(QPainter* painter, int row, const QStyleOptionViewItem& option)
@@ -219,19 +238,23 @@ DWORD CListCtrl::SetExtendedStyle(DWORD style)
 {
     const DWORD old = m_exStyle;
     m_exStyle = style;
-    if (QTableWidget* table = GetTable())
+    if (QTableWidget* table = GetTable()) {
         table->setShowGrid(style & LVS_EX_GRIDLINES);
+        table->horizontalHeader()->setSectionsMovable(style & LVS_EX_HEADERDRAGDROP);
+    }
     return old;
 }
 
-int CListCtrl::InsertColumn(int column, const CString& heading, int, int width)
+int CListCtrl::InsertColumn(int column, const CString& heading, int, int width, int subItem)
 {
     QTableWidget* table = GetTable();
     if (!table)
         return -1;
     column = qBound(0, column, table->columnCount());
     table->insertColumn(column);
-    table->setHorizontalHeaderItem(column, new QTableWidgetItem(heading.qt()));
+    auto* header = new QTableWidgetItem(heading.qt());
+    header->setData(kHeaderParamRole, QVariant::fromValue<qlonglong>(subItem == -1 ? column : subItem));
+    table->setHorizontalHeaderItem(column, header);
     table->setColumnWidth(column, width);
     return column;
 }
@@ -247,21 +270,10 @@ int CListCtrl::InsertItem(int item, const CString& text)
     const int mark = m_selectionMark;
     table->insertRow(item);
     m_selectionMark = mark >= item ? mark + 1 : mark;
-    auto* cell = new QTableWidgetItem(text.qt());
+    auto* cell = new CListRowItem(text.qt());
     cell->setData(kCheckRole, false);
     table->setItem(item, 0, cell);
     return item;
-}
-
-BOOL CListCtrl::DeleteItem(int item)
-{
-    QTableWidget* table = GetTable();
-    if (!table || item < 0 || item >= table->rowCount())
-        return FALSE;
-    const int mark = m_selectionMark;
-    table->removeRow(item);
-    m_selectionMark = mark == item ? -1 : mark > item ? mark - 1 : mark;
-    return TRUE;
 }
 
 BOOL CListCtrl::SetItemText(int item, int subItem, const CString& text)
@@ -269,15 +281,18 @@ BOOL CListCtrl::SetItemText(int item, int subItem, const CString& text)
     QTableWidget* table = GetTable();
     if (!table || item < 0 || item >= table->rowCount() || subItem < 0 || subItem >= table->columnCount())
         return FALSE;
-    if (QTableWidgetItem* cell = table->item(item, subItem))
+    if (QTableWidgetItem* cell = table->item(item, subItem)) {
         cell->setText(text.qt());
-    else
+        cell->setData(kCallbackRole, false);
+    } else
         table->setItem(item, subItem, new QTableWidgetItem(text.qt()));
     return TRUE;
 }
 
 CString CListCtrl::GetItemText(int item, int subItem) const
 {
+    if (IsCallbackCell(item, subItem))
+        return const_cast<CListCtrl*>(this)->GetDisplayText(item, subItem);
     QTableWidget* table = GetTable();
     QTableWidgetItem* cell = table ? table->item(item, subItem) : nullptr;
     return cell ? CString(cell->text()) : CString();
@@ -292,7 +307,11 @@ BOOL CListCtrl::DeleteAllItems()
 {
     if (!GetTable())
         return FALSE;
+    // Rows that go away are no selection change for the parent.
+    const bool notices = m_selectionNotices;
+    m_selectionNotices = false;
     GetTable()->setRowCount(0);
+    m_selectionNotices = notices;
     return TRUE;
 }
 
@@ -536,6 +555,16 @@ bool CListCtrl::OnEvent(QEvent* event)
         m_prePaintAnswer = NotifyParent(this, &draw.nmcd.hdr);
         m_lastRow = -1;
         return false;
+    }
+    if (table && event->type() == QEvent::MouseButtonDblClick &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        const bool handled = CWnd::OnEvent(event);
+        NMITEMACTIVATE click{};
+        click.hdr.code = NM_DBLCLK;
+        click.ptAction = PointOf(static_cast<QMouseEvent*>(event)->position());
+        click.iItem = HitTest(click.ptAction);
+        NotifyParent(this, &click.hdr);
+        return handled;
     }
     if (table && event->type() == QEvent::MouseButtonRelease) {
         // After the list's own handling of the click, as the list view sends it.

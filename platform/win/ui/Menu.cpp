@@ -176,6 +176,30 @@ BOOL CMenu::AppendMenu(UINT flags, UINT_PTR id, LPCWSTR text)
     return TRUE;
 }
 
+BOOL CMenu::InsertMenu(UINT position, UINT flags, UINT_PTR id, LPCWSTR text)
+{
+    if (!m_menu)
+        return FALSE;
+    const auto actions = m_menu->actions();
+    QAction* before = nullptr;
+    if (flags & MF_BYPOSITION) {
+        if (position < static_cast<UINT>(actions.size()))
+            before = actions.at(static_cast<int>(position));
+    } else if (!(before = FindItem(position, MF_BYCOMMAND))) {
+        return FALSE;
+    }
+    if ((flags & MF_SEPARATOR) || !text) {
+        m_menu->insertSeparator(before);
+        return TRUE;
+    }
+    auto* action = new QAction(QString::fromUtf16(text), m_menu);
+    action->setObjectName(QString::number(static_cast<UINT>(id)));
+    action->setProperty(kIdProperty, static_cast<UINT>(id));
+    action->setEnabled(!(flags & (MF_GRAYED | MF_DISABLED)));
+    m_menu->insertAction(before, action);
+    return TRUE;
+}
+
 UINT CMenu::EnableMenuItem(UINT item, UINT enable)
 {
     QAction* action = FindItem(item, enable & MF_BYPOSITION);
