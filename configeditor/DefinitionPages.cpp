@@ -54,6 +54,8 @@ void CStudyDetailsTaskPage::OnFirstShow()
     if (!study || !m_list.SubclassDlgItem(kList, this))
         return;
     SetButtonTips(this, {kTaskAdd, kTaskEdit, kTaskDelete, kTaskUp, kTaskDown}, IDS_TASK_TIP_NEW);
+    const int buttons[] = {kTaskAdd, kTaskEdit, kTaskDelete, kTaskUp, kTaskDown};
+    SetButtonIcons(m_listButtons, buttons, 5);
     m_list.InitColumns();
     m_list.SetChangedFlag(&m_tasksChanged);
     for (INT_PTR i = 0; i < study->m_tasks.GetCount(); ++i) {
@@ -320,6 +322,8 @@ void CStudyDetailsMarkerPage::OnFirstShow()
     if (!study || !m_list.SubclassDlgItem(kList, this))
         return;
     SetButtonTips(this, {kMarkerAdd, kMarkerEdit, kMarkerDelete, kMarkerUp, kMarkerDown}, IDS_MARKER_TIP_NEW);
+    const int buttons[] = {kMarkerAdd, kMarkerEdit, kMarkerDelete, kMarkerUp, kMarkerDown};
+    SetButtonIcons(m_listButtons, buttons, 5);
     m_list.SetMarkerMap(&study->m_markers);
     m_list.InitColumns();
     m_list.SetChangedFlag(&m_definitionsChanged);

@@ -258,8 +258,24 @@ CStudyDetailsScorePageBase::CStudyDetailsScorePageBase(UINT templateId, CConfigV
 {
 }
 
+void CStudyDetailsScorePageBase::SetButtonIcons(QVXCtrl::QVXIconButton* buttons, const int* ids, int count)
+{
+    const UINT icons[] = {IDI_LIST_ADD, IDI_LIST_EDIT, IDI_LIST_REMOVE, IDI_LIST_UP, IDI_LIST_DOWN};
+    const UINT centred = QVXCtrl::ICON_ALIGN_HCENTER | QVXCtrl::ICON_ALIGN_VCENTER;
+    for (int i = 0; i < count; ++i)
+        if (ids[i] && buttons[i].SubclassDlgItem(static_cast<UINT>(ids[i]), this))
+            buttons[i].SetIcon(icons[i], 16, 16, centred, false, true);
+}
+
 void CStudyDetailsScorePageBase::OnFirstShow()
 {
+    // The score buttons: add, edit, remove.
+    const int scoreIds[] = {m_scores.AddId(), m_scores.EditId(), m_scores.DeleteId()};
+    SetButtonIcons(m_scoreButtons, scoreIds, 3);
+    const UINT scoreTips[] = {IDS_SCORE_TIP_NEW, IDS_SCORE_TIP_EDIT, IDS_SCORE_TIP_REMOVE};
+    for (int i = 0; i < 3; ++i)
+        if (QWidget* button = GetDlgItemWidget(scoreIds[i]))
+            button->setToolTip(Text(scoreTips[i]).qt());
     if (CStudyConfig* study = GetStudy())
         m_scores.Fill(m_scores.AddId() == 11097 ? static_cast<const CScoreConfigBase&>(study->m_markerScores)
                                                 : static_cast<const CScoreConfigBase&>(study->m_taskScores));

@@ -9,6 +9,7 @@
 #include <configeditor/DefinitionLists.h>
 #include <configeditor/ScoreScaleList.h>
 #include <configeditor/StudyDetailsMode.h>
+#include <controls/QVXButton.h>
 
 #include <platform/win/Archive.h>
 #include <platform/win/ui/PropertySheet.h>
@@ -68,7 +69,12 @@ public:
 
 protected:
     void OnFirstShow() override;
+    // Five buttons of the page from the ids, with their icons (add, edit,
+    // remove, up, down); a zero id is left out.
+    void SetButtonIcons(QVXCtrl::QVXIconButton* buttons, const int* ids, int count);
     CScoreScaleList m_scores;
+    QVXCtrl::QVXIconButton m_scoreButtons[3];
+    QVXCtrl::QVXIconButton m_listButtons[5];
 };
 // The task definitions with the success score; shows which markers start
 // and end a task. DefinitionPages.cpp; tests: tests/test_task_list.cpp.
