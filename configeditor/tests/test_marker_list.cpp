@@ -457,3 +457,78 @@ TEST_F(MarkerListTest, CustomColoursComeBackAfterARestart)
 }
 
 } // namespace
+
+TEST_F(MarkerListTest, ViewOnlyShowsNoSelectionAndIgnoresInput)
+{
+    SetMarkers({{1, 0, u"Slow"}, {2, 1, u"Fast"}});
+    auto sheet = Open(StudyDetailsMode::ViewOnly);
+    CMarkerListCtrl& list = List(*sheet);
+    EXPECT_EQ(list.GetItemCount(), 2) << "no entry row";
+    EXPECT_EQ(list.GetSelectedRow(), -1);
+    EXPECT_EQ(list.GetCallbackMask(), LVIS_SELECTED | LVIS_FOCUSED);
+    ClickCell(*sheet, 0, 2);
+    EXPECT_FALSE(list.DefinitionEditor().IsOpen());
+    EXPECT_EQ(list.GetSelectedRow(), -1);
+    bool menuShown = false;
+    SetPopupMenuHandler([&](CMenu&, int, int) {
+        menuShown = true;
+        return 0u;
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, CellRect(*sheet, 0, 2).center(),
+                            list.GetTable()->viewport()->mapToGlobal(CellRect(*sheet, 0, 2).center()));
+    QCoreApplication::sendEvent(list.GetTable()->viewport(), &event);
+    SetPopupMenuHandler(nullptr);
+    EXPECT_FALSE(menuShown);
+    list.GetWidget()->setFocus();
+    QTest::keyClick(list.GetWidget(), Qt::Key_Delete);
+    QTest::keyClick(list.GetWidget(), Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(Column(*sheet, 2), (QStringList{"Slow", "Fast"}));
+    for (int id : {11100, 11099, 11101, 11102, 11103})
+        EXPECT_FALSE(Button(*sheet, id)->isEnabled()) << id;
+    Shot(sheet->GetWidget(), QStringLiteral("marker-list-view-only"));
+    sheet->PressButton(IDCANCEL);
+}
+
+TEST_F(MarkerListTest, KeysMoveAndDeleteRows)
+{
+    SetMarkers({{1, 0, u"Slow"}, {2, 1, u"Fast"}, {3, 2, u"Lost"}});
+    auto sheet = Open();
+    QWidget* list = List(*sheet).GetWidget();
+    List(*sheet).SelectOnly(0);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(Column(*sheet, 2), (QStringList{"Fast", "Slow", "Lost", ""}));
+    QTest::keyClick(list, Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_EQ(Column(*sheet, 2), (QStringList{"Slow", "Fast", "Lost", ""}));
+    QTest::keyClick(list, Qt::Key_Delete);
+    EXPECT_EQ(Column(*sheet, 2), (QStringList{"Fast", "Lost", ""}));
+    QTest::keyClick(list, Qt::Key_Insert);
+    EXPECT_EQ(Column(*sheet, 1), (QStringList{"B", "C", "A", ""}));
+    sheet->PressButton(IDCANCEL);
+}
+
+TEST_F(MarkerListTest, ProjectStudyMenuGreysDeleteAllAndRecordedRowsTypeAndDelete)
+{
+    SetMarkers({{1, 0, u"Slow"}, {2, 1, u"Fast"}});
+    auto sheet = Open(StudyDetailsMode::ProjectStudy);
+    Click(*sheet, 11100);
+    List(*sheet).TakeFocus();
+    std::vector<std::vector<UINT>> seen;
+    SetPopupMenuHandler([&](CMenu& menu, int, int) {
+        std::vector<UINT> enabled;
+        for (UINT id : {10104u, 10102u, 10107u})
+            if (menu.IsItemEnabled(id))
+                enabled.push_back(id);
+        seen.push_back(enabled);
+        return 0u;
+    });
+    QTableWidget* table = List(*sheet).GetTable();
+    for (int row : {1, 2}) {
+        const QPoint at = CellRect(*sheet, row, 2).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, table->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(table->viewport(), &event);
+    }
+    SetPopupMenuHandler(nullptr);
+    EXPECT_EQ(seen, (std::vector<std::vector<UINT>>{{}, {10104, 10102}}));
+    sheet->PressButton(IDCANCEL);
+}
