@@ -1,6 +1,9 @@
 #include <configeditor/DefinitionLists.h>
+#include <configeditor/InPlaceWindow_p.h>
 
+#include <platform/win/MessageBox.h>
 #include <platform/win/ui/Menu.h>
+#include <resources/manager/configeditor_ids.h>
 #include <platform/win/ui/PropertySheet.h>
 
 #include <QApplication>
@@ -69,30 +72,7 @@ void CInPlaceEditorBase::Close()
 
 // ---- the text editor ----
 
-namespace {
-
-class InPlaceLineEdit : public QLineEdit
-{
-public:
-    InPlaceLineEdit(CInPlaceEditCtrl* owner, QWidget* parent) : QLineEdit(parent), m_owner(owner) {}
-    void Forget() { m_owner = nullptr; }
-
-protected:
-    void focusOutEvent(QFocusEvent* event) override
-    {
-        QLineEdit::focusOutEvent(event);
-        // A menu or another window coming up is no end of the edit.
-        if (m_owner && event->reason() == Qt::MouseFocusReason)
-            m_owner->LostToClick();
-        if (m_owner && event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
-            m_owner->OnFocusOut();
-    }
-
-private:
-    CInPlaceEditCtrl* m_owner;
-};
-
-} // namespace
+using InPlaceLineEdit = CInPlaceWindow<QLineEdit>;
 
 QLineEdit* CInPlaceEditCtrl::Edit() const
 {
@@ -472,4 +452,65 @@ UINT CDefinitionListCtrl::TrackMenu(UINT menuId, const QPoint& global, const std
     prepare(*popup);
     return static_cast<UINT>(
         popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, global.x(), global.y(), this));
+}
+
+int CDefinitionListCtrl::RowAt(const QPoint& global) const
+{
+    QTableWidget* table = GetTable();
+    const QPoint local = table->viewport()->mapFromGlobal(global);
+    return table->viewport()->rect().contains(local) ? table->rowAt(local.y()) : -1;
+}
+
+void CDefinitionListCtrl::KeepFirstAndLast(CMenu& menu)
+{
+    if (const int selected = GetSelectedRow(); selected >= 0)
+        SetItemState(selected, 0, LVIS_SELECTED);
+    while (menu.GetMenuItemCount() > 2)
+        menu.DeleteMenu(1, MF_BYPOSITION);
+}
+
+bool CDefinitionListCtrl::IsParentButtonEnabled(int id) const
+{
+    QWidget* button = GetParent() ? GetParent()->GetDlgItemWidget(id) : nullptr;
+    return button && button->isEnabled();
+}
+
+int CDefinitionListCtrl::RowToMove()
+{
+    int row = GetSelectedRow();
+    if (row < 0)
+        row = GetSelectionMark();
+    if (row >= 0 && row < GetItemCount())
+        return row;
+    AfxMessageBox(IDS_SELECT_ITEM, MB_OK);
+    return -1;
+}
+
+bool CDefinitionListCtrl::OnRowCommand(UINT id, int editFirstColumn)
+{
+    switch (id) {
+    case ID_LIST_EDIT_FIRST:
+    case ID_LIST_EDIT_SECOND: {
+        const int row = GetSelectedRow();
+        if (row < 0)
+            AfxMessageBox(IDS_SELECT_ITEM, MB_OK);
+        else
+            BeginEdit(row, editFirstColumn + (id == ID_LIST_EDIT_FIRST ? 0 : 1));
+        return true;
+    }
+    case ID_LIST_MOVE_UP:
+        MoveSelectedUp();
+        return true;
+    case ID_LIST_MOVE_DOWN:
+        MoveSelectedDown();
+        return true;
+    case ID_LIST_DELETE_ROW:
+        DeleteSelectedRow();
+        return true;
+    case ID_LIST_DELETE_ALL:
+        DeleteAll();
+        return true;
+    default:
+        return false;
+    }
 }

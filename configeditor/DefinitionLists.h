@@ -118,6 +118,10 @@ public:
     // The next press on the list (coming now) ends an edit and opens nothing.
     void SwallowClick();
     virtual void SetCellText(int row, int column, const CString& text) = 0;
+    virtual int BeginEdit(int row, int column) = 0;
+    virtual void DeleteAll() = 0;
+    virtual void MoveSelectedUp() = 0;
+    virtual void MoveSelectedDown() = 0;
 
     BOOL PreTranslateMessage(MSG* msg) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
@@ -135,8 +139,6 @@ protected:
     virtual void OnMenuCommand(UINT id) = 0;
     virtual void OnDeleteKey() = 0;
     virtual bool CanMoveByKey(bool up) const = 0;
-    virtual void MoveSelectedUp() = 0;
-    virtual void MoveSelectedDown() = 0;
     virtual void OnFocusIn();
     // The shared end of a change: the host's flag and the page's Modified.
     void MarkChanged();
@@ -144,6 +146,18 @@ protected:
     UINT TrackMenu(UINT menuId, const QPoint& global, const std::function<void(CMenu&)>& prepare);
     // A keyboard menu (no point) opens at the mouse pointer, only over the list.
     bool MenuPoint(const QPoint& asked, bool keyboard, QPoint& global) const;
+    // The row under a screen point, -1 for none.
+    int RowAt(const QPoint& global) const;
+    // A menu on no row: the selection goes and only the first and the last
+    // items stay.
+    void KeepFirstAndLast(CMenu& menu);
+    bool IsParentButtonEnabled(int id) const;
+    // The row a move acts on: the selected one, else the mark; -1 (and
+    // 10009 shown) for none.
+    int RowToMove();
+    // The edit, move and delete commands both lists share; true when taken.
+    bool OnRowCommand(UINT id, int editFirstColumn);
+    virtual void DeleteSelectedRow() = 0;
 
     bool* m_changedFlag = nullptr;
     StudyDetailsMode m_mode = StudyDetailsMode::Setup;
@@ -181,14 +195,14 @@ public:
     void LoadFromMarkerMap();
     bool GetFreeTypeName(CString& name) const;
     void InsertMarkerRow(int row, const CString& type, const CString& definition, COLORREF color);
-    int BeginEdit(int row, int column);
+    int BeginEdit(int row, int column) override;
     bool Validate(bool editorOpening);
     void EditInvalidRow();
     void SaveToMarkerMap();
     void DeleteSelectedMarker();
     void MoveSelectedUp() override;
     void MoveSelectedDown() override;
-    void DeleteAll();
+    void DeleteAll() override;
     bool CanDeleteRow(int row) const;
     int GetFirstInvalidRow() const { return m_firstInvalidRow; }
     int GetRecordedCount() const { return m_recordedCount; }
@@ -223,6 +237,7 @@ protected:
     void OnMenuCommand(UINT id) override;
     void OnDeleteKey() override;
     bool CanMoveByKey(bool up) const override;
+    void DeleteSelectedRow() override { DeleteSelectedMarker(); }
 
 private:
     CStudyDetailsMarkerPage* Page() const;
@@ -253,11 +268,11 @@ public:
     void InitColumns();
     int InsertTaskRow(int row, const CString& name);
     void DeleteTaskRow(int row);
-    int BeginEdit(int row, int column);
+    int BeginEdit(int row, int column) override;
     void MoveSelectedUp() override;
     void MoveSelectedDown() override;
     void DeleteSelectedTask();
-    void DeleteAll();
+    void DeleteAll() override;
     void SetCellText(int row, int column, const CString& text) override;
     bool IsEntryRow(int row) const;
     void AppendEntryRowIfNeeded();
@@ -274,6 +289,7 @@ protected:
     void OnDeleteKey() override;
     bool CanMoveByKey(bool) const override { return true; }
     void OnFocusIn() override;
+    void DeleteSelectedRow() override { DeleteSelectedTask(); }
 
 private:
     CStudyDetailsTaskPage* Page() const;

@@ -38,6 +38,29 @@ void SetButtonTips(const CWnd* page, std::array<int, 5> buttons, UINT firstTip)
             button->setToolTip(Text(firstTip + static_cast<UINT>(i)).qt());
 }
 
+// Up and Down by button: only when the mark leaves room; true when moved.
+bool MoveByButton(CDefinitionListCtrl& list, bool up)
+{
+    const int mark = list.GetSelectionMark();
+    if (up ? mark < 1 : mark < 0 || mark >= list.GetItemCount() - 1)
+        return false;
+    up ? list.MoveSelectedUp() : list.MoveSelectedDown();
+    return true;
+}
+
+// Insert and Delete while the list itself has the focus, when the page's
+// button allows: the button's id, or 0.
+int KeyButton(const CWnd* page, const MSG* msg, const CWnd& list, StudyDetailsMode mode, int add, int remove)
+{
+    if (msg->message != WM_KEYDOWN || mode == StudyDetailsMode::ViewOnly || !HasFocus(list))
+        return 0;
+    if (msg->wParam == VK_INSERT && IsEnabled(page, add))
+        return add;
+    if (msg->wParam == VK_DELETE && IsEnabled(page, remove))
+        return remove;
+    return 0;
+}
+
 } // namespace
 
 // ---- tasks ----
@@ -206,16 +229,8 @@ BOOL CStudyDetailsTaskPage::OnCommand(WPARAM wParam, LPARAM lParam)
         DeleteTask();
         return TRUE;
     case kTaskUp:
-        if (m_list.GetSelectionMark() >= 1) {
-            m_list.MoveSelectedUp();
-            SetModified(TRUE);
-            m_tasksChanged = true;
-            UpdateButtons();
-        }
-        return TRUE;
     case kTaskDown:
-        if (m_list.GetSelectionMark() >= 0 && m_list.GetSelectionMark() < m_list.GetItemCount() - 1) {
-            m_list.MoveSelectedDown();
+        if (MoveByButton(m_list, LOWORD(wParam) == kTaskUp)) {
             SetModified(TRUE);
             m_tasksChanged = true;
             UpdateButtons();
@@ -228,15 +243,9 @@ BOOL CStudyDetailsTaskPage::OnCommand(WPARAM wParam, LPARAM lParam)
 
 BOOL CStudyDetailsTaskPage::PreTranslateMessage(MSG* msg)
 {
-    if (msg->message == WM_KEYDOWN && GetMode() != StudyDetailsMode::ViewOnly && HasFocus(m_list)) {
-        if (msg->wParam == VK_INSERT && IsEnabled(this, kTaskAdd)) {
-            AddTask();
-            return TRUE;
-        }
-        if (msg->wParam == VK_DELETE && IsEnabled(this, kTaskDelete)) {
-            DeleteTask();
-            return TRUE;
-        }
+    if (const int button = KeyButton(this, msg, m_list, GetMode(), kTaskAdd, kTaskDelete)) {
+        button == kTaskAdd ? AddTask() : DeleteTask();
+        return TRUE;
     }
     return CStudyDetailsScorePageBase::PreTranslateMessage(msg);
 }
@@ -436,17 +445,13 @@ BOOL CStudyDetailsMarkerPage::OnCommand(WPARAM wParam, LPARAM lParam)
         DeleteMarker();
         return TRUE;
     case kMarkerUp:
-    case kMarkerDown: {
-        const bool upward = LOWORD(wParam) == kMarkerUp;
-        const int mark = m_list.GetSelectionMark();
-        if (upward ? mark >= 1 : mark >= 0 && mark < m_list.GetItemCount() - 1) {
-            upward ? m_list.MoveSelectedUp() : m_list.MoveSelectedDown();
+    case kMarkerDown:
+        if (MoveByButton(m_list, LOWORD(wParam) == kMarkerUp)) {
             SetModified(TRUE);
             m_definitionsChanged = true;
             UpdateButtons();
         }
         return TRUE;
-    }
     default:
         return CStudyDetailsScorePageBase::OnCommand(wParam, lParam);
     }
@@ -454,15 +459,9 @@ BOOL CStudyDetailsMarkerPage::OnCommand(WPARAM wParam, LPARAM lParam)
 
 BOOL CStudyDetailsMarkerPage::PreTranslateMessage(MSG* msg)
 {
-    if (msg->message == WM_KEYDOWN && GetMode() != StudyDetailsMode::ViewOnly && HasFocus(m_list)) {
-        if (msg->wParam == VK_INSERT && IsEnabled(this, kMarkerAdd)) {
-            AddMarker();
-            return TRUE;
-        }
-        if (msg->wParam == VK_DELETE && IsEnabled(this, kMarkerDelete)) {
-            DeleteMarker();
-            return TRUE;
-        }
+    if (const int button = KeyButton(this, msg, m_list, GetMode(), kMarkerAdd, kMarkerDelete)) {
+        button == kMarkerAdd ? AddMarker() : DeleteMarker();
+        return TRUE;
     }
     return CStudyDetailsScorePageBase::PreTranslateMessage(msg);
 }

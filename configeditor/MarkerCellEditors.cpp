@@ -1,4 +1,5 @@
 #include <configeditor/MarkerCellEditors_p.h>
+#include <configeditor/InPlaceWindow_p.h>
 
 #include <configeditor/PageControls_p.h>
 
@@ -23,62 +24,40 @@ using tavex::configeditor::Text;
 
 namespace {
 
-CString ColorText(COLORREF color)
-{
-    CString text;
-    text.Format(u"0x%08X", static_cast<unsigned>(color));
-    return text;
-}
-
-QColor ToQColor(COLORREF color)
-{
-    return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
-}
-
 // The palette's colours, five to a row.
 const COLORREF kPalette[] = {0x000000, 0x808080, 0xC0C0C0, 0xFFFFFF, 0x0000FF, 0x000080, 0x0080FF,
                              0x80FF,   0x00FFFF, 0x008080, 0x00FF00, 0x008000, 0xFFFF00, 0x808000,
                              0xFF0000, 0x800000, 0xFF00FF, 0x800080, 0xFF8080, 0x8080FF};
 
-class InPlaceCombo : public QComboBox
+class InPlaceCombo : public CInPlaceWindow<QComboBox>
 {
 public:
-    InPlaceCombo(CInPlaceEditorBase* owner, QWidget* parent) : QComboBox(parent), m_owner(owner) {}
-    void Forget() { m_owner = nullptr; }
+    InPlaceCombo(CInPlaceEditorBase* owner, CDefinitionListCtrl* list, QWidget* parent)
+        : CInPlaceWindow<QComboBox>(owner, parent), m_list(list)
+    {
+    }
     // The drop-down part closing (a letter chosen) ends the edit at once;
     // arrows on the closed box only change the selection.
     void hidePopup() override
     {
         QComboBox::hidePopup();
-        if (m_owner && m_list)
+        if (m_owner)
             m_list->TakeFocus();
-    }
-    CDefinitionListCtrl* m_list = nullptr;
-
-protected:
-    void focusOutEvent(QFocusEvent* event) override
-    {
-        QComboBox::focusOutEvent(event);
-        if (m_owner && event->reason() == Qt::MouseFocusReason)
-            m_owner->LostToClick();
-        if (m_owner && event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
-            m_owner->OnFocusOut();
     }
 
 private:
-    CInPlaceEditorBase* m_owner;
+    CDefinitionListCtrl* m_list;
 };
 
-class InPlaceColorWindow : public QToolButton
+class InPlaceColorWindow : public CInPlaceWindow<QToolButton>
 {
 public:
     InPlaceColorWindow(CMarkerListCtrl::CInPlaceColorButton* owner, QWidget* parent)
-        : QToolButton(parent), m_owner(owner)
+        : CInPlaceWindow<QToolButton>(owner, parent), m_button(owner)
     {
         setFocusPolicy(Qt::StrongFocus);
         setAutoRaise(false);
     }
-    void Forget() { m_owner = nullptr; }
     void SetShown(COLORREF color)
     {
         m_shown = color;
@@ -98,19 +77,11 @@ protected:
     {
         QToolButton::mousePressEvent(event);
         if (m_owner)
-            m_owner->OpenPalette();
-    }
-    void focusOutEvent(QFocusEvent* event) override
-    {
-        QToolButton::focusOutEvent(event);
-        if (m_owner && event->reason() == Qt::MouseFocusReason)
-            m_owner->LostToClick();
-        if (m_owner && event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
-            m_owner->OnFocusOut();
+            m_button->OpenPalette();
     }
 
 private:
-    CMarkerListCtrl::CInPlaceColorButton* m_owner;
+    CMarkerListCtrl::CInPlaceColorButton* m_button;
     COLORREF m_shown = 0xFFFFFF;
 };
 
@@ -137,8 +108,7 @@ bool CMarkerListCtrl::CInPlaceComboBox::BeginEdit(const CRect& rect, const CStri
     if (IsOpen() || !m_markers->CheckBeforeEditor())
         return false;
     QTableWidget* table = m_markers->GetTable();
-    auto* combo = new InPlaceCombo(this, table->viewport());
-    combo->m_list = m_list;
+    auto* combo = new InPlaceCombo(this, m_list, table->viewport());
     combo->setObjectName(QStringLiteral("12"));
     combo->setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
     combo->setFont(table->font());

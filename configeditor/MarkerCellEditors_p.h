@@ -5,10 +5,24 @@
 
 #include <configeditor/DefinitionLists.h>
 
+#include <QColor>
+
 class QFrame;
 
 // The colour cell's text ("0x%08X") read as hexadecimal.
 bool ReadMarkerColor(const CString& text, COLORREF& color);
+
+inline CString ColorText(COLORREF color)
+{
+    CString text;
+    text.Format(u"0x%08X", static_cast<unsigned>(color));
+    return text;
+}
+
+inline QColor ToQColor(COLORREF color)
+{
+    return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+}
 
 class CMarkerListCtrl::CInPlaceComboBox : public CInPlaceEditorBase
 {

@@ -26,18 +26,6 @@ const char16_t kSettingsKey[] = u"Software\\Plindorex\\Tavex\\1.0\\Tavex Recorde
 constexpr COLORREF kNewMarkerColor = 0x80FF;
 constexpr COLORREF kGreyText = 0xA0A0A0;
 
-CString ColorText(COLORREF color)
-{
-    CString text;
-    text.Format(u"0x%08X", static_cast<unsigned>(color));
-    return text;
-}
-
-QColor ToQColor(COLORREF color)
-{
-    return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
-}
-
 bool IsTaskMarkerDefinition(const CString& text)
 {
     return text == Text(IDS_MARKER_START_TASK) || text == Text(IDS_MARKER_END_TASK);
@@ -391,13 +379,9 @@ void CMarkerListCtrl::AfterRowChange(bool addedOrDeleted)
 
 void CMarkerListCtrl::MoveSelectedUp()
 {
-    int row = GetSelectedRow();
+    const int row = RowToMove();
     if (row < 0)
-        row = GetSelectionMark();
-    if (row < 0 || row >= GetItemCount()) {
-        AfxMessageBox(IDS_SELECT_ITEM, MB_OK);
         return;
-    }
     const bool lastWithoutType = row == GetItemCount() - 1 && GetItemText(row, 1).IsEmpty();
     if (row == 0 || lastWithoutType) {
         ShowRow(row);
@@ -415,14 +399,10 @@ void CMarkerListCtrl::MoveSelectedUp()
 
 void CMarkerListCtrl::MoveSelectedDown()
 {
-    int row = GetSelectedRow();
-    if (row < 0)
-        row = GetSelectionMark();
+    const int row = RowToMove();
     const int rows = GetItemCount();
-    if (row < 0 || row >= rows) {
-        AfxMessageBox(IDS_SELECT_ITEM, MB_OK);
+    if (row < 0)
         return;
-    }
     if (row == rows - 1 || (row == rows - 2 && GetItemText(rows - 1, 1).IsEmpty())) {
         ShowRow(row);
         return;
@@ -501,59 +481,36 @@ void CMarkerListCtrl::OnDeleteKey()
 
 bool CMarkerListCtrl::CanMoveByKey(bool up) const
 {
-    QWidget* button = GetParent() ? GetParent()->GetDlgItemWidget(up ? 11102 : 11103) : nullptr;
-    return button && button->isEnabled();
+    return IsParentButtonEnabled(up ? 11102 : 11103);
 }
 
 void CMarkerListCtrl::OnMenuCommand(UINT id)
 {
-    switch (id) {
-    case ID_MARKER_ADD:
+    if (id == ID_MARKER_ADD) {
         if (CStudyDetailsMarkerPage* page = Page())
             page->AddMarker();
-        break;
-    case ID_MARKER_EDIT_COLOR:
-    case ID_LIST_EDIT_FIRST:
-    case ID_LIST_EDIT_SECOND: {
+        return;
+    }
+    if (id == ID_MARKER_EDIT_COLOR) {
         const int row = GetSelectedRow();
         if (row < 0)
             AfxMessageBox(IDS_SELECT_ITEM, MB_OK);
         else
-            BeginEdit(row, id == ID_MARKER_EDIT_COLOR ? 0 : id == ID_LIST_EDIT_FIRST ? 1 : 2);
-        break;
+            BeginEdit(row, 0);
+        return;
     }
-    case ID_LIST_MOVE_UP:
-        MoveSelectedUp();
-        break;
-    case ID_LIST_MOVE_DOWN:
-        MoveSelectedDown();
-        break;
-    case ID_LIST_DELETE_ROW:
-        DeleteSelectedMarker();
-        break;
-    case ID_LIST_DELETE_ALL:
-        DeleteAll();
-        break;
-    default:
-        break;
-    }
+    OnRowCommand(id, 1);
 }
 
 void CMarkerListCtrl::OnContextMenu(const QPoint& global)
 {
-    QTableWidget* table = GetTable();
-    const QPoint local = table->viewport()->mapFromGlobal(global);
-    const int hit = table->viewport()->rect().contains(local) ? table->rowAt(local.y()) : -1;
+    const int hit = RowAt(global);
     const int rows = GetItemCount();
     const UINT chosen = TrackMenu(IDR_MARKER_CONTEXT, global, [&](CMenu& menu) {
-        QWidget* add = GetParent() ? GetParent()->GetDlgItemWidget(11100) : nullptr;
-        if (!add || !add->isEnabled() || rows >= kCapacity)
+        if (!IsParentButtonEnabled(11100) || rows >= kCapacity)
             menu.EnableMenuItem(ID_MARKER_ADD, MF_BYCOMMAND | MF_GRAYED);
         if (hit < 0) {
-            if (const int selected = GetSelectedRow(); selected >= 0)
-                SetItemState(selected, 0, LVIS_SELECTED);
-            while (menu.GetMenuItemCount() > 2)
-                menu.DeleteMenu(1, MF_BYPOSITION);
+            KeepFirstAndLast(menu);
         } else {
             SelectOnly(hit);
             if (IsEntryRow(hit)) {

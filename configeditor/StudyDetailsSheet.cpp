@@ -74,7 +74,7 @@ DialogTemplate ScoreTemplate(UINT id, const char16_t* caption, const char16_t* g
 
 // The definition list at the top of the task and marker pages, with its
 // five buttons (add, edit, remove, up, down).
-std::vector<DialogItemTemplate> DefinitionItems(const char16_t* label, int list, DWORD listStyle, int height,
+std::vector<DialogItemTemplate> DefinitionItems(const char16_t* label, int list, DWORD listStyle, short height,
                                                 std::array<int, 5> buttons)
 {
     std::vector<DialogItemTemplate> items = {
@@ -84,9 +84,9 @@ std::vector<DialogItemTemplate> DefinitionItems(const char16_t* label, int list,
          height},
     };
     const char16_t* texts[] = {u"&+", u"&Edit", u"&-", u"&UP", u"&DOWN"};
-    for (int i = 0; i < 5; ++i)
+    for (short i = 0; i < 5; ++i)
         items.push_back({buttons[static_cast<size_t>(i)], u"BUTTON", texts[i], WS_CHILD | WS_VISIBLE | WS_TABSTOP, 316,
-                         18 + 16 * i, 42, 14});
+                         static_cast<short>(18 + 16 * i), 42, 14});
     return items;
 }
 

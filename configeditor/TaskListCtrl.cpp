@@ -139,13 +139,9 @@ void CTaskListCtrl::Exchange(int row, int other)
 
 void CTaskListCtrl::MoveSelectedUp()
 {
-    int row = GetSelectedRow();
+    const int row = RowToMove();
     if (row < 0)
-        row = GetSelectionMark();
-    if (row < 0 || row >= GetItemCount()) {
-        AfxMessageBox(IDS_SELECT_ITEM, MB_OK);
         return;
-    }
     if (row > 0 && !IsEntryRow(row))
         Exchange(row, row - 1);
     else
@@ -154,14 +150,10 @@ void CTaskListCtrl::MoveSelectedUp()
 
 void CTaskListCtrl::MoveSelectedDown()
 {
-    int row = GetSelectedRow();
-    if (row < 0)
-        row = GetSelectionMark();
+    const int row = RowToMove();
     const int rows = GetItemCount();
-    if (row < 0 || row >= rows) {
-        AfxMessageBox(IDS_SELECT_ITEM, MB_OK);
+    if (row < 0)
         return;
-    }
     if (row == rows - 1 || (row == rows - 2 && IsEntryRow(rows - 1)))
         ShowRow(row);
     else
@@ -229,52 +221,23 @@ void CTaskListCtrl::OnFocusIn()
 
 void CTaskListCtrl::OnMenuCommand(UINT id)
 {
-    switch (id) {
-    case ID_TASK_ADD:
+    if (id == ID_TASK_ADD) {
         if (CStudyDetailsTaskPage* page = Page())
             page->AddTask();
-        break;
-    case ID_LIST_EDIT_FIRST:
-    case ID_LIST_EDIT_SECOND: {
-        const int row = GetSelectedRow();
-        if (row < 0)
-            AfxMessageBox(IDS_SELECT_ITEM, MB_OK);
-        else
-            BeginEdit(row, id == ID_LIST_EDIT_FIRST ? 0 : 1);
-        break;
+        return;
     }
-    case ID_LIST_MOVE_UP:
-        MoveSelectedUp();
-        break;
-    case ID_LIST_MOVE_DOWN:
-        MoveSelectedDown();
-        break;
-    case ID_LIST_DELETE_ROW:
-        DeleteSelectedTask();
-        break;
-    case ID_LIST_DELETE_ALL:
-        DeleteAll();
-        break;
-    default:
-        break;
-    }
+    OnRowCommand(id, 0);
 }
 
 void CTaskListCtrl::OnContextMenu(const QPoint& global)
 {
-    QTableWidget* table = GetTable();
-    const QPoint local = table->viewport()->mapFromGlobal(global);
-    const int hit = table->viewport()->rect().contains(local) ? table->rowAt(local.y()) : -1;
+    const int hit = RowAt(global);
     const int rows = GetItemCount();
     const UINT chosen = TrackMenu(IDR_TASK_CONTEXT, global, [&](CMenu& menu) {
-        QWidget* add = GetParent() ? GetParent()->GetDlgItemWidget(11086) : nullptr;
-        if (!add || !add->isEnabled())
+        if (!IsParentButtonEnabled(11086))
             menu.EnableMenuItem(ID_TASK_ADD, MF_BYCOMMAND | MF_GRAYED);
         if (hit < 0) {
-            if (const int selected = GetSelectedRow(); selected >= 0)
-                SetItemState(selected, 0, LVIS_SELECTED);
-            while (menu.GetMenuItemCount() > 2)
-                menu.DeleteMenu(1, MF_BYPOSITION);
+            KeepFirstAndLast(menu);
         } else {
             SelectOnly(hit);
             if (hit == rows - 1) {

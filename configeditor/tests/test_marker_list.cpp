@@ -44,13 +44,7 @@ protected:
     }
     std::unique_ptr<CStudyDetailsPropertySheet> Open(StudyDetailsMode mode = StudyDetailsMode::Setup)
     {
-        auto sheet = std::make_unique<CStudyDetailsPropertySheet>(&study, nullptr, nullptr);
-        sheet->SetMode(mode);
-        EXPECT_TRUE(sheet->Create());
-        sheet->GetWidget()->show();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(sheet->GetWidget()));
-        EXPECT_TRUE(sheet->SetActivePage(kMarkerPage));
-        return sheet;
+        return OpenDetails(study, mode, kMarkerPage);
     }
     static CStudyDetailsMarkerPage& Page(CPropertySheet& sheet)
     {
@@ -64,21 +58,13 @@ protected:
             texts << List(sheet).GetItemText(row, column).qt();
         return texts;
     }
-    static void Click(CPropertySheet& sheet, int id)
-    {
-        sheet.GetActivePage()->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED), 0);
-    }
+    static void Click(CPropertySheet& sheet, int id) { ClickButton(sheet, id); }
     static QWidget* Button(CPropertySheet& sheet, int id) { return sheet.GetActivePage()->GetDlgItemWidget(id); }
     static QRect CellRect(CPropertySheet& sheet, int row, int column)
     {
-        QTableWidget* table = List(sheet).GetTable();
-        return table->visualRect(table->model()->index(row, column));
+        return configeditor_tests::CellRect(List(sheet), row, column);
     }
-    static void ClickCell(CPropertySheet& sheet, int row, int column)
-    {
-        QTest::mouseClick(List(sheet).GetTable()->viewport(), Qt::LeftButton, {},
-                          CellRect(sheet, row, column).center());
-    }
+    static void ClickCell(CPropertySheet& sheet, int row, int column) { ClickListCell(List(sheet), row, column); }
     static QLineEdit* TextEditor(CPropertySheet& sheet) { return List(sheet).DefinitionEditor().Edit(); }
     static void Settle() { QCoreApplication::processEvents(); }
 

@@ -48,13 +48,7 @@ protected:
     }
     std::unique_ptr<CStudyDetailsPropertySheet> Open(StudyDetailsMode mode = StudyDetailsMode::Setup)
     {
-        auto sheet = std::make_unique<CStudyDetailsPropertySheet>(&study, nullptr, nullptr);
-        sheet->SetMode(mode);
-        EXPECT_TRUE(sheet->Create());
-        sheet->GetWidget()->show();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(sheet->GetWidget()));
-        EXPECT_TRUE(sheet->SetActivePage(kTaskPage));
-        return sheet;
+        return OpenDetails(study, mode, kTaskPage);
     }
     static CStudyDetailsTaskPage& Page(CPropertySheet& sheet)
     {
@@ -75,20 +69,12 @@ protected:
             ids << static_cast<LONG>(static_cast<LONG_PTR>(List(sheet).GetItemData(row)));
         return ids;
     }
-    static void Click(CPropertySheet& sheet, int id)
-    {
-        sheet.GetActivePage()->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED), 0);
-    }
+    static void Click(CPropertySheet& sheet, int id) { ClickButton(sheet, id); }
     static QRect CellRect(CPropertySheet& sheet, int row, int column)
     {
-        QTableWidget* table = List(sheet).GetTable();
-        return table->visualRect(table->model()->index(row, column));
+        return configeditor_tests::CellRect(List(sheet), row, column);
     }
-    static void ClickCell(CPropertySheet& sheet, int row, int column)
-    {
-        QTest::mouseClick(List(sheet).GetTable()->viewport(), Qt::LeftButton, {},
-                          CellRect(sheet, row, column).center());
-    }
+    static void ClickCell(CPropertySheet& sheet, int row, int column) { ClickListCell(List(sheet), row, column); }
     // Types into the open editor and ends it with the key.
     static void Type(CPropertySheet& sheet, const QString& text, Qt::Key key = Qt::Key_Return)
     {

@@ -103,6 +103,16 @@ protected:
         return false;
     }
 
+    // The saved file passes xmllint and loads.
+    void LintAndLoad(const QString& path, QVXSorvaStudyConfig& study)
+    {
+        int code = -1;
+        const QString lint = m_display.Run(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path}, &code);
+        EXPECT_EQ(code, 0) << lint.toStdString();
+        QVXSorvaSessConfig session;
+        QVXSorvaSessMetaConfig fields;
+        ASSERT_EQ(LoadConfigFile(CString(path).GetString(), session, fields, study), 1);
+    }
     // A left click at a point of the window's client area.
     void ClickAt(const QString& window, int x, int y)
     {
@@ -224,14 +234,8 @@ TEST_F(ConfigEditorXvfb, F7TheDetailsByKeysSaveAsAndDone)
     m_program.waitForFinished(20000);
 
     ASSERT_TRUE(QFile::exists(path));
-    int code = -1;
-    const QString lint = m_display.Run(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path}, &code);
-    EXPECT_EQ(code, 0) << lint.toStdString();
-
-    QVXSorvaSessConfig session;
-    QVXSorvaSessMetaConfig fields;
     QVXSorvaStudyConfig study;
-    ASSERT_EQ(LoadConfigFile(CString(path).GetString(), session, fields, study), 1);
+    ASSERT_NO_FATAL_FAILURE(LintAndLoad(path, study));
     EXPECT_EQ(study.GetStudyName(), CString(u"Usability Lab"));
     EXPECT_EQ(study.GetStudyDescription(), CString(u"Checkout flow, first round"));
     // The defaults with what was typed, under the study's new GUID.
@@ -311,13 +315,8 @@ TEST_F(ConfigEditorXvfb, AMarkerATaskAScoreAndACustomQuestionTypedByTab)
                               QStringLiteral("xvfb-lists-5-saved")))
         << Windows();
 
-    int code = -1;
-    const QString lint = m_display.Run(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path}, &code);
-    EXPECT_EQ(code, 0) << lint.toStdString();
-    QVXSorvaSessConfig session;
-    QVXSorvaSessMetaConfig fields;
     QVXSorvaStudyConfig study;
-    ASSERT_EQ(LoadConfigFile(CString(path).GetString(), session, fields, study), 1);
+    ASSERT_NO_FATAL_FAILURE(LintAndLoad(path, study));
     // The task after the others, with the next TaskID.
     ASSERT_EQ(study.m_tasks.GetCount(), before.m_tasks.GetCount() + 1);
     const CTaskConfig& task = study.m_tasks.GetAt(study.m_tasks.GetCount() - 1);
