@@ -99,6 +99,8 @@ public:
     int GetSessionName(CString& text, DWORD* word = nullptr) const { return GetSessName(text, word); }
     int SetAutoRestart(bool on) { return SetRestart(on); }
     DWORD GetAutoRestart() const { return GetRestart(); }
+    // The word of the "Capture" value: the capture option bits.
+    DWORD GetCaptureWord() const { return m_captureWord; }
 
 private:
     static int SetOption(DWORD& word, DWORD value, DWORD flags);

@@ -1,7 +1,6 @@
 #include <configeditor/ConfigDlg.h>
 #include <configeditor/ConfigEditorDlg.h>
 
-
 namespace {
 CConfigDlg::Runner g_runner;
 }

@@ -7,10 +7,12 @@
 #include <resources/manager/configeditor_ids.h>
 
 #include <platform/win/MessageBox.h>
+#include <platform/win/ui/Menu.h>
 
 #include <QAbstractButton>
 #include <QAbstractItemDelegate>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPointer>
@@ -30,11 +32,18 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         // Only input: other events come while the page's windows go.
-        if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::KeyPress)
+        if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::KeyPress &&
+            event->type() != QEvent::ContextMenu)
             return false;
         QTableWidget* list = m_list.data();
         if (!list)
             return false;
+        if (event->type() == QEvent::ContextMenu && (watched == list || watched == list->viewport())) {
+            auto* menu = static_cast<QContextMenuEvent*>(event);
+            const bool keyboard = menu->reason() == QContextMenuEvent::Keyboard;
+            m_owner.OnContextMenu(keyboard ? list->mapToGlobal(list->rect().center()) : menu->globalPos(), keyboard);
+            return true;
+        }
         if (event->type() == QEvent::MouseButtonPress && watched == list->viewport()) {
             auto* mouse = static_cast<QMouseEvent*>(event);
             if (mouse->button() == Qt::LeftButton && list->rowAt(mouse->position().toPoint().y()) < 0) {
@@ -319,17 +328,67 @@ void CScoreScaleList::DeleteAll()
     UpdateButtons();
 }
 
+// The menu's commands: Add, Edit, Delete row, Delete all.
+std::array<int, 4> CScoreScaleList::MenuIds() const
+{
+    return m_kind == ScoreScaleKind::Marker ? std::array<int, 4>{10144, 10145, 10149, 10150}
+                                            : std::array<int, 4>{10146, 10147, 10148, 10151};
+}
+
 bool CScoreScaleList::OnCommand(int id)
 {
-    if (id == AddId())
+    const std::array<int, 4> menu = MenuIds();
+    if (id == AddId() || id == menu[0])
         Add();
-    else if (id == DeleteId())
+    else if (id == DeleteId() || id == menu[2])
         Delete();
-    else if (id == EditId())
+    else if (id == EditId() || id == menu[1])
         Edit();
+    else if (id == menu[3])
+        DeleteAll();
     else
         return false;
     return true;
+}
+
+void CScoreScaleList::OnContextMenu(const QPoint& global, bool keyboard)
+{
+    QTableWidget* list = List();
+    if (!list || Mode() == StudyDetailsMode::ViewOnly)
+        return;
+    CMenu menu;
+    if (!menu.LoadMenu(m_kind == ScoreScaleKind::Marker ? IDR_MARKER_SCORE_CONTEXT : IDR_TASK_SCORE_CONTEXT))
+        return;
+    CMenu* popup = menu.GetSubMenu(0);
+    if (!popup)
+        return;
+    const std::array<int, 4> ids = MenuIds();
+    if (!keyboard) {
+        const QPoint local = list->viewport()->mapFromGlobal(global);
+        const int row = list->viewport()->rect().contains(local) ? list->rowAt(local.y()) : -1;
+        if (row < 0) {
+            list->clearSelection();
+            while (popup->GetMenuItemCount() > 2)
+                popup->DeleteMenu(1, MF_BYPOSITION);
+        } else {
+            list->setCurrentCell(row, 0);
+            list->selectRow(row);
+        }
+    }
+    const auto enabled = [this](int id) {
+        QWidget* button = m_page.GetDlgItemWidget(id);
+        return button && button->isEnabled();
+    };
+    const std::pair<int, bool> states[] = {{ids[0], enabled(AddId())},
+                                           {ids[1], enabled(EditId())},
+                                           {ids[2], enabled(DeleteId())},
+                                           {ids[3], list->rowCount() >= 2 && Mode() == StudyDetailsMode::Setup}};
+    for (const auto& [id, on] : states)
+        popup->EnableMenuItem(static_cast<UINT>(id), MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED));
+    const UINT chosen = static_cast<UINT>(
+        popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, global.x(), global.y(), &m_page));
+    if (chosen)
+        OnCommand(static_cast<int>(chosen));
 }
 
 bool CScoreScaleList::OnTabKey(bool backward)

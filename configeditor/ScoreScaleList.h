@@ -10,11 +10,14 @@
 #include <platform/win/CString.h>
 #include <platform/win/WinTypes.h>
 
+#include <array>
+
 class CStudyConfig;
 class CStudyDetailsPageBase;
 class QTableWidget;
 class QObject;
 class QEvent;
+class QPoint;
 enum class StudyDetailsMode : int;
 
 enum class ScoreScaleKind { Marker, Task };
@@ -46,6 +49,8 @@ public:
     // The page's commands and keys; true when taken.
     bool OnCommand(int id);
     bool OnTabKey(bool backward);
+    // The list's menu at the screen point (from the keyboard: its centre).
+    void OnContextMenu(const QPoint& global, bool keyboard);
     void Add();
     void Edit();
     void Delete();
@@ -56,6 +61,7 @@ public:
 private:
     friend class CScoreListEvents;
     QTableWidget* List() const;
+    std::array<int, 4> MenuIds() const;
     StudyDetailsMode Mode() const;
     int MarkedRow() const;
     void OpenRow(int row);

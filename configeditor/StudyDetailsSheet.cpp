@@ -14,6 +14,8 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
+#include <array>
+
 using tavex::configeditor::Control;
 using tavex::configeditor::EditText;
 using tavex::configeditor::Text;
@@ -49,29 +51,61 @@ DialogTemplate EmptyTemplate(UINT id, const char16_t* caption)
 
 // The score group at the foot of the task and marker pages.
 DialogTemplate ScoreTemplate(UINT id, const char16_t* caption, const char16_t* group, const char16_t* note, int add,
-                             int remove, int edit)
+                             int remove, int edit, std::vector<DialogItemTemplate> definitions)
 {
     DialogTemplate page = EmptyTemplate(id, caption);
     page.cx = 372;
     page.cy = 236;
-    page.items = {
-        {-1, u"BUTTON", group, WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 7, 120, 358, 109},
-        {-1, u"STATIC", note, WS_CHILD | WS_VISIBLE, 14, 131, 300, 8},
-        {CScoreScaleList::kList, u"SysListView32", u"", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP, 14, 142, 296,
-         60},
-        {add, u"BUTTON", u"+", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 316, 142, 42, 13},
-        {remove, u"BUTTON", u"-", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 316, 157, 42, 13},
-        {edit, u"BUTTON", u"E&dit", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 316, 172, 42, 13},
-        {CScoreScaleList::kZeroBox, u"BUTTON", u"Start Scale with &zero (0)",
-         WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 14, 206, 150, 10},
-    };
+    page.items = std::move(definitions);
+    page.items.insert(page.items.end(),
+                      {
+                          {-1, u"BUTTON", group, WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 7, 120, 358, 109},
+                          {-1, u"STATIC", note, WS_CHILD | WS_VISIBLE, 14, 131, 300, 8},
+                          {CScoreScaleList::kList, u"SysListView32", u"",
+                           WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP, 14, 142, 296, 60},
+                          {add, u"BUTTON", u"+", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 316, 142, 42, 13},
+                          {remove, u"BUTTON", u"-", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 316, 157, 42, 13},
+                          {edit, u"BUTTON", u"E&dit", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 316, 172, 42, 13},
+                          {CScoreScaleList::kZeroBox, u"BUTTON", u"Start Scale with &zero (0)",
+                           WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 14, 206, 150, 10},
+                      });
     return page;
 }
 
-const DialogTemplate kTaskTemplate = ScoreTemplate(IDD_STUDY_TASKS, u"Task Definitions", u"&Success score",
-                                                   u"Success score applies to all tasks", 11094, 11095, 11091);
-const DialogTemplate kMarkerTemplate = ScoreTemplate(IDD_STUDY_MARKERS, u"Marker Definitions", u"Marker &score",
-                                                     u"Marker score applies to all marker types", 11097, 11098, 11093);
+// The definition list at the top of the task and marker pages, with its
+// five buttons (add, edit, remove, up, down).
+std::vector<DialogItemTemplate> DefinitionItems(const char16_t* label, int list, DWORD listStyle, short height,
+                                                std::array<int, 5> buttons)
+{
+    std::vector<DialogItemTemplate> items = {
+        {-1, u"STATIC", label, WS_CHILD | WS_VISIBLE, 7, 7, 150, 8},
+        {list, u"SysListView32", u"",
+         WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_NOSORTHEADER | listStyle, 7, 18, 303,
+         height},
+    };
+    const char16_t* texts[] = {u"&+", u"&Edit", u"&-", u"&UP", u"&DOWN"};
+    for (short i = 0; i < 5; ++i)
+        items.push_back({buttons[static_cast<size_t>(i)], u"BUTTON", texts[i], WS_CHILD | WS_VISIBLE | WS_TABSTOP, 316,
+                         static_cast<short>(18 + 16 * i), 42, 14});
+    return items;
+}
+
+std::vector<DialogItemTemplate> TaskItems()
+{
+    std::vector<DialogItemTemplate> items =
+        DefinitionItems(u"&Task definitions", CStudyDetailsTaskPage::kList, 0, 60, {11086, 11085, 11087, 11088, 11089});
+    items.push_back({CStudyDetailsTaskPage::kMarkersText, u"STATIC", u"", WS_CHILD | WS_VISIBLE, 7, 82, 303, 36});
+    return items;
+}
+
+const DialogTemplate kTaskTemplate =
+    ScoreTemplate(IDD_STUDY_TASKS, u"Task Definitions", u"&Success score", u"Success score applies to all tasks", 11094,
+                  11095, 11091, TaskItems());
+const DialogTemplate kMarkerTemplate =
+    ScoreTemplate(IDD_STUDY_MARKERS, u"Marker Definitions", u"Marker &score",
+                  u"Marker score applies to all marker types", 11097, 11098, 11093,
+                  DefinitionItems(u"&Marker definitions", CStudyDetailsMarkerPage::kList,
+                                  LVS_SINGLESEL | LVS_OWNERDRAWFIXED, 97, {11100, 11099, 11101, 11102, 11103}));
 
 void RegisterTemplates()
 {
@@ -224,8 +258,24 @@ CStudyDetailsScorePageBase::CStudyDetailsScorePageBase(UINT templateId, CConfigV
 {
 }
 
+void CStudyDetailsScorePageBase::SetButtonIcons(QVXCtrl::QVXIconButton* buttons, const int* ids, int count)
+{
+    const UINT icons[] = {IDI_LIST_ADD, IDI_LIST_EDIT, IDI_LIST_REMOVE, IDI_LIST_UP, IDI_LIST_DOWN};
+    const UINT centred = QVXCtrl::ICON_ALIGN_HCENTER | QVXCtrl::ICON_ALIGN_VCENTER;
+    for (int i = 0; i < count; ++i)
+        if (ids[i] && buttons[i].SubclassDlgItem(static_cast<UINT>(ids[i]), this))
+            buttons[i].SetIcon(icons[i], 16, 16, centred, false, true);
+}
+
 void CStudyDetailsScorePageBase::OnFirstShow()
 {
+    // The score buttons: add, edit, remove.
+    const int scoreIds[] = {m_scores.AddId(), m_scores.EditId(), m_scores.DeleteId()};
+    SetButtonIcons(m_scoreButtons, scoreIds, 3);
+    const UINT scoreTips[] = {IDS_SCORE_TIP_NEW, IDS_SCORE_TIP_EDIT, IDS_SCORE_TIP_REMOVE};
+    for (int i = 0; i < 3; ++i)
+        if (QWidget* button = GetDlgItemWidget(scoreIds[i]))
+            button->setToolTip(Text(scoreTips[i]).qt());
     if (CStudyConfig* study = GetStudy())
         m_scores.Fill(m_scores.AddId() == 11097 ? static_cast<const CScoreConfigBase&>(study->m_markerScores)
                                                 : static_cast<const CScoreConfigBase&>(study->m_taskScores));
@@ -263,16 +313,6 @@ BOOL CStudyDetailsScorePageBase::PreTranslateMessage(MSG* msg)
     if (msg->message == WM_KEYDOWN && msg->wParam == VK_TAB && m_scores.OnTabKey((msg->lPrivate & FSHIFT) != 0))
         return TRUE;
     return CStudyDetailsPageBase::PreTranslateMessage(msg);
-}
-
-CStudyDetailsTaskPage::CStudyDetailsTaskPage(CConfigView* view, CStudyDetailsPropertySheet* sheet)
-    : CStudyDetailsScorePageBase(IDD_STUDY_TASKS, view, sheet, 1028, 1131, ScoreScaleKind::Task)
-{
-}
-
-CStudyDetailsMarkerPage::CStudyDetailsMarkerPage(CConfigView* view, CStudyDetailsPropertySheet* sheet)
-    : CStudyDetailsScorePageBase(IDD_STUDY_MARKERS, view, sheet, 1027, 1132, ScoreScaleKind::Marker)
-{
 }
 
 // ---- the sheet ----

@@ -6,7 +6,10 @@
 
 #include <config/StudyConfig.h>
 #include <config/SurveyConfig.h>
+#include <configeditor/DefinitionLists.h>
 #include <configeditor/ScoreScaleList.h>
+#include <configeditor/StudyDetailsMode.h>
+#include <controls/QVXButton.h>
 
 #include <platform/win/Archive.h>
 #include <platform/win/ui/PropertySheet.h>
@@ -15,8 +18,6 @@
 
 class CConfigView;
 class CStudyDetailsPropertySheet;
-
-enum class StudyDetailsMode : int { Setup = 0, ProjectStudy = 1, ViewOnly = 2 };
 
 // What every page of the sheet shares: the owner view or the sheet's study.
 class CStudyDetailsPageBase : public CPropertyPage
@@ -68,17 +69,70 @@ public:
 
 protected:
     void OnFirstShow() override;
+    // Five buttons of the page from the ids, with their icons (add, edit,
+    // remove, up, down); a zero id is left out.
+    void SetButtonIcons(QVXCtrl::QVXIconButton* buttons, const int* ids, int count);
     CScoreScaleList m_scores;
+    QVXCtrl::QVXIconButton m_scoreButtons[3];
+    QVXCtrl::QVXIconButton m_listButtons[5];
 };
+// The task definitions with the success score; shows which markers start
+// and end a task. DefinitionPages.cpp; tests: tests/test_task_list.cpp.
 class CStudyDetailsTaskPage : public CStudyDetailsScorePageBase
 {
 public:
+    static constexpr int kList = 11084;
+    static constexpr int kMarkersText = 11130;
     CStudyDetailsTaskPage(CConfigView* view, CStudyDetailsPropertySheet* sheet);
+    BOOL OnSetActive() override;
+    BOOL OnKillActive() override;
+    BOOL OnApply() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+    void AddTask();
+    void EditTask();
+    void DeleteTask();
+    void UpdateButtons();
+    void SetTasksChanged() { m_tasksChanged = true; }
+    void SetNewIdentity() { m_newIdentity = true; }
+    CTaskListCtrl& GetTaskList() { return m_list; }
+
+protected:
+    void OnFirstShow() override;
+
+private:
+    CTaskListCtrl m_list;
+    bool m_tasksChanged = false;
+    bool m_newIdentity = false;
 };
+
+// The marker definitions with the marker score. DefinitionPages.cpp;
+// tests: tests/test_marker_list.cpp.
 class CStudyDetailsMarkerPage : public CStudyDetailsScorePageBase
 {
 public:
+    static constexpr int kList = 11092;
     CStudyDetailsMarkerPage(CConfigView* view, CStudyDetailsPropertySheet* sheet);
+    BOOL OnKillActive() override;
+    BOOL OnApply() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+    void AddMarker();
+    void EditMarker();
+    void DeleteMarker();
+    void UpdateButtons();
+    void SetDefinitionsChanged() { m_definitionsChanged = true; }
+    void SetMarkersAddedOrDeleted() { m_addedOrDeleted = true; }
+    CMarkerListCtrl& GetMarkerList() { return m_list; }
+
+protected:
+    void OnFirstShow() override;
+
+private:
+    bool IsFull() const;
+    CMarkerListCtrl m_list;
+    bool m_definitionsChanged = false;
+    bool m_addedOrDeleted = false;
 };
 // The satisfaction survey: none, the standard usability scale or custom
 // questions, with instructions; previews as the participant sees it.

@@ -59,14 +59,41 @@ public:
     virtual CString GetComponentExportFolder() const { return {}; }
 };
 
-// The player view of the work mode shown.
-// The Analyze frame's side of the search: the player's selection.
+// The Analyze frame's side of the search: the player's selection, hits
+// shown in the player, and the results list's columns.
 class IFilterSearchView
 {
 public:
     virtual ~IFilterSearchView() = default;
     // The selection's start and end in 100-ns units; both 0 without one.
     virtual void GetPlayerSelection(LONGLONG* start, LONGLONG* end) = 0;
+    // Moves the player to the time (100-ns units from the recording's start)
+    // and highlights the rectangle (none: no highlight); play starts playback.
+    virtual void ShowHitInPlayer(const LONGLONG* time, const RECT* rect, int flag, bool play)
+    {
+        (void)time;
+        (void)rect;
+        (void)flag;
+        (void)play;
+    }
+    // The results list's column id of an attribute name (English); -1 for
+    // a name no installed reader offers.
+    virtual int FindColumnIdByName(const CString& name)
+    {
+        (void)name;
+        return -1;
+    }
+};
+
+// The Analyze frame's side of the hit graph.
+class IFilterSearchGraphView
+{
+public:
+    virtual ~IFilterSearchGraphView() = default;
+    // The player position as the frame last reported it, 100-ns units.
+    virtual LONGLONG GetPlayerPosition() = 0;
+    virtual void Play() = 0;
+    virtual void ShowHitInPlayer(const LONGLONG* time, const RECT* rect, int flag, bool play) = 0;
 };
 
 class IProjectPlayer

@@ -187,6 +187,9 @@ public:
     // ---- sections and definitions ----
     QVXSorvaSessSummary& GetSummary() { return m_summary; }
     QVXSorvaSessConfig& GetSettings() { return m_settings; }
+    // The capture option bits of the session configuration; 0 for an
+    // imported video without captured events.
+    DWORD GetCaptureOptions() const { return m_settings.GetCaptureWord(); }
     QVXSorvaHWConfig& GetHardware() { return m_hardware; }
     QVXSorvaSessMetaConfig& GetUserFields() { return m_userFields; }
     // The definition the recording was made with.

@@ -21,23 +21,11 @@ namespace {
 
 constexpr ULONG kNeutralEnglish = 0x0409;
 
-// The result columns by attribute name, as the results page numbers them:
-// a name it does not know gets the next column.
-std::vector<CString>& ResultColumnNames()
-{
-    static std::vector<CString> names;
-    return names;
-}
-
+// The results list's column of an attribute; none without the Analyze frame.
 int ResultColumnIdForName(const CString& name)
 {
-    auto& names = ResultColumnNames();
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (names[i].CompareNoCase(name) == 0)
-            return static_cast<int>(i) + 1;
-    }
-    names.push_back(name);
-    return static_cast<int>(names.size());
+    IFilterSearchView* view = GetProjectHost().searchView;
+    return view ? view->FindColumnIdByName(name) : -1;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <configeditor/ConfigView.h>
+#include <configeditor/StudyDetailsSheet.h>
 
 #include <interfaces/TipDialog.h>
 #include <platform/testing/TestEnvironment.h>
@@ -16,6 +17,8 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTableWidget>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -99,6 +102,34 @@ protected:
 template <typename T> T* Find(QWidget* parent, int id)
 {
     return parent ? parent->findChild<T*>(QString::number(id)) : nullptr;
+}
+
+// The study's details sheet in the mode, shown, active, on the page.
+inline std::unique_ptr<CStudyDetailsPropertySheet> OpenDetails(CStudyConfig& study, StudyDetailsMode mode, int page)
+{
+    auto sheet = std::make_unique<CStudyDetailsPropertySheet>(&study, nullptr, nullptr);
+    sheet->SetMode(mode);
+    EXPECT_TRUE(sheet->Create());
+    sheet->GetWidget()->show();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(sheet->GetWidget()));
+    EXPECT_TRUE(sheet->SetActivePage(page));
+    return sheet;
+}
+
+// A button of the active page, clicked.
+inline void ClickButton(CPropertySheet& sheet, int id)
+{
+    sheet.GetActivePage()->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED), 0);
+}
+
+inline QRect CellRect(CListCtrl& list, int row, int column)
+{
+    return list.GetTable()->visualRect(list.GetTable()->model()->index(row, column));
+}
+
+inline void ClickListCell(CListCtrl& list, int row, int column)
+{
+    QTest::mouseClick(list.GetTable()->viewport(), Qt::LeftButton, {}, CellRect(list, row, column).center());
 }
 
 } // namespace configeditor_tests

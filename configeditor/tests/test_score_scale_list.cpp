@@ -5,7 +5,10 @@
 
 #include <configeditor/StudyDetailsSheet.h>
 
+#include <platform/win/ui/Menu.h>
+
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTest>
@@ -226,3 +229,46 @@ TEST_F(ScoreScaleListTest, AddOpensANewScoreBelowTheLast)
 }
 
 } // namespace
+
+TEST_F(ScoreScaleListTest, ContextMenuFollowsTheButtonsAndDeleteAllEmptiesTheList)
+{
+    struct Case {
+        const char* name;
+        StudyDetailsMode mode;
+        bool onRow;
+        int items;
+        std::vector<bool> enabled; // Add, Edit, Delete row, Delete all
+    };
+    const Case cases[] = {
+        {"no row", StudyDetailsMode::Setup, false, 2, {true, false, false, true}},
+        {"on a row", StudyDetailsMode::Setup, true, 5, {true, true, true, true}},
+        {"project study", StudyDetailsMode::ProjectStudy, true, 5, {false, true, false, false}},
+    };
+    for (const PageCase& page : kPages) {
+        const std::array<UINT, 4> ids = page.marker ? std::array<UINT, 4>{10144, 10145, 10149, 10150}
+                                                    : std::array<UINT, 4>{10146, 10147, 10148, 10151};
+        for (const Case& c : cases) {
+            SetScale(page, {u"Fail", u"Pass"}, true);
+            auto sheet = Open(page, c.mode);
+            QTableWidget* list = List(*sheet);
+            int items = 0;
+            std::vector<bool> enabled;
+            SetPopupMenuHandler([&](CMenu& menu, int, int) {
+                items = menu.GetMenuItemCount();
+                for (UINT id : ids)
+                    enabled.push_back(menu.IsItemEnabled(id) != FALSE);
+                return c.mode == StudyDetailsMode::Setup ? ids[3] : 0u;
+            });
+            const QRect row = list->visualRect(list->model()->index(1, 0));
+            const QPoint at = c.onRow ? row.center() : QPoint(10, list->viewport()->height() - 2);
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+            QCoreApplication::sendEvent(list->viewport(), &event);
+            SetPopupMenuHandler(nullptr);
+            EXPECT_EQ(items, c.items) << page.name << " " << c.name;
+            // Edit needs a score; Delete row needs one in set-up.
+            EXPECT_EQ(enabled, c.enabled) << page.name << " " << c.name;
+            EXPECT_EQ(list->rowCount(), c.mode == StudyDetailsMode::Setup ? 0 : 2) << page.name << " " << c.name;
+            sheet->PressButton(IDCANCEL);
+        }
+    }
+}

@@ -2,7 +2,10 @@
 
 #include <platform/win/CString.h>
 
+#include <QCollator>
 #include <QFileInfo>
+
+#include <string>
 
 namespace {
 
@@ -39,4 +42,36 @@ BOOL PathYetAnotherMakeUniqueName(LPWSTR unique, LPCWSTR folder, LPCWSTR shortTe
         return TRUE;
     }
     return FALSE;
+}
+
+void PathUndecorate(LPWSTR path)
+{
+    if (!path)
+        return;
+    std::u16string text(path);
+    const std::size_t slash = text.find_last_of(u"\\/");
+    const std::size_t nameStart = slash == std::u16string::npos ? 0 : slash + 1;
+    std::size_t dot = text.find_last_of(u'.');
+    if (dot == std::u16string::npos || dot < nameStart)
+        dot = text.size();
+    if (dot < nameStart + 3 || text[dot - 1] != u']')
+        return;
+    std::size_t open = dot - 2;
+    while (open > nameStart && text[open] >= u'0' && text[open] <= u'9')
+        --open;
+    if (text[open] != u'[' || open == dot - 2)
+        return;
+    text.erase(open, dot - open);
+    std::copy(text.begin(), text.end(), path);
+    path[text.size()] = 0;
+}
+
+int _wcsicoll(LPCWSTR first, LPCWSTR second)
+{
+    static const QCollator collator = [] {
+        QCollator made;
+        made.setCaseSensitivity(Qt::CaseInsensitive);
+        return made;
+    }();
+    return collator.compare(QString::fromUtf16(first ? first : u""), QString::fromUtf16(second ? second : u""));
 }

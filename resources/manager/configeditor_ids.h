@@ -104,6 +104,51 @@ inline constexpr UINT IDS_SCORE_TIP_NEW = 11006;
 inline constexpr UINT IDS_SCORE_TIP_REMOVE = 11007;
 inline constexpr UINT IDS_SCORE_TIP_EDIT = 11008;
 
+// The marker and task definition lists and their pages.
+inline constexpr UINT IDS_SELECT_ITEM = 10009;
+inline constexpr UINT IDS_TASK_NAME_REQUIRED = 10042;
+inline constexpr UINT IDS_TASK_NAMES_UNIQUE = 10052;
+inline constexpr UINT IDS_TASK_MARKERS_FORMAT = 10053;
+inline constexpr UINT IDS_START_MARKER_UNDEFINED = 10054;
+inline constexpr UINT IDS_END_MARKER_UNDEFINED = 10055;
+inline constexpr UINT IDS_MARKER_INCOMPLETE = 10065;
+inline constexpr UINT IDS_MARKER_DELETE_ALL = 10068;
+inline constexpr UINT IDS_COLOR_CUSTOM = 10083;
+inline constexpr UINT IDS_MARKER_COLUMN_COLOR = 10084;
+inline constexpr UINT IDS_MARKER_COLUMN_TYPE = 9998;
+inline constexpr UINT IDS_TASK_MARKER_NO_DELETE = 10093;
+inline constexpr UINT IDS_TASK_MARKER_NO_EDIT = 10094;
+inline constexpr UINT IDS_TASK_COLUMN_DESCRIPTION = 10165;
+inline constexpr UINT IDS_TASK_COLUMN_NAME = 10170;
+inline constexpr UINT IDS_ONE_START_MARKER = 10196;
+inline constexpr UINT IDS_ONE_END_MARKER = 10197;
+inline constexpr UINT IDS_MARKER_CONFIG_ERROR = 10198;
+inline constexpr UINT IDS_RECORDED_TYPE_FIXED = 10199;
+inline constexpr UINT IDS_TASK_TIP_NEW = 11001;
+inline constexpr UINT IDS_MARKER_TIP_NEW = 11009;
+inline constexpr UINT IDS_TASK_DELETE_ALL = 11175;
+inline constexpr UINT IDS_ONE_TASK_REQUIRED = 11176;
+// Menus and their commands.
+inline constexpr UINT IDR_MARKER_CONTEXT = 10012;
+inline constexpr UINT IDR_TASK_CONTEXT = 11133;
+inline constexpr UINT IDR_MARKER_SCORE_CONTEXT = 11134;
+inline constexpr UINT IDR_TASK_SCORE_CONTEXT = 11135;
+inline constexpr UINT ID_MARKER_ADD = 10140;
+inline constexpr UINT ID_TASK_ADD = 10142;
+inline constexpr UINT ID_MARKER_EDIT_COLOR = 10138;
+inline constexpr UINT ID_LIST_EDIT_FIRST = 10104;
+inline constexpr UINT ID_LIST_EDIT_SECOND = 10103;
+inline constexpr UINT ID_LIST_MOVE_UP = 10105;
+inline constexpr UINT ID_LIST_MOVE_DOWN = 10106;
+inline constexpr UINT ID_LIST_DELETE_ROW = 10102;
+inline constexpr UINT ID_LIST_DELETE_ALL = 10107;
+// Icons of the list buttons.
+inline constexpr UINT IDI_LIST_ADD = 10142;
+inline constexpr UINT IDI_LIST_EDIT = 9980;
+inline constexpr UINT IDI_LIST_REMOVE = 10143;
+inline constexpr UINT IDI_LIST_UP = 10141;
+inline constexpr UINT IDI_LIST_DOWN = 10144;
+
 // Reconciliation.
 inline constexpr UINT IDS_RECONCILE_REMOVE_FIRST = 456;
 inline constexpr UINT IDS_RECONCILE_REMOVE_SECOND = 457;

@@ -1,5 +1,9 @@
 // Texts of the study configuration editor (ids in configeditor_ids.h).
 #include <platform/win/StringTable.h>
+#include <platform/win/ui/MenuResources.h>
+#include <resources/manager/configeditor_ids.h>
+
+#include <array>
 
 TAVEX_STRING_TABLE(
     LANG_ENGLISH_US,
@@ -186,4 +190,97 @@ TAVEX_STRING_TABLE(
         {11190, u"The file %s could not be saved.\n\n%s"},
         {11191, u"Enter a number of hours greater than zero after which Recorder stops."},
         {11192, u"Two scores are defined as \"%s\".  Please give each score a definition of its own."},
+        // The marker and task definition lists.
+        {10009, u"Please select an item in the list."},
+        {10042, u"Task definitions require a name."},
+        {10052, u"Task names must be unique.  Duplicate names are not allowed."},
+        {10053, u"Task start and end markers:\n\n(%s)\n(%s)"},
+        {10054, u"start task marker undefined"},
+        {10055, u"end task marker undefined"},
+        {10065, u"All defined markers must have both a type and definition."},
+        {10068, u"Are you sure you would like to delete all types and definitions?"},
+        {10083, u"Custom..."},
+        {10084, u"Color"},
+        {10093, u"The \"Start task\" and \"End task markers\" cannot be deleted."},
+        {10094, u"The \"Start task\" and \"End task\" marker definitions cannot be modified."},
+        {10165, u"Description"},
+        {10170, u"Name"},
+        {10196, u"Only one Start task marker is allowed."},
+        {10197, u"Only one End task marker is allowed."},
+        {10198, u"Marker Configuration Error"},
+        {10199, u"Marker types cannot be changed in a study after recording.\nYou can add a new marker or edit the "
+                u"definition or color."},
+        {11001, u"New Task"},
+        {11002, u"Edit Task"},
+        {11003, u"Remove Task"},
+        {11004, u"Move Up"},
+        {11005, u"Move Down"},
+        {11009, u"New Marker"},
+        {11010, u"Edit Marker"},
+        {11011, u"Remove Marker"},
+        {11012, u"Move Up"},
+        {11013, u"Move Down"},
+        {11175, u"Are you sure you would like to delete all names and descriptions?"},
+        {11176, u"At least one task must be defined."},
     });
+
+namespace {
+
+// The context menus of the marker and task definition lists.
+const MenuTemplate kMarkerContextMenu{IDR_MARKER_CONTEXT,
+                                      {{0,
+                                        u"Marker &Context",
+                                        {{ID_MARKER_ADD, u"Add &Marker\tIns", {}},
+                                         {0, nullptr, {}},
+                                         {0,
+                                          u"&Edit",
+                                          {{ID_MARKER_EDIT_COLOR, u"&Color", {}},
+                                           {ID_LIST_EDIT_FIRST, u"&Type", {}},
+                                           {ID_LIST_EDIT_SECOND, u"&Definition", {}}}},
+                                         {0, nullptr, {}},
+                                         {ID_LIST_MOVE_UP, u"Move &Up\tShift+Up", {}},
+                                         {ID_LIST_MOVE_DOWN, u"Move D&own\tShift+Down", {}},
+                                         {0, nullptr, {}},
+                                         {ID_LIST_DELETE_ROW, u"Delete &Row\tDel", {}},
+                                         {ID_LIST_DELETE_ALL, u"Delete &All", {}}}}}};
+
+const MenuTemplate kTaskContextMenu{
+    IDR_TASK_CONTEXT,
+    {{0,
+      u"Task &Context",
+      {{ID_TASK_ADD, u"Add &Task\tIns", {}},
+       {0, nullptr, {}},
+       {0, u"&Edit", {{ID_LIST_EDIT_FIRST, u"&Name", {}}, {ID_LIST_EDIT_SECOND, u"&Description", {}}}},
+       {0, nullptr, {}},
+       {ID_LIST_MOVE_UP, u"Move &Up\tShift+Up", {}},
+       {ID_LIST_MOVE_DOWN, u"Move D&own\tShift+Down", {}},
+       {0, nullptr, {}},
+       {ID_LIST_DELETE_ROW, u"Delete &Row\tDel", {}},
+       {ID_LIST_DELETE_ALL, u"Delete &All", {}}}}}};
+
+// The score lists' menus: Add, Edit, Delete row and Delete all.
+MenuTemplate ScoreMenu(UINT id, const char16_t* title, std::array<UINT, 4> commands)
+{
+    return MenuTemplate{id,
+                        {{0,
+                          title,
+                          {{commands[0], u"Add &Score\tIns", {}},
+                           {commands[1], u"&Edit", {}},
+                           {0, nullptr, {}},
+                           {commands[2], u"Delete &Row\tDel", {}},
+                           {commands[3], u"Delete &All", {}}}}}};
+}
+
+const MenuTemplate kMarkerScoreMenu =
+    ScoreMenu(IDR_MARKER_SCORE_CONTEXT, u"Marker Score &Context", {10144, 10145, 10149, 10150});
+const MenuTemplate kTaskScoreMenu =
+    ScoreMenu(IDR_TASK_SCORE_CONTEXT, u"Task Score &Context", {10146, 10147, 10148, 10151});
+
+const bool kDefinitionMenusRegistered = [] {
+    for (const MenuTemplate* menu : {&kMarkerContextMenu, &kTaskContextMenu, &kMarkerScoreMenu, &kTaskScoreMenu})
+        if (!FindMenuTemplate(menu->id))
+            RegisterMenuTemplate(menu);
+    return true;
+}();
+
+} // namespace

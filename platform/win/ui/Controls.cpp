@@ -12,10 +12,11 @@
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 
+#include <platform/win/ui/ListCtrl_p.h>
+
+using namespace tavex::win::listctrl;
+
 namespace {
-constexpr int kCheckRole = Qt::UserRole + 1;
-constexpr int kItemDataRole = Qt::UserRole + 2;
-constexpr int kStateImageWidth = 16;
 
 POINT PointOf(const QPointF& p)
 {
@@ -95,8 +96,17 @@ class CListCtrlDelegate : public QStyledItemDelegate
 {
 public:
     CListCtrlDelegate(CListCtrl* owner, QObject* parent) : QStyledItemDelegate(parent), m_owner(owner) {}
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    void paint(QPainter* painter, const QStyleOptionViewItem& cellOption, const QModelIndex& index) const override
     {
+        QStyleOptionViewItem option(cellOption);
+        if (m_owner && (m_owner->GetCallbackMask() & LVIS_SELECTED))
+            option.state &= ~QStyle::State_Selected;
+        if (m_owner && (m_owner->GetCallbackMask() & LVIS_FOCUSED))
+            option.state &= ~QStyle::State_HasFocus;
+        if (m_owner && (m_owner->GetStyle() & LVS_OWNERDRAWFIXED)) {
+            m_owner->OwnerDrawCell(painter, index.row(), option);
+            return;
+        }
         if (m_owner && m_owner->CustomDrawItem(painter, index.row(), index.column(), option.rect, false))
             return;
         const bool box = m_owner && index.column() == 0 && m_owner->DrawsStandardChecks();
@@ -120,6 +130,14 @@ public:
     }
     // The list's object is gone; the widget may outlive it.
     void Forget() { m_owner = nullptr; }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (m_owner && m_owner->IsCallbackCell(index.row(), index.column()))
+            option->text = m_owner->GetDisplayText(index.row(), index.column()).qt();
+    }
 
 private:
     CListCtrl* m_owner;
@@ -174,25 +192,69 @@ void CListCtrl::Setup()
     m_delegate = new CListCtrlDelegate(this, table);
     table->setItemDelegate(m_delegate);
     RouteEventsOf(table->viewport());
+    // The mark follows the row the user moves to; the owner may set it too.
+    QObject::connect(table->selectionModel(), &QItemSelectionModel::currentRowChanged, table,
+                     [this](const QModelIndex& current) {
+                         if (current.isValid())
+                             m_selectionMark = current.row();
+                     });
+    table->horizontalHeader()->setSectionsClickable(true);
+    QObject::connect(table->horizontalHeader(), &QHeaderView::sectionClicked, table, [this](int column) {
+        NMLISTVIEW click{};
+        click.hdr.code = LVN_COLUMNCLICK;
+        click.iItem = -1;
+        click.iSubItem = column;
+        NotifyParent(this, &click.hdr);
+    });
+    if (m_selectionNotices)
+        SetSelectionNotices(true);
+}
+
+void CListCtrl::OwnerDrawCell(QPainter* painter, int row, const QStyleOptionViewItem& option)
+{
+    QTableWidget* table = GetTable();
+    // The row is drawn whole, clipped to the cell being painted, so that a
+    // cell repainted alone shows its part of the row.
+    DRAWITEMSTRUCT item{};
+    item.CtlType = ODT_LISTVIEW;
+    item.CtlID = static_cast<UINT>(GetDlgCtrlID());
+    item.itemID = static_cast<UINT>(row);
+    item.itemAction = ODA_DRAWENTIRE;
+    if (option.state & QStyle::State_Selected)
+        item.itemState |= ODS_SELECTED;
+    if (!(m_callbackMask & LVIS_FOCUSED) && table->hasFocus() && table->currentRow() == row)
+        item.itemState |= ODS_FOCUS;
+    item.hwndItem = GetSafeHwnd();
+    item.hDC = painter;
+    GetItemRect(row, &item.rcItem, LVIR_BOUNDS);
+    item.itemData = GetItemData(row);
+    painter->save();
+    painter->setClipRect(option.rect);
+    DrawItem(&item);
+    painter->restore();
 }
 
 DWORD CListCtrl::SetExtendedStyle(DWORD style)
 {
     const DWORD old = m_exStyle;
     m_exStyle = style;
-    if (QTableWidget* table = GetTable())
+    if (QTableWidget* table = GetTable()) {
         table->setShowGrid(style & LVS_EX_GRIDLINES);
+        table->horizontalHeader()->setSectionsMovable(style & LVS_EX_HEADERDRAGDROP);
+    }
     return old;
 }
 
-int CListCtrl::InsertColumn(int column, const CString& heading, int, int width)
+int CListCtrl::InsertColumn(int column, const CString& heading, int, int width, int subItem)
 {
     QTableWidget* table = GetTable();
     if (!table)
         return -1;
     column = qBound(0, column, table->columnCount());
     table->insertColumn(column);
-    table->setHorizontalHeaderItem(column, new QTableWidgetItem(heading.qt()));
+    auto* header = new QTableWidgetItem(heading.qt());
+    header->setData(kHeaderParamRole, QVariant::fromValue<qlonglong>(subItem == -1 ? column : subItem));
+    table->setHorizontalHeaderItem(column, header);
     table->setColumnWidth(column, width);
     return column;
 }
@@ -205,8 +267,10 @@ int CListCtrl::InsertItem(int item, const CString& text)
     if (table->columnCount() == 0)
         table->setColumnCount(1);
     item = qBound(0, item, table->rowCount());
+    const int mark = m_selectionMark;
     table->insertRow(item);
-    auto* cell = new QTableWidgetItem(text.qt());
+    m_selectionMark = mark >= item ? mark + 1 : mark;
+    auto* cell = new CListRowItem(text.qt());
     cell->setData(kCheckRole, false);
     table->setItem(item, 0, cell);
     return item;
@@ -217,15 +281,18 @@ BOOL CListCtrl::SetItemText(int item, int subItem, const CString& text)
     QTableWidget* table = GetTable();
     if (!table || item < 0 || item >= table->rowCount() || subItem < 0 || subItem >= table->columnCount())
         return FALSE;
-    if (QTableWidgetItem* cell = table->item(item, subItem))
+    if (QTableWidgetItem* cell = table->item(item, subItem)) {
         cell->setText(text.qt());
-    else
+        cell->setData(kCallbackRole, false);
+    } else
         table->setItem(item, subItem, new QTableWidgetItem(text.qt()));
     return TRUE;
 }
 
 CString CListCtrl::GetItemText(int item, int subItem) const
 {
+    if (IsCallbackCell(item, subItem))
+        return const_cast<CListCtrl*>(this)->GetDisplayText(item, subItem);
     QTableWidget* table = GetTable();
     QTableWidgetItem* cell = table ? table->item(item, subItem) : nullptr;
     return cell ? CString(cell->text()) : CString();
@@ -240,7 +307,11 @@ BOOL CListCtrl::DeleteAllItems()
 {
     if (!GetTable())
         return FALSE;
+    // Rows that go away are no selection change for the parent.
+    const bool notices = m_selectionNotices;
+    m_selectionNotices = false;
     GetTable()->setRowCount(0);
+    m_selectionNotices = notices;
     return TRUE;
 }
 
@@ -377,9 +448,63 @@ int CListCtrl::GetColumnWidth(int column) const
 
 BOOL CListCtrl::SetColumnWidth(int column, int width)
 {
-    if (!GetTable())
+    QTableWidget* table = GetTable();
+    if (!table || column < 0 || column >= table->columnCount())
         return FALSE;
-    GetTable()->setColumnWidth(column, width);
+    if (width == LVSCW_AUTOSIZE || width == LVSCW_AUTOSIZE_USEHEADER) {
+        int fit = 0;
+        for (int row = 0; row < table->rowCount(); ++row)
+            if (QTableWidgetItem* cell = table->item(row, column))
+                fit = qMax(fit, table->fontMetrics().horizontalAdvance(cell->text()) + 12);
+        if (width == LVSCW_AUTOSIZE_USEHEADER) {
+            if (QTableWidgetItem* heading = table->horizontalHeaderItem(column))
+                fit = qMax(fit, table->fontMetrics().horizontalAdvance(heading->text()) + 16);
+            // The last column reaches the right edge of the client area.
+            if (column == table->columnCount() - 1) {
+                int left = 0;
+                for (int c = 0; c < column; ++c)
+                    left += table->columnWidth(c);
+                fit = qMax(fit, table->viewport()->width() - left);
+            }
+        }
+        width = fit;
+    }
+    table->setColumnWidth(column, width);
+    return TRUE;
+}
+
+BOOL CListCtrl::GetSubItemRect(int item, int subItem, int code, CRect& rect) const
+{
+    QTableWidget* table = GetTable();
+    if (!table || item < 0 || item >= table->rowCount() || subItem < 0 || subItem >= table->columnCount())
+        return FALSE;
+    if (subItem == 0 && code == LVIR_BOUNDS)
+        return GetItemRect(item, &rect, LVIR_BOUNDS);
+    const QRect cell = table->visualRect(table->model()->index(item, subItem));
+    rect = CRect(cell.left(), cell.top(), cell.right() + 1, cell.bottom() + 1);
+    if (code == LVIR_ICON)
+        rect.right = rect.left;
+    return TRUE;
+}
+
+int CListCtrl::GetStringWidth(LPCWSTR text) const
+{
+    QTableWidget* table = GetTable();
+    return table && text ? table->fontMetrics().horizontalAdvance(QString::fromUtf16(text)) : 0;
+}
+
+int CListCtrl::SetSelectionMark(int item)
+{
+    const int old = m_selectionMark;
+    m_selectionMark = item;
+    return old;
+}
+
+BOOL CListCtrl::SetCallbackMask(UINT mask)
+{
+    m_callbackMask = mask;
+    if (QTableWidget* table = GetTable())
+        table->viewport()->update();
     return TRUE;
 }
 
@@ -430,6 +555,16 @@ bool CListCtrl::OnEvent(QEvent* event)
         m_prePaintAnswer = NotifyParent(this, &draw.nmcd.hdr);
         m_lastRow = -1;
         return false;
+    }
+    if (table && event->type() == QEvent::MouseButtonDblClick &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        const bool handled = CWnd::OnEvent(event);
+        NMITEMACTIVATE click{};
+        click.hdr.code = NM_DBLCLK;
+        click.ptAction = PointOf(static_cast<QMouseEvent*>(event)->position());
+        click.iItem = HitTest(click.ptAction);
+        NotifyParent(this, &click.hdr);
+        return handled;
     }
     if (table && event->type() == QEvent::MouseButtonRelease) {
         // After the list's own handling of the click, as the list view sends it.

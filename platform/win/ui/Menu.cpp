@@ -7,6 +7,8 @@
 #include <QAction>
 #include <QMenu>
 
+#include <algorithm>
+
 namespace {
 
 PopupMenuHandler& Handler()
@@ -174,6 +176,30 @@ BOOL CMenu::AppendMenu(UINT flags, UINT_PTR id, LPCWSTR text)
     return TRUE;
 }
 
+BOOL CMenu::InsertMenu(UINT position, UINT flags, UINT_PTR id, LPCWSTR text)
+{
+    if (!m_menu)
+        return FALSE;
+    const auto actions = m_menu->actions();
+    QAction* before = nullptr;
+    if (flags & MF_BYPOSITION) {
+        if (position < static_cast<UINT>(actions.size()))
+            before = actions.at(static_cast<int>(position));
+    } else if (!(before = FindItem(position, MF_BYCOMMAND))) {
+        return FALSE;
+    }
+    if ((flags & MF_SEPARATOR) || !text) {
+        m_menu->insertSeparator(before);
+        return TRUE;
+    }
+    auto* action = new QAction(QString::fromUtf16(text), m_menu);
+    action->setObjectName(QString::number(static_cast<UINT>(id)));
+    action->setProperty(kIdProperty, static_cast<UINT>(id));
+    action->setEnabled(!(flags & (MF_GRAYED | MF_DISABLED)));
+    m_menu->insertAction(before, action);
+    return TRUE;
+}
+
 UINT CMenu::EnableMenuItem(UINT item, UINT enable)
 {
     QAction* action = FindItem(item, enable & MF_BYPOSITION);
@@ -182,6 +208,31 @@ UINT CMenu::EnableMenuItem(UINT item, UINT enable)
     const UINT previous = action->isEnabled() ? MF_ENABLED : MF_GRAYED;
     action->setEnabled(!(enable & (MF_GRAYED | MF_DISABLED)));
     return previous;
+}
+
+BOOL CMenu::DeleteMenu(UINT item, UINT flags)
+{
+    QAction* action = FindItem(item, flags);
+    if (!action)
+        return FALSE;
+    if (QMenu* popup = action->menu())
+        m_subMenus.erase(std::remove_if(m_subMenus.begin(), m_subMenus.end(),
+                                        [popup](const std::unique_ptr<CMenu>& sub) { return sub->m_menu == popup; }),
+                         m_subMenus.end());
+    // The item's own menu: this one, or a popup when found by command.
+    std::vector<QMenu*> pending{m_menu.data()};
+    while (!pending.empty()) {
+        QMenu* menu = pending.back();
+        pending.pop_back();
+        if (menu->actions().contains(action)) {
+            menu->removeAction(action);
+            return TRUE;
+        }
+        for (QAction* child : menu->actions())
+            if (child->menu())
+                pending.push_back(child->menu());
+    }
+    return FALSE;
 }
 
 DWORD CMenu::CheckMenuItem(UINT item, UINT check)

@@ -31,6 +31,8 @@ constexpr UINT MF_GRAYED = 0x0001;
 constexpr UINT MF_DISABLED = 0x0002;
 constexpr UINT MF_CHECKED = 0x0008;
 constexpr UINT MF_BYPOSITION = 0x0400;
+constexpr UINT MF_STRING = 0x0000;
+constexpr UINT MF_SEPARATOR = 0x0800;
 
 class CMenu
 {
@@ -55,8 +57,13 @@ public:
     UINT GetMenuItemID(int position) const;
     int GetMenuString(UINT item, CString& text, UINT flags) const;
     BOOL AppendMenu(UINT flags, UINT_PTR id = 0, LPCWSTR text = nullptr);
+    // Before the item at that position (MF_BYPOSITION; past the end appends)
+    // or with that command; MF_SEPARATOR or no text inserts a separator.
+    BOOL InsertMenu(UINT position, UINT flags, UINT_PTR id = 0, LPCWSTR text = nullptr);
     // The previous state (MF_GRAYED, MF_CHECKED), or -1 without the item.
     UINT EnableMenuItem(UINT item, UINT enable);
+    // Removes the item (a popup with its items); FALSE without it.
+    BOOL DeleteMenu(UINT item, UINT flags);
     DWORD CheckMenuItem(UINT item, UINT check);
     BOOL SetMenuItemText(UINT item, UINT flags, LPCWSTR text);
     BOOL IsItemEnabled(UINT id) const;

@@ -26,7 +26,6 @@ constexpr DWORD TTDT_AUTOPOP = 2;
 constexpr DWORD TTDT_INITIAL = 3;
 constexpr DWORD TTS_ALWAYSTIP = 0x01;
 constexpr DWORD TTS_NOPREFIX = 0x02;
-inline LPWSTR const LPSTR_TEXTCALLBACK = reinterpret_cast<LPWSTR>(static_cast<LONG_PTR>(-1));
 
 struct TOOLINFOW {
     UINT cbSize = sizeof(TOOLINFOW);

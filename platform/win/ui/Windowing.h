@@ -194,6 +194,9 @@ struct NMHDR {
     UINT_PTR idFrom;
     UINT code;
 };
+// A text that a control asks its parent or owner for when it needs it.
+inline LPWSTR const LPSTR_TEXTCALLBACKW = reinterpret_cast<LPWSTR>(static_cast<LONG_PTR>(-1));
+inline LPWSTR const LPSTR_TEXTCALLBACK = LPSTR_TEXTCALLBACKW;
 constexpr UINT NM_CLICK = static_cast<UINT>(-2);
 constexpr UINT NM_RCLICK = static_cast<UINT>(-5);
 constexpr UINT NM_CUSTOMDRAW = static_cast<UINT>(-12);

@@ -227,3 +227,27 @@ TEST(DropTarget, TakesOnlyDataOfThisProcessInTheFormatItAsksFor)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PopupMenus, InsertedItemsGoBeforeThePositionOrAtTheEnd)
+{
+    CMenu menu;
+    ASSERT_TRUE(menu.LoadMenu(kMarkerMenu.id));
+    CMenu* popup = menu.GetSubMenu(0);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_EQ(popup->GetMenuItemCount(), 5);
+    EXPECT_TRUE(popup->InsertMenu(1, MF_BYPOSITION | MF_STRING, 63090, u"&First"));
+    EXPECT_TRUE(popup->InsertMenu(9, MF_BYPOSITION | MF_SEPARATOR));
+    EXPECT_TRUE(popup->InsertMenu(9, MF_BYPOSITION | MF_STRING | MF_GRAYED, 63091, u"&Last"));
+    EXPECT_TRUE(popup->InsertMenu(63011, MF_BYCOMMAND | MF_STRING, 63092, u"Before &Delete"));
+    EXPECT_FALSE(popup->InsertMenu(64000, MF_BYCOMMAND | MF_STRING, 63093, u"Nowhere"));
+    std::vector<UINT> ids;
+    for (int i = 0; i < popup->GetMenuItemCount(); ++i)
+        ids.push_back(popup->GetMenuItemID(i));
+    EXPECT_EQ(ids, (std::vector<UINT>{63010, 63090, 0, 63092, 63011, 63012, static_cast<UINT>(-1), 0, 63091}));
+    EXPECT_FALSE(popup->IsItemEnabled(63091));
+    EXPECT_TRUE(popup->IsItemEnabled(63090));
+}
+
+} // namespace
