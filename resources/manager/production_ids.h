@@ -112,3 +112,4 @@ constexpr UINT IDS_ACM_METRICS_FAILED = 306, IDS_AUDIO_SETUP = 307, IDS_UNABLE_T
 // The one-time tip of the screen codec on picture-in-picture video.
 constexpr UINT IDS_QVXC_PIP_TIP = 119, kQvxcPipTipNumber = 120, IDS_TIP_CAPTION_TAVEX = 10021;
 constexpr UINT IDD_COMPRESSION_SETUP = 267;
+constexpr UINT IDS_BROWSE_PROJECT_FOLDER = 193;

@@ -88,6 +88,7 @@ TAVEX_STRING_TABLE(
         {IDS_HEIGHT_ZERO, u"Height must be greater than 0"},
         {IDS_INTERLEAVE_ZERO, u"Interleave rate must be greater than 0"},
         {IDS_ACM_METRICS_FAILED, u"acmMetrics failed"},
+        {IDS_BROWSE_PROJECT_FOLDER, u"Browse for project folder"},
         {IDS_AUDIO_SETUP, u"Audio Setup"},
         {IDS_UNABLE_TO_CHOOSE_AUDIO, u"Unable to choose audio format"},
         {IDS_AUDIO_CODEC_REFUSED, u"Unable to choose audio format.\r\nNote that some audio codecs may not allow this "
