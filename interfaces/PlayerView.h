@@ -41,6 +41,9 @@ public:
     virtual void SelectTitleClip(const std::shared_ptr<IProjectClip>& clip) = 0;
     virtual void OnPlayerModeChanged() = 0;
     virtual void OnPlayerContentChanged() = 0;
+    // A player shown for the first time asks its frame to show the tree's
+    // selected node (the tree host's ShowNodeInPlayer (node, false)).
+    virtual void ShowSelectedNodeInPlayer() {}
 };
 
 // The camera pane's host (the Analyze frame), in slot order.

@@ -9,6 +9,8 @@
 #include <vector>
 
 class QVXSorvaSession;
+struct ITavexEvent;
+struct ITavexEventTask;
 
 class ITreeDragNode
 {
@@ -31,4 +33,8 @@ public:
     virtual std::shared_ptr<IProjectMovieClip> CreateRecordingClip() { return {}; }
     // Clip nodes: the node's clip.
     virtual std::shared_ptr<IProjectClip> GetClip() const { return {}; }
+    // A task node's task event and a marker node's marker event, no
+    // reference added; null for other kinds.
+    virtual ITavexEventTask* GetTaskEvent() const { return nullptr; }
+    virtual ITavexEvent* GetMarkerEvent() const { return nullptr; }
 };

@@ -10,12 +10,12 @@
 #include <overlays/OverlayText.h>
 #include <presenter/clips/ClipBase.h>
 #include <project/QVXSorvaSession.h>
+#include <timeline/QVXDSTimeline.h>
 
 #include <platform/win/ui/GdiObjects.h>
 
 #include <resources/manager/player_ids.h>
 
-#include <QGuiApplication>
 #include <QImage>
 
 namespace {
@@ -103,7 +103,8 @@ CAnalyzerPlayerView::~CAnalyzerPlayerView() = default;
 bool CAnalyzerPlayerView::CameraFrameEnabled()
 {
     return m_currentPreview && m_currentSession && m_currentSession->HasDataOfKind(1) && m_currentPreview->IsLoaded() &&
-           m_cameraView && m_cameraView->IsVisible() && !m_editLocked && !IsPlayingPlainly();
+           m_cameraView && m_cameraView->GetWidget() && m_cameraView->GetWidget()->isVisible() && !m_editLocked &&
+           !IsPlayingPlainly();
 }
 
 void CAnalyzerPlayerView::TakeCameraView()
@@ -242,41 +243,39 @@ int CAnalyzerPlayerView::LoadRecording(const std::shared_ptr<QVXSorvaSession>& r
         if (recording) {
             SetCurrentRecording(recording);
             m_remembered.position = 0;
-            m_remembered.loadLater = 1;
+            m_remembered.mode = kRecording;
         }
         TakeCameraView();
         if (m_cameraView) {
-            m_cameraView->SetText(CString());
-            m_cameraView->Redraw();
+            m_cameraView->SetNoCameraText(CString());
         }
         return 1;
     }
     if (recording == m_currentSession && m_playerMode == kRecording)
         return 3;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const int loaded = m_loader ? m_loader(*this, recording) : 0;
-    QGuiApplication::restoreOverrideCursor();
+    const int loaded = LoadSessionTimelineWorker(recording, nullptr);
     if (loaded != 0)
         return loaded;
     m_engine->UpdateVideoFormat(TRUE);
+    if (QVXDSTimeline* timeline = m_engine->GetTimeline())
+        timeline->UpdateAudioGroupFormat(TRUE);
     m_engine->UpdateCameraFormat();
     m_engine->Refresh(0, TRUE);
     m_engine->SetShowSingleFrameImages(TRUE);
     TakeCameraView();
     if (m_cameraView) {
-        m_cameraView->ShowVideoWindow(false);
+        m_cameraView->ShowNoCameraText();
         if (recording->HasDataOfKind(1)) {
-            m_engine->SetCameraVideoOwner(m_cameraView->GetVideoWindow());
+            m_engine->SetCameraVideoOwner(m_cameraView->GetPictureWindow());
             m_engine->ShowCameraVideo();
-            m_cameraView->SetEngine(m_engine);
-            m_cameraView->ShowVideoWindow(true);
-            m_cameraView->LayOut();
+            m_cameraView->SetPlayerEngine(m_engine);
+            m_cameraView->ShowCameraPicture();
+            m_cameraView->RecalcCameraLayout();
         } else {
             CString text;
             text.LoadString(IDS_NO_CAMERA_VIDEO);
-            m_cameraView->SetText(text);
-            m_cameraView->Redraw();
-            m_cameraView->SetEngine(nullptr);
+            m_cameraView->SetNoCameraText(text);
+            m_cameraView->SetPlayerEngine(nullptr);
         }
     }
     SetCurrentRecording(recording);
@@ -287,12 +286,11 @@ int CAnalyzerPlayerView::LoadClip(const std::shared_ptr<CClipBase>& clip)
 {
     const int answer = CPlayerViewBase::LoadClip(clip);
     if (answer == 0 && clip && clip->GetClipKind() == IProjectClip::TitleClip && m_cameraView) {
-        m_cameraView->ShowVideoWindow(false);
+        m_cameraView->ShowNoCameraText();
         CString text;
         text.LoadString(IDS_NO_CAMERA_VIDEO);
-        m_cameraView->SetText(text);
-        m_cameraView->Redraw();
-        m_cameraView->SetEngine(nullptr);
+        m_cameraView->SetNoCameraText(text);
+        m_cameraView->SetPlayerEngine(nullptr);
     }
     return answer;
 }
@@ -300,8 +298,8 @@ int CAnalyzerPlayerView::LoadClip(const std::shared_ptr<CClipBase>& clip)
 void CAnalyzerPlayerView::ClearPlayer()
 {
     if (m_cameraView) {
-        m_cameraView->ShowVideoWindow(false);
-        m_cameraView->SetEngine(nullptr);
+        m_cameraView->ShowNoCameraText();
+        m_cameraView->SetPlayerEngine(nullptr);
     }
     CPlayerViewBase::ClearPlayer();
 }

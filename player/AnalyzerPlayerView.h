@@ -6,8 +6,6 @@
 
 #include <player/PlayerViewBase.h>
 
-#include <functional>
-
 class CCameraView;
 
 class CAnalyzerPlayerView : public CPlayerViewBase
@@ -40,16 +38,10 @@ public:
     CCameraView* GetCameraView() const { return m_cameraView; }
     const QImage& GetMarkerImage() const { return m_markerImage; }
 
-    // What lays a recording on the engine's timeline (the loader's worker);
-    // non-zero answers fail the load.
-    using TimelineLoader = std::function<int(CAnalyzerPlayerView& view, const std::shared_ptr<QVXSorvaSession>&)>;
-    void SetTimelineLoader(TimelineLoader loader) { m_loader = std::move(loader); }
-
 protected:
     bool CameraFrameEnabled();
     void TakeCameraView();
 
     QImage m_markerImage;
     CCameraView* m_cameraView = nullptr;
-    TimelineLoader m_loader;
 };

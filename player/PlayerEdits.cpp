@@ -2,6 +2,8 @@
 // pending time-span edit of the strip's task or clip and its confirmation.
 #include <player/PlayerViewBase.h>
 
+#include <interfaces/TreeDragNode.h>
+
 #include <player/timeline/PlayerPanelView.h>
 
 #include <controls/ModalDialogs.h>
@@ -282,27 +284,67 @@ void CPlayerViewBase::CancelTimeSpanEdit()
     EnableApplyCancel(false);
 }
 
-int CPlayerViewBase::ConfirmDiscardEdit(void* node, bool sameNode)
+int CPlayerViewBase::ConfirmDiscardEdit(ITreeDragNode* node, bool sameNode)
 {
-    (void)sameNode; // tree nodes are the workspace's; a node is never the shown one here
-    (void)node;
+    if (sameNode && IsTreeNodeShown(node))
+        return IDYES;
     if (!m_strip || m_strip->GetScale()->length == 0)
         return IDYES;
-    if (!IsApplyEnabled())
-        return IDYES;
-    if (!IsShownItemValid()) {
-        ClearItemDisplay();
-        EnableApplyCancel(false);
-        return IDYES;
+    int answer = IDYES;
+    if (IsApplyEnabled()) {
+        if (IsShownItemValid()) {
+            answer =
+                AfxMessageBox(IsStripShowingTask() ? IDS_CONFIRM_TASK_EDIT : IDS_CONFIRM_CLIP_EDIT, MB_YESNOCANCEL);
+            if (answer == IDCANCEL)
+                return IDCANCEL;
+            EnableApplyCancel(false);
+            // Apply reads the pending state of the line, not the buttons.
+            if (answer == IDYES)
+                ApplyTimeSpanEdit();
+        } else {
+            ClearItemDisplay();
+            EnableApplyCancel(false);
+        }
     }
-    const int answer =
-        AfxMessageBox(IsStripShowingTask() ? IDS_CONFIRM_TASK_EDIT : IDS_CONFIRM_CLIP_EDIT, MB_YESNOCANCEL);
-    if (answer == IDCANCEL)
-        return IDCANCEL;
-    EnableApplyCancel(false);
-    if (answer == IDYES) {
-        // Apply reads the pending state of the line, not the buttons.
-        ApplyTimeSpanEdit();
-    }
+    ShowTreeNodeOnTimeline(node);
     return answer;
+}
+
+int CPlayerViewBase::ConfirmDiscardClipEdit(const std::shared_ptr<IProjectMovieClip>& clip, bool sameClip)
+{
+    if (!clip)
+        return IDYES;
+    if (sameClip && IsClipShown(clip))
+        return IDYES;
+    if (!m_strip || m_strip->GetScale()->length == 0)
+        return IDYES;
+    int answer = IDYES;
+    if (IsApplyEnabled()) {
+        if (IsShownItemValid()) {
+            if (IsClipShown(clip))
+                return IDYES;
+            answer =
+                AfxMessageBox(IsStripShowingTask() ? IDS_CONFIRM_TASK_EDIT : IDS_CONFIRM_CLIP_EDIT, MB_YESNOCANCEL);
+            if (answer == IDCANCEL)
+                return IDCANCEL;
+            EnableApplyCancel(false);
+            if (answer == IDYES)
+                ApplyTimeSpanEdit();
+        } else {
+            ClearItemDisplay();
+            EnableApplyCancel(false);
+        }
+    }
+    ShowVideoClipOnTimeline(clip);
+    return answer;
+}
+
+bool CPlayerViewBase::CanSwitchMode()
+{
+    if (!IsShownItemValid())
+        return true;
+    if (ConfirmDiscardEdit(nullptr, true) == IDCANCEL)
+        return false;
+    RefreshShownItem();
+    return true;
 }

@@ -14,17 +14,13 @@
 #include <project/QVXSorvaSession.h>
 
 #include <interfaces/TavexAnnotationEvents.h>
-#include <interfaces/TreeDragNode.h>
+#include <interfaces/TreeNodeDragFormat.h>
 
 #include <platform/com/ComPtr.h>
 #include <platform/win/Archive.h>
 #include <platform/win/File.h>
 
 #include <resources/manager/player_ids.h>
-
-namespace {
-const CString kTreeNodeFormat = u"Tavex Super Tree Node Format";
-} // namespace
 
 void CPlayerViewBase::SetPlayerMode(int mode)
 {
@@ -123,18 +119,6 @@ int CPlayerViewBase::LoadRecording(const std::shared_ptr<QVXSorvaSession>&)
     return 4;
 }
 
-int CPlayerViewBase::LoadClip(const std::shared_ptr<CClipBase>& clip)
-{
-    if (!clip || !HasEngine())
-        return 1;
-    if (clip == m_currentClip && (m_playerMode == kVideoClip || m_playerMode == kTitleClip || m_playerMode == kGraph))
-        return 3;
-    StopPlayback();
-    m_currentSession.reset();
-    m_currentClip = clip;
-    return 0;
-}
-
 int CPlayerViewBase::PlayClip(const std::vector<std::shared_ptr<CClipBase>>& clips, bool play)
 {
     if (clips.empty() || !clips.front()) {
@@ -142,10 +126,7 @@ int CPlayerViewBase::PlayClip(const std::vector<std::shared_ptr<CClipBase>>& cli
         m_currentClip.reset();
         return 0;
     }
-    std::shared_ptr<CClipBase> clip = clips.front();
-    for (const auto& each : clips)
-        if (each && each == m_currentClip)
-            clip = each;
+    std::shared_ptr<CClipBase> clip = PickClip(clips);
     if (auto movie = std::dynamic_pointer_cast<CMovieClip>(clip)) {
         ShowVideoClipRange(movie);
         m_currentClip = clip;
@@ -168,6 +149,14 @@ int CPlayerViewBase::PlayClip(const std::vector<std::shared_ptr<CClipBase>>& cli
         ClearPlayer();
     }
     return answer;
+}
+
+std::shared_ptr<CClipBase> CPlayerViewBase::PickClip(const std::vector<std::shared_ptr<CClipBase>>& clips) const
+{
+    for (const auto& each : clips)
+        if (each && each == m_currentClip)
+            return each;
+    return clips.empty() ? nullptr : clips.front();
 }
 
 void CPlayerViewBase::ShowHighlightPreview(int, bool)
@@ -202,6 +191,73 @@ void CPlayerViewBase::ShowVideoClipOnTimeline(const std::shared_ptr<IProjectMovi
     UpdateZoomButtons();
 }
 
+bool CPlayerViewBase::IsTreeNodeShown(ITreeDragNode* node) const
+{
+    if (!node || !m_strip)
+        return false;
+    switch (node->GetNodeKind()) {
+    case ITreeDragNode::Task: {
+        if (!m_strip->IsShowingTask())
+            return false;
+        CComPtr<ITavexEventTask> task;
+        task.Attach(m_strip->GetTask());
+        return task.p && task.p == node->GetTaskEvent();
+    }
+    case ITreeDragNode::VideoClipNode:
+        return m_strip->IsShowingClip() && m_strip->GetClip() &&
+               m_strip->GetClip() == std::dynamic_pointer_cast<IProjectMovieClip>(node->GetClip());
+    default:
+        return false;
+    }
+}
+
+bool CPlayerViewBase::IsClipShown(const std::shared_ptr<IProjectMovieClip>& clip) const
+{
+    return clip && m_strip && m_strip->IsShowingClip() && m_strip->GetClip() == clip;
+}
+
+bool CPlayerViewBase::ShowTreeNodeOnTimeline(ITreeDragNode* node)
+{
+    if (!node)
+        return false;
+    switch (node->GetNodeKind()) {
+    case ITreeDragNode::Task:
+        ShowTaskOnTimeline(node->GetTaskEvent());
+        return true;
+    case ITreeDragNode::Recording:
+        ClearItemDisplay();
+        EnableApplyCancel(false);
+        return false;
+    case ITreeDragNode::VideoClipNode:
+        if (auto clip = std::dynamic_pointer_cast<IProjectMovieClip>(node->GetClip())) {
+            ShowVideoClipOnTimeline(clip);
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+void CPlayerViewBase::RefreshShownItem()
+{
+    if (!m_strip || !IsShownItemValid())
+        return;
+    if (m_strip->IsShowingClip()) {
+        if (IsApplyEnabled())
+            ShowClipName(m_strip->GetClip());
+        else
+            ShowVideoClipOnTimeline(m_strip->GetClip());
+        return;
+    }
+    CComPtr<ITavexEventTask> task;
+    task.Attach(m_strip->GetTask());
+    if (IsApplyEnabled())
+        ShowTaskName(task);
+    else
+        ShowTaskOnTimeline(task);
+}
+
 bool CPlayerViewBase::IsShownItemValid()
 {
     if (!m_strip || !m_currentSession)
@@ -232,25 +288,10 @@ BOOL CPlayerViewBase::OnProjectChanged(ProjectChangeInfo info)
     if (info.Markers || info.MarkerDeleted || info.MarkerDefinitions)
         m_strip->RebuildMarkers();
     if (info.VideoClips || info.Tasks) {
-        if (IsShownItemValid()) {
-            if (IsApplyEnabled()) {
-                if (m_strip->IsShowingClip()) {
-                    ShowClipName(m_strip->GetClip());
-                } else {
-                    CComPtr<ITavexEventTask> task;
-                    task.Attach(m_strip->GetTask());
-                    ShowTaskName(task);
-                }
-            } else if (m_strip->IsShowingClip()) {
-                ShowVideoClipOnTimeline(m_strip->GetClip());
-            } else {
-                CComPtr<ITavexEventTask> task;
-                task.Attach(m_strip->GetTask());
-                ShowTaskOnTimeline(task);
-            }
-        } else {
+        if (IsShownItemValid())
+            RefreshShownItem();
+        else
             ClearItemDisplay();
-        }
     }
     if (info.ProjectReplaced) {
         SetMarkerFilterOff();
@@ -309,8 +350,12 @@ void CPlayerViewBase::InitPlayer()
         m_engine->SetPreviewWindow(m_movieWnd, m_movieWnd->GetSafeHwnd());
     }
     CManagerProject* project = CManagerProject::GetExistingInstance();
-    if (!project || !project->IsOpen())
+    if (!project || !project->IsOpen()) {
         m_remembered.mode = kWelcome;
+    } else if (!m_remembered.shownBefore && m_host) {
+        m_host->ShowSelectedNodeInPlayer();
+        return;
+    }
     const int mode = m_remembered.mode;
     if (mode < kRecording || mode > kGraph) {
         ClearPlayer();
@@ -320,7 +365,7 @@ void CPlayerViewBase::InitPlayer()
     if (mode == kRecording) {
         answer = LoadRecording(m_currentSession);
     } else if (mode == kHighlight || mode == kHighlightStill) {
-        ShowHighlightPreview(0, false);
+        ShowHighlightPreview(m_storyboardIndex, false);
         return;
     } else {
         LoadRecording(m_currentSession);
@@ -359,7 +404,7 @@ void CPlayerViewBase::InitPlayer()
 
 bool CPlayerViewBase::CanAcceptTreeNodeDrop(COleDataObject* data)
 {
-    return data && data->IsDataAvailable(kTreeNodeFormat);
+    return data && data->IsDataAvailable(kTreeNodeDragFormat);
 }
 
 void CPlayerViewBase::OnTreeNodeDrop(COleDataObject* data)
@@ -368,22 +413,16 @@ void CPlayerViewBase::OnTreeNodeDrop(COleDataObject* data)
         return;
     // The tree's block: the node's label (ignored), then its handle in this
     // process's payload table.
-    QByteArray block = data->GetGlobalData(kTreeNodeFormat);
-    CMemFile file(reinterpret_cast<BYTE*>(block.data()), static_cast<UINT>(block.size()));
-    ITreeDragNode* node = nullptr;
-    try {
-        CArchive ar(&file, CArchive::load);
-        CString label;
-        DWORD handle = 0;
-        ar >> label >> handle;
-        node = CDragPayloadTable::Instance().Find<ITreeDragNode>(handle);
-    } catch (CArchiveException* e) {
-        e->Delete();
-        return;
-    }
+    ITreeDragNode* node = ReadTreeNodeBlock(data->GetGlobalData(kTreeNodeDragFormat));
     if (!node)
         return;
     switch (node->GetNodeKind()) {
+    case ITreeDragNode::Marker:
+        if (ITavexEvent* marker = node->GetMarkerEvent()) {
+            SeekToEvent(marker);
+            Play();
+        }
+        break;
     case ITreeDragNode::Recording:
         ResetView(false);
         Play();
@@ -400,8 +439,7 @@ void CPlayerViewBase::OnTreeNodeDrop(COleDataObject* data)
             PlayClip({clip}, true);
         break;
     default:
-        // Markers go through the tree's own node (not in the drag contract);
-        // tasks and folders do nothing.
+        // Tasks and folders do nothing.
         break;
     }
 }
@@ -413,13 +451,24 @@ DROPEFFECT CPlayerDropTarget::OnDragEnter(CWnd*, COleDataObject*, DWORD, QPoint)
 
 DROPEFFECT CPlayerDropTarget::OnDragOver(CWnd*, COleDataObject* data, DWORD, QPoint)
 {
-    return m_view->m_dropEnabled && m_view->CanAcceptTreeNodeDrop(data) ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+    return m_view->m_dropEnabled && m_view->CanAcceptDrop(data) ? DROPEFFECT_COPY : DROPEFFECT_NONE;
 }
 
 BOOL CPlayerDropTarget::OnDrop(CWnd*, COleDataObject* data, DROPEFFECT, QPoint)
 {
-    if (!m_view->m_dropEnabled || !m_view->CanAcceptTreeNodeDrop(data))
+    if (!m_view->m_dropEnabled || !m_view->CanAcceptDrop(data))
         return FALSE;
-    m_view->OnTreeNodeDrop(data);
+    m_view->OnDataDrop(data);
     return TRUE;
+}
+
+bool CPlayerViewBase::CanAcceptDrop(COleDataObject* data)
+{
+    return CanAcceptTreeNodeDrop(data);
+}
+
+void CPlayerViewBase::OnDataDrop(COleDataObject* data)
+{
+    if (CanAcceptTreeNodeDrop(data))
+        OnTreeNodeDrop(data);
 }

@@ -6,6 +6,7 @@
 
 #include <controls/ModalDialogs.h>
 #include <media/CDShowControl.h>
+#include <timeline/CTimeline.h>
 #include <media/MovieWnd.h>
 #include <presenter/clips/ClipBase.h>
 #include <presenter/clips/MovieClip.h>
@@ -57,10 +58,13 @@ CPlayerViewBase::~CPlayerViewBase()
     m_remembered.task = nullptr;
     if (GetProjectHost().player == this)
         GetProjectHost().player = nullptr;
-    delete m_engine;
-    m_engine = nullptr;
+    // The movie window tells the engine it goes, so the engine goes after it.
     delete m_movieWnd;
     m_movieWnd = nullptr;
+    if (m_engine)
+        m_engine->KillActionThread(TRUE);
+    delete m_engine;
+    m_engine = nullptr;
     delete m_strip;
     m_strip = nullptr;
 }
@@ -152,6 +156,12 @@ void CPlayerViewBase::RegisterCommands()
         [this] { return IsClipCreatable(); });
     on(
         IDC_PLAYER_CREATE_MARKER, [this] { CreateMarker(); }, [this] { return IsRecordingEditable(); });
+    on(
+        ID_PLAYER_PIP_POSITION, [this] { OnAdjustDefaultPIPPosition(); },
+        [this] {
+            return m_currentPreview && m_currentPreview->IsLoaded() && m_playerMode == kRecording && !m_editLocked &&
+                   m_currentSession && m_currentSession->HasDataOfKind(1);
+        });
     auto hasMarker = [this] { return m_currentSession && m_contextMarker; };
     on(
         ID_MARKER_PROPERTIES, [this] { OnMarkerProperties(); }, hasMarker);
@@ -647,8 +657,8 @@ HRESULT CPlayerViewBase::SetCurrentItem(const std::shared_ptr<IProjectMovieClip>
         pip.ToPixels(rect, m_pipFrameWidth, m_pipFrameHeight);
         factor = static_cast<float>(pip.GetOpacity()) / 100.0f;
     }
-    const HRESULT hr = m_engine->SetCameraVideoRect(rect);
-    (void)factor;
+    CTimeline* timeline = m_engine->GetCameraTimeline();
+    const HRESULT hr = timeline ? timeline->SetPIPPlacement(rect, factor) : E_FAIL;
     const LONGLONG p = GetCurrentPosition();
     if (m_currentPreview) {
         m_currentPreview->Seek(p + 1, -1, true);

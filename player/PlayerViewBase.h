@@ -29,10 +29,13 @@
 #include <platform/win/ui/MenuButton.h>
 #include <platform/win/ui/Static.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 class CClipBase;
+class ITreeDragNode;
+class QImage;
 class CDShowControl;
 class CMovieWnd;
 class CPlayerPanelView;
@@ -109,6 +112,9 @@ public:
     virtual void ShowHighlightPreview(int storyboardIndex, bool play);
     virtual bool CanAcceptTreeNodeDrop(COleDataObject* data);
     virtual void OnTreeNodeDrop(COleDataObject* data);
+    // What the drop target accepts and runs: tree nodes here, more in the Present player.
+    virtual bool CanAcceptDrop(COleDataObject* data);
+    virtual void OnDataDrop(COleDataObject* data);
     void SetDropEnabled(bool enabled) { m_dropEnabled = enabled; }
     bool IsDropEnabled() const { return m_dropEnabled; }
     virtual void UpdateControls();
@@ -186,7 +192,10 @@ public:
     void AdjustClipToSelection(const std::shared_ptr<IProjectMovieClip>& clip);
     void ApplyTimeSpanEdit();
     void CancelTimeSpanEdit();
-    int ConfirmDiscardEdit(void* node, bool sameNode);
+    // IDYES, IDNO or IDCANCEL (the caller gives up); node may be null.
+    int ConfirmDiscardEdit(ITreeDragNode* node, bool sameNode);
+    int ConfirmDiscardClipEdit(const std::shared_ptr<IProjectMovieClip>& clip, bool sameClip);
+    bool CanSwitchMode();
 
     // ---- modes and the strip's item ----
     void SetPlayerMode(int mode);
@@ -196,7 +205,31 @@ public:
     void ClearItemDisplay();
     virtual bool IsShownItemValid();
     ITavexEventTask* GetShownTask() const;
+    bool IsTreeNodeShown(ITreeDragNode* node) const;
+    bool IsClipShown(const std::shared_ptr<IProjectMovieClip>& clip) const;
+    bool ShowTreeNodeOnTimeline(ITreeDragNode* node);
+    void RefreshShownItem();
+    // The current clip when the list holds it, else the first.
+    std::shared_ptr<CClipBase> PickClip(const std::vector<std::shared_ptr<CClipBase>>& clips) const;
     BOOL OnProjectChanged(ProjectChangeInfo info) override;
+
+    // ---- loading (PlayerLoading.cpp, SessionTimeline.cpp) ----
+    // 0 laid out, 1 failed or no engine; usePIP places the camera in the picture.
+    virtual int LoadSessionTimelineWorker(std::shared_ptr<QVXSorvaSession> recording, const int* usePIP);
+    // The recording of that identity shown (mode 1), or the player emptied.
+    void SetCurrentSession(const GUID& guid);
+    void LimitOutputFrameRate(double fps);
+    void OnAdjustDefaultPIPPosition();
+    // The frames call these from their project listeners.
+    void RefreshShownRecording();
+    void RefreshShownVideoClip();
+    void RefreshShownTitleClip();
+    void RefreshShownGraph();
+    // The dialog that edits the default camera placement (frame size, screen
+    // and camera pictures); true after OK. The clip dialogs install it.
+    using DefaultPlacementDialog =
+        std::function<bool(int width, int height, std::unique_ptr<QImage> screen, std::unique_ptr<QImage> camera)>;
+    static void SetDefaultPlacementDialog(DefaultPlacementDialog dialog);
 
     // ---- the rest of the class's offer ----
     LONGLONG GetCurrentPosition() const override;
@@ -304,6 +337,11 @@ protected:
     void KillPositionTimer();
     void StartPositionTimer();
     void NotifyPaused();
+    // The engine derives its camera, video and audio group formats.
+    void UpdateGroupFormats();
+    void SetTimelinePIP(BOOL on);
+    // Mode's clip loaded again when the project still lists it, else the player emptied.
+    void ReloadShownClip(int mode, bool listed);
 
     // Fields in the order the class declares them.
     CPlayerPanelView* m_strip = nullptr;
@@ -351,8 +389,11 @@ protected:
         ITavexEventTask* task = nullptr; // one reference held
         std::shared_ptr<IProjectMovieClip> clip;
         int shownBefore = 0;
-        int loadLater = 0;
     } m_remembered;
+    // The Present player's storyboard clip (-1 the start) and the project's
+    // change count at its last timeline build.
+    int m_storyboardIndex = -1;
+    int m_builtForChangeCount = -1;
     BYTE m_invert[3] = {0, 0, 0};
     COLORREF m_markerHighlight = 0x00FF00;
     CPanelObject* m_contextMarker = nullptr;

@@ -102,6 +102,7 @@ BOOL CManagerProject::RemoveListener(IProjectListener* listener)
 
 BOOL CManagerProject::NotifyListeners(ProjectChangeInfo info)
 {
+    ++m_changeCount;
     if (IsUpdating()) {
         m_pending |= info;
         return TRUE;

@@ -71,6 +71,9 @@ public:
     // main window does not exist; else handed to every listener in list
     // order. The last listener's answer, TRUE without listeners.
     BOOL NotifyListeners(ProjectChangeInfo info);
+    // Counts every change reported, batched or not: a view built from the
+    // project compares it to know whether it is still current.
+    int GetChangeCount() const { return m_changeCount; }
     void BeginUpdate();
     // The outermost end sends the merged record once, unless it is empty.
     void EndUpdate();
@@ -388,6 +391,7 @@ private:
     CString m_filePath;
 
     std::vector<IProjectListener*> m_listeners;
+    int m_changeCount = 0;
 
     CPendingFolderList m_newFolders;
     CPendingFolderList m_removedFolders;

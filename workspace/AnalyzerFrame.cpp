@@ -3,7 +3,11 @@
 #include <project/ManagerProject.h>
 #include <project/QVXSorvaSession.h>
 
-#include <QLabel>
+#include <interfaces/TreeDragNode.h>
+
+#include <platform/win/MessageBox.h>
+
+#include <QSplitter>
 
 CAnalyzerFrame::CAnalyzerFrame(IModeFrameHost* host, const CModeLayout& layout) : CModeFrame(host, layout, 0) {}
 
@@ -18,22 +22,34 @@ bool CAnalyzerFrame::CreatePanes()
                               AFX_IDW_PANE_FIRST))
         return false;
     m_projectTree.SetHost(this);
-    m_splitter.SetPane(0, 0, m_projectTree.GetWidget());
     if (CManagerProject* project = CManagerProject::GetInstance())
         project->AddListener(&m_projectTree);
     m_projectTree.OnInitialUpdate();
-    // The player's column comes with the player views.
-    auto* player = new QLabel;
-    player->setObjectName(QStringLiteral("Column1"));
-    player->setAutoFillBackground(true);
-    player->setBackgroundRole(QPalette::Base);
-    m_splitter.SetPane(0, 1, player);
+    // The player on the right; the camera pane below the tree.
+    if (!m_playerColumn.Create(&m_splitter, &m_splitter))
+        return false;
+    m_playerColumn.SetTreeSelection([this] { return dynamic_cast<ITreeDragNode*>(m_projectTree.GetSelectedNode()); },
+                                    [this] { ShowNodeInPlayer(m_projectTree.GetSelectedNode(), false); });
+    auto* left = new QSplitter(Qt::Vertical);
+    left->setObjectName(QStringLiteral("Column0"));
+    left->addWidget(m_projectTree.GetWidget());
+    left->addWidget(m_playerColumn.Camera().GetWidget());
+    left->setStretchFactor(0, 3);
+    left->setStretchFactor(1, 1);
+    m_splitter.SetPane(0, 0, left);
+    m_splitter.SetPane(0, 1, m_playerColumn.Player().GetWidget());
     return true;
 }
 
-bool CAnalyzerFrame::CanChangeSelection(CSuperTreeNode*, CSuperTreeNode*)
+void CAnalyzerFrame::OnShowWindow(BOOL show, UINT status)
 {
-    return true;
+    CModeFrame::OnShowWindow(show, status);
+    m_playerColumn.OnFrameShown(show != FALSE);
+}
+
+bool CAnalyzerFrame::CanChangeSelection(CSuperTreeNode*, CSuperTreeNode* newNode)
+{
+    return m_playerColumn.Player().ConfirmDiscardEdit(dynamic_cast<ITreeDragNode*>(newNode), true) != IDCANCEL;
 }
 
 void CAnalyzerFrame::ShowNodeInPlayer(CSuperTreeNode* node, bool)
@@ -49,6 +65,7 @@ void CAnalyzerFrame::ShowNodeInPlayer(CSuperTreeNode* node, bool)
 void CAnalyzerFrame::PropagateSession()
 {
     CModeFrame::PropagateSession();
+    m_playerColumn.Player().SetCurrentSession(GetSessionGuid());
 }
 
 std::unique_ptr<CModeFrame> MakeAnalyzerFrame(const CModeFrameContext& context)

@@ -4,6 +4,7 @@
 // Tests: tests/test_mode_frame.cpp, tests/test_project_tree.cpp.
 #pragma once
 
+#include <workspace/AnalyzerPlayerColumn.h>
 #include <workspace/ModeFrame.h>
 #include <workspace/SorvaneTreeView.h>
 
@@ -14,6 +15,8 @@ public:
     ~CAnalyzerFrame() override;
     // The player's timeline panel height; 0 without a player.
     int GetTimelinePanelHeight() const { return 0; }
+    CAnalyzerPlayerColumn& GetPlayerColumn() { return m_playerColumn; }
+    void OnShowWindow(BOOL show, UINT status) override;
     IProjectTreeView* GetProjectTreeView() override { return &m_projectTree; }
     CSorvaneTreeView& GetSorvaneTree() { return m_projectTree; }
 
@@ -31,6 +34,7 @@ protected:
 
 private:
     CSorvaneTreeView m_projectTree;
+    CAnalyzerPlayerColumn m_playerColumn;
 };
 
 // The Analyze mode's maker, for SetModeFrameMaker(0, ...).

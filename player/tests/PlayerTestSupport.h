@@ -125,6 +125,12 @@ public:
         return S_OK;
     }
     CComPtr<ITavexSearchableStream> GetMarkerSearchStream() override { return markerStream; }
+    // The loader's answer in place of the engine's layout, when set.
+    int LoadSessionTimelineWorker(std::shared_ptr<QVXSorvaSession> recording, const int* usePIP) override
+    {
+        return worker ? worker(recording) : CAnalyzerPlayerView::LoadSessionTimelineWorker(recording, usePIP);
+    }
+    std::function<int(const std::shared_ptr<QVXSorvaSession>&)> worker;
     std::vector<std::pair<bool, LONGLONG>> grabs;
     CComPtr<ITavexSearchableStream> markerStream;
 

@@ -120,23 +120,23 @@ TEST_F(AnalyzerPlayerTest, TheShownRecordingAgainAnswersThreeAndAnotherTellsTheC
 {
     auto recording = std::make_shared<QVXSorvaSession>(CManagerProject::GetInstance());
     int loads = 0;
-    player.SetTimelineLoader([&](CAnalyzerPlayerView& view, const std::shared_ptr<QVXSorvaSession>&) {
+    player.worker = [&](const std::shared_ptr<QVXSorvaSession>&) {
         ++loads;
-        view.SetPlayerMode(CPlayerViewBase::kRecording);
+        player.SetPlayerMode(CPlayerViewBase::kRecording);
         return 0;
-    });
+    };
     player.Forget();
     EXPECT_EQ(player.LoadRecording(recording), 0);
     EXPECT_EQ(loads, 1);
     EXPECT_EQ(player.GetCameraView(), &camera);
-    EXPECT_EQ(camera.GetText(), CString(u"No camera video\nwith this recording"));
-    EXPECT_FALSE(camera.IsVideoWindowShown());
+    EXPECT_EQ(camera.GetNoCameraText(), CString(u"No camera video\nwith this recording"));
+    EXPECT_FALSE(camera.IsCameraPictureShown());
     player.SetPlayerMode(CPlayerViewBase::kRecording);
     EXPECT_EQ(player.LoadRecording(recording), 3);
     EXPECT_EQ(loads, 1);
     // A failing load is passed on.
     player.Forget();
-    player.SetTimelineLoader([](CAnalyzerPlayerView&, const std::shared_ptr<QVXSorvaSession>&) { return 1; });
+    player.worker = [](const std::shared_ptr<QVXSorvaSession>&) { return 1; };
     EXPECT_EQ(player.LoadRecording(recording), 1);
 }
 

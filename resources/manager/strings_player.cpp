@@ -10,6 +10,10 @@ TAVEX_STRING_TABLE(
         {IDS_PLAYER_RECORDING, u"Recording"},
         {IDS_PLAYER_VIDEO_CLIP, u"Video Clip"},
         {IDS_PLAYER_TITLE_CLIP, u"Title Clip"},
+        {IDS_RENDERING_HIGHLIGHT, u"Rendering Highlight Video"},
+        {IDS_STORYBOARD_DIMENSIONS, u"Determining storyboard dimensions"},
+        {IDS_ADDING_CLIP, u"Adding Clip %d of %d - %s"},
+        {IDS_ASSEMBLING_CLIPS, u"Assembling clips"},
         {IDS_FRAME_SAVE_FAILED, u"Could not save video frame to %s.\n \nMake sure the filename is valid and you have "
                                 u"access to the directory."},
         {IDS_PLAYER_CLIP_NAME, u"Video Clip"},

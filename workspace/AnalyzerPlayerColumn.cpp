@@ -1,0 +1,87 @@
+#include <workspace/AnalyzerPlayerColumn.h>
+
+#include <media/MoviePreviewWnd.h>
+#include <project/ManagerProject.h>
+
+#include <resources/manager/player_ids.h>
+
+#include <QWidget>
+
+namespace {
+constexpr UINT kPlayerViewId = 59648; // AFX_IDW_PANE_FIRST
+constexpr UINT kCameraViewId = 59649;
+} // namespace
+
+CAnalyzerPlayerColumn::CAnalyzerPlayerColumn() = default;
+
+CAnalyzerPlayerColumn::~CAnalyzerPlayerColumn()
+{
+    if (m_listening)
+        if (CManagerProject* project = CManagerProject::GetExistingInstance()) {
+            project->RemoveListener(this);
+            project->RemoveListener(&m_player);
+        }
+    m_player.SetHost(nullptr);
+    m_camera.SetHost(nullptr);
+}
+
+bool CAnalyzerPlayerColumn::Create(CWnd* playerParent, CWnd* cameraParent)
+{
+    m_camera.SetHost(this);
+    if (!m_camera.Create(nullptr, u"Camera", WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 200), cameraParent, kCameraViewId))
+        return false;
+    m_camera.OnInitialUpdate();
+    m_player.SetHost(this);
+    if (!m_player.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 480, 400), playerParent, kPlayerViewId))
+        return false;
+    m_player.OnInitialUpdate();
+    if (CManagerProject* project = CManagerProject::GetInstance()) {
+        project->AddListener(&m_player);
+        project->AddListener(this);
+        m_listening = true;
+    }
+    return true;
+}
+
+void CAnalyzerPlayerColumn::OnFrameShown(bool shown)
+{
+    if (!m_player.GetWidget())
+        return;
+    if (shown) {
+        m_player.InitPlayer();
+        m_player.SetShownBefore();
+    } else {
+        m_player.SaveViewState(false);
+    }
+}
+
+void CAnalyzerPlayerColumn::ShowSelectedNodeInPlayer()
+{
+    if (m_showSelected)
+        m_showSelected();
+}
+
+bool CAnalyzerPlayerColumn::IsMediaLoaded()
+{
+    CMoviePreviewWnd* preview = m_player.GetCurrentPreview();
+    return preview && preview->IsLoaded();
+}
+
+bool CAnalyzerPlayerColumn::IsFrameVisible() const
+{
+    const QWidget* widget = m_player.GetWidget();
+    return widget && widget->isVisible();
+}
+
+BOOL CAnalyzerPlayerColumn::OnProjectChanged(ProjectChangeInfo info)
+{
+    if (info.Recordings)
+        m_player.RefreshShownRecording();
+    if (info.VideoClips)
+        m_player.RefreshShownVideoClip();
+    if (info.TitleClips)
+        m_player.RefreshShownTitleClip();
+    if (info.Graphs)
+        m_player.RefreshShownGraph();
+    return TRUE;
+}

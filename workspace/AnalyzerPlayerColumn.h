@@ -1,0 +1,80 @@
+// The Analyze frame's player and camera pane, and the host side of both:
+// the player's notices (its transport mirrored for the camera pane and the
+// pauser), the camera pane's questions, and the project changes that keep
+// the shown recording or clip current.
+// Tests: tests/test_analyzer_player_column.cpp.
+#pragma once
+
+#include <player/AnalyzerPlayerView.h>
+#include <player/CameraView.h>
+
+#include <interfaces/PlayerView.h>
+#include <project/ProjectListener.h>
+
+#include <functional>
+
+class CWnd;
+class ITreeDragNode;
+
+class CAnalyzerPlayerColumn : public IPlayerView, public ICameraView, public IPlayerFrame, public IProjectListener
+{
+public:
+    CAnalyzerPlayerColumn();
+    ~CAnalyzerPlayerColumn() override;
+
+    // The player and the camera pane as children of their parents.
+    bool Create(CWnd* playerParent, CWnd* cameraParent);
+    CAnalyzerPlayerView& Player() { return m_player; }
+    CCameraView& Camera() { return m_camera; }
+
+    // The frame is shown or hidden: the player takes up or keeps its state.
+    void OnFrameShown(bool shown);
+    // The tree's selected node and the frame's way to show it.
+    void SetTreeSelection(std::function<ITreeDragNode*()> selected, std::function<void()> showSelected)
+    {
+        m_selectedNode = std::move(selected);
+        m_showSelected = std::move(showSelected);
+    }
+
+    // IPlayerView
+    void OnPlayerPositionChanged(LONGLONG) override {}
+    void OnPlayerPaused() override { m_playing = m_playingRanges = false; }
+    void OnPlayerStarted() override { m_playing = true; }
+    void OnPlayerRangeStarted() override { m_playingRanges = true; }
+    CCameraView* GetCameraView() override { return m_camera.GetWidget() ? &m_camera : nullptr; }
+    void* GetSelectedTreeNode() override { return m_selectedNode ? m_selectedNode() : nullptr; }
+    int GetTimelineLeftInset() override { return 0; }
+    int GetTimelineMaxHeight() override { return 0; }
+    void OnTimelineMarkerActivated(ITavexEventMarker*) override {}
+    void OnTaskCreated(ITavexEventTask*) override {}
+    void SelectVideoClip(const std::shared_ptr<IProjectMovieClip>&) override {}
+    void OnMarkerCreated(ITavexEventMarker*) override {}
+    void SelectTask(ITavexEventTask*) override {}
+    void OnVideoClipCreated(const std::shared_ptr<IProjectMovieClip>&) override {}
+    void SelectTitleClip(const std::shared_ptr<IProjectClip>&) override {}
+    void OnPlayerModeChanged() override {}
+    void OnPlayerContentChanged() override {}
+    void ShowSelectedNodeInPlayer() override;
+
+    // ICameraView and IPlayerFrame
+    bool IsPlayerPlaying() override { return m_playing; }
+    bool IsPlayerPlayingRanges() override { return m_playingRanges; }
+    void SaveCameraFrame() override { m_player.SaveCameraFrame(); }
+    bool IsMediaLoaded() override;
+    void PlaceCameraPane() override {}
+    void FitLeftPanes() override {}
+    bool IsFrameVisible() const override;
+    IProjectPlayer* GetFramePlayer() override { return &m_player; }
+
+    // IProjectListener
+    BOOL OnProjectChanged(ProjectChangeInfo info) override;
+
+private:
+    CAnalyzerPlayerView m_player;
+    CCameraView m_camera;
+    std::function<ITreeDragNode*()> m_selectedNode;
+    std::function<void()> m_showSelected;
+    bool m_playing = false;
+    bool m_playingRanges = false;
+    bool m_listening = false;
+};
