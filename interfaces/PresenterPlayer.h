@@ -7,10 +7,12 @@
 
 #include <platform/win/WinTypes.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 class IPlayerView;
+class ITreeDragNode;
 class QWidget;
 
 class IPresenterPlayer
@@ -28,16 +30,15 @@ public:
     };
 
     virtual ~IPresenterPlayer() = default;
-    // The pane's window; the frame places it and Qt's parent owns it (the
-    // player lives as long as its window).
+    // The pane's window; the frame places it.
     virtual QWidget* GetWidget() = 0;
     virtual void SetHost(IPlayerView* host) = 0;
     virtual int GetPlayerMode() const = 0;
     // True while the Apply button of a pending task or clip edit is on.
     virtual bool IsApplyEnabled() const = 0;
-    // Before a tree item replaces the shown task or clip: IDCANCEL when the
-    // user keeps the edit.
-    virtual int ConfirmDiscardEdit() = 0;
+    // Before a tree node (null: none) replaces the shown task or clip:
+    // IDCANCEL when the user keeps the edit.
+    virtual int ConfirmDiscardEdit(ITreeDragNode* node) = 0;
     // The same for a clip from the clip bin; with load set the clip is then
     // loaded for editing.
     virtual int ConfirmDiscardClipEdit(const std::shared_ptr<IProjectClip>& clip, bool load) = 0;
@@ -52,4 +53,13 @@ public:
     virtual int GetCurrentStoryboardClip() const = 0;
     // Empties the player (the welcome picture).
     virtual void ClearPlayer() = 0;
+    // The frame was shown (the player takes up its state) or hidden (it
+    // keeps it and lets its engine go).
+    virtual void OnFrameShown(bool) {}
+    // The selected items of a storyboard view by its number; false without
+    // such a view.
+    using StoryboardSelection = std::function<bool(int view, std::vector<int>& selected)>;
+    virtual void SetStoryboardSelection(StoryboardSelection) {}
+    // Writes the player's settings where it read them.
+    virtual void SaveSettings() {}
 };

@@ -8,6 +8,8 @@
 #include <presenter/ThumbList.h>
 #include <presenter/clips/ClipBase.h>
 
+#include <player/PresenterPlayerView.h>
+
 #include <shell/settings/ManagerSettings.h>
 
 #include <project/ManagerProject.h>
@@ -53,8 +55,8 @@ CPresenterFrame::CPresenterFrame(IModeFrameHost* host, const CModeLayout& layout
 CPresenterFrame::~CPresenterFrame()
 {
     m_projectTree.SetHost(nullptr);
-    if (GetPlayer())
-        GetPlayer()->SetHost(nullptr);
+    if (m_player)
+        m_player->SetHost(nullptr);
     if (CManagerProject* project = CManagerProject::GetExistingInstance())
         project->RemoveListener(&m_projectTree);
 }
@@ -89,11 +91,29 @@ bool CPresenterFrame::CreatePanes()
     m_binRow->setObjectName(QStringLiteral("PresentBinRow"));
     m_clipBin = new CClipBinView(m_binRow);
     m_clipBin->SetHost(this);
-    m_playerPane = MakePresenterPlayer(m_binRow);
-    m_playerWidget = m_playerPane->GetWidget();
-    m_playerPane->SetHost(this);
+    m_player = MakePresenterPlayer(&m_splitter);
+    if (!m_player || !m_player->GetWidget()) {
+        delete m_rightColumn;
+        m_rightColumn = nullptr;
+        return false;
+    }
+    m_player->SetHost(this);
+    m_player->SetStoryboardSelection([this](int view, std::vector<int>& selected) {
+        const CStoryboardView* storyboard = GetStoryboardView(view);
+        if (!storyboard)
+            return false;
+        selected = storyboard->GetSelection();
+        return true;
+    });
+    if (CPresenterPlayerView* view = PlayerView()) {
+        // Previews leave transitions out when the production does.
+        view->SetTransitionsDisabled([this] {
+            const CManagerSettings& settings = m_settings ? *m_settings : FallbackSettings();
+            return settings.m_MovieConfig.m_bDisableTransitions != 0;
+        });
+    }
     m_binRow->addWidget(m_clipBin);
-    m_binRow->addWidget(m_playerWidget);
+    m_binRow->addWidget(m_player->GetWidget());
     m_binRow->setChildrenCollapsible(false);
     m_binRow->setSizes({520, 320});
     m_container = new CStoryboardContainerView(m_rightColumn);
@@ -116,11 +136,20 @@ bool CPresenterFrame::CreatePanes()
 void CPresenterFrame::OnShowWindow(BOOL show, UINT status)
 {
     CModeFrame::OnShowWindow(show, status);
+    if (GetPlayer())
+        GetPlayer()->OnFrameShown(show != FALSE);
     if (show)
         m_projectTree.EndSelectionBatch();
     else
         m_projectTree.BeginSelectionBatch();
     PropagateSession();
+}
+
+void CPresenterFrame::SaveLayout()
+{
+    CModeFrame::SaveLayout();
+    if (GetPlayer())
+        GetPlayer()->SaveSettings();
 }
 
 void CPresenterFrame::PropagateSession()
@@ -203,7 +232,7 @@ void CPresenterFrame::OnProduceHighlightVideo()
 {
     CManagerProject* project = CManagerProject::GetInstance();
     CManagerSettings& settings = m_settings ? *m_settings : FallbackSettings();
-    CStoryboardTimelineMaker maker(*project, settings);
+    CStoryboardTimelineMaker maker(*project, settings, PlayerView());
     IStoryboardTimelineSource* source = m_timelineSource ? m_timelineSource() : &maker;
     project->BeginUpdate();
     MakeRun(*source).ProduceStoryboards({}, {});
@@ -216,9 +245,15 @@ void CPresenterFrame::OnProduceClips()
         return;
     CManagerProject* project = CManagerProject::GetInstance();
     CManagerSettings& settings = m_settings ? *m_settings : FallbackSettings();
-    CStoryboardTimelineMaker maker(*project, settings);
+    CStoryboardTimelineMaker maker(*project, settings, PlayerView());
     IStoryboardTimelineSource* source = m_timelineSource ? m_timelineSource() : &maker;
     MakeRun(*source).ProduceClips(m_clipBin->GetList()->GetSelectedClips());
+}
+
+CPresenterPlayerView* CPresenterFrame::PlayerView() const
+{
+    auto* pane = dynamic_cast<CPresenterPlayerPane*>(GetPlayer());
+    return pane ? &pane->View() : nullptr;
 }
 
 void CPresenterFrame::OnVoruZidIzid()
@@ -548,7 +583,8 @@ bool CPresenterFrame::CanChangeSelection(CSuperTreeNode*, CSuperTreeNode* node)
     const std::shared_ptr<QVXSorvaSession> recording = CSorvaneTreeView::GetNodeSession(node);
     const bool otherRecording = recording && recording->GetGUID() != GetSessionGuid();
     const int kind = node->GetKind();
-    if ((otherRecording || (kind >= 2 && kind <= 4)) && GetPlayer()->ConfirmDiscardEdit() == IDCANCEL)
+    if ((otherRecording || (kind >= 2 && kind <= 4)) &&
+        GetPlayer()->ConfirmDiscardEdit(dynamic_cast<ITreeDragNode*>(node)) == IDCANCEL)
         return false;
     return true;
 }
@@ -567,7 +603,7 @@ void CPresenterFrame::ShowNodeInPlayer(CSuperTreeNode* node, bool activate)
         break;
     case 4:
         if (std::shared_ptr<IProjectClip> clip = ClipOfNode(node))
-            if (GetPlayer()->ConfirmDiscardEdit() != IDCANCEL)
+            if (GetPlayer()->ConfirmDiscardEdit(dynamic_cast<ITreeDragNode*>(node)) != IDCANCEL)
                 GetPlayer()->ShowClips({clip}, activate);
         break;
     default:

@@ -15,9 +15,6 @@
 #include <interfaces/PlayerView.h>
 #include <interfaces/PresenterPlayer.h>
 
-#include <QPointer>
-#include <QWidget>
-
 #include <functional>
 #include <memory>
 #include <vector>
@@ -25,6 +22,7 @@
 class CClipBinView;
 class CManagerSettings;
 class CPresenterDetailsPane;
+class CPresenterPlayerView;
 class CProductionRun;
 class CStoryboardContainerView;
 class CStoryboardView;
@@ -56,8 +54,7 @@ public:
     CSorvaneTreeView& GetSorvaneTree() { return m_projectTree; }
     IProjectTreeView* GetProjectTreeView() override { return &m_projectTree; }
     CPresenterDetailsPane* GetDetailsPane() const { return m_details; }
-    // Null once the player's window is gone.
-    IPresenterPlayer* GetPlayer() const { return m_playerWidget ? m_playerPane : nullptr; }
+    IPresenterPlayer* GetPlayer() const { return m_player.get(); }
     bool IsPlayerPlaying() const { return m_bPlayerPlaying; }
     bool IsPlayerPlayingRange() const { return m_bPlayerPlayingRange; }
     // Which side holds the selection: the tree and the clip bin (true) or
@@ -145,6 +142,7 @@ public:
 
     BOOL OnProjectChanged(ProjectChangeInfo info) override;
     void OnShowWindow(BOOL show, UINT status) override;
+    void SaveLayout() override;
     bool CanLeaveTab() override { return !GetPlayer() || GetPlayer()->CanSwitchMode(); }
     void PropagateSession() override;
     // The production commands and their states; the rest to the base.
@@ -156,6 +154,8 @@ protected:
 private:
     void SetNavigationActive(bool navigation);
     CProductionRun MakeRun(IStoryboardTimelineSource& source);
+    // The Present player behind the pane; null for another player.
+    CPresenterPlayerView* PlayerView() const;
     // The recording of a clip or a node becomes the shown one.
     void ShowRecording(const GUID& recording);
     void ShowClipRecording(const IProjectClip* clip);
@@ -168,8 +168,7 @@ private:
     CStoryboardContainerView* m_container = nullptr;
     CSorvaneTreeView m_projectTree;
     CPresenterDetailsPane* m_details = nullptr;
-    IPresenterPlayer* m_playerPane = nullptr;
-    QPointer<QWidget> m_playerWidget;
+    std::unique_ptr<IPresenterPlayer> m_player;
     QSplitter* m_leftColumn = nullptr;
     QSplitter* m_rightColumn = nullptr;
     QSplitter* m_binRow = nullptr;

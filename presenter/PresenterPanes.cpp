@@ -2,13 +2,19 @@
 
 #include <presenter/clips/ClipBase.h>
 
+#include <player/PresenterPlayerView.h>
+
 #include <workspace/SuperTree.h>
 
 #include <controls/AppNotices.h>
 
 #include <resources/manager/production_ids.h>
 
+#include <platform/win/Registry.h>
+
 namespace {
+
+constexpr UINT kPresenterPlayerId = 59649;
 
 PresenterPlayerMaker& PlayerMaker()
 {
@@ -61,52 +67,130 @@ void CPresenterDetailsPane::ShowNothing()
     clear();
 }
 
-CPresenterPlayerStandIn::CPresenterPlayerStandIn(QWidget* parent) : QLabel(parent)
+namespace {
+
+CString PlayerSettingsKey()
 {
-    setObjectName(QStringLiteral("PresentPlayer"));
-    setAlignment(Qt::AlignCenter);
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Qt::black);
-    palette.setColor(QPalette::WindowText, Qt::gray);
-    setPalette(palette);
-    setMinimumSize(160, 120);
+    return CString(u"Software\\Plindorex\\Tavex\\1.0\\Tavex Manager\\Presenter\\Player");
 }
 
-void CPresenterPlayerStandIn::ShowClips(const std::vector<std::shared_ptr<IProjectClip>>& clips, bool)
+} // namespace
+
+CPresenterPlayerPane::CPresenterPlayerPane() : m_view(std::make_unique<CPresenterPlayerView>()) {}
+
+CPresenterPlayerPane::~CPresenterPlayerPane()
 {
-    m_whole = false;
-    m_clip = -1;
-    if (clips.empty() || !clips.front()) {
-        ClearPlayer();
+    m_view->SetHost(nullptr);
+}
+
+bool CPresenterPlayerPane::Create(CWnd* parent)
+{
+    if (!m_view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 480, 400), parent, kPresenterPlayerId))
+        return false;
+    m_view->OnInitialUpdate();
+    CRegKey key;
+    if (key.Create(HKEY_CURRENT_USER, PlayerSettingsKey()) == ERROR_SUCCESS)
+        m_view->LoadSettings(key);
+    return true;
+}
+
+void CPresenterPlayerPane::SaveSettings()
+{
+    CRegKey key;
+    if (m_view->GetWidget() && key.Create(HKEY_CURRENT_USER, PlayerSettingsKey()) == ERROR_SUCCESS)
+        m_view->SaveSettings(key);
+}
+
+QWidget* CPresenterPlayerPane::GetWidget()
+{
+    return m_view->GetWidget();
+}
+
+void CPresenterPlayerPane::SetHost(IPlayerView* host)
+{
+    m_view->SetHost(host);
+}
+
+int CPresenterPlayerPane::GetPlayerMode() const
+{
+    return m_view->GetPlayerMode();
+}
+
+bool CPresenterPlayerPane::IsApplyEnabled() const
+{
+    return m_view->IsApplyEnabled();
+}
+
+int CPresenterPlayerPane::ConfirmDiscardEdit(ITreeDragNode* node)
+{
+    return m_view->ConfirmDiscardEdit(node, true);
+}
+
+int CPresenterPlayerPane::ConfirmDiscardClipEdit(const std::shared_ptr<IProjectClip>& clip, bool load)
+{
+    auto movie = std::dynamic_pointer_cast<IProjectMovieClip>(clip);
+    return movie ? m_view->ConfirmDiscardClipEdit(movie, load) : IDYES;
+}
+
+bool CPresenterPlayerPane::CanSwitchMode()
+{
+    return !m_view->GetWidget() || m_view->CanSwitchMode();
+}
+
+void CPresenterPlayerPane::ShowClips(const std::vector<std::shared_ptr<IProjectClip>>& clips, bool play)
+{
+    std::vector<std::shared_ptr<CClipBase>> shown;
+    for (const auto& clip : clips)
+        if (auto base = std::dynamic_pointer_cast<CClipBase>(clip))
+            shown.push_back(base);
+    m_view->PlayClip(shown, play);
+}
+
+void CPresenterPlayerPane::PreviewStoryboard(int clip, bool rangeOnly)
+{
+    m_view->ShowHighlightPreview(clip, rangeOnly);
+}
+
+void CPresenterPlayerPane::PlayStoryboard()
+{
+    m_view->PlayStoryboardFromStart();
+}
+
+void CPresenterPlayerPane::RefreshStoryboardPreview(int clip)
+{
+    m_view->RefreshStoryboardPreview(clip);
+}
+
+bool CPresenterPlayerPane::IsPreviewingWholeStoryboard() const
+{
+    return m_view->IsPreviewingStoryboard();
+}
+
+int CPresenterPlayerPane::GetCurrentStoryboardClip() const
+{
+    return m_view->GetStoryboardIndex();
+}
+
+void CPresenterPlayerPane::ClearPlayer()
+{
+    m_view->ClearPlayer();
+}
+
+void CPresenterPlayerPane::OnFrameShown(bool shown)
+{
+    if (!m_view->GetWidget())
         return;
+    if (shown) {
+        m_view->InitPlayer();
+        m_view->SetShownBefore();
+    } else {
+        m_view->SaveViewState(true);
     }
-    const IProjectClip::Kind kind = clips.front()->GetClipKind();
-    m_mode = kind == IProjectClip::VideoClip   ? VideoClipShown
-             : kind == IProjectClip::GraphClip ? GraphShown
-                                               : TitleClipShown;
-    setText(clips.front()->GetName().qt());
 }
 
-void CPresenterPlayerStandIn::PreviewStoryboard(int clip, bool rangeOnly)
+void CPresenterPlayerPane::SetStoryboardSelection(StoryboardSelection selection)
 {
-    m_mode = StoryboardShown;
-    m_clip = clip;
-    m_whole = !rangeOnly;
-    clear();
-}
-
-void CPresenterPlayerStandIn::PlayStoryboard()
-{
-    PreviewStoryboard(0, false);
-}
-
-void CPresenterPlayerStandIn::ClearPlayer()
-{
-    m_mode = NothingShown;
-    m_clip = -1;
-    m_whole = false;
-    clear();
+    m_view->SetStoryboardSelection(std::move(selection));
 }
 
 PresenterPlayerMaker SetPresenterPlayerMaker(PresenterPlayerMaker maker)
@@ -115,10 +199,12 @@ PresenterPlayerMaker SetPresenterPlayerMaker(PresenterPlayerMaker maker)
     return maker;
 }
 
-IPresenterPlayer* MakePresenterPlayer(QWidget* parent)
+std::unique_ptr<IPresenterPlayer> MakePresenterPlayer(CWnd* parent)
 {
     if (PlayerMaker())
-        if (IPresenterPlayer* player = PlayerMaker()(parent))
-            return player;
-    return new CPresenterPlayerStandIn(parent);
+        return PlayerMaker()(parent);
+    auto pane = std::make_unique<CPresenterPlayerPane>();
+    if (!pane->Create(parent))
+        return nullptr;
+    return pane;
 }

@@ -1,7 +1,6 @@
-// The Present frame's details pane and the player pane it shows until the
-// player's library plugs in the Present player: the details pane names the
-// selected clip or tree node with its type, length and note; the stand-in
-// player shows nothing and never holds an edit.
+// The Present frame's details pane and its player pane: the details pane
+// names the selected clip or tree node with its type, length and note; the
+// player pane is the Present player behind the face the frame drives.
 // Tests: tests/production/test_presenter_frame.cpp.
 #pragma once
 
@@ -14,7 +13,9 @@
 #include <functional>
 #include <memory>
 
+class CPresenterPlayerView;
 class CSuperTreeNode;
+class CWnd;
 
 class CPresenterDetailsPane : public QLabel
 {
@@ -27,34 +28,44 @@ public:
     void ShowNothing();
 };
 
-class CPresenterPlayerStandIn : public QLabel, public IPresenterPlayer
+// The Present player as the frame drives it, reading and writing its
+// settings in the "Presenter\Player" key.
+class CPresenterPlayerPane : public IPresenterPlayer
 {
 public:
-    explicit CPresenterPlayerStandIn(QWidget* parent = nullptr);
-    QWidget* GetWidget() override { return this; }
-    void SetHost(IPlayerView* host) override { m_host = host; }
-    int GetPlayerMode() const override { return m_mode; }
-    bool IsApplyEnabled() const override { return false; }
-    int ConfirmDiscardEdit() override { return IDNO; }
-    int ConfirmDiscardClipEdit(const std::shared_ptr<IProjectClip>&, bool) override { return IDNO; }
-    bool CanSwitchMode() override { return true; }
+    CPresenterPlayerPane();
+    ~CPresenterPlayerPane() override;
+    // The player's window as a child of parent; false when it cannot be made.
+    bool Create(CWnd* parent);
+    CPresenterPlayerView& View() { return *m_view; }
+
+    QWidget* GetWidget() override;
+    void SetHost(IPlayerView* host) override;
+    int GetPlayerMode() const override;
+    bool IsApplyEnabled() const override;
+    int ConfirmDiscardEdit(ITreeDragNode* node) override;
+    int ConfirmDiscardClipEdit(const std::shared_ptr<IProjectClip>& clip, bool load) override;
+    bool CanSwitchMode() override;
     void ShowClips(const std::vector<std::shared_ptr<IProjectClip>>& clips, bool play) override;
     void PreviewStoryboard(int clip, bool rangeOnly) override;
     void PlayStoryboard() override;
-    void RefreshStoryboardPreview(int) override {}
-    bool IsPreviewingWholeStoryboard() const override { return m_whole; }
-    int GetCurrentStoryboardClip() const override { return m_clip; }
+    void RefreshStoryboardPreview(int clip) override;
+    bool IsPreviewingWholeStoryboard() const override;
+    int GetCurrentStoryboardClip() const override;
     void ClearPlayer() override;
+    void OnFrameShown(bool shown) override;
+    void SetStoryboardSelection(StoryboardSelection selection) override;
+    void SaveSettings() override;
 
 private:
-    IPlayerView* m_host = nullptr;
-    int m_mode = NothingShown;
-    int m_clip = -1;
-    bool m_whole = false;
+    std::unique_ptr<CPresenterPlayerView> m_view;
 };
 
-// What the Present frame makes its player pane with; null gives the
-// stand-in. Answers the maker it replaced.
-using PresenterPlayerMaker = std::function<IPresenterPlayer*(QWidget* parent)>;
+// What the Present frame makes its player pane with, as a child of the
+// parent window; null from the maker fails the frame. Answers the maker it
+// replaced.
+using PresenterPlayerMaker = std::function<std::unique_ptr<IPresenterPlayer>(CWnd* parent)>;
 PresenterPlayerMaker SetPresenterPlayerMaker(PresenterPlayerMaker maker);
-IPresenterPlayer* MakePresenterPlayer(QWidget* parent);
+// The plugged maker's player, else the Present player; null when it cannot
+// be made.
+std::unique_ptr<IPresenterPlayer> MakePresenterPlayer(CWnd* parent);

@@ -15,6 +15,7 @@
 
 #include <resources/manager/frame_ids.h>
 
+#include <QPointer>
 #include <QTest>
 
 using namespace presenter_test;
@@ -22,15 +23,16 @@ using namespace presenter_test;
 namespace {
 
 // A Present player that holds a pending edit and records what it is asked.
-class EditingPlayer : public QLabel, public IPresenterPlayer
+class EditingPlayer : public IPresenterPlayer
 {
 public:
-    explicit EditingPlayer(QWidget* parent) : QLabel(parent) {}
-    QWidget* GetWidget() override { return this; }
+    EditingPlayer() : label(new QLabel) {}
+    ~EditingPlayer() override { delete label; }
+    QWidget* GetWidget() override { return label; }
     void SetHost(IPlayerView*) override {}
     int GetPlayerMode() const override { return mode; }
     bool IsApplyEnabled() const override { return editing; }
-    int ConfirmDiscardEdit() override { return IDNO; }
+    int ConfirmDiscardEdit(ITreeDragNode*) override { return IDNO; }
     int ConfirmDiscardClipEdit(const std::shared_ptr<IProjectClip>& clip, bool load) override
     {
         asked.emplace_back(clip, load);
@@ -53,6 +55,7 @@ public:
     int mode = NothingShown;
     std::vector<std::pair<std::shared_ptr<IProjectClip>, bool>> asked;
     std::vector<std::shared_ptr<IProjectClip>> shown;
+    QPointer<QLabel> label;
 };
 
 // A clip node of the project tree.
@@ -83,9 +86,10 @@ protected:
     void SetUp() override
     {
         PresenterTest::SetUp();
-        previousMaker = SetPresenterPlayerMaker([this](QWidget* parent) {
-            player = new EditingPlayer(parent);
-            return player;
+        previousMaker = SetPresenterPlayerMaker([this](CWnd*) -> std::unique_ptr<IPresenterPlayer> {
+            auto made = std::make_unique<EditingPlayer>();
+            player = made.get();
+            return made;
         });
     }
     void TearDown() override
