@@ -12,6 +12,8 @@
 
 #include <platform/win/Registry.h>
 
+#include <QTimer>
+
 namespace {
 
 constexpr UINT kPresenterPlayerId = 59649;
@@ -181,10 +183,18 @@ void CPresenterPlayerPane::OnFrameShown(bool shown)
     if (!m_view->GetWidget())
         return;
     if (shown) {
-        m_view->InitPlayer();
-        m_view->SetShownBefore();
+        // Once the show has run its course: the frame is shown while the
+        // main window is still being set up at start-up.
+        QTimer::singleShot(0, m_view->GetWidget(), [this] {
+            if (!m_view->GetWidget() || !m_view->GetWidget()->isVisible())
+                return;
+            m_view->InitPlayer();
+            m_view->SetShownBefore();
+        });
     } else {
-        m_view->SaveViewState(true);
+        // The engine stays: the player's release deletes its movie window
+        // after the engine that window still calls.
+        m_view->SaveViewState(false);
     }
 }
 
