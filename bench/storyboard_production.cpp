@@ -1,6 +1,6 @@
 // A storyboard's production through the presenter's writer against the media
 // layer's writer on the same timeline in the same process: the three 1280x720
-// MPEG-4 clips of the timeline production bench (20 s each, made by ffmpeg
+// MPEG-4 clips of the timeline production bench (4 s each, made by ffmpeg
 // at start) with a tone, a one-second gap before the second and the third
 // clip as their transitions' time, uncompressed PCM sound, mpeg4 video. The
 // presenter's run is the whole CFileWriter::Write: the progress dialog
@@ -39,7 +39,7 @@
 namespace {
 
 constexpr REFERENCE_TIME kSecond = 10000000;
-constexpr int kWidth = 1280, kHeight = 720, kClips = 3, kClipSeconds = 20;
+constexpr int kWidth = 1280, kHeight = 720, kClips = 3, kClipSeconds = 4;
 
 QTemporaryDir& Folder()
 {

@@ -5,6 +5,8 @@
 // Tests: tests/test_movie_preview_wnd.cpp, tests/test_movie_wnd.cpp.
 #pragma once
 
+#include <media/GraphNotifyMessage.h>
+
 #include <media/MoviePreview.h>
 
 #include <interfaces/PlayerInterfaces.h>
@@ -24,10 +26,6 @@
 #include <vector>
 
 class QScrollBar;
-
-// Graph events of the preview windows and of the production writer.
-constexpr UINT WM_GRAPHNOTIFY = 0x530;
-
 
 // A queued request; the queue owns it.
 struct PreviewAction {
@@ -194,4 +192,3 @@ private:
     std::mutex m_queueLock;
     std::vector<PreviewAction*> m_queue;
 };
-

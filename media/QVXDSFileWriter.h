@@ -7,6 +7,8 @@
 // tests/test_file_writing_progress.cpp (the double tests/FileWritingProgressDouble.h).
 #pragma once
 
+#include <media/GraphNotifyMessage.h>
+
 #include <interfaces/FileWritingProgress.h>
 #include <media/facts/QVXDSMovieConfig.h>
 #include <interfaces/SWFWriter.h>
@@ -21,9 +23,6 @@
 
 class QVXDSTimeline;
 struct IIndexMarker;
-
-// The graph events' message to the progress window.
-constexpr UINT WM_GRAPHNOTIFY = 0x530;
 
 class QVXDSFileWriter
 {

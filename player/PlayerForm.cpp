@@ -608,16 +608,16 @@ LRESULT CPlayerViewBase::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 void CPlayerViewBase::OnDestroy()
 {
-    if (m_engine) {
+    // The movie window still calls the engine as it goes: it goes first.
+    if (m_engine)
         m_engine->KillActionThread(TRUE);
-        delete m_engine;
-        m_engine = nullptr;
-    }
     if (m_movieWnd) {
         m_movieWnd->DestroyWindow();
         delete m_movieWnd;
         m_movieWnd = nullptr;
     }
+    delete m_engine;
+    m_engine = nullptr;
     m_dropTarget->Revoke();
     CDockableFormView::OnDestroy();
 }

@@ -323,15 +323,16 @@ void CPlayerViewBase::SaveViewState(bool destroy)
     m_remembered.mode = m_playerMode;
     SetPlayerMode(kWelcome);
     if (destroy) {
+        // The movie window still calls the engine as it goes: it goes first.
         if (m_engine)
             m_engine->KillActionThread(TRUE);
-        delete m_engine;
-        m_engine = nullptr;
         if (m_movieWnd) {
             m_movieWnd->DestroyWindow();
             delete m_movieWnd;
             m_movieWnd = nullptr;
         }
+        delete m_engine;
+        m_engine = nullptr;
     }
 }
 

@@ -13,9 +13,13 @@
 #include <resources/manager/archive_ids.h>
 #include <resources/manager/presenter_ids.h>
 
+#include <platform/win/ui/Windowing.h>
+
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QLinearGradient>
 #include <QMenu>
+#include <QPainter>
 
 #include <cmath>
 
@@ -142,8 +146,27 @@ void CClipBinView::RepositionControls()
                                    m_captionLine->sizeHint().height());
         band = m_captionLine->geometry().bottom() + 5 * e;
     }
+    if (band != m_bandHeight) {
+        m_bandHeight = band;
+        update();
+    }
     if (m_list)
         m_list->setGeometry(0, band + 2 * e, width(), std::max(0, height() - band - 2 * e));
+}
+
+void CClipBinView::paintEvent(QPaintEvent*)
+{
+    // The band behind the caption fades from the highlight colour above it
+    // into the window colour; the window colour below it.
+    QPainter painter(this);
+    const QColor window = ColorFromRef(GetSysColor(COLOR_WINDOW));
+    if (m_bandHeight > 0) {
+        QLinearGradient gradient(0, -4 * m_bandHeight, 0, m_bandHeight);
+        gradient.setColorAt(0, ColorFromRef(GetSysColor(COLOR_HIGHLIGHT)));
+        gradient.setColorAt(1, window);
+        painter.fillRect(QRect(0, 0, width(), m_bandHeight), gradient);
+    }
+    painter.fillRect(QRect(0, m_bandHeight, width(), std::max(0, height() - m_bandHeight)), window);
 }
 
 void CClipBinView::resizeEvent(QResizeEvent* event)

@@ -89,7 +89,11 @@ public:
     static void SetSelectedTreeNodeKind(std::function<int()> kind);
     static void SetGraphApplier(std::function<void(const std::shared_ptr<IProjectClip>&, CTavexStudy*)> apply);
 
+    // The caption band's height; 0 without the caption line.
+    int GetBandHeight() const { return m_bandHeight; }
+
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -112,5 +116,6 @@ private:
     bool m_gridLines = false;
     bool m_initialised = false;
     int m_rebuilds = 0;
+    int m_bandHeight = 0;
     bool m_filling = false;
 };

@@ -1,18 +1,27 @@
 #include <presenter/PresenterFrame.h>
 
 #include <presenter/ClipBinView.h>
+#include <presenter/PresenterPanes.h>
 #include <presenter/ProductionRun.h>
 #include <presenter/StoryboardContainerView.h>
 #include <presenter/StoryboardView.h>
 #include <presenter/ThumbList.h>
 #include <presenter/clips/ClipBase.h>
 
+#include <player/PresenterPlayerView.h>
+
 #include <shell/settings/ManagerSettings.h>
 
 #include <project/ManagerProject.h>
 #include <project/MovieTransition.h>
+#include <project/QVXSorvaSession.h>
 
+#include <interfaces/TreeDragNode.h>
+
+#include <resources/manager/frame_ids.h>
 #include <resources/manager/production_ids.h>
+
+#include <platform/win/ui/Windowing.h>
 
 #include <platform/win/MessageBox.h>
 #include <platform/win/ui/Menu.h>
@@ -21,6 +30,13 @@
 #include <QSplitter>
 
 namespace {
+
+CString LoadText(UINT id)
+{
+    CString text;
+    text.LoadString(id);
+    return text;
+}
 
 // The settings of a frame made without any: the program's defaults.
 CManagerSettings& FallbackSettings()
@@ -36,26 +52,128 @@ CPresenterFrame::CPresenterFrame(IModeFrameHost* host, const CModeLayout& layout
 {
 }
 
-CPresenterFrame::~CPresenterFrame() = default;
+CPresenterFrame::~CPresenterFrame()
+{
+    m_projectTree.SetHost(nullptr);
+    if (m_player)
+        m_player->SetHost(nullptr);
+    if (CManagerProject* project = CManagerProject::GetExistingInstance())
+        project->RemoveListener(&m_projectTree);
+}
 
 bool CPresenterFrame::CreatePanes()
 {
-    // The tree column keeps the base's place; the clip bin over the storyboards.
-    if (!CModeFrame::CreatePanes())
+    // Left: the tree over the details pane.
+    m_leftColumn = new QSplitter(Qt::Vertical);
+    m_leftColumn->setObjectName(QStringLiteral("PresentLeft"));
+    if (!m_projectTree.Create(nullptr, u"Project", WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 400), &m_splitter,
+                              AFX_IDW_PANE_FIRST)) {
+        delete m_leftColumn;
+        m_leftColumn = nullptr;
         return false;
+    }
+    CString caption = LoadText(IDS_TAB_PRESENT);
+    caption += u" - ";
+    caption += m_projectTree.GetWindowText();
+    m_projectTree.SetWindowText(caption);
+    m_projectTree.SetHost(this);
+    m_details = new CPresenterDetailsPane;
+    m_leftColumn->addWidget(m_projectTree.GetWidget());
+    m_leftColumn->addWidget(m_details);
+    m_leftColumn->setChildrenCollapsible(false);
+    m_leftColumn->setSizes({450, 150});
+    m_splitter.SetPane(0, 0, m_leftColumn);
+
+    // Right: the clip bin beside the player, over the storyboards.
     m_rightColumn = new QSplitter(Qt::Vertical);
     m_rightColumn->setObjectName(QStringLiteral("PresentRight"));
-    m_clipBin = new CClipBinView(m_rightColumn);
+    m_binRow = new QSplitter(Qt::Horizontal, m_rightColumn);
+    m_binRow->setObjectName(QStringLiteral("PresentBinRow"));
+    m_clipBin = new CClipBinView(m_binRow);
     m_clipBin->SetHost(this);
+    m_player = MakePresenterPlayer(&m_splitter);
+    if (!m_player || !m_player->GetWidget()) {
+        delete m_rightColumn;
+        m_rightColumn = nullptr;
+        return false;
+    }
+    m_player->SetHost(this);
+    m_player->SetStoryboardSelection([this](int view, std::vector<int>& selected) {
+        const CStoryboardView* storyboard = GetStoryboardView(view);
+        if (!storyboard)
+            return false;
+        selected = storyboard->GetSelection();
+        return true;
+    });
+    if (CPresenterPlayerView* view = PlayerView()) {
+        // Previews leave transitions out when the production does.
+        view->SetTransitionsDisabled([this] {
+            const CManagerSettings& settings = m_settings ? *m_settings : FallbackSettings();
+            return settings.m_MovieConfig.m_bDisableTransitions != 0;
+        });
+    }
+    m_binRow->addWidget(m_clipBin);
+    m_binRow->addWidget(m_player->GetWidget());
+    m_binRow->setChildrenCollapsible(false);
+    m_binRow->setSizes({520, 320});
     m_container = new CStoryboardContainerView(m_rightColumn);
     m_container->SetHost(this);
-    m_rightColumn->addWidget(m_clipBin);
+    m_rightColumn->addWidget(m_binRow);
     m_rightColumn->addWidget(m_container);
     m_rightColumn->setSizes({380, 220});
     m_splitter.SetPane(0, 1, m_rightColumn);
+
+    // The frame hears of project changes before the tree (the base
+    // registers the frame when it is created).
+    if (CManagerProject* project = CManagerProject::GetInstance())
+        project->AddListener(&m_projectTree);
+    m_projectTree.OnInitialUpdate();
     m_clipBin->OnInitialUpdate();
     m_container->OnInitialUpdate();
     return true;
+}
+
+void CPresenterFrame::OnShowWindow(BOOL show, UINT status)
+{
+    CModeFrame::OnShowWindow(show, status);
+    if (GetPlayer())
+        GetPlayer()->OnFrameShown(show != FALSE);
+    if (show)
+        m_projectTree.EndSelectionBatch();
+    else
+        m_projectTree.BeginSelectionBatch();
+    PropagateSession();
+}
+
+void CPresenterFrame::SaveLayout()
+{
+    CModeFrame::SaveLayout();
+    if (GetPlayer())
+        GetPlayer()->SaveSettings();
+}
+
+void CPresenterFrame::PropagateSession()
+{
+    CModeFrame::PropagateSession();
+    if (m_clipBin)
+        m_clipBin->SetCurrentSession(GetSessionGuid());
+}
+
+void CPresenterFrame::ShowRecording(const GUID& recording)
+{
+    if (recording != GetSessionGuid() || (recording == GUID_NULL && m_bNavigationActive)) {
+        SetSessionGuid(recording);
+        PropagateSession();
+    }
+}
+
+void CPresenterFrame::ShowClipRecording(const IProjectClip* clip)
+{
+    CManagerProject* project = CManagerProject::GetExistingInstance();
+    if (!clip || !project)
+        return;
+    if (std::shared_ptr<QVXSorvaSession> recording = project->FindSession(clip->GetRecordingGUID()))
+        ShowRecording(recording->GetGUID());
 }
 
 CStoryboardView* CPresenterFrame::GetStoryboardView(int index) const
@@ -114,7 +232,7 @@ void CPresenterFrame::OnProduceHighlightVideo()
 {
     CManagerProject* project = CManagerProject::GetInstance();
     CManagerSettings& settings = m_settings ? *m_settings : FallbackSettings();
-    CStoryboardTimelineMaker maker(*project, settings);
+    CStoryboardTimelineMaker maker(*project, settings, PlayerView());
     IStoryboardTimelineSource* source = m_timelineSource ? m_timelineSource() : &maker;
     project->BeginUpdate();
     MakeRun(*source).ProduceStoryboards({}, {});
@@ -127,9 +245,15 @@ void CPresenterFrame::OnProduceClips()
         return;
     CManagerProject* project = CManagerProject::GetInstance();
     CManagerSettings& settings = m_settings ? *m_settings : FallbackSettings();
-    CStoryboardTimelineMaker maker(*project, settings);
+    CStoryboardTimelineMaker maker(*project, settings, PlayerView());
     IStoryboardTimelineSource* source = m_timelineSource ? m_timelineSource() : &maker;
     MakeRun(*source).ProduceClips(m_clipBin->GetList()->GetSelectedClips());
+}
+
+CPresenterPlayerView* CPresenterFrame::PlayerView() const
+{
+    auto* pane = dynamic_cast<CPresenterPlayerPane*>(GetPlayer());
+    return pane ? &pane->View() : nullptr;
 }
 
 void CPresenterFrame::OnVoruZidIzid()
@@ -178,7 +302,7 @@ void CPresenterFrame::OnPlayerPositionChanged(LONGLONG time)
     const std::vector<int>& selection = view->GetSelection();
     if (!selection.empty() && selection.front() == index)
         return;
-    if (selection.empty() && !m_bPreviewingWhole)
+    if (selection.empty() && !(GetPlayer() && GetPlayer()->IsPreviewingWholeStoryboard()))
         return;
     m_bSelectionGuard = true;
     view->ClearSelection();
@@ -214,13 +338,63 @@ void CPresenterFrame::SetNavigationActive(bool navigation)
         return;
     m_bNavigationActive = navigation;
     m_face.storyboardFocused = !navigation;
-    if (navigation && m_container)
+    if (!navigation)
+        return;
+    if (!m_projectTree.GetSelectedNode()) {
+        if (m_details)
+            m_details->ShowNothing();
+        if (GetPlayer())
+            GetPlayer()->ShowClips({}, false);
+    }
+    if (m_container)
         m_container->ClearCurrentSelection();
 }
 
 void CPresenterFrame::OnClipBinSelectionChanged(const ClipArray& clips)
 {
     m_face.clipBinHasSelection = !clips.empty();
+    if (!m_bNavigationActive || clips.empty() || m_bSelectionGuard || !GetPlayer())
+        return;
+    const std::shared_ptr<IProjectClip>& clip = clips.front();
+    if (!clip)
+        return;
+    const bool videoClip = clip->GetClipKind() == IProjectClip::VideoClip;
+    if (clips.size() == 1 && videoClip && GetPlayer()->IsApplyEnabled() &&
+        GetPlayer()->ConfirmDiscardClipEdit(clip, false) == IDCANCEL) {
+        // The edit stays: the bin goes back to the clip the tree shows.
+        m_bSelectionGuard = true;
+        m_clipBin->GetList()->DeselectAll();
+        SelectClipOfTreeNode();
+        m_bSelectionGuard = false;
+        return;
+    }
+    if (ClipOfNode(m_projectTree.GetSelectedNode()) != clip) {
+        ShowClipRecording(clip.get());
+        GetPlayer()->ShowClips(clips, false);
+    }
+    m_bSelectionGuard = true;
+    if (CSuperTreeNode* node = FindClipNode(clip.get()))
+        m_projectTree.SelectItem(node->GetItem(), true);
+    m_bSelectionGuard = false;
+    if (videoClip)
+        GetPlayer()->ConfirmDiscardClipEdit(clip, true);
+    if (m_details)
+        m_details->ShowClip(clip);
+}
+
+void CPresenterFrame::SelectClipOfTreeNode()
+{
+    if (std::shared_ptr<IProjectClip> clip = ClipOfNode(m_projectTree.GetSelectedNode()))
+        m_clipBin->SelectClip(clip, true);
+}
+
+bool CPresenterFrame::IsPlayerShowingClip(const IProjectClip*)
+{
+    if (!GetPlayer())
+        return false;
+    const int mode = GetPlayer()->GetPlayerMode();
+    return mode == IPresenterPlayer::VideoClipShown || mode == IPresenterPlayer::TitleClipShown ||
+           mode == IPresenterPlayer::GraphShown;
 }
 
 void CPresenterFrame::OnThumbListFocused()
@@ -234,25 +408,54 @@ void CPresenterFrame::OnStoryboardSelectionChanged(int clip)
     SetNavigationActive(false);
     m_face.clipBinFocused = false;
     m_face.storyboardHasSelection = clip >= 0;
+    ShowRecording(GUID_NULL);
+    CManagerProject* project = CManagerProject::GetExistingInstance();
+    CStoryboardView* view = project ? GetStoryboardView(project->GetCurrentStoryboardIndex()) : nullptr;
+    const bool aimed = m_nClickedClip != -1;
+    if (view && GetPlayer()) {
+        const std::vector<int>& selection = view->GetSelection();
+        const int count = project->GetStoryboardClipCount();
+        ComputeClipEndTimes();
+        bool later = false;
+        if (clip >= 0 && clip < count)
+            for (int c : selection)
+                if (c >= count || (c < static_cast<int>(m_clipEndTimes.size()) &&
+                                   m_clipEndTimes[static_cast<size_t>(c)] > m_clipEndTimes[static_cast<size_t>(clip)]))
+                    later = true;
+        if (selection.size() < 2 || (later && (!aimed || clip == m_nClickedClip)))
+            GetPlayer()->PreviewStoryboard(clip, false);
+        if (!selection.empty() && m_details)
+            m_details->ShowClip(view->GetClip(selection.back()));
+    }
     m_nClickedClip = -1;
     ComputeClipEndTimes();
 }
 
-void CPresenterFrame::PreviewStoryboardRange(int, BOOL)
+void CPresenterFrame::PreviewStoryboardRange(int clip, BOOL range)
 {
     SetNavigationActive(false);
+    if (GetPlayer())
+        GetPlayer()->PreviewStoryboard(clip, range != FALSE);
     ComputeClipEndTimes();
 }
 
 void CPresenterFrame::PlayWholeStoryboard()
 {
     SetNavigationActive(false);
+    if (GetPlayer())
+        GetPlayer()->PlayStoryboard();
     ComputeClipEndTimes();
 }
 
 void CPresenterFrame::OnStoryboardActivated(int, int)
 {
     SetNavigationActive(false);
+    const int clip = GetPlayer() ? GetPlayer()->GetCurrentStoryboardClip() : -1;
+    if (!m_container || !m_container->SelectCurrentStoryboardClip(clip)) {
+        ShowRecording(GUID_NULL);
+        if (GetPlayer())
+            GetPlayer()->ClearPlayer();
+    }
     ComputeClipEndTimes();
 }
 
@@ -268,11 +471,157 @@ int CPresenterFrame::GetStoryboardViewIndex(const CStoryboardView* view)
     return view && m_container ? m_container->IndexOfView(view) : -1;
 }
 
+// ---- the player's notices ----
+
+void CPresenterFrame::OnPlayerPaused()
+{
+    m_bPlayerPlaying = m_bPlayerPlayingRange = false;
+}
+
+void CPresenterFrame::OnPlayerRangeStarted()
+{
+    m_bPlayerPlayingRange = true;
+}
+
+int CPresenterFrame::GetTimelineLeftInset()
+{
+    int left = 0;
+    if (m_clipBin && m_clipBin->parentWidget())
+        left = m_clipBin->mapTo(GetWidget(), QPoint(0, 0)).x();
+    return left + 150 + GetSystemMetrics(SM_CXVSCROLL) + 2 * GetSystemMetrics(SM_CXDLGFRAME);
+}
+
+void CPresenterFrame::SelectVideoClip(const std::shared_ptr<IProjectMovieClip>& clip)
+{
+    if (CSuperTreeNode* node = FindClipNode(dynamic_cast<const IProjectClip*>(clip.get())))
+        m_projectTree.SelectItem(node->GetItem(), true);
+}
+
+void CPresenterFrame::OnVideoClipCreated(const std::shared_ptr<IProjectMovieClip>& clip)
+{
+    if (m_bSelectionGuard && m_clipBin)
+        if (auto projectClip = std::dynamic_pointer_cast<IProjectClip>(clip))
+            m_clipBin->SelectClip(projectClip, true);
+}
+
+void CPresenterFrame::SelectTitleClip(const std::shared_ptr<IProjectClip>& clip)
+{
+    if (!m_bNavigationActive)
+        return;
+    const bool guard = m_bSelectionGuard;
+    m_bSelectionGuard = false;
+    if (CSuperTreeNode* node = FindClipNode(clip.get()))
+        m_projectTree.SelectItem(node->GetItem(), true);
+    m_bSelectionGuard = guard;
+}
+
+void CPresenterFrame::OnPlayerModeChanged()
+{
+    m_projectTree.RedrawSelectedItem();
+    if (m_clipBin)
+        m_clipBin->GetList()->update();
+}
+
+// ---- the tree's notices ----
+
+std::shared_ptr<IProjectClip> CPresenterFrame::ClipOfNode(CSuperTreeNode* node)
+{
+    const auto* face = dynamic_cast<const ITreeDragNode*>(node);
+    if (!face)
+        return {};
+    const int kind = face->GetNodeKind();
+    if (kind != ITreeDragNode::VideoClipNode && kind != ITreeDragNode::TitleClipNode &&
+        kind != ITreeDragNode::GraphNode)
+        return {};
+    return face->GetClip();
+}
+
+CSuperTreeNode* CPresenterFrame::FindClipNode(const IProjectClip* clip) const
+{
+    if (!clip)
+        return nullptr;
+    std::vector<CSuperTreeNode*> nodes;
+    const_cast<CSorvaneTreeView&>(m_projectTree).CollectChildren(nodes, true);
+    for (CSuperTreeNode* node : nodes)
+        if (ClipOfNode(node).get() == clip)
+            return node;
+    return nullptr;
+}
+
+void CPresenterFrame::OnNodesRemoved(int flag)
+{
+    SetNavigationActive(true);
+    if (flag == 0)
+        ShowNodeInPlayer(nullptr, false);
+}
+
+void CPresenterFrame::ShowNodeContextMenu(CSuperTreeNode* node, int x, int y)
+{
+    ShowNodeContextMenu(node ? node->GetKind() : 0, x, y);
+}
+
+void CPresenterFrame::OnTreeSelectionChanged(CSuperTreeNode* node)
+{
+    SetNavigationActive(true);
+    ShowNodeInPlayer(node, false);
+    if (m_details)
+        m_details->ShowNode(node);
+    if (!m_clipBin || m_bSelectionGuard)
+        return;
+    m_bSelectionGuard = true;
+    if (std::shared_ptr<IProjectClip> clip = ClipOfNode(node))
+        m_clipBin->SelectClip(clip, true);
+    else
+        m_clipBin->GetList()->DeselectAll();
+    m_bSelectionGuard = false;
+}
+
+bool CPresenterFrame::CanChangeSelection(CSuperTreeNode*, CSuperTreeNode* node)
+{
+    if (!GetPlayer() || !node)
+        return true;
+    const std::shared_ptr<QVXSorvaSession> recording = CSorvaneTreeView::GetNodeSession(node);
+    const bool otherRecording = recording && recording->GetGUID() != GetSessionGuid();
+    const int kind = node->GetKind();
+    if ((otherRecording || (kind >= 2 && kind <= 4)) &&
+        GetPlayer()->ConfirmDiscardEdit(dynamic_cast<ITreeDragNode*>(node)) == IDCANCEL)
+        return false;
+    return true;
+}
+
+void CPresenterFrame::ShowNodeInPlayer(CSuperTreeNode* node, bool activate)
+{
+    const std::shared_ptr<QVXSorvaSession> recording = CSorvaneTreeView::GetNodeSession(node);
+    ShowRecording(recording ? recording->GetGUID() : GUID_NULL);
+    if (!node || !GetPlayer() || node->GetKind() > 6)
+        return;
+    switch (node->GetKind()) {
+    case 5:
+    case 6:
+        if (std::shared_ptr<IProjectClip> clip = ClipOfNode(node))
+            GetPlayer()->ShowClips({clip}, activate);
+        break;
+    case 4:
+        if (std::shared_ptr<IProjectClip> clip = ClipOfNode(node))
+            if (GetPlayer()->ConfirmDiscardEdit(dynamic_cast<ITreeDragNode*>(node)) != IDCANCEL)
+                GetPlayer()->ShowClips({clip}, activate);
+        break;
+    default:
+        break;
+    }
+}
+
 BOOL CPresenterFrame::OnProjectChanged(ProjectChangeInfo info)
 {
     CModeFrame::OnProjectChanged(info);
-    if (info.StoryboardContent || info.Storyboards)
+    if (info.StoryboardContent || info.Storyboards) {
+        CManagerProject* project = CManagerProject::GetExistingInstance();
+        CStoryboardView* view = project ? GetStoryboardView(project->GetCurrentStoryboardIndex()) : nullptr;
+        if (GetPlayer())
+            GetPlayer()->RefreshStoryboardPreview(view && !view->GetSelection().empty() ? view->GetSelection().front()
+                                                                                        : -1);
         ComputeClipEndTimes();
+    }
     return TRUE;
 }
 
@@ -292,7 +641,13 @@ BOOL CPresenterFrame::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINF
 
 std::function<std::unique_ptr<CModeFrame>(const CModeFrameContext&)> PresenterFrameMaker(CManagerSettings* settings)
 {
+    return PresenterFrameMaker([settings] { return settings; });
+}
+
+std::function<std::unique_ptr<CModeFrame>(const CModeFrameContext&)>
+PresenterFrameMaker(std::function<CManagerSettings*()> settings)
+{
     return [settings](const CModeFrameContext& context) -> std::unique_ptr<CModeFrame> {
-        return std::make_unique<CPresenterFrame>(context.host, context.layout, settings);
+        return std::make_unique<CPresenterFrame>(context.host, context.layout, settings ? settings() : nullptr);
     };
 }

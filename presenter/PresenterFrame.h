@@ -1,13 +1,19 @@
-// The Present mode's frame: the clip bin and the storyboard container as its
-// panes, the host of both, the storyboard's clip end times that the
-// player's position follows, the tree's context menus by node kind, and the
-// production commands (Produce Highlight Video, Produce Clip(s), Voru zid
-// Izid). Tests: tests/production/test_presenter_frame.cpp.
+// The Present mode's frame: the project tree over the details pane on the
+// left, the clip bin beside the player over the storyboard container on the
+// right; the host of all of them, passing each pane's events to the others,
+// the storyboard's clip end times that the player's position follows, the
+// tree's context menus by node kind, and the production commands (Produce
+// Highlight Video, Produce Clip(s), Voru zid Izid).
+// Tests: tests/production/test_presenter_frame.cpp.
 #pragma once
 
 #include <presenter/PresenterHosts.h>
 
 #include <workspace/ModeFrame.h>
+#include <workspace/SorvaneTreeView.h>
+
+#include <interfaces/PlayerView.h>
+#include <interfaces/PresenterPlayer.h>
 
 #include <functional>
 #include <memory>
@@ -15,6 +21,8 @@
 
 class CClipBinView;
 class CManagerSettings;
+class CPresenterDetailsPane;
+class CPresenterPlayerView;
 class CProductionRun;
 class CStoryboardContainerView;
 class CStoryboardView;
@@ -30,7 +38,11 @@ struct CStoryboardFace {
     std::vector<UINT> commands; // the storyboard's and clip bin's commands asked for
 };
 
-class CPresenterFrame : public CModeFrame, public IClipBinViewHost, public IStoryboardViewHost
+class CPresenterFrame : public CModeFrame,
+                        public IPlayerView,
+                        public IClipBinViewHost,
+                        public IStoryboardViewHost,
+                        public ISorvaneTreeViewHost
 {
 public:
     CPresenterFrame(IModeFrameHost* host, const CModeLayout& layout, CManagerSettings* settings = nullptr);
@@ -39,6 +51,15 @@ public:
     CStoryboardFace& GetStoryboardFace() { return m_face; }
     const CStoryboardFace& GetStoryboardFace() const { return m_face; }
     CClipBinView* GetClipBinView() const { return m_clipBin; }
+    CSorvaneTreeView& GetSorvaneTree() { return m_projectTree; }
+    IProjectTreeView* GetProjectTreeView() override { return &m_projectTree; }
+    CPresenterDetailsPane* GetDetailsPane() const { return m_details; }
+    IPresenterPlayer* GetPlayer() const { return m_player.get(); }
+    bool IsPlayerPlaying() const { return m_bPlayerPlaying; }
+    bool IsPlayerPlayingRange() const { return m_bPlayerPlayingRange; }
+    // Which side holds the selection: the tree and the clip bin (true) or
+    // the storyboard.
+    bool IsNavigationActive() const { return m_bNavigationActive; }
     CStoryboardContainerView* GetStoryboardContainer() const { return m_container; }
     // The container's view at the index; null out of range or without one.
     CStoryboardView* GetStoryboardView(int index) const;
@@ -56,15 +77,43 @@ public:
     // transitions counted, the fade-out not.
     void ComputeClipEndTimes();
     const std::vector<LONGLONG>& GetClipEndTimes() const { return m_clipEndTimes; }
-    // The player's position: the storyboard selects the clip it lies in.
-    void OnPlayerPositionChanged(LONGLONG time);
-    // Whether the player previews the whole storyboard (the player's state).
-    void SetPreviewingWholeStoryboard(bool whole) { m_bPreviewingWhole = whole; }
 
     // The tree's context menu of a node kind (0 no node); 383 for kinds
     // without one.
     void ShowNodeContextMenu(int kind, int x, int y);
     static UINT ContextMenuOfNodeKind(int kind);
+
+    // IPlayerView: the player's notices. Its position makes the storyboard
+    // select the clip it lies in.
+    void OnPlayerPositionChanged(LONGLONG time) override;
+    void OnPlayerPaused() override;
+    void OnPlayerStarted() override { m_bPlayerPlaying = true; }
+    void OnPlayerRangeStarted() override;
+    CCameraView* GetCameraView() override { return nullptr; }
+    void* GetSelectedTreeNode() override { return m_projectTree.GetSelectedNode(); }
+    int GetTimelineLeftInset() override;
+    int GetTimelineMaxHeight() override { return 0x7FFFFFFF; }
+    void OnTimelineMarkerActivated(ITavexEventMarker*) override {}
+    void OnTaskCreated(ITavexEventTask*) override {}
+    void SelectVideoClip(const std::shared_ptr<IProjectMovieClip>& clip) override;
+    void OnMarkerCreated(ITavexEventMarker*) override {}
+    void SelectTask(ITavexEventTask*) override {}
+    void OnVideoClipCreated(const std::shared_ptr<IProjectMovieClip>& clip) override;
+    void SelectTitleClip(const std::shared_ptr<IProjectClip>& clip) override;
+    void OnPlayerModeChanged() override;
+    void OnPlayerContentChanged() override {}
+
+    // ISorvaneTreeViewHost
+    void OnTreeFocused(CSuperTreeNode*) override { SetNavigationActive(true); }
+    void OnNodesRemoved(int flag) override;
+    void ShowNodeContextMenu(CSuperTreeNode* node, int x, int y) override;
+    void OnTreeSelectionChanged(CSuperTreeNode* node) override;
+    bool CanChangeSelection(CSuperTreeNode* oldNode, CSuperTreeNode* newNode) override;
+    void ShowNodeInPlayer(CSuperTreeNode* node, bool activate) override;
+    // The clip a tree node stands for; empty for other nodes.
+    static std::shared_ptr<IProjectClip> ClipOfNode(CSuperTreeNode* node);
+    // The tree's node of a clip; null when it shows none.
+    CSuperTreeNode* FindClipNode(const IProjectClip* clip) const;
 
     // Seams: the timeline source of productions (the Present player's part),
     // each run before it starts, and the Voru zid Izid wizard.
@@ -78,7 +127,7 @@ public:
     void OnClipBinClipsDoubleClicked(const ClipArray&) override {}
     void OnThumbListFocused() override;
     bool IsClipBinActivePane() override { return m_face.clipBinFocused; }
-    bool IsPlayerShowingClip(const IProjectClip*) override { return false; }
+    bool IsPlayerShowingClip(const IProjectClip*) override;
 
     // IStoryboardViewHost
     void SetClickedClip(int clip) override { m_nClickedClip = clip; }
@@ -88,10 +137,14 @@ public:
     void OnStoryboardClipChanged(const std::shared_ptr<IProjectClip>&) override { ComputeClipEndTimes(); }
     void OnStoryboardActivated(int, int) override;
     void OnStoryboardFocused(int) override;
-    void GetPreviewClipIndex(int& clip) override { clip = -1; }
+    void GetPreviewClipIndex(int& clip) override { clip = GetPlayer() ? GetPlayer()->GetCurrentStoryboardClip() : -1; }
     int GetStoryboardViewIndex(const CStoryboardView* view) override;
 
     BOOL OnProjectChanged(ProjectChangeInfo info) override;
+    void OnShowWindow(BOOL show, UINT status) override;
+    void SaveLayout() override;
+    bool CanLeaveTab() override { return !GetPlayer() || GetPlayer()->CanSwitchMode(); }
+    void PropagateSession() override;
     // The production commands and their states; the rest to the base.
     BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override;
 
@@ -101,19 +154,35 @@ protected:
 private:
     void SetNavigationActive(bool navigation);
     CProductionRun MakeRun(IStoryboardTimelineSource& source);
+    // The Present player behind the pane; null for another player.
+    CPresenterPlayerView* PlayerView() const;
+    // The recording of a clip or a node becomes the shown one.
+    void ShowRecording(const GUID& recording);
+    void ShowClipRecording(const IProjectClip* clip);
+    // The clip bin selects the clip of the tree's current node, if any.
+    void SelectClipOfTreeNode();
 
     CManagerSettings* m_settings;
     CStoryboardFace m_face;
     CClipBinView* m_clipBin = nullptr;
     CStoryboardContainerView* m_container = nullptr;
+    CSorvaneTreeView m_projectTree;
+    CPresenterDetailsPane* m_details = nullptr;
+    std::unique_ptr<IPresenterPlayer> m_player;
+    QSplitter* m_leftColumn = nullptr;
     QSplitter* m_rightColumn = nullptr;
+    QSplitter* m_binRow = nullptr;
+    bool m_bPlayerPlaying = false;
+    bool m_bPlayerPlayingRange = false;
     bool m_bSelectionGuard = false;
     bool m_bNavigationActive = true;
-    bool m_bPreviewingWhole = false;
     int m_nClickedClip = -1;
     std::vector<LONGLONG> m_clipEndTimes;
 };
 
 // The Present mode's maker, for SetModeFrameMaker(2, ...); the settings are
-// the application's.
+// the application's, asked for when the frame is made (the program makes
+// them after plugging the makers in).
 std::function<std::unique_ptr<CModeFrame>(const CModeFrameContext&)> PresenterFrameMaker(CManagerSettings* settings);
+std::function<std::unique_ptr<CModeFrame>(const CModeFrameContext&)>
+PresenterFrameMaker(std::function<CManagerSettings*()> settings);

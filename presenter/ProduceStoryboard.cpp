@@ -219,7 +219,8 @@ void FormatProductionOptions(CString& text, const CMovieConfig* config, CFileWri
     CString piece;
     // 1. The codec.
     const DWORD handler = config->m_dwAviHandler ? config->m_dwAviHandler : tavex::vfw::kQvxcFourCC;
-    CString codec = Text(IDS_UNKNOWN);
+    // Uncompressed frames are no installed compressor, yet no unknown codec.
+    CString codec = Text(handler == mmioFOURCC('D', 'I', 'B', ' ') ? IDS_OPT_UNCOMPRESSED : IDS_UNKNOWN);
     if (HIC hic = ICOpen(ICTYPE_VIDEO, handler, ICMODE_QUERY)) {
         ICINFO info{};
         if (ICGetInfo(hic, &info, sizeof(info)))

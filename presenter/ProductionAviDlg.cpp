@@ -1,10 +1,19 @@
 #include <presenter/ProductionAviDlg.h>
 
+#include <presenter/CompressionSetupDlg.h>
 #include <presenter/ProduceStoryboard.h>
+#include <presenter/clips/ClipBase.h>
 
 #include <shell/settings/ManagerSettings.h>
 
+#include <project/ManagerProject.h>
+
 #include <resources/manager/production_ids.h>
+
+#include <utility/Tips.h>
+
+#include <platform/vfw/Compressors.h>
+#include <platform/winmm/Msacm.h>
 
 #include <platform/win/MessageBox.h>
 #include <platform/win/ui/ComboBox.h>
@@ -14,6 +23,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
+
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -156,7 +168,6 @@ void CProductionWizardAVIDlg::ShowDetails()
 
 bool CProductionWizardAVIDlg::ApplyControls(bool showTip)
 {
-    (void)showTip; // the screen-codec tip of picture-in-picture clips is the tip library's
     CMovieConfig& m = m_settings->m_MovieConfig;
     const bool audio = Checked(*this, IDC_ENCODE_AUDIO);
     const bool interleave = Checked(*this, IDC_INTERLEAVE);
@@ -177,7 +188,103 @@ bool CProductionWizardAVIDlg::ApplyControls(bool showTip)
     m.m_bInterleave = interleave;
     m.m_nInterleaveRate = rate;
     m.m_bInterleaveByFrames = Checked(*this, IDC_BY_FRAMES);
+    const bool qvxc = m.m_dwAviHandler == tavex::vfw::kQvxcFourCC || m.m_dwAviHandler == mmioFOURCC('Q', 'V', 'X', 'C');
+    if (qvxc && showTip && StoryboardShowsPip()) {
+        TipRequest request;
+        request.text.LoadString(IDS_QVXC_PIP_TIP);
+        request.captionId = IDS_TIP_CAPTION_TAVEX;
+        request.parent = GetWidget();
+        ShowTipMessage(kQvxcPipTipNumber, request);
+    }
     return true;
+}
+
+bool CProductionWizardAVIDlg::StoryboardShowsPip()
+{
+    CManagerProject* project = CManagerProject::GetExistingInstance();
+    if (!project)
+        return false;
+    std::vector<std::shared_ptr<IProjectClip>> clips;
+    project->GetStoryboardClips(clips);
+    for (const auto& clip : clips)
+        if (auto* base = dynamic_cast<CClipBase*>(clip.get()); base && base->ShowsPIP())
+            return true;
+    return false;
+}
+
+void CProductionWizardAVIDlg::OnAudioSetup()
+{
+    CMovieConfig& m = m_settings->m_MovieConfig;
+    DWORD largest = 0;
+    if (acmMetrics(nullptr, ACM_METRIC_MAX_SIZE_FORMAT, &largest) != MMSYSERR_NOERROR) {
+        AfxMessageBox(IDS_ACM_METRICS_FAILED, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    std::vector<BYTE> format;
+    if (m.m_pAudioFormat) {
+        format = tavex::winmm::FormatBytes(*m.m_pAudioFormat);
+        if (format.size() > largest)
+            format.resize(largest);
+    }
+    CString caption, tagName;
+    caption.LoadString(IDS_AUDIO_SETUP);
+    const INT_PTR answer = ChooseAudioFormat(this, caption, format, tagName);
+    if (answer == IDOK && format.size() >= sizeof(WAVEFORMATEX)) {
+        const auto* chosen = reinterpret_cast<const WAVEFORMATEX*>(format.data());
+        bool take = chosen->wFormatTag == WAVE_FORMAT_PCM;
+        if (!take) {
+            WAVEFORMATEX pcm{};
+            pcm.wFormatTag = WAVE_FORMAT_PCM;
+            HACMSTREAM stream = nullptr;
+            if (acmFormatSuggest(nullptr, chosen, &pcm, sizeof pcm, ACM_FORMATSUGGESTF_WFORMATTAG) !=
+                MMSYSERR_NOERROR) {
+                AfxMessageBox(IDS_UNABLE_TO_CHOOSE_AUDIO, MB_OK | MB_ICONINFORMATION);
+            } else if (chosen->wFormatTag == 0x42 || acmStreamOpen(&stream, nullptr, &pcm, chosen, nullptr, 0, 0,
+                                                                   ACM_STREAMOPENF_NONREALTIME) != MMSYSERR_NOERROR) {
+                AfxMessageBox(chosen->wFormatTag == 0x130 ? IDS_AUDIO_CODEC_ASF : IDS_AUDIO_CODEC_REFUSED,
+                              MB_OK | MB_ICONEXCLAMATION);
+            } else {
+                acmStreamClose(stream, 0);
+                take = true;
+            }
+        }
+        if (take) {
+            auto* copy = static_cast<WAVEFORMATEX*>(std::malloc(format.size()));
+            if (copy) {
+                std::memcpy(copy, format.data(), format.size());
+                std::free(m.m_pAudioFormat);
+                m.m_pAudioFormat = copy;
+                m.m_strAudioCompressor = tagName;
+            }
+        }
+    } else if (answer != IDCANCEL) {
+        AfxMessageBox(IDS_UNABLE_TO_CHOOSE_AUDIO, MB_OK | MB_ICONINFORMATION);
+    }
+    ShowDetails();
+}
+
+void CProductionWizardAVIDlg::OnVideoSetup()
+{
+    CMovieConfig& m = m_settings->m_MovieConfig;
+    CCompressionSetupDlg dialog(&m, this);
+    dialog.m_input.biSize = sizeof(BITMAPINFOHEADER);
+    dialog.m_input.biWidth = 800;
+    dialog.m_input.biHeight = 600;
+    dialog.m_input.biPlanes = 1;
+    dialog.m_input.biBitCount = static_cast<WORD>(m.m_nBitsPixel ? m.m_nBitsPixel : DWORD(m_nSourceBitDepth));
+    dialog.m_fccHandler = m.m_dwAviHandler;
+    dialog.m_quality = m.m_nAviQuality;
+    dialog.m_keyFrameRate = m.m_nAviKeyframeRate;
+    dialog.m_dataRate = m.m_nAviDataRate;
+    if (dialog.DoModal() == IDOK) {
+        m.m_dwAviHandler = dialog.m_fccHandler;
+        m.m_strVideoCompressor = dialog.m_description;
+        m.m_nAviQuality = dialog.m_quality;
+        m.m_nAviKeyframeRate = dialog.m_keyFrameRate;
+        m.m_nAviDataRate = dialog.m_dataRate;
+        ApplyControls(true);
+    }
+    ShowDetails();
 }
 
 BOOL CProductionWizardAVIDlg::OnCommand(WPARAM wParam, LPARAM lParam)
@@ -190,6 +297,12 @@ BOOL CProductionWizardAVIDlg::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     case IDC_INTERLEAVE:
         UpdateAudioControls();
+        return TRUE;
+    case IDC_AUDIO_SETUP:
+        OnAudioSetup();
+        return TRUE;
+    case IDC_VIDEO_SETUP:
+        OnVideoSetup();
         return TRUE;
     case IDC_DEFAULT:
         m_settings->m_MovieConfig.SetLosslessDefaults();

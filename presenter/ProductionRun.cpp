@@ -1,5 +1,7 @@
 #include <presenter/ProductionRun.h>
 
+#include <player/PresenterPlayerView.h>
+
 #include <presenter/FileWriter.h>
 #include <presenter/FileWritingProgressDlg.h>
 #include <presenter/ProduceStoryboard.h>
@@ -89,51 +91,50 @@ HRESULT GetClipsSourceVideoMaxima(const std::vector<std::shared_ptr<CClipBase>>&
 
 // ---- the storyboard's timeline ----
 
-CStoryboardTimelineMaker::CStoryboardTimelineMaker(CManagerProject& project, CManagerSettings& settings)
-    : m_project(project), m_settings(settings)
+CStoryboardTimelineMaker::CStoryboardTimelineMaker(CManagerProject& project, CManagerSettings& settings,
+                                                   CPresenterPlayerView* player)
+    : m_project(project), m_settings(settings), m_player(player)
 {
 }
 
-CStoryboardTimelineMaker::~CStoryboardTimelineMaker() = default;
+CStoryboardTimelineMaker::~CStoryboardTimelineMaker()
+{
+    if (m_ownPlayer) {
+        m_ownPlayer->DestroyWindow();
+        m_ownPlayer.reset();
+        m_hiddenParentWnd->Detach();
+    }
+}
+
+CPresenterPlayerView& CStoryboardTimelineMaker::Player()
+{
+    if (m_player)
+        return *m_player;
+    if (!m_ownPlayer) {
+        m_hiddenParent = std::make_unique<QWidget>();
+        m_hiddenParent->resize(640, 480);
+        m_hiddenParentWnd = std::make_unique<CWnd>();
+        m_hiddenParentWnd->Attach(m_hiddenParent.get());
+        m_ownPlayer = std::make_unique<CPresenterPlayerView>();
+        m_ownPlayer->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 640, 480), m_hiddenParentWnd.get(),
+                            AFX_IDW_PANE_FIRST);
+        m_ownPlayer->OnInitialUpdate();
+    }
+    return *m_ownPlayer;
+}
 
 QVXDSTimeline* CStoryboardTimelineMaker::GetStoryboardTimeline(int storyboard)
 {
-    if (storyboard < 0 || storyboard >= m_project.GetStoryboardCount())
+    if (storyboard < 0 || storyboard >= m_project.GetStoryboardCount() ||
+        storyboard != m_project.GetCurrentStoryboardIndex() || ClipsOf(m_project, storyboard).empty())
         return nullptr;
-    const std::vector<std::shared_ptr<CClipBase>> clips = ClipsOf(m_project, storyboard);
-    if (clips.empty())
-        return nullptr;
-    std::vector<std::shared_ptr<CMovieTransition>> transitions;
-    m_project.GetStoryboardTransitions(transitions, storyboard);
-    int width = 0, height = 0;
-    GetClipsSourceVideoMaxima(clips, &width, &height, nullptr, nullptr);
-    m_engine = std::make_unique<CDShowControl>(nullptr);
-    CDShowClipTimeline target(*m_engine);
-    const bool withTransitions = !m_settings.m_MovieConfig.m_bDisableTransitions;
-    const LONGLONG transition = m_project.GetTransitionDuration();
-    const auto black = [&](LONGLONG at, LONGLONG length) {
-        if (length <= 0)
-            return;
-        target.Timeline().InsertBlank(kVideoTrack, at, length, width, height, FALSE);
-        target.AddCameraBlank(at, length, width, height);
-    };
-    LONGLONG at = 0;
-    if (withTransitions && m_project.GetStoryboardFadeIn(storyboard)) {
-        black(0, m_project.GetBlackVideoDurationDuringFade() + transition);
-        at = m_project.GetBlackVideoDurationDuringFade() + transition;
-    }
-    for (size_t i = 0; i < clips.size(); ++i) {
-        if (withTransitions && i < transitions.size() && i > 0 && transitions[i] && transitions[i]->IsEnabled()) {
-            black(at, transition);
-            at += transition;
-        }
-        at = clips[i]->AddToTimeline(target, at, width, height);
-    }
-    if (withTransitions && m_project.GetStoryboardFadeOut(storyboard))
-        black(at, m_project.GetBlackVideoDurationDuringFade() + transition);
-    m_engine->UpdateVideoFormat(TRUE);
-    m_engine->UpdateCameraFormat();
-    return m_engine->GetTimeline();
+    CPresenterPlayerView& player = Player();
+    CManagerSettings* settings = &m_settings;
+    player.SetTransitionsDisabled([settings] { return settings->m_MovieConfig.m_bDisableTransitions != 0; });
+    if (!player.GetEngine())
+        player.InitPlayer();
+    CDShowControl* engine = player.GetStoryboardTimeline();
+    return engine ? engine->GetTimeline() : nullptr;
 }
 
 // ---- the run ----

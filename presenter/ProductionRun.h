@@ -16,6 +16,8 @@
 
 class CClipBase;
 class CDShowControl;
+class CPresenterPlayerView;
+class CWnd;
 class CFileWritingProgressDlg;
 class CManagerProject;
 class CManagerSettings;
@@ -38,20 +40,26 @@ public:
     virtual QVXDSTimeline* GetStoryboardTimeline(int storyboard) = 0;
 };
 
-// Lays a storyboard on a camera engine of its own: black for the fade-in,
-// the clips in order with a transition's time before each clip whose
-// transition is on, black for the fade-out.
+// A storyboard's timeline as the Present player previews it (its fades and
+// transitions blended, transitions left out when the production setting
+// says so): the given player's, or a hidden one of the maker's own.
 class CStoryboardTimelineMaker : public IStoryboardTimelineSource
 {
 public:
-    CStoryboardTimelineMaker(CManagerProject& project, CManagerSettings& settings);
+    CStoryboardTimelineMaker(CManagerProject& project, CManagerSettings& settings,
+                             CPresenterPlayerView* player = nullptr);
     ~CStoryboardTimelineMaker() override;
+    // The storyboard must be the project's current one (the run makes it so).
     QVXDSTimeline* GetStoryboardTimeline(int storyboard) override;
 
 private:
+    CPresenterPlayerView& Player();
     CManagerProject& m_project;
     CManagerSettings& m_settings;
-    std::unique_ptr<CDShowControl> m_engine;
+    CPresenterPlayerView* m_player;
+    std::unique_ptr<QWidget> m_hiddenParent;
+    std::unique_ptr<CWnd> m_hiddenParentWnd;
+    std::unique_ptr<CPresenterPlayerView> m_ownPlayer;
 };
 
 // How the wizard ended: Finish, with the chosen storyboards when it chose them.

@@ -3,6 +3,7 @@
 #include <presenter/ProduceStoryboard.h>
 #include <presenter/ProductionAviDlg.h>
 
+#include <shell/settings/GlobalConfig.h>
 #include <shell/settings/ManagerSettings.h>
 
 #include <project/ManagerProject.h>
@@ -12,9 +13,13 @@
 
 #include <resources/manager/production_ids.h>
 
+#include <utility/FileDialogs.h>
 #include <utility/PathUtils.h>
 
+#include <resources/manager/shell_dialogs_ids.h>
+
 #include <platform/win/MessageBox.h>
+#include <platform/win/ui/ColorDialog.h>
 #include <platform/win/ui/ComboBox.h>
 #include <platform/win/ui/Windowing.h>
 
@@ -351,7 +356,30 @@ BOOL CProductionWizardSizePage::OnInitDialog()
         height->setText(QString::number(m.m_nMovieHeight));
     SetChecked(*this, IDC_SIZE_STRETCH, m.m_bStretchToFit);
     ShowMode(m.m_nMovieSize);
+    ShowBackground();
     return TRUE;
+}
+
+void CProductionWizardSizePage::ShowBackground()
+{
+    QWidget* swatch = GetDlgItemWidget(IDC_SIZE_SWATCH);
+    if (!swatch)
+        return;
+    QPalette palette = swatch->palette();
+    palette.setColor(QPalette::Window, ColorFromRef(m_settings->m_MovieConfig.m_crBackground));
+    swatch->setPalette(palette);
+    swatch->setAutoFillBackground(true);
+    swatch->update();
+}
+
+void CProductionWizardSizePage::OnBackgroundColor()
+{
+    CColorDialog dialog(m_settings->m_MovieConfig.m_crBackground, CC_RGBINIT | CC_FULLOPEN, this);
+    dialog.m_cc.lpCustColors = g_CustomColors;
+    if (dialog.DoModal() != IDOK)
+        return;
+    m_settings->m_MovieConfig.m_crBackground = dialog.GetColor();
+    ShowBackground();
 }
 
 BOOL CProductionWizardSizePage::OnSetActive()
@@ -405,6 +433,10 @@ BOOL CProductionWizardSizePage::OnCommand(WPARAM wParam, LPARAM lParam)
         ShowMode(id - IDC_SIZE_LARGEST);
         return TRUE;
     }
+    if (id == IDC_SIZE_BACKGROUND) {
+        OnBackgroundColor();
+        return TRUE;
+    }
     return CPropertyPage::OnCommand(wParam, lParam);
 }
 
@@ -422,6 +454,8 @@ CProductionWizardFinishPage::CProductionWizardFinishPage(CManagerSettings* setti
 BOOL CProductionWizardFinishPage::OnInitDialog()
 {
     CPropertyPage::OnInitDialog();
+    m_browse.SubclassDlgItem(IDC_DEST_BROWSE, this);
+    m_browse.SetIcon(IDI_BROWSE_FOLDER, 16, 16, QVXCtrl::ICON_ALIGN_HCENTER | QVXCtrl::ICON_ALIGN_VCENTER, false, true);
     CGlobalConfig& g = m_settings->m_GlobalConfig;
     if (auto* folder = Item<QComboBox>(*this, IDC_DEST_FOLDER)) {
         folder->setEditable(true);
@@ -512,6 +546,14 @@ BOOL CProductionWizardFinishPage::OnCommand(WPARAM wParam, LPARAM lParam)
     }
     if (id == IDC_DEST_DISABLE_TRANSITIONS) {
         m_bDisableTransitions = Checked(*this, IDC_DEST_DISABLE_TRANSITIONS);
+        return TRUE;
+    }
+    if (id == IDC_DEST_BROWSE) {
+        CBrowseForFolder picker(GetWidget(), IDC_DEST_FOLDER, IDS_BROWSE_PROJECT_FOLDER,
+                                BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE | BIF_EDITBOX);
+        if (picker.DoModal() == IDOK)
+            if (QWidget* folder = GetDlgItemWidget(IDC_DEST_FOLDER))
+                folder->setFocus();
         return TRUE;
     }
     return CPropertyPage::OnCommand(wParam, lParam);

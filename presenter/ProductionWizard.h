@@ -4,6 +4,8 @@
 // application's settings. Tests: tests/production/test_production_wizard.cpp.
 #pragma once
 
+#include <controls/QVXButton.h>
+
 #include <platform/win/ui/PropertySheet.h>
 
 #include <functional>
@@ -55,8 +57,12 @@ public:
     // Stores the size; false (with 302 or 303) for a bad custom size.
     bool SaveSize();
 
+    // "Background Color...": the colour dialog on the stored colour.
+    void OnBackgroundColor();
+
 private:
     void ShowMode(int mode);
+    void ShowBackground();
     CManagerSettings* m_settings;
 };
 
@@ -76,6 +82,7 @@ private:
     CManagerSettings* m_settings;
     CManagerProject* m_project;
     CProductionWizardChooseStoryboard* m_choosePage;
+    QVXCtrl::QVXIconButton m_browse;
     BOOL m_bDisableTransitions = FALSE;
 };
 

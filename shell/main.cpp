@@ -2,6 +2,7 @@
 #include <shell/ManagerApp.h>
 
 #include <controls/TipDialog.h>
+#include <presenter/PresenterFrame.h>
 #include <workspace/AnalyzerFrame.h>
 
 #include <QApplication>
@@ -15,6 +16,8 @@ int main(int argc, char** argv)
     // Each work mode's frame, made by the library that owns the mode.
     SetModeFrameMaker(0, MakeAnalyzerFrame);
     CManagerApp app;
+    // The application's settings exist once the instance is initialised.
+    SetModeFrameMaker(2, PresenterFrameMaker([&app] { return app.GetSettings(); }));
     if (!app.InitInstance()) {
         app.ExitInstance();
         return 0;

@@ -7,8 +7,6 @@
 #include <platform/win/BitmapInfo.h>
 #include <platform/win/WinTypes.h>
 
-inline constexpr LRESULT ICERR_UNSUPPORTED = -1;
-inline constexpr LRESULT ICERR_BADFORMAT = -2;
 inline constexpr LRESULT ICERR_MEMORY = -3;
 inline constexpr LRESULT ICERR_INTERNAL = -4;
 inline constexpr LRESULT ICERR_BADFLAGS = -5;

@@ -11,6 +11,8 @@
 
 #include <resources/manager/presenter_ids.h>
 
+#include <platform/win/ui/Windowing.h>
+
 #include <QHeaderView>
 #include <QMimeData>
 #include <QTest>
@@ -323,4 +325,30 @@ TEST_F(ClipBinTest, ANewCurrentRecordingRebuildsAndTheSameOneAgainDoesNot)
     bin->SetCurrentSession(recording->GetGUID());
     EXPECT_EQ(bin->GetRebuildCount(), before + 1);
     EXPECT_EQ(bin->GetCurrentSession(), recording);
+}
+
+TEST_F(ClipBinTest, TheCaptionBandFadesFromTheHighlightIntoTheWindowColour)
+{
+    Make();
+    const int band = bin->GetBandHeight();
+    ASSERT_GT(band, 0);
+    EXPECT_GE(bin->GetList()->geometry().top(), band);
+    const QImage shot = bin->grab().toImage();
+    Shot(bin.get(), QStringLiteral("clip_bin_band"));
+    const QColor highlight = ColorFromRef(GetSysColor(COLOR_HIGHLIGHT));
+    const QColor window = ColorFromRef(GetSysColor(COLOR_WINDOW));
+    // The gradient runs from four band heights above the bin to the band's
+    // bottom: at the top a fifth of the highlight is left.
+    const auto mix = [&](double highlightShare, int channel) {
+        const int h[] = {highlight.red(), highlight.green(), highlight.blue()};
+        const int w[] = {window.red(), window.green(), window.blue()};
+        return highlightShare * h[channel] + (1 - highlightShare) * w[channel];
+    };
+    const QColor top = shot.pixelColor(1, 0);
+    EXPECT_NEAR(top.red(), mix(0.2, 0), 4);
+    EXPECT_NEAR(top.green(), mix(0.2, 1), 4);
+    EXPECT_NEAR(top.blue(), mix(0.2, 2), 4);
+    const QColor bottom = shot.pixelColor(1, band - 1);
+    EXPECT_NEAR(bottom.blue(), mix(0.2 / band, 2), 4);
+    EXPECT_EQ(shot.pixelColor(1, band + 1), window);
 }

@@ -87,4 +87,21 @@ TAVEX_STRING_TABLE(
         {IDS_WIDTH_ZERO, u"Width must be greater than 0"},
         {IDS_HEIGHT_ZERO, u"Height must be greater than 0"},
         {IDS_INTERLEAVE_ZERO, u"Interleave rate must be greater than 0"},
+        {IDS_ACM_METRICS_FAILED, u"acmMetrics failed"},
+        {IDS_BROWSE_PROJECT_FOLDER, u"Browse for project folder"},
+        {IDS_AUDIO_SETUP, u"Audio Setup"},
+        {IDS_UNABLE_TO_CHOOSE_AUDIO, u"Unable to choose audio format"},
+        {IDS_AUDIO_CODEC_REFUSED, u"Unable to choose audio format.\r\nNote that some audio codecs may not allow this "
+                                  u"tool to use them for compression."},
+        {IDS_AUDIO_CODEC_ASF,
+         u"Unable to choose audio format.\r\nNOTE: Microsoft's Windows Media v7 and later only allows the ACELP.net "
+         u"audio codec to create Windows Media v7 and later Video/Audio files.\r\nTherefore, you must choose an "
+         u"alternative audio codec to create ASF files encoded with the QVXC video codec.\r\nA good alternative is "
+         u"the GSM 6.10 audio codec."},
+        {IDS_QVXC_PIP_TIP,
+         u"You have chosen to use the QVXC codec for your video that uses the Picture-In-Picture feature. While QVXC "
+         u"will give you the best possible quality video, it can produce rather large file sizes when used on "
+         u"full-motion video from your camera.<BR>QVXC was designed for screen video only. If file size is of higher "
+         u"concern to you than video quality, you <I>may</I> wish to try another choice such as <B>Full Motion "
+         u"Video</B>. When producing a video with no PIP, QVXC will still be the best choice."},
     })

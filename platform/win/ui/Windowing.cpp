@@ -114,6 +114,9 @@ int GetSystemMetrics(int index)
     case SM_CXEDGE:
     case SM_CYEDGE:
         return 2;
+    case SM_CXDLGFRAME:
+    case SM_CYDLGFRAME:
+        return 3;
     default:
         return 0;
     }

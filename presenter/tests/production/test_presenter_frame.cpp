@@ -97,7 +97,8 @@ TEST_F(PresenterFrameTest, APositionAtAClipsEndSelectsThatClip)
 
     CStoryboardView* view = frame.GetStoryboardView(0);
     ASSERT_TRUE(view);
-    frame.SetPreviewingWholeStoryboard(true);
+    // While the player previews the whole storyboard, its position selects.
+    frame.PlayWholeStoryboard();
     frame.OnPlayerPositionChanged(frame.GetClipEndTimes()[0]);
     EXPECT_EQ(view->GetSelection(), std::vector<int>{0});
     frame.OnPlayerPositionChanged(frame.GetClipEndTimes()[0] + 1);

@@ -18,8 +18,12 @@
 
 #include <resources/manager/production_ids.h>
 
-#include <platform/win/ShellExecute.h>
+#include <utility/FileDialogs.h>
 
+#include <platform/win/ShellExecute.h>
+#include <platform/win/ui/ColorDialog.h>
+
+#include <QColorDialog>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -357,3 +361,49 @@ TEST_F(ProductionWizardTest, TheTransitionOptionIsOnlyForAStoryboardWithAFadeOrA
 }
 
 } // namespace
+
+TEST_F(ProductionWizardTest, TheBackgroundColourAndTheBrowsedFolderAreTakenOnlyWhenChosen)
+{
+    m_settings.m_MovieConfig.m_crBackground = RGB(0, 0, 0);
+    const QString folder = tavex::testing::Home() + QStringLiteral("/chosen videos");
+    QDir().mkpath(folder);
+    std::vector<QString> asked;
+    const auto previous = tavex::SetFolderPickerChooser([&](const tavex::FolderPickerRequest& request) {
+        asked.push_back(request.title.qt());
+        return std::optional<QString>(asked.size() == 1 ? QString() : folder);
+    });
+    std::vector<QColor> offered;
+    Wizard(false, [&](CPropertySheet& sheet) {
+        EXPECT_TRUE(sheet.SetActivePage(1));
+        // Cancelled, then a colour picked: only the pick is stored.
+        tavex::win::SetColorDialogHookForTests([&](QColorDialog* dialog) {
+            offered.push_back(dialog->currentColor());
+            dialog->reject();
+        });
+        qobject_cast<QPushButton*>(Control(sheet, IDC_SIZE_BACKGROUND))->click();
+        EXPECT_EQ(m_settings.m_MovieConfig.m_crBackground, RGB(0, 0, 0));
+        tavex::win::SetColorDialogHookForTests([&](QColorDialog* dialog) {
+            dialog->setCurrentColor(QColor(10, 20, 30));
+            dialog->accept();
+        });
+        qobject_cast<QPushButton*>(Control(sheet, IDC_SIZE_BACKGROUND))->click();
+        tavex::win::SetColorDialogHookForTests({});
+        EXPECT_EQ(Control(sheet, IDC_SIZE_SWATCH)->palette().color(QPalette::Window), QColor(10, 20, 30));
+        Shot(sheet, QStringLiteral("wizard-size-background"));
+
+        EXPECT_TRUE(sheet.SetActivePage(2));
+        auto* box = qobject_cast<QComboBox*>(Control(sheet, IDC_DEST_FOLDER));
+        const QString before = box->currentText();
+        qobject_cast<QAbstractButton*>(Control(sheet, IDC_DEST_BROWSE))->click();
+        EXPECT_EQ(box->currentText(), before);
+        qobject_cast<QAbstractButton*>(Control(sheet, IDC_DEST_BROWSE))->click();
+        EXPECT_EQ(box->currentText(), QDir::toNativeSeparators(folder));
+        return INT_PTR(IDCANCEL);
+    });
+    tavex::SetFolderPickerChooser(previous);
+    ASSERT_EQ(offered.size(), 1u);
+    EXPECT_EQ(offered[0], QColor(0, 0, 0));
+    EXPECT_EQ(m_settings.m_MovieConfig.m_crBackground, RGB(10, 20, 30));
+    EXPECT_EQ(asked, (std::vector<QString>{QStringLiteral("Browse for project folder"),
+                                           QStringLiteral("Browse for project folder")}));
+}

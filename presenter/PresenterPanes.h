@@ -1,0 +1,71 @@
+// The Present frame's details pane and its player pane: the details pane
+// names the selected clip or tree node with its type, length and note; the
+// player pane is the Present player behind the face the frame drives.
+// Tests: tests/production/test_presenter_frame.cpp.
+#pragma once
+
+#include <interfaces/PresenterPlayer.h>
+
+#include <platform/win/MessageBox.h>
+
+#include <QLabel>
+
+#include <functional>
+#include <memory>
+
+class CPresenterPlayerView;
+class CSuperTreeNode;
+class CWnd;
+
+class CPresenterDetailsPane : public QLabel
+{
+public:
+    explicit CPresenterDetailsPane(QWidget* parent = nullptr);
+    // Nothing for an empty pointer.
+    void ShowClip(const std::shared_ptr<IProjectClip>& clip);
+    // A tree node; null clears the pane.
+    void ShowNode(CSuperTreeNode* node);
+    void ShowNothing();
+};
+
+// The Present player as the frame drives it, reading and writing its
+// settings in the "Presenter\Player" key.
+class CPresenterPlayerPane : public IPresenterPlayer
+{
+public:
+    CPresenterPlayerPane();
+    ~CPresenterPlayerPane() override;
+    // The player's window as a child of parent; false when it cannot be made.
+    bool Create(CWnd* parent);
+    CPresenterPlayerView& View() { return *m_view; }
+
+    QWidget* GetWidget() override;
+    void SetHost(IPlayerView* host) override;
+    int GetPlayerMode() const override;
+    bool IsApplyEnabled() const override;
+    int ConfirmDiscardEdit(ITreeDragNode* node) override;
+    int ConfirmDiscardClipEdit(const std::shared_ptr<IProjectClip>& clip, bool load) override;
+    bool CanSwitchMode() override;
+    void ShowClips(const std::vector<std::shared_ptr<IProjectClip>>& clips, bool play) override;
+    void PreviewStoryboard(int clip, bool rangeOnly) override;
+    void PlayStoryboard() override;
+    void RefreshStoryboardPreview(int clip) override;
+    bool IsPreviewingWholeStoryboard() const override;
+    int GetCurrentStoryboardClip() const override;
+    void ClearPlayer() override;
+    void OnFrameShown(bool shown) override;
+    void SetStoryboardSelection(StoryboardSelection selection) override;
+    void SaveSettings() override;
+
+private:
+    std::unique_ptr<CPresenterPlayerView> m_view;
+};
+
+// What the Present frame makes its player pane with, as a child of the
+// parent window; null from the maker fails the frame. Answers the maker it
+// replaced.
+using PresenterPlayerMaker = std::function<std::unique_ptr<IPresenterPlayer>(CWnd* parent)>;
+PresenterPlayerMaker SetPresenterPlayerMaker(PresenterPlayerMaker maker);
+// The plugged maker's player, else the Present player; null when it cannot
+// be made.
+std::unique_ptr<IPresenterPlayer> MakePresenterPlayer(CWnd* parent);
