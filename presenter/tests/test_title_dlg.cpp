@@ -6,7 +6,7 @@
 
 #include <presenter/TitleDlg.h>
 
-#include <utility/Tips.h>
+#include <utility/testing/RecordedTipDialog.h>
 
 #include <platform/win/AppProfile.h>
 #include <platform/win/Registry.h>
@@ -165,29 +165,11 @@ TEST_F(TitleDlgTest, TooShortADurationIsRaisedToTheMinimum)
     EXPECT_EQ(clip.GetPictureDuration(), 5000000);
 }
 
-class ShownTips : public ITipDialog
-{
-public:
-    explicit ShownTips(QStringList& shown) : m_shown(shown) {}
-    void SetTip(UINT number, const CString& text) override
-    {
-        m_shown << QStringLiteral("%1 %2").arg(number).arg(text.qt());
-    }
-    void SetTextIcon(UINT) override {}
-    void HideShowAgain(BOOL) override {}
-    void SetTextImages(UINT, UINT, UINT, int, int) override {}
-    void SetShowAgain(BOOL) override {}
-    INT_PTR DoModal() override { return IDOK; }
-    BOOL GetShowAgain() const override { return TRUE; }
-
-private:
-    QStringList& m_shown;
-};
-
 TEST_F(TitleDlgTest, SteppingBelowTheMinimumIsRefusedWithTheMinimumTip)
 {
     QStringList shown;
-    SetTipDialogFactory([&shown](QWidget*, UINT) { return std::make_unique<ShownTips>(shown); });
+    SetTipDialogFactory(
+        [&shown](QWidget*, UINT) { return std::make_unique<tavex::testing::RecordedTipDialog>(shown); });
     CTitleClip clip;
     QString text;
     Edit(clip, false, [&text](CTitleDlg& d) {

@@ -26,6 +26,11 @@ protected:
     }
     void TearDown() override
     {
+        StopProgram();
+        ShellTest::TearDown();
+    }
+    void StopProgram()
+    {
         if (m_program.state() != QProcess::NotRunning) {
             m_program.terminate();
             if (!m_program.waitForFinished(10000)) {
@@ -33,7 +38,6 @@ protected:
                 m_program.waitForFinished();
             }
         }
-        ShellTest::TearDown();
     }
 
     QString Tool(const QString& program, const QStringList& arguments, int* code = nullptr)
