@@ -71,7 +71,12 @@ protected:
         m_display.Keys(dialog, {});
         Type(path);
         Tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
-        QThread::msleep(500);
+        // The next keys are for the window below, once this one has gone.
+        QElapsedTimer timer;
+        timer.start();
+        while (!Visible(title, 200).isEmpty() && timer.elapsed() < 30000)
+            QThread::msleep(100);
+        QThread::msleep(300);
     }
     // The last visible window of that whole name, waiting for one; hidden
     // dialogs the program keeps for later count for nothing here.
@@ -100,12 +105,21 @@ protected:
             names << m_display.WindowName(id);
         return names.join(QStringLiteral(" | ")).toStdString();
     }
+    bool OnlyVisible(const QString& title)
+    {
+        const QString ids = Tool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                             QStringLiteral("--name"), QStringLiteral(".")});
+        for (const QString& id : ids.split('\n', Qt::SkipEmptyParts))
+            if (m_display.WindowName(id) != title)
+                return false;
+        return true;
+    }
     // Waits for the main window's title while answering the import's
     // questions and tips as a user who does not merge; the tips seen.
     QStringList SettleImport(const QString& title, const QString& shotPrefix)
     {
         QStringList seen;
-        QElapsedTimer timer;
+        QElapsedTimer timer, quiet;
         timer.start();
         while (timer.elapsed() < 90000) {
             const QString tip = Visible(QStringLiteral("Tavex Tip"), 300);
@@ -129,8 +143,16 @@ protected:
                 Key(box, QStringLiteral("Return"));
                 continue;
             }
-            if (!Visible(title, 300).isEmpty())
-                return seen;
+            // Settled: the main window alone, for a while (a busy machine
+            // shows a tip late).
+            if (!Visible(title, 300).isEmpty() && OnlyVisible(title)) {
+                if (!quiet.isValid())
+                    quiet.start();
+                else if (quiet.elapsed() > 1500)
+                    return seen;
+            } else {
+                quiet.invalidate();
+            }
         }
         Grab(shotPrefix + QStringLiteral("-unsettled"));
         ADD_FAILURE() << "windows: " << VisibleNames();
@@ -197,6 +219,7 @@ TEST_F(XvfbFirstProject, WelcomeWizardImportPreferencesExitAndTwoRestarts)
     QThread::msleep(300);
     Grab(QStringLiteral("xvfb-first-2-wizard-name"));
     Key(wizard, QStringLiteral("alt+n"));
+    QThread::msleep(700); // the import page comes
     Key(wizard, QStringLiteral("alt+a"));
     ChooseFile(QStringLiteral("Import Recording"), package);
     Key(wizard, QStringLiteral("alt+a"));
