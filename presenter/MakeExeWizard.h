@@ -16,7 +16,7 @@
 #include <functional>
 #include <memory>
 
-class CPackingProgressDlg;
+class CProgressCancelDlg;
 
 // The parameters the package gives the stand-alone player: the switches in
 // their order, then the AVI in the extraction folder, quoted.
@@ -125,7 +125,7 @@ public:
     static ZipFactory SetZipFactory(ZipFactory factory);
     static void SetProgramFolder(const CString& folder);
     // Called with the progress dialog once it shows (a test presses Cancel).
-    static void SetProgressHook(std::function<void(CPackingProgressDlg*)> hook);
+    static void SetProgressHook(std::function<void(CProgressCancelDlg*)> hook);
 
 private:
     void UpdateChecks();
@@ -135,7 +135,7 @@ private:
     CManagerSettings* m_settings;
     int m_runMovie;
     int m_packageAgain;
-    CPackingProgressDlg* m_progress = nullptr;
+    CProgressCancelDlg* m_progress = nullptr;
     tavex::zip::IZipLibrary* m_zip = nullptr;
 };
 

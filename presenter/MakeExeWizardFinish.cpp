@@ -51,9 +51,9 @@ CString& ProgramFolderHook()
     return folder;
 }
 
-std::function<void(CPackingProgressDlg*)>& ProgressHook()
+std::function<void(CProgressCancelDlg*)>& ProgressHook()
 {
-    static std::function<void(CPackingProgressDlg*)> hook;
+    static std::function<void(CProgressCancelDlg*)> hook;
     return hook;
 }
 
@@ -134,7 +134,7 @@ void CMakeExeWizardFinishPage::SetProgramFolder(const CString& folder)
     ProgramFolderHook() = folder;
 }
 
-void CMakeExeWizardFinishPage::SetProgressHook(std::function<void(CPackingProgressDlg*)> hook)
+void CMakeExeWizardFinishPage::SetProgressHook(std::function<void(CProgressCancelDlg*)> hook)
 {
     ProgressHook() = std::move(hook);
 }
@@ -212,10 +212,10 @@ void CMakeExeWizardFinishPage::OnZipEvent(ZipEventRecord& record)
         CString status;
         status.Format(IDS_PERCENT_COMPLETE, unsigned(record.percent));
         m_progress->SetStatus(status);
-        m_progress->SetPos(record.percent);
+        m_progress->SetRange(100, int(record.percent));
         // Packing runs on this thread: let the window paint and hear Cancel.
         QCoreApplication::processEvents();
-        if (m_progress->IsCancelled() && m_zip)
+        if (m_progress->m_bCancel && m_zip)
             m_zip->Abort();
         break;
     }
@@ -254,10 +254,13 @@ BOOL CMakeExeWizardFinishPage::BuildPackage()
     const int kind = start->GetCodecKind();
     const CString avi = start->GetAviPath();
 
-    auto progress = std::make_unique<CPackingProgressDlg>();
     CString title;
     title.LoadString(IDS_PACKAGING_VIDEO);
-    progress->Create(title);
+    std::unique_ptr<CProgressCancelDlg> progress = CreatePackingProgressDlg(title);
+    if (!progress) {
+        AfxMessageBox(IDS_PACKAGE_NOT_PRODUCED, MB_ICONEXCLAMATION);
+        return FALSE;
+    }
     m_progress = progress.get();
     m_zip = zip.get();
 
@@ -284,8 +287,7 @@ BOOL CMakeExeWizardFinishPage::BuildPackage()
     for (int message : {0, 6, 3, 4, 5, 7, 8, 9, 10, 11, 12})
         zip->SetSfxMessage(message, QString());
     zip->SetEventCallback([this](ZipEventRecord& record) { OnZipEvent(record); });
-    progress->SetRange(100);
-    progress->SetPos(0);
+    progress->SetRange(100, 0);
     if (QWidget* widget = progress->GetWidget()) {
         widget->show();
         widget->raise();

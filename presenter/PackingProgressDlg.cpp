@@ -3,12 +3,6 @@
 #include <resources/manager/package_ids.h>
 #include <resources/manager/production_ids.h>
 
-#include <platform/win/ui/DialogControls.h>
-
-#include <QProgressBar>
-
-using namespace tavex::win;
-
 namespace {
 
 const DialogTemplate kProgressTemplate{
@@ -27,55 +21,24 @@ const DialogTemplate kProgressTemplate{
     },
 };
 
+// The progress-with-cancel dialog made modeless: the packing runs on the
+// UI thread and serves the window between its steps.
+class ModelessProgress : public CProgressCancelDlg
+{
+public:
+    ModelessProgress() : CProgressCancelDlg(IDD_PACKING_PROGRESS) {}
+    BOOL Open() { return CreateFromTemplate(nullptr); }
+};
+
 } // namespace
 
-CPackingProgressDlg::CPackingProgressDlg() : CDialog(IDD_PACKING_PROGRESS)
+std::unique_ptr<CProgressCancelDlg> CreatePackingProgressDlg(const CString& title)
 {
     RegisterDialogTemplate(&kProgressTemplate);
-}
-
-CPackingProgressDlg::~CPackingProgressDlg()
-{
-    if (QWidget* widget = GetWidget()) {
-        Detach();
-        delete widget;
-    }
-}
-
-BOOL CPackingProgressDlg::Create(const CString& title)
-{
-    if (!CreateFromTemplate(nullptr))
-        return FALSE;
-    SetWindowText(title);
-    SendMessage(WM_INITDIALOG);
-    return TRUE;
-}
-
-void CPackingProgressDlg::SetRange(int maximum)
-{
-    if (auto* bar = DlgControl<QProgressBar>(this, IDC_PACK_PROGRESS_BAR))
-        bar->setRange(0, maximum);
-}
-
-void CPackingProgressDlg::SetPos(int position)
-{
-    if (auto* bar = DlgControl<QProgressBar>(this, IDC_PACK_PROGRESS_BAR))
-        bar->setValue(position);
-}
-
-int CPackingProgressDlg::GetPos() const
-{
-    auto* bar = DlgControl<QProgressBar>(this, IDC_PACK_PROGRESS_BAR);
-    return bar ? bar->value() : 0;
-}
-
-void CPackingProgressDlg::SetStatus(const CString& text)
-{
-    tavex::win::SetDlgItemText(this, IDC_PACK_PROGRESS_STATUS, text);
-}
-
-void CPackingProgressDlg::OnCancel()
-{
-    if (!m_cancelled && AfxMessageBox(IDS_CONFIRM_CANCEL, MB_YESNO | MB_ICONQUESTION) == IDYES)
-        m_cancelled = true;
+    auto dialog = std::make_unique<ModelessProgress>();
+    if (!dialog->Open())
+        return nullptr;
+    dialog->SetTitle(title);
+    dialog->SendMessage(WM_INITDIALOG);
+    return dialog;
 }

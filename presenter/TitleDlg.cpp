@@ -1,10 +1,14 @@
 #include <presenter/TitleDlg.h>
 
 #include <resources/manager/archive_ids.h>
+#include <resources/manager/lifecycle_ids.h>
+#include <resources/manager/package_ids.h>
+#include <resources/manager/reporter_ids.h>
 
 #include <media/facts/QVXDShowFacts.h>
 #include <project/ManagerProject.h>
 #include <utility/FileDialogs.h>
+#include <utility/Tips.h>
 
 #include <platform/win/ui/ColorDialog.h>
 #include <platform/win/ui/ComboBox.h>
@@ -341,6 +345,22 @@ void CTitleDlg::ChooseFont(bool title)
     dialog.GetCurrentFont(&font);
     (title ? m_titleColor : m_descriptionColor) = dialog.GetColor();
     Redraw();
+}
+
+BOOL CTitleDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+    if (header && header->idFrom == static_cast<UINT_PTR>(IDC_TITLE_DURATION) && header->code == RTN_REFUSED) {
+        CString format;
+        format.LoadString(IDS_GRAPH_MINIMUM_TIP);
+        TipRequest tip;
+        tip.text.Format(format, double(m_settings.m_minimumDuration) / 1e7);
+        tip.parent = GetWidget();
+        tip.captionId = IDS_TIP_CAPTION;
+        ShowTipMessage(IDS_TITLE_MINIMUM_TIP, tip);
+        return TRUE;
+    }
+    return CAudioNoteDialogBase::OnNotify(wParam, lParam, result);
 }
 
 BOOL CTitleDlg::OnCommand(WPARAM wParam, LPARAM lParam)

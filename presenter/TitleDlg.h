@@ -62,6 +62,8 @@ public:
     BOOL OnInitDialog() override;
     void OnOK() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    // A duration refused below its bound tells the bound once (tip 273).
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     void UpdateAudioButtons() override;
     void OnDestroy() override;
 

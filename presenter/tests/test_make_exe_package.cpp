@@ -178,9 +178,12 @@ TEST_F(MakeExePackageTest, CancelWhilePackingAbortsAndLeavesNoFile)
     const QString video = File("big.avi", QByteArray(8 * 1024 * 1024, 'b'));
     const QString exe = root + "/big.exe";
     ToFinish(video, exe);
-    CMakeExeWizardFinishPage::SetProgressHook([](CPackingProgressDlg* dialog) {
+    QStringList seen;
+    CMakeExeWizardFinishPage::SetProgressHook([&seen](CProgressCancelDlg* dialog) {
+        seen << dialog->GetWidget()->windowTitle() << (dialog->GetWidget()->parentWidget() ? "parent" : "no parent");
         // The user presses Cancel once the packing has begun.
-        QTimer::singleShot(0, dialog->GetWidget(), [dialog] {
+        QTimer::singleShot(0, dialog->GetWidget(), [dialog, &seen] {
+            seen << dialog->GetStatus().qt();
             if (auto* cancel = qobject_cast<QPushButton*>(dialog->GetDlgItemWidget(IDCANCEL)))
                 cancel->click();
         });
@@ -192,6 +195,11 @@ TEST_F(MakeExePackageTest, CancelWhilePackingAbortsAndLeavesNoFile)
     EXPECT_EQ(sheet.GetActivePage(), &finish);
     EXPECT_FALSE(QFileInfo::exists(exe));
     EXPECT_EQ(QDir(root).entryList({"*.exe"}, QDir::Files | QDir::Hidden), QStringList());
+    ASSERT_EQ(seen.size(), 3);
+    EXPECT_TRUE(seen[0].endsWith(QString::fromStdString(Loaded(IDS_PACKAGING_VIDEO)))) << seen[0].toStdString();
+    EXPECT_EQ(seen[1], "no parent");
+    EXPECT_TRUE(seen[2].startsWith(QString::fromStdString(Loaded(IDS_PERCENT_COMPLETE)).section('%', 0, 0)))
+        << seen[2].toStdString();
 }
 
 TEST_F(MakeExePackageTest, RunAfterPackagingStartsThePackageOrTellsWhyNot)

@@ -6,6 +6,8 @@
 
 #include <presenter/TitleDlg.h>
 
+#include <utility/testing/RecordedTipDialog.h>
+
 #include <platform/win/AppProfile.h>
 #include <platform/win/Registry.h>
 #include <platform/win/ui/DialogControls.h>
@@ -15,6 +17,8 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFontDialog>
+#include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -158,6 +162,32 @@ TEST_F(TitleDlgTest, TooShortADurationIsRaisedToTheMinimum)
         Duration(d)->SetTimeMs(300);
         Press(d, IDOK);
     });
+    EXPECT_EQ(clip.GetPictureDuration(), 5000000);
+}
+
+TEST_F(TitleDlgTest, SteppingBelowTheMinimumIsRefusedWithTheMinimumTip)
+{
+    QStringList shown;
+    SetTipDialogFactory(
+        [&shown](QWidget*, UINT) { return std::make_unique<tavex::testing::RecordedTipDialog>(shown); });
+    CTitleClip clip;
+    QString text;
+    Edit(clip, false, [&text](CTitleDlg& d) {
+        CRelativeTimeEdit* edit = Duration(d);
+        edit->SetTimeMs(520);
+        edit->SelectField(QVXCtrl::RT_HUNDREDTHS);
+        auto* line = qobject_cast<QLineEdit*>(edit->GetWidget());
+        ASSERT_NE(line, nullptr);
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(line, Qt::Key_Down);
+        text = line->text();
+        Press(d, IDOK);
+    });
+    SetTipDialogFactory(nullptr);
+    EXPECT_TRUE(text.endsWith(QStringLiteral("0.50"))) << text.toStdString();
+    ASSERT_FALSE(shown.isEmpty()) << "the step below 0.5 s was refused with the tip";
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("273 The minimum duration must be at least 0.5 seconds")))
+        << shown[0].toStdString();
     EXPECT_EQ(clip.GetPictureDuration(), 5000000);
 }
 

@@ -61,3 +61,6 @@ constexpr UINT IDS_NO_BACKGROUND_IMAGE = 758;
 constexpr UINT IDS_IMAGE_FILES_FILTER = 783;
 constexpr UINT IDS_CREATE_FOLDER_QUESTION = 807;
 constexpr UINT IDS_TITLE_NOTE_TOO_SHORT = 1861;
+// The one-time tip on the duration's lower bound; its text is string 272,
+// which the graph clips show too (IDS_GRAPH_MINIMUM_TIP).
+constexpr UINT IDS_TITLE_MINIMUM_TIP = 273;

@@ -28,4 +28,5 @@ TAVEX_STRING_TABLE(
         {IDS_IMAGE_FILES_FILTER, u"Image files %s"},
         {IDS_CREATE_FOLDER_QUESTION, u"The folder \"%s\\%s\" does not exist.  Do you wish to create it?"},
         {IDS_TITLE_NOTE_TOO_SHORT, u"The duration of an audio note on a title clip cannot be less than %.1f seconds."},
+        {IDS_TITLE_MINIMUM_TIP, u"Minimum title clip duration"},
     })

@@ -183,6 +183,10 @@ BOOL CNewProjectWizardName::OnSetActive()
         sheet->SetWizardButtons(PSWIZB_NEXT);
     ApplyButtonRule();
     UpdateCreatedIn(GetFolderText());
+    // Typing starts in the name, as the page's first control; a space
+    // typed elsewhere would press a button.
+    if (auto* name = qobject_cast<QLineEdit*>(GetDlgItemWidget(IDC_WIZARD_NAME)))
+        name->setFocus();
     return CPropertyPage::OnSetActive();
 }
 
@@ -196,12 +200,15 @@ void CNewProjectWizardName::UpdateCreatedIn(const CString& folder)
 {
     m_fullFolder.Empty();
     if (!folder.IsEmpty()) {
+        // A folder of this machine is shown with its own separator; one
+        // written with backslashes alone keeps them.
+        const char16_t* separator = folder.Find(u'/') < 0 && folder.Find(u'\\') >= 0 ? u"\\" : u"/";
         m_fullFolder = folder;
         if (!EndsWithSeparator(folder))
-            m_fullFolder += u"\\";
+            m_fullFolder += separator;
         m_fullFolder += m_projectName;
         if (!m_projectName.IsEmpty() && !EndsWithSeparator(m_projectName))
-            m_fullFolder += u"\\";
+            m_fullFolder += separator;
     }
     if (QLineEdit* edit = m_createdIn.GetLineEdit()) {
         const QFontMetrics metrics(edit->font());

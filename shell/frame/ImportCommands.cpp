@@ -142,9 +142,12 @@ bool CMainFrame::MergeImportedRecordings(const std::vector<std::shared_ptr<QVXSo
         results.SetMarkersOnly(true);
         // Events are renumbered only when the match is complete, so only then
         // may the recording join that study.
+        // A recording left apart keeps the drag-and-drop tip's hint.
         if (!current->ReconcileSessionDefinitions(found->p, results, recording, i, count, true) ||
-            !results.IsComplete())
+            !results.IsComplete()) {
+            merged = false;
             continue;
+        }
         current->RemoveSession(recording.get(), true);
         (*found)->AddSession(recording, true);
         recording->SetUnreconciled(false);

@@ -5,7 +5,7 @@
 #include <platform/testing/TestEnvironment.h>
 #include <platform/win/MessageBox.h>
 #include <platform/win/Registry.h>
-#include <utility/Tips.h>
+#include <utility/testing/RecordedTipDialog.h>
 
 #include <gtest/gtest.h>
 
@@ -25,25 +25,6 @@ inline void InstallPlugins()
     ASSERT_TRUE(QFile::copy(tavex::testing::BuildDir() + QStringLiteral("/shell/tavex-machine.json"),
                             machine + QStringLiteral("/tavex-machine.json")));
 }
-
-class RecordingTipDialog : public ITipDialog
-{
-public:
-    RecordingTipDialog(QStringList& log) : m_log(log) {}
-    void SetTip(UINT number, const CString& text) override
-    {
-        m_log << QStringLiteral("%1 %2").arg(number).arg(text.toQString());
-    }
-    void SetTextIcon(UINT) override {}
-    void HideShowAgain(BOOL) override {}
-    void SetTextImages(UINT, UINT, UINT, int, int) override {}
-    void SetShowAgain(BOOL) override {}
-    INT_PTR DoModal() override { return 1; }
-    BOOL GetShowAgain() const override { return TRUE; }
-
-private:
-    QStringList& m_log;
-};
 
 class ShellTest : public ::testing::Test
 {
@@ -65,7 +46,8 @@ protected:
             boxOwners.push_back(call.parent);
             return answer ? answer : tavex::DefaultMessageBoxAnswer(call.type);
         });
-        SetTipDialogFactory([this](QWidget*, UINT) { return std::make_unique<RecordingTipDialog>(tips); });
+        SetTipDialogFactory(
+            [this](QWidget*, UINT) { return std::make_unique<tavex::testing::RecordedTipDialog>(tips); });
     }
     void TearDown() override
     {

@@ -10,8 +10,10 @@
 #include <resources/manager/shell_dialogs_ids.h>
 
 #include <configeditor/ConfigDlg.h>
+#include <configeditor/ReconcileDlg.h>
 #include <controls/ProgressScope.h>
 #include <presenter/clips/TitleClip.h>
+#include <project/ImportReconciliationDlg.h>
 #include <project/ManagerProject.h>
 #include <project/ProjectListener.h>
 #include <project/MergeOptionsDlg.h>
@@ -496,6 +498,8 @@ protected:
     void TearDown() override
     {
         CMergeOptionsDlg::SetScript(m_oldMerge);
+        CImportReconciliationDlg::SetScript({});
+        CReconcileDlg::SetModalScript({});
         GetSessionFolderServices() = m_services;
         ImportCommands::TearDown();
     }
@@ -656,6 +660,142 @@ TEST_F(ImportMerge, CancelDuringTheSecondOfThreeImportsNoThirdAndKeepsTheFirst)
     ImportAll(files);
     EXPECT_NE(StudyOf(0x31), nullptr) << "the first stays imported";
     EXPECT_EQ(StudyOf(0x33), nullptr) << "the third is never started";
+}
+
+TEST_F(ImportMerge, ARecordingSetApartStaysWhenItsMatchIsIncompleteOrRefused)
+{
+    struct Case {
+        const char* what;
+        bool usesTask; // else a marker the earlier study does not define
+        INT_PTR answer;
+    };
+    const Case cases[] = {
+        {"a task the earlier study lacks, the markers matched", true, kReconcileIdOk},
+        {"the marker match refused", false, kReconcileIdCancel},
+    };
+    BYTE next = 0x81;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CManagerProject* project = CManagerProject::GetInstance();
+        for (const auto& study : project->GetStudies())
+            project->DeleteStudy(study);
+        CTavexStudy* existing = AddStudy(0x51, u"Usability");
+        tips.clear();
+        const BYTE id = next++;
+        const QString package = Package(id, 0x51, u"Usability");
+        CStudyConfig& own = definitions.back().second;
+        CMarkerMap markers;
+        markers.RemoveAll();
+        if (c.usesTask) {
+            CTaskConfig task;
+            task.m_nTaskID = 3;
+            task.SetName(u"Find the form");
+            own.m_tasks.Clear();
+            own.m_tasks.Add(task, false);
+        } else {
+            _MARKER marker;
+            marker.Definition = u"Lost in the menus";
+            markers.SetAt(9, marker);
+        }
+        own.SetMarkerMap(markers);
+        // A second recording, of the earlier study's own definition; as it
+        // is placed, the first (bound to the project by then) gets an event
+        // through its own stream.
+        const BYTE joining = next++;
+        const QString second = Package(joining, 0x51, u"Usability");
+        bool written = false;
+        onDefinition = [&](QVXSorvaSession& placed) {
+            if (written || !IsEqualGUID(placed.GetGUID(), ByteGuid(joining)))
+                return;
+            auto first = project->FindSession(ByteGuid(id));
+            ASSERT_NE(first, nullptr);
+            CComQIPtr<ITavexEditableStream> stream(
+                first->FindStream(c.usesTask ? GUID_TaskEventStream : GUID_MarkerEventStream));
+            ASSERT_TRUE(stream);
+            VARIANT start, end;
+            VariantInit(&start);
+            start.vt = VT_I8;
+            start.llVal = 10000000;
+            end = start;
+            end.llVal = 20000000;
+            CComPtr<ITavexEvent> event;
+            ASSERT_EQ(stream->CreateNewEvent(start, end, &event), S_OK);
+            if (c.usesTask)
+                ASSERT_EQ(CComQIPtr<ITavexEventTask>(event)->SetTaskID(3), S_OK);
+            else
+                ASSERT_EQ(CComQIPtr<ITavexEventMarker>(event)->SetMarkerType(9), S_OK);
+            written = true;
+        };
+        int asked = 0;
+        CReconcileDlg::SetModalScript([&](CReconcileDlg&) { return ++asked, c.answer; });
+        ImportAll({package, second});
+        onDefinition = nullptr;
+        EXPECT_EQ(StudyOf(joining), existing);
+        auto recording = project->FindSession(ByteGuid(id));
+        ASSERT_NE(recording, nullptr);
+        EXPECT_EQ(asked, 1) << "the markers-only match was shown";
+        EXPECT_NE(StudyOf(id), existing) << "it stays in the study made for it";
+        EXPECT_NE(StudyOf(id), nullptr);
+        EXPECT_TRUE(recording->IsUnreconciled());
+        EXPECT_EQ(project->GetStudies().size(), 2u);
+        EXPECT_TRUE(mergeTexts.isEmpty()) << "one identity, known before: no question";
+        EXPECT_TRUE(TipShown(IDS_TIP_DRAG_TO_MERGE)) << "not merged: the tip on merging by dragging";
+        EXPECT_TRUE(written);
+    }
+}
+
+TEST_F(ImportMerge, AChosenStudyTakesTheRecordingsAndOnlyStudiesMadeByTheImportGo)
+{
+    struct Case {
+        const char* what;
+        bool choose;
+    };
+    const Case cases[] = {{"a study chosen", true}, {"no study chosen", false}};
+    BYTE next = 0x71;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CManagerProject* project = CManagerProject::GetInstance();
+        for (const auto& study : project->GetStudies())
+            project->DeleteStudy(study);
+        // An empty study whose identity one recording has, and the target.
+        CComPtr<CTavexStudy> earlier(AddStudy(0x51, u"Earlier"));
+        CComPtr<CTavexStudy> target(AddStudy(0x52, u"Target"));
+        tips.clear();
+        mergeTexts.clear();
+        const BYTE known = next++, other = next++;
+        const QStringList files = {Package(known, 0x51, u"Earlier"), Package(other, 0x53, u"Other")};
+        ASSERT_EQ(files.size(), 2);
+        mergeAnswer = 1;
+        std::vector<QString> offered;
+        CImportReconciliationDlg::SetScript([&](CImportReconciliationDlg& dialog) -> INT_PTR {
+            const auto studies = project->GetStudies();
+            for (const auto& study : studies)
+                offered.push_back(study->GetName().qt());
+            if (!c.choose)
+                return IDCANCEL;
+            dialog.m_selection = static_cast<int>(std::find(studies.begin(), studies.end(), target) - studies.begin());
+            return IDOK;
+        });
+        ImportAll(files);
+        ASSERT_EQ(mergeTexts.size(), 1) << "two identities: the merge question";
+        EXPECT_EQ(offered.size(), 3u) << "the earlier two and the one the import made";
+        const auto studies = project->GetStudies();
+        EXPECT_NE(std::find(studies.begin(), studies.end(), earlier), studies.end())
+            << "a study that was there before stays, emptied or not";
+        if (c.choose) {
+            EXPECT_EQ(StudyOf(known), target.p);
+            EXPECT_EQ(StudyOf(other), target.p);
+            EXPECT_EQ(earlier->GetSessionCount(), 0);
+            EXPECT_EQ(studies.size(), 2u) << "the study the import made went";
+            EXPECT_TRUE(TipShown(IDS_TIP_MERGED));
+            EXPECT_FALSE(TipShown(IDS_TIP_DRAG_TO_MERGE));
+        } else {
+            EXPECT_EQ(StudyOf(known), earlier.p);
+            EXPECT_NE(StudyOf(other), target.p);
+            EXPECT_EQ(studies.size(), 3u);
+            EXPECT_TRUE(tips.isEmpty()) << "no choice is no refusal: no tip at all";
+        }
+    }
 }
 
 } // namespace

@@ -161,19 +161,30 @@ TEST_F(NewProjectWizard, AFolderOnAShareGivesTheTip)
     EXPECT_EQ(tips.size(), 1) << "a local folder gives none";
 }
 
+TEST_F(NewProjectWizard, TypingStartsInTheName)
+{
+    EXPECT_EQ(m_sheet.GetWidget()->focusWidget(), NameEdit());
+    Type("Project", m_root + "/base");
+    ASSERT_TRUE(Next());
+    m_sheet.PressButton(ID_WIZBACK);
+    EXPECT_EQ(m_sheet.GetWidget()->focusWidget(), NameEdit()) << "back on the name page";
+}
+
 TEST_F(NewProjectWizard, TheCreatedInBoxShowsThePathShortenedButCopiesItWhole)
 {
     const QString deep = m_root + "/base/" + QString(60, u'x') + "/" + QString(60, u'y');
     Type("Project", deep);
-    const QString full = deep + "\\Project\\";
+    const QString full = deep + "/Project/";
     EXPECT_EQ(m_name.GetFullFolder().qt(), full);
     EXPECT_NE(CreatedIn()->text(), full);
     EXPECT_TRUE(CreatedIn()->text().contains("...")) << CreatedIn()->text().toStdString();
-    EXPECT_TRUE(CreatedIn()->text().endsWith("\\Project\\"));
+    EXPECT_TRUE(CreatedIn()->text().endsWith("/Project/"));
     Shot(m_sheet.GetWidget(), "wizard_created_in_elided");
     QApplication::clipboard()->clear();
     SendMessage(CreatedIn(), 0x0301 /* WM_COPY */);
     EXPECT_EQ(QApplication::clipboard()->text(), full);
+    Type("Project", "D:\\Studies");
+    EXPECT_EQ(m_name.GetFullFolder().qt(), "D:\\Studies\\Project\\") << "a folder written with backslashes keeps them";
 }
 
 TEST_F(NewProjectWizard, FinishNeedsARecordingAndKeepsSixFolders)

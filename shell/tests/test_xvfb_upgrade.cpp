@@ -4,7 +4,7 @@
 // redirect service's link with the installed version, Close Window writing
 // LastCheck, then Help > Support and Help > Check for Upgrade > Settings.
 #include <shell/settings/ConfigBase.h>
-#include <shell/tests/ShellFixture.h>
+#include <shell/tests/XvfbFixture.h>
 
 #include <platform/testing/LoopbackHttpServer.h>
 #include <platform/testing/OpenerRecorder.h>
@@ -55,15 +55,12 @@ private:
     QStringList m_requests;
 };
 
-class XvfbUpgrade : public ShellTest
+class XvfbUpgrade : public XvfbRun
 {
 protected:
     void SetUp() override
     {
-        ShellTest::SetUp();
-        InstallPlugins();
-        QString error;
-        ASSERT_TRUE(m_display.Start(error)) << error.toStdString();
+        XvfbRun::SetUp();
         m_server.manifest = "<Manifest><Application Name=\"Manager\" Language=\"enu\" Version=\"2.1\"><UpgradeInfo>"
                             "<URLList><URLTarget Name=\"%DL%\" Target=\"download\"/></URLList><DisplayText "
                             "LatestVersion=\"false\"><![CDATA[<p class=\"bodytext\"><a href=\"%DL%\">Get "
@@ -81,34 +78,23 @@ protected:
                   ERROR_SUCCESS);
         updater.DeleteValue(u"AllowDateBasedCheck");
         m_opener = std::make_unique<tavex::testing::OpenerRecorder>(tavex::testing::Home() + "/opener");
-        m_env = m_display.Environment();
         const QProcessEnvironment own = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CURRENT_DESKTOP"})
             m_env.insert(name, own.value(name));
     }
     void TearDown() override
     {
-        if (m_program.state() != QProcess::NotRunning) {
-            m_program.terminate();
-            if (!m_program.waitForFinished(10000)) {
-                m_program.kill();
-                m_program.waitForFinished();
-            }
-        }
+        StopProgram();
         m_server.quit();
         m_server.wait();
         m_opener.reset();
-        ShellTest::TearDown();
+        XvfbRun::TearDown();
     }
     void Click(const QString& window, int x, int y)
     {
         m_display.Run(QStringLiteral("xdotool"),
                       {QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(x),
                        QString::number(y), QStringLiteral("click"), QStringLiteral("1")});
-    }
-    void Grab(const QString& name)
-    {
-        EXPECT_TRUE(m_display.Grab(QStringLiteral(TAVEX_SHELL_SHOTS "/") + name + QStringLiteral(".png")));
     }
     QStringList Opened() const
     {
@@ -117,11 +103,8 @@ protected:
                                              : QStringList();
     }
 
-    tavex::testing::XDisplay m_display;
     ServerThread m_server;
     std::unique_ptr<tavex::testing::OpenerRecorder> m_opener;
-    QProcess m_program;
-    QProcessEnvironment m_env;
 };
 
 TEST_F(XvfbUpgrade, TheDueCheckAsksFetchesLinksAndRecordsThenSupportAndSettingsOpen)
