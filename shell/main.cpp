@@ -2,6 +2,7 @@
 #include <shell/ManagerApp.h>
 
 #include <controls/TipDialog.h>
+#include <reporter/ReporterFrame.h>
 #include <workspace/AnalyzerFrame.h>
 
 #include <QApplication>
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
     RegisterTipDialog();                            // the one-time tips and start-up notices show in it
     // Each work mode's frame, made by the library that owns the mode.
     SetModeFrameMaker(0, MakeAnalyzerFrame);
+    SetModeFrameMaker(1, MakeReporterFrame);
     CManagerApp app;
     if (!app.InitInstance()) {
         app.ExitInstance();
