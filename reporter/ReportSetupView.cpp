@@ -286,20 +286,7 @@ void CReportSetupView::LoadControls(bool withCategory)
         if (!ids.empty() && m_catalog.GetAnalysisToolID(ids.front(), toolId))
             tool = m_catalog.FindToolIndex(toolId);
         if (category >= 0) {
-            // Filled without running: the caller runs when it needs to.
-            m_metric.RemoveAllItems(true);
-            std::vector<int> tools;
-            m_catalog.GetToolsOfCategory(category, tools);
-            for (int index : tools) {
-                CString name, image;
-                if (!m_catalog.GetToolName(index, name))
-                    continue;
-                m_catalog.GetToolImagePath(index, image);
-                m_metric.AddOrUpdateItem(index, name, image);
-            }
-            m_metric.SelectById(tool);
-            if (tool >= 0)
-                SetDlgItemText(kMetricLabel, m_metric.GetSelectedText());
+            FillMetrics(category, tool);
         } else {
             m_metric.RemoveAllItems(true);
         }
@@ -567,8 +554,6 @@ void CReportSetupView::OpenGraph(const std::shared_ptr<CReportClip>& graph)
         m_host->ApplyGraphSettings(m_settings);
     }
     UpdateTitles();
-    if (graph)
-        RunAnalysis(false);
     UpdateControls();
 }
 
@@ -596,7 +581,6 @@ bool CReportSetupView::OpenTemplate(const CReportClip& graphTemplate)
     }
     if (hadGraph)
         SelectGraphFolderInTree();
-    RunAnalysis(true);
     return true;
 }
 
@@ -675,8 +659,10 @@ bool CReportSetupView::ChooseName(bool isTemplate, CString& name, CWnd* parent)
         m_study->GetGraphNames(names);
     for (INT_PTR i = 0; i < names.GetSize(); ++i)
         existing.push_back(names[i]);
-    if (ChooserSlot())
-        return ChooserSlot()(name, isTemplate, existing, name, parent);
+    if (ChooserSlot()) {
+        const CString initial = name;
+        return ChooserSlot()(initial, isTemplate, existing, name, parent);
+    }
     CReportSaveAsDlg dialog(name, isTemplate, parent);
     dialog.SetExistingNames(existing);
     if (dialog.DoModal() != IDOK)
