@@ -18,6 +18,7 @@
 #include <platform/win/ui/WinApp.h>
 #include <platform/win/ui/Windowing.h>
 
+#include <QEvent>
 #include <QPainter>
 #include <QWidget>
 
@@ -199,6 +200,10 @@ void CReportGraphView::OnInitialUpdate()
     if (!m_exportButton.GetSafeHwnd()) {
         m_exportButton.Create(u"E&xport As", WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(0, 0, 90, 23), this,
                               IDC_GRAPH_EXPORT_AS);
+        if (QWidget* button = m_exportButton.GetWidget()) {
+            button->setParent(GetWidget());
+            button->show();
+        }
         if (m_exportMenu.LoadMenu(IDR_GRAPH_EXPORT_MENU))
             m_exportButton.SetMenu(m_exportMenu.GetSubMenu(0));
     }
@@ -208,10 +213,20 @@ void CReportGraphView::OnInitialUpdate()
 
 void CReportGraphView::DoDataExchange(CDataExchange*)
 {
-    if (!m_saveButton.GetSafeHwnd())
-        m_saveButton.SubclassDlgItem(IDC_GRAPH_SAVE, this);
-    if (!m_saveAsButton.GetSafeHwnd())
-        m_saveAsButton.SubclassDlgItem(IDC_GRAPH_SAVE_AS, this);
+    // On the view itself: the buttons follow its bottom edge, not the form.
+    for (auto [button, id] : {std::pair{&m_saveButton, IDC_GRAPH_SAVE}, std::pair{&m_saveAsButton, IDC_GRAPH_SAVE_AS}})
+        if (!button->GetSafeHwnd() && button->SubclassDlgItem(id, this)) {
+            button->GetWidget()->setParent(GetWidget());
+            button->GetWidget()->show();
+        }
+}
+
+bool CReportGraphView::OnEvent(QEvent* event)
+{
+    const bool handled = CReportGraphViewBase::OnEvent(event);
+    if (event->type() == QEvent::Resize)
+        Layout();
+    return handled;
 }
 
 void CReportGraphView::SetGraphTitle(LPCWSTR name)

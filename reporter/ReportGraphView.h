@@ -122,6 +122,9 @@ public:
 
     CMenuButton& GetExportButton() { return m_exportButton; }
 
+protected:
+    bool OnEvent(QEvent* event) override;
+
 private:
     HRESULT CreateGraphs(BOOL autoTitles);
     HRESULT CreateFamily(const int* kinds, int count, BOOL autoTitles);

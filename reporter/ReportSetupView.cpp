@@ -16,6 +16,7 @@
 #include <platform/win/ui/Windowing.h>
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 
 #include <algorithm>
@@ -1045,6 +1046,16 @@ LRESULT CReportSetupView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     if (message == WM_SIZE)
         Layout();
     return result;
+}
+
+bool CReportSetupView::OnEvent(QEvent* event)
+{
+    const bool handled = CFormView::OnEvent(event);
+    if (event->type() == QEvent::Resize) {
+        UpdateBars();
+        Layout();
+    }
+    return handled;
 }
 
 void CReportSetupView::Layout()

@@ -112,6 +112,7 @@ public:
     static NameChooser SetNameChooser(NameChooser chooser);
 
 protected:
+    bool OnEvent(QEvent* event) override;
     // The catalog's set for the working choice, with its analysis ids; a
     // seam for tests (the caller's reference, or null).
     virtual ITavexAnalysisSet* CreateAnalysisSet(std::vector<int>& ids);

@@ -160,10 +160,12 @@ int CReporterFrame::OnCreate(LPCREATESTRUCT cs)
     const int minimum = GetSystemMetrics(SM_CXVSCROLL) + 80;
     CRect client;
     GetClientRect(&client);
+    // The window may not have its size yet: the creation's size counts.
+    const int width = cs && cs->cx > 0 ? cs->cx : client.Width();
     const int stored = m_layout.leftWidth ? *m_layout.leftWidth : -1;
-    const int left = LeftWidth(stored, client.Width());
+    const int left = LeftWidth(stored, width);
     m_splitter.SetColumnInfo(0, left, minimum);
-    m_splitter.SetColumnInfo(1, std::max<int>(client.Width() - left, 0), 300);
+    m_splitter.SetColumnInfo(1, std::max<int>(width - left, 0), 300);
     RestoreLayout();
     return 0;
 }
