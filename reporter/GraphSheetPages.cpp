@@ -115,8 +115,9 @@ void CGraphPageBase::SetCheck(int id, BOOL on)
 
 void CGraphPageBase::Enable(int id, BOOL on)
 {
-    if (CWnd* item = GetDlgItem(id))
-        item->EnableWindow(on);
+    // Template controls have no window object of their own.
+    if (QWidget* item = GetDlgItemWidget(id))
+        item->setEnabled(on != FALSE);
 }
 
 // ---- Chart ----

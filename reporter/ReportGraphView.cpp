@@ -221,6 +221,14 @@ void CReportGraphView::DoDataExchange(CDataExchange*)
         }
 }
 
+void CReportGraphView::OnDestroy()
+{
+    DestroyGraphs();
+    CloseDataTable();
+    CloseSurveyTable();
+    CReportGraphViewBase::OnDestroy();
+}
+
 bool CReportGraphView::OnEvent(QEvent* event)
 {
     const bool handled = CReportGraphViewBase::OnEvent(event);

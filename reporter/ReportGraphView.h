@@ -124,6 +124,8 @@ public:
 
 protected:
     bool OnEvent(QEvent* event) override;
+    // The graph and table windows go while their parent still exists.
+    void OnDestroy() override;
 
 private:
     HRESULT CreateGraphs(BOOL autoTitles);
