@@ -239,6 +239,9 @@ INT_PTR CGraphPropertySheet::DoModal()
 
 void CGraphPropertySheet::OnButton(int id)
 {
+    // The clip page writes the working copy that the openers read after OK.
+    if (id == IDOK && !m_noClipPage && m_clipPage.GetWidget())
+        m_clipPage.OnOK();
     CPropertySheet::OnButton(id);
     if (id != ID_APPLY_NOW || m_noClipPage)
         return;
