@@ -83,7 +83,7 @@ constexpr UINT IDC_GRAPH_SAVE_AS = 1626;
 constexpr UINT IDC_GRAPH_EXPORT_AS = 1627;
 constexpr UINT IDR_GRAPH_EXPORT_MENU = 1058;
 constexpr UINT IDS_GRAPH_PREVIEW = 1407;
-constexpr UINT IDS_GRAPH_PREVIEW_NAMED = 40110; // ours: the Part gives the text only
+constexpr UINT IDS_GRAPH_PREVIEW_NAMED = 40130; // ours: the Part gives the text only
 constexpr UINT IDS_GRAPH_DATA_TABLE = 1845;
 constexpr UINT IDS_GRAPH_SURVEY_TABLE = 1844;
 constexpr UINT IDD_REPORT_SAVE_AS = 1038;
@@ -100,4 +100,6 @@ constexpr UINT IDS_NEW_GRAPH_NAME = 1027;
 constexpr UINT IDS_TEMPLATE_NAME_BLANK = 999;
 constexpr UINT IDS_GRAPH_NAME_BLANK = 1700;
 constexpr UINT IDS_OVERWRITE_TEMPLATE = 1012;
-constexpr UINT IDS_OVERWRITE_GRAPH = 1000;
+// 1000 is the filter library's version message, and programs that link both
+// tables would show it here.
+constexpr UINT IDS_OVERWRITE_GRAPH = 40131;
