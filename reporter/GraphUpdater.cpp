@@ -1,4 +1,3 @@
-#include <reporter/GraphPropertySheet.h>
 #include <reporter/GraphUpdater.h>
 
 #include <reporter/GraphKinds.h>
@@ -20,12 +19,6 @@ CGraphUpdater::Renderer& RendererSlot()
 {
     static CGraphUpdater::Renderer s_renderer;
     return s_renderer;
-}
-
-CGraphPropertySheet::Runner& RunnerSlot()
-{
-    static CGraphPropertySheet::Runner s_runner;
-    return s_runner;
 }
 
 } // namespace
@@ -104,14 +97,4 @@ bool CGraphUpdater::Render(CString& imagePath)
     }
     imagePath = CString(png);
     return true;
-}
-
-CGraphPropertySheet::Runner CGraphPropertySheet::SetRunner(Runner runner)
-{
-    return std::exchange(RunnerSlot(), std::move(runner));
-}
-
-INT_PTR CGraphPropertySheet::DoModal()
-{
-    return RunnerSlot() ? RunnerSlot()(*this) : IDCANCEL;
 }

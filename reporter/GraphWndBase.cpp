@@ -77,8 +77,8 @@ CGraphWndBase::~CGraphWndBase()
         DestroyWindow();
     if (!m_aSeriesColors.empty())
         WriteGraphColors(m_nKind, m_aSeriesColors);
-    if (m_pOwnerView && m_pOwnerView->GetCurrentGraphWnd() == this)
-        m_pOwnerView->SetCurrentGraphWnd(nullptr);
+    if (m_pOwnerView)
+        m_pOwnerView->ForgetGraphWnd(this);
     delete m_sink;
 }
 

@@ -51,6 +51,12 @@ public:
     // the picture stays as it was.
     void UpdateImage();
     bool IsSamePicture(const CReportClip& other) const { return CPictureClip::IsEqual(other); }
+    // Definition, records, kind, study identity and picture alike.
+    bool IsSameGraph(const CReportClip& other) const
+    {
+        return m_definition.IsEqual(other.m_definition, true, true, true, true) && m_settings == other.m_settings &&
+               m_currentKind == other.m_currentKind && m_study == other.m_study && IsSamePicture(other);
+    }
 
 private:
     CReportDefinition m_definition;

@@ -3,6 +3,7 @@
 
 #include <controls/TipDialog.h>
 #include <presenter/PresenterFrame.h>
+#include <reporter/ReporterFrame.h>
 #include <workspace/AnalyzerFrame.h>
 
 #include <QApplication>
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
     RegisterTipDialog();                            // the one-time tips and start-up notices show in it
     // Each work mode's frame, made by the library that owns the mode.
     SetModeFrameMaker(0, MakeAnalyzerFrame);
+    SetModeFrameMaker(1, MakeReporterFrame);
     CManagerApp app;
     // The application's settings exist once the instance is initialised.
     SetModeFrameMaker(2, PresenterFrameMaker([&app] { return app.GetSettings(); }));

@@ -75,3 +75,31 @@ constexpr UINT IDS_TEMPLATE_DELETE_QUESTION = 1074;
 constexpr UINT IDS_TEMPLATE_NAME_REFUSED = 40104;
 constexpr UINT IDS_TEMPLATE_SAVE_FAILED = 40105;
 constexpr UINT IDS_TEMPLATE_DELETE_FAILED = 40106;
+
+// The graph view, its export menu and the naming dialog.
+constexpr UINT IDD_GRAPH_VIEW = 1383;
+constexpr UINT IDC_GRAPH_SAVE = 1625;
+constexpr UINT IDC_GRAPH_SAVE_AS = 1626;
+constexpr UINT IDC_GRAPH_EXPORT_AS = 1627;
+constexpr UINT IDR_GRAPH_EXPORT_MENU = 1058;
+constexpr UINT IDS_GRAPH_PREVIEW = 1407;
+constexpr UINT IDS_GRAPH_PREVIEW_NAMED = 40130; // ours: the Part gives the text only
+constexpr UINT IDS_GRAPH_DATA_TABLE = 1845;
+constexpr UINT IDS_GRAPH_SURVEY_TABLE = 1844;
+constexpr UINT IDD_REPORT_SAVE_AS = 1038;
+constexpr UINT IDC_SAVE_AS_EXISTING_GROUP = 1633;
+constexpr UINT IDC_SAVE_AS_LIST = 1632;
+constexpr UINT IDC_SAVE_AS_NEW_GROUP = 1634;
+constexpr UINT IDC_SAVE_AS_NAME = 1387;
+constexpr UINT IDS_SAVE_TEMPLATE_AS = 1022;
+constexpr UINT IDS_SAVE_GRAPH_AS = 1023;
+constexpr UINT IDS_EXISTING_TEMPLATES = 1024;
+constexpr UINT IDS_EXISTING_GRAPHS = 1025;
+constexpr UINT IDS_NEW_TEMPLATE_NAME = 1026;
+constexpr UINT IDS_NEW_GRAPH_NAME = 1027;
+constexpr UINT IDS_TEMPLATE_NAME_BLANK = 999;
+constexpr UINT IDS_GRAPH_NAME_BLANK = 1700;
+constexpr UINT IDS_OVERWRITE_TEMPLATE = 1012;
+// 1000 is the filter library's version message, and programs that link both
+// tables would show it here.
+constexpr UINT IDS_OVERWRITE_GRAPH = 40131;

@@ -7,6 +7,37 @@ TAVEX_STRING_TABLE(
     LANG_ENGLISH_US,
     {
         {IDS_ENTIRE_RECORDING, u"Entire recording"},
+        {IDS_GRAPH_PREVIEW, u"Graph Preview"},
+        {1072, u"Graph Configuration"},
+        {1073, u"Graph Configuration - %s"},
+        {1039, u"Do you wish to save your changes to this graph (\"%s\")?"},
+        {1040, u"Unnamed Graph"},
+        {1162, u"by &Task"},
+        {1163, u"by &Question"},
+        {1164, u"Please select an analysis type"},
+        {884, u"You must open a project before you can select a graph template."},
+        {1853, u"Line%i"},
+        {1854, u"Column"},
+        {1855, u"Cylinder"},
+        {1856, u"Cone"},
+        {1857, u"Light"},
+        {1858, u"Medium"},
+        {1859, u"Heavy"},
+        {1841, u"Please enter a value greater than or equal to %.2f."},
+        {1842, u"Please enter a value between %.2f and %.2f."},
+        {IDS_GRAPH_PREVIEW_NAMED, u"Graph Preview - %s"},
+        {IDS_GRAPH_DATA_TABLE, u"Data Table"},
+        {IDS_GRAPH_SURVEY_TABLE, u"Survey Table"},
+        {IDS_SAVE_TEMPLATE_AS, u"Save Template As"},
+        {IDS_SAVE_GRAPH_AS, u"Save Graph As"},
+        {IDS_EXISTING_TEMPLATES, u"Existing templates"},
+        {IDS_EXISTING_GRAPHS, u"Existing graphs"},
+        {IDS_NEW_TEMPLATE_NAME, u"New template name"},
+        {IDS_NEW_GRAPH_NAME, u"New graph name"},
+        {IDS_TEMPLATE_NAME_BLANK, u"The Template name cannot be left blank."},
+        {IDS_GRAPH_NAME_BLANK, u"The graph name cannot be left blank."},
+        {IDS_OVERWRITE_TEMPLATE, u"Do you wish to overwrite the existing template : \"%s\"?"},
+        {IDS_OVERWRITE_GRAPH, u"Do you wish to overwrite the existing graph : \"%s\"?"},
         {IDS_GRAPH_CLIP_NAME, u"Graph"},
         {IDS_GRAPH_CLIP_TYPE, u"Graph"},
         {IDS_GRAPH_AVERAGE, u"Average"},
@@ -87,8 +118,13 @@ const MenuTemplate kGraphContextMenu{
           {ID_GRAPH_PROPERTIES, u"Pr&operties...", {}},
       }}}};
 
+const MenuTemplate kGraphExportMenu{
+    IDR_GRAPH_EXPORT_MENU,
+    {{0, u"Export", {{ID_GRAPH_EXPORT_IMAGE, u"&Image...", {}}, {ID_GRAPH_EXPORT_DATA, u"Graph &Data...", {}}}}}};
+
 const bool kMenuRegistered = [] {
     RegisterMenuTemplate(&kGraphContextMenu);
+    RegisterMenuTemplate(&kGraphExportMenu);
     return true;
 }();
 

@@ -19,9 +19,3 @@ CModeLayout GetModeLayout(CManagerSettings* settings, int tab)
     layout.initialTab = &config.m_MainWindow.InitialTab;
     return layout;
 }
-
-int CReporterFrame::LeftWidth(int stored, int clientWidth) const
-{
-    // A negative or too large width gives a third of the client.
-    return (stored < 0 || stored > clientWidth) ? clientWidth / 3 : stored;
-}

@@ -106,12 +106,16 @@ public:
     PROPSHEETHEADER m_psh;
     CString m_strCaption;
 
+protected:
+    // A button of the sheet pressed: its default handling (a sheet may add
+    // to it, as Apply's follow-up).
+    virtual void OnButton(int id);
+
 private:
     void Build(QWidget* parent);
     void UpdateApply();
     void ShowPage(int index);
     int IndexOfTemplate(UINT id) const;
-    void OnButton(int id);
     friend class CPropertyPage;
     std::vector<CPropertyPage*> m_pages;
     CWnd* m_parent;

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QScreen>
 
 #include <atomic>
 #include <mutex>
@@ -117,6 +118,17 @@ int GetSystemMetrics(int index)
     case SM_CXDLGFRAME:
     case SM_CYDLGFRAME:
         return 3;
+    case SM_XVIRTUALSCREEN:
+    case SM_YVIRTUALSCREEN:
+    case SM_CXVIRTUALSCREEN:
+    case SM_CYVIRTUALSCREEN: {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const QRect desk = screen ? screen->virtualGeometry() : QRect();
+        return index == SM_XVIRTUALSCREEN    ? desk.x()
+               : index == SM_YVIRTUALSCREEN  ? desk.y()
+               : index == SM_CXVIRTUALSCREEN ? desk.width()
+                                             : desk.height();
+    }
     default:
         return 0;
     }
