@@ -285,8 +285,6 @@ constexpr int SM_CXEDGE = 45;
 constexpr int SM_CYEDGE = 46;
 constexpr int SM_CXSMICON = 49;
 constexpr int SM_CYSMICON = 50;
-constexpr int SM_CXDLGFRAME = 7;
-constexpr int SM_CYDLGFRAME = 8;
 // The virtual desktop: the union of the screens.
 constexpr int SM_XVIRTUALSCREEN = 76;
 constexpr int SM_YVIRTUALSCREEN = 77;
