@@ -563,7 +563,9 @@ void CPresenterFrame::ShowNodeContextMenu(CSuperTreeNode* node, int x, int y)
 void CPresenterFrame::OnTreeSelectionChanged(CSuperTreeNode* node)
 {
     SetNavigationActive(true);
-    ShowNodeInPlayer(node, false);
+    // A tree selection made to follow a bin pick: the pick has shown it.
+    if (!m_bSelectionGuard)
+        ShowNodeInPlayer(node, false);
     if (m_details)
         m_details->ShowNode(node);
     if (!m_clipBin || m_bSelectionGuard)
