@@ -82,6 +82,22 @@ CString Text(UINT id)
     return text;
 }
 
+// A dialog's widget tells its object nothing of its size: the page watches it.
+class PageSizeWatcher : public QObject
+{
+public:
+    PageSizeWatcher(CResultTabPageBase* page, QObject* parent) : QObject(parent), m_page(page) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize && watched == m_page->GetWidget())
+            m_page->OnSize(m_page->GetWidget()->width(), m_page->GetWidget()->height());
+        return false;
+    }
+
+private:
+    CResultTabPageBase* m_page;
+};
+
 CString Formatted(UINT id, int value)
 {
     CString text;
@@ -114,6 +130,13 @@ BOOL CResultTabPageBase::Create(CWnd* parent)
         return TRUE;
     if (!CreateFromTemplate(parent ? parent->GetChildParent() : nullptr))
         return FALSE;
+    // A page follows its view's size; the view keeps the template's height
+    // as its least.
+    m_templateSize = GetWidget()->size();
+    GetWidget()->setWindowFlags(Qt::Widget);
+    GetWidget()->setMinimumSize(0, 0);
+    GetWidget()->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    GetWidget()->installEventFilter(new PageSizeWatcher(this, GetWidget()));
     SendMessage(WM_INITDIALOG);
     return TRUE;
 }
@@ -514,6 +537,7 @@ void CResultTabPageBase::OnSize(int cx, int cy)
         return;
     Layout(cx, cy);
     const int limit = cy - m_margin;
+
     if (QWidget* frame = m_metricsFrame.GetWidget()) {
         const int height = std::max(limit - frame->y(), 20);
         frame->resize(frame->width(), height);
@@ -533,14 +557,6 @@ LRESULT CResultTabPageBase::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
         return result;
     }
     return CWndThatPassesMenuAccelerators<CDialog>::WindowProc(message, wParam, lParam);
-}
-
-bool CResultTabPageBase::OnEvent(QEvent* event)
-{
-    const bool handled = CWndThatPassesMenuAccelerators<CDialog>::OnEvent(event);
-    if (event->type() == QEvent::Resize && GetWidget())
-        OnSize(GetWidget()->width(), GetWidget()->height());
-    return handled;
 }
 
 BOOL CResultTabPageBase::OnCommand(WPARAM wParam, LPARAM lParam)
@@ -574,6 +590,12 @@ void CResultTabPageBase::RegisterCommands()
             m_playbackRow = m_list.GetNextItem(-1, LVNI_SELECTED);
         PlayFromSelected();
     });
+    OnUpdateCommandId(ID_RESULT_PLAY,
+                      [this](CCmdUI* ui) { ui->Enable(m_list.GetItemCount() >= (m_listMenuOpen ? 2 : 1)); });
+    OnUpdateCommandId(ID_RESULT_PLAY_FROM_SELECTED,
+                      [this](CCmdUI* ui) { ui->Enable(m_list.GetItemCount() > 1 && m_list.GetSelectedCount() == 1); });
+    OnUpdateCommandId(ID_RESULT_EXPORT, [this](CCmdUI* ui) { ui->Enable(m_list.GetItemCount() > 0); });
+    OnUpdateCommandId(ID_RESULT_EXPORT_SELECTED, [this](CCmdUI* ui) { ui->Enable(m_list.GetSelectedCount() > 0); });
     OnCommandId(ID_RESULT_EXPORT, [this] { ExportResults(false); });
     OnCommandId(ID_RESULT_EXPORT_SELECTED, [this] { ExportResults(true); });
     auto sortBy = [this](bool descending) {
@@ -658,18 +680,6 @@ void CResultTabPageBase::ShowListMenu(POINT screen, bool)
     CMenu* popup = menu.GetSubMenu(0);
     if (!popup)
         return;
-    const int rows = m_list.GetItemCount();
-    const int selected = m_list.GetSelectedCount();
-    if (rows == 0)
-        for (UINT position : {3u, 0u, 1u})
-            popup->EnableMenuItem(position, MF_BYPOSITION | MF_GRAYED);
-    if (rows < 2)
-        for (UINT position : {0u, 1u})
-            popup->EnableMenuItem(position, MF_BYPOSITION | MF_GRAYED);
-    if (selected != 1)
-        popup->EnableMenuItem(1, MF_BYPOSITION | MF_GRAYED);
-    if (selected == 0)
-        popup->EnableMenuItem(4, MF_BYPOSITION | MF_GRAYED);
     GUID type = GUID_NULL;
     if (m_contextEvent && m_session && m_session->IsEventEditable(m_contextEvent) &&
         SUCCEEDED(m_contextEvent->GetEventTypeID(&type))) {
@@ -686,7 +696,10 @@ void CResultTabPageBase::ShowListMenu(POINT screen, bool)
                               Text(IDS_RESULT_TASK_PROPERTIES));
         }
     }
+    // The menu's own greying rules hold while it is open (the update handlers).
+    m_listMenuOpen = true;
     popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, screen.x, screen.y, this);
+    m_listMenuOpen = false;
 }
 
 void CResultTabPageBase::EditContextEvent()

@@ -104,12 +104,13 @@ public:
     int GetPlaybackInterval() const { return m_playbackInterval; }
     ITavexEvent* GetContextEvent() const { return m_contextEvent; }
     QVXCtrl::QVXCustomToolBar& GetToolBar() { return m_toolbar; }
+    // The size the template gives the page.
+    QSize GetTemplateSize() const { return m_templateSize; }
 
     // The row's event (owned by the row), null for none.
     ITavexEvent* RowEvent(int row) const;
 
 protected:
-    bool OnEvent(QEvent* event) override;
     void OnContextMenu(CWnd* window, POINT point);
     void ShowListMenu(POINT screen, bool keyboardOutside);
 
@@ -162,6 +163,8 @@ protected:
     int m_playbackInterval = 1000;
     int m_playbackRow = -1;
     int m_margin = 3;
+    bool m_listMenuOpen = false;
+    QSize m_templateSize;
     QVXCtrl::QVXCustomToolBar m_toolbar;
     CImageList m_toolbarImages;
     CImageList m_toolbarDisabledImages;

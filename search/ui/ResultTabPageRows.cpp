@@ -58,7 +58,8 @@ bool SortText(ITavexEvent* event, int column, CString& text)
 
 bool ModifierDown(Qt::KeyboardModifier modifier)
 {
-    return QGuiApplication::queryKeyboardModifiers().testFlag(modifier);
+    // The state with the last input event, as the key state was at the click.
+    return QGuiApplication::keyboardModifiers().testFlag(modifier);
 }
 
 } // namespace

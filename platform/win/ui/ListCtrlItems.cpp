@@ -196,6 +196,8 @@ BOOL CListCtrl::EnsureVisible(int item, BOOL)
     QTableWidget* table = GetTable();
     if (!table || item < 0 || item >= table->rowCount())
         return FALSE;
+    // Rows inserted just now: the scroll range must know them first.
+    table->doItemsLayout();
     table->scrollTo(table->model()->index(item, 0), QAbstractItemView::EnsureVisible);
     return TRUE;
 }
