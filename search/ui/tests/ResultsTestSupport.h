@@ -148,7 +148,8 @@ protected:
         gen::SummarySpec recipe = Spec();
         recipe.importedVideoExt = importedVideo;
         const QString folder = Make(recipe);
-        TouchMedia(folder, {QStringLiteral("Rec1.scr.asf"), QStringLiteral("Rec1.cam.asf")});
+        TouchMedia(folder, {QStringLiteral("Rec1.scr.asf"), QStringLiteral("Rec1.cam.asf"),
+                            QStringLiteral("Rec1") + QString::fromStdU16String(importedVideo)});
         const QString ro = folder + QStringLiteral("/RO_DATA/");
         std::vector<gen::SampleFile> files;
         for (const gen::SampleFile& sample : gen::SampleRecordingFiles())
