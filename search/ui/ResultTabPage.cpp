@@ -207,7 +207,7 @@ BOOL CResultTabPageBase::OnInitDialog()
     if (QWidget* place = GetDlgItemWidget(IDC_RESULT_TOOLBAR_PLACE))
         if (QWidget* bar = m_toolbar.GetWidget()) {
             bar->move(place->pos());
-            bar->resize(4 * 23 + 4, 24);
+            bar->resize(std::max(bar->sizeHint().width(), 4 * 25 + 8), 24);
             bar->raise();
         }
 

@@ -122,12 +122,14 @@ protected:
     // A mouse capture of clicks 250 ms apart from tick 100000, with these
     // window titles (and parent titles, empty for none).
     static gen::SampleFile MouseCapture(const std::vector<std::u16string>& titles,
-                                        const std::vector<std::u16string>& parents = {})
+                                        const std::vector<std::u16string>& parents = {},
+                                        const std::vector<std::uint32_t>& ticks = {})
     {
         std::vector<gen::MouseRecord> records;
         for (std::size_t i = 0; i < titles.size(); ++i) {
             gen::MouseRecord r;
-            r.head = {100000 + static_cast<std::uint32_t>(i) * 250, 0, 1, 3, 0x2000 + static_cast<std::uint32_t>(i)};
+            const std::uint32_t tick = i < ticks.size() ? ticks[i] : 100000 + static_cast<std::uint32_t>(i) * 250;
+            r.head = {tick, 0, 1, 3, 0x2000 + static_cast<std::uint32_t>(i)};
             r.targetHwnd = 0x2100;
             r.eventCode = 1;
             r.x = 10;
@@ -206,6 +208,20 @@ protected:
             rows.push_back(row);
         return rows;
     }
+    // A PNG of the widget under build/screenshots/search.
+    static void Shoot(QWidget* widget, const QString& name)
+    {
+        const QString dir = tavex::testing::BuildDir() + QStringLiteral("/screenshots/search");
+        QDir().mkpath(dir);
+        EXPECT_TRUE(widget->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
+    }
+    static void Shoot(const QImage& image, const QString& name)
+    {
+        const QString dir = tavex::testing::BuildDir() + QStringLiteral("/screenshots/search");
+        QDir().mkpath(dir);
+        EXPECT_TRUE(image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
+    }
+
     // The headers' titles in list order.
     std::vector<CString> Headers()
     {
