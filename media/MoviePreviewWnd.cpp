@@ -79,6 +79,11 @@ CMoviePreviewWnd::CMoviePreviewWnd() = default;
 void CMoviePreviewWnd::ShutDownQueue()
 {
     Stop();
+    EndQueueThread();
+}
+
+void CMoviePreviewWnd::EndQueueThread()
+{
     ClearQueue();
     StopQueueThread();
     if (m_queueThread.joinable()) {

@@ -100,6 +100,10 @@ public:
     // destructor's first step); a class deriving from this one without
     // overrides of its own may call it first in its destructor.
     void ShutDownQueue();
+    // Ends the queue's thread, waiting it out, without stopping playback:
+    // the first step of a deriving class's destructor, so that the thread
+    // never calls its overrides while it is being destroyed.
+    void EndQueueThread();
     void ClearQueue();
     // Nothing queued and nothing running from the queue.
     bool IsQueueIdle();

@@ -53,6 +53,9 @@ CMovieWnd::CMovieWnd() = default;
 
 CMovieWnd::~CMovieWnd()
 {
+    // The queue's thread calls this class's overrides: it ends first. The
+    // engine may be gone already, so nothing here stops it.
+    EndQueueThread();
     // The overlay filter must not call a window that is gone.
     if (m_pEngine && m_pEngine->GetTimeline())
         m_pEngine->SetOverlayValues(0, 0);

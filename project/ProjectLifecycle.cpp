@@ -439,7 +439,7 @@ int CManagerProject::SaveOnce(bool& fileWritten, bool& secondSaveDue)
     }
     // The companions go first: the project file is the save's last write,
     // so a save cut short never leaves a new project file beside old ones.
-    SaveCompanionFiles();
+    const bool companionsSaved = SaveCompanionFiles();
     CString error;
     fileWritten = !m_filePath.IsEmpty() && tavex::project::WriteArchiveFile(
                                                m_filePath,
@@ -457,7 +457,7 @@ int CManagerProject::SaveOnce(bool& fileWritten, bool& secondSaveDue)
     if (fileWritten) {
         CommitPendingFolderChanges();
         // A recording or study that failed to write keeps the project modified.
-        m_modified = !contentSaved;
+        m_modified = !contentSaved || !companionsSaved;
         if (contentSaved) {
             for (const auto& study : m_studies) {
                 if (study)
@@ -476,11 +476,13 @@ int CManagerProject::SaveOnce(bool& fileWritten, bool& secondSaveDue)
     // A file written with a part missing is a failed save too: the user is told.
     if (fileWritten && !contentSaved)
         m_lastSaveError = u"A recording or study of the project could not be saved.";
+    else if (fileWritten && !companionsSaved)
+        m_lastSaveError = u"A storyboard, title clip or saved graph file of the project could not be saved.";
     else if (fileWritten && !upgraded)
         m_lastSaveError = u"The project's data folders could not be moved to their new place.";
     if (IProjectShell* shell = Shell())
         shell->AddToRecentProjects(m_filePath);
-    return fileWritten && upgraded && contentSaved ? IDYES : IDCANCEL;
+    return fileWritten && upgraded && contentSaved && companionsSaved ? IDYES : IDCANCEL;
 }
 
 int CManagerProject::Save(BOOL askBeforeConverting)

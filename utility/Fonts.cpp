@@ -52,7 +52,10 @@ BYTE FamilyOf(const QString& face, bool fixedPitch, BYTE charSet)
         if (face.contains(QStringView(script), Qt::CaseInsensitive))
             return FF_SCRIPT;
     }
-    return FF_SWISS;
+    // A name that tells nothing ("C059", "P052") may be any family: such a
+    // face must not stand in for a missing sans serif face before one that
+    // says it is one.
+    return FF_DONTCARE;
 }
 
 std::vector<QvFontFace> InstalledFaces()

@@ -145,3 +145,22 @@ TEST_F(AtomicSaveTest, AWriteThatFailsPartWayKeepsTheOldFileThePendingFoldersAnd
     EXPECT_EXIT(saveUnderLimit(), ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(ReadBytes(path), before);
 }
+
+TEST_F(AtomicSaveTest, ACompanionFileThatCannotBeWrittenFailsTheSaveAndKeepsTheProjectModified)
+{
+    Rename(u"Boards");
+    Project()->SetStoryboardName(u"Highlights", 0);
+    // A folder in the storyboard file's place: that file cannot be written.
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/Study.ssc/held")));
+    Project()->SetModified(true);
+    EXPECT_EQ(Project()->Save(FALSE), IDCANCEL);
+    EXPECT_TRUE(Project()->IsModified());
+    EXPECT_FALSE(Project()->GetLastSaveError().IsEmpty());
+    // The project file itself is still written, last.
+    EXPECT_EQ(StudyNameIn(path), u"Boards");
+
+    QDir(folder + QStringLiteral("/Study.ssc")).removeRecursively();
+    EXPECT_EQ(Project()->Save(FALSE), IDYES);
+    EXPECT_FALSE(Project()->IsModified());
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/Study.ssc")).isFile());
+}

@@ -2,7 +2,11 @@
 
 #include <interfaces/HostServices.h>
 #include <project/ManagerProject.h>
+#include <project/QVXSorvaSession.h>
 #include <project/TavexStudy.h>
+
+#include <presenter/clips/ClipFactory.h>
+#include <presenter/clips/TitleClip.h>
 
 #include <tools/capturegen/SampleCaptures.h>
 #include <tools/packagegen/RecordingPackages.h>
@@ -75,9 +79,9 @@ pg::PackageSpec Package(const Participant& who)
     for (int q = 0; q < 10; ++q)
         summary.surveyChoices.push_back({(q % 2 == 0 ? 4 - who.answerShift : who.answerShift)});
     for (const gen::SampleFile& file : gen::SampleRecordingFiles(5000))
-        recipe.files.emplace_back(QString::fromStdString(file.fileName),
-                                  QByteArray(reinterpret_cast<const char*>(file.bytes.data()),
-                                             static_cast<qsizetype>(file.bytes.size())));
+        recipe.files.emplace_back(
+            QString::fromStdString(file.fileName),
+            QByteArray(reinterpret_cast<const char*>(file.bytes.data()), static_cast<qsizetype>(file.bytes.size())));
     return recipe;
 }
 
@@ -113,6 +117,30 @@ bool WriteStudyFile(CTavexStudy& study, const QString& path)
     }
     file.Close();
     return true;
+}
+
+// A highlight storyboard: a title, then the first participant's recording.
+bool AddStoryboard(CManagerProject& project, CTavexStudy& study)
+{
+    std::vector<std::shared_ptr<QVXSorvaSession>> recordings;
+    if (!study.GetAllSessions(recordings) || recordings.empty() || !recordings.front())
+        return false;
+    std::shared_ptr<IProjectMovieClip> whole;
+    recordings.front()->CreateWholeRecordingClip(whole);
+    if (!whole)
+        return false;
+    auto title = std::make_shared<CTitleClip>();
+    title->SetName(u"Ordering, first round");
+    title->SetTextNote(u"Three participants find, fill in and send an order form.");
+    title->SetTitleAlignment(CTitleClip::AlignCenter);
+    title->SetDescriptionAlignment(CTitleClip::AlignCenter);
+    project.AddTitleClip(title);
+    if (project.GetStoryboardCount() == 0)
+        project.AddStoryboard(TRUE);
+    project.SetStoryboardName(u"Highlights", 0);
+    project.InsertStoryboardClip(std::make_shared<CTitleClip>(*title), 0, 0);
+    project.InsertStoryboardClip(whole, 1, 0);
+    return project.GetStoryboardClipCount(0) == 2;
 }
 
 } // namespace
@@ -155,12 +183,21 @@ bool MakeExampleProject(const QString& base, ExampleProject& made, QString& erro
     ExampleShell shell(base);
     ProjectHostServices& host = GetProjectHost();
     IProjectShell* previousShell = host.shell;
+    IProjectClipFactory* previousClips = host.clips;
+    CPresenterClipFactory clips;
     host.shell = &shell;
+    if (!host.clips)
+        host.clips = &clips;
     struct Restore {
         ProjectHostServices& host;
         IProjectShell* shell;
-        ~Restore() { host.shell = shell; }
-    } restore{host, previousShell};
+        IProjectClipFactory* clips;
+        ~Restore()
+        {
+            host.shell = shell;
+            host.clips = clips;
+        }
+    } restore{host, previousShell, previousClips};
 
     CManagerProject* project = CManagerProject::GetInstance();
     if (!project->NewProject(CString(kProjectName), packages)) {
@@ -186,6 +223,11 @@ bool MakeExampleProject(const QString& base, ExampleProject& made, QString& erro
     }
     config.m_survey.SetDefaultSusSurvey();
     study.SetModified(true);
+    if (!AddStoryboard(*project, study)) {
+        error = QStringLiteral("the highlight storyboard could not be made");
+        project->Close(FALSE, FALSE);
+        return false;
+    }
     made.projectFile = QString(project->GetFilePath().qt());
     made.studyFile = base + QStringLiteral("/Example Study.xml");
     const int saved = project->Save(FALSE);

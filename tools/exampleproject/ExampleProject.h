@@ -1,7 +1,8 @@
 // The example project a fresh installation opens: three recordings of one
 // study (screen with sound, camera, every capture kind, tasks, markers and
 // survey answers), packed as the recorder packs them and brought in through
-// the program's own import into a new project, which the program then saves.
+// the program's own import into a new project, with a highlight storyboard
+// (a title clip, then the first recording), which the program then saves.
 // Its study configuration is written beside it, and both paths are recorded
 // in the machine store where the program looks for them.
 #pragma once

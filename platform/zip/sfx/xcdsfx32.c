@@ -10,7 +10,9 @@
  *
  * Exit: 0, or the status of the first program that failed; 2 when the
  * package is refused (nothing runs and the new folder goes).
- * Tests: platform/zip/tests/test_sfx_package.cpp. */
+ * Tests: platform/zip/tests/test_sfx_package.cpp. Built with XCDSFX_FUZZ the
+ * stub is a function over bytes in memory that unpacks but starts nothing
+ * (platform/zip/fuzz/fuzz_sfx_stub.cpp). */
 #define _GNU_SOURCE
 #include <errno.h>
 #include <fcntl.h>
@@ -23,6 +25,9 @@
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#ifdef XCDSFX_FUZZ
+#include <setjmp.h>
+#endif
 
 #define MAX_ENTRIES 4096
 #define MAX_ARGS 64
@@ -42,6 +47,9 @@ static int g_count;
 static char g_folder[4096];
 static int g_folderFd = -1;
 static int g_created;
+#ifdef XCDSFX_FUZZ
+static jmp_buf g_refused;
+#endif
 
 static uint16_t get16(const unsigned char* p)
 {
@@ -87,11 +95,18 @@ static void remove_folder(void)
 
 static void refuse(const char* why, const char* what)
 {
-    fprintf(stderr, "xcdsfx32: the package is refused: %s%s%s\n", why, what ? ": " : "", what ? what : "");
     remove_folder();
+#ifdef XCDSFX_FUZZ
+    (void)why;
+    (void)what;
+    longjmp(g_refused, 1);
+#else
+    fprintf(stderr, "xcdsfx32: the package is refused: %s%s%s\n", why, what ? ": " : "", what ? what : "");
     exit(2);
+#endif
 }
 
+#ifndef XCDSFX_FUZZ
 static int read_self(void)
 {
     int fd = open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
@@ -123,9 +138,13 @@ static int read_self(void)
     return 0;
 }
 
+#endif
+
 /* The end record whose comment runs exactly to the end of the file. */
 static const unsigned char* find_end_record(void)
 {
+    if (g_size < 22)
+        return NULL;
     size_t lowest = g_size > 22 + 65535 ? g_size - 22 - 65535 : 0;
     for (size_t at = g_size - 22 + 1; at-- > lowest;) {
         const unsigned char* p = g_file + at;
@@ -223,6 +242,11 @@ static void check_archive(const unsigned char* end, const unsigned char** commen
 
 static void make_folder(const char* line, size_t n)
 {
+#ifdef XCDSFX_FUZZ
+    /* Fuzzing keeps every folder below TMPDIR. */
+    if (n < 3 || memcmp(line, "%t", 2) != 0 || (line[2] != '/' && line[2] != '\\') || memmem(line, n, "..", 2))
+        refuse("a folder outside TMPDIR", NULL);
+#endif
     const char* tmp = getenv("TMPDIR");
     if (!tmp || !*tmp)
         tmp = "/tmp";
@@ -368,6 +392,9 @@ static int run_words(char** command, char** args)
     }
     char path[4096 + 260];
     snprintf(path, sizeof path, "%s/%s", g_folder, e->name);
+#ifdef XCDSFX_FUZZ
+    return 0;
+#endif
     fflush(NULL);
     pid_t pid = fork();
     if (pid < 0)
@@ -421,13 +448,10 @@ static int run_line(const char* line, size_t n)
     return result;
 }
 
-int main(void)
+/* Everything after reading the file: checks it, unpacks it and runs its
+   programs. */
+static int unpack_and_run(void)
 {
-    crc_init();
-    if (read_self() != 0) {
-        fprintf(stderr, "xcdsfx32: the package cannot be read\n");
-        return 2;
-    }
     const unsigned char* end = find_end_record();
     if (!end)
         refuse("no archive", NULL);
@@ -468,3 +492,39 @@ int main(void)
     }
     return result;
 }
+
+#ifdef XCDSFX_FUZZ
+/* The package's bytes instead of the program's own file; TMPDIR holds what it
+   unpacks. 0 when unpacked, 2 when refused (the folder gone). */
+int xcdsfx_unpack_bytes(const unsigned char* data, size_t size)
+{
+    static int crcReady;
+    if (!crcReady) {
+        crc_init();
+        crcReady = 1;
+    }
+    g_file = (unsigned char*)data;
+    g_size = size;
+    g_entries = NULL;
+    g_count = 0;
+    g_folder[0] = '\0';
+    g_folderFd = -1;
+    g_created = 0;
+    int result = 2;
+    if (setjmp(g_refused) == 0)
+        result = unpack_and_run();
+    free(g_entries);
+    g_entries = NULL;
+    return result;
+}
+#else
+int main(void)
+{
+    crc_init();
+    if (read_self() != 0) {
+        fprintf(stderr, "xcdsfx32: the package cannot be read\n");
+        return 2;
+    }
+    return unpack_and_run();
+}
+#endif

@@ -2,6 +2,7 @@
 // saved, recorded in the machine store, and opened again without a question.
 #include <tools/exampleproject/ExampleProject.h>
 
+#include <project/QVXSorvaSession.h>
 #include <project/tests/TestMainFrame.h>
 
 #include <platform/com/ComRuntime.h>
@@ -75,6 +76,21 @@ TEST_F(ExampleProjectTest, TheExampleOpensWithEveryRecordingAndNoQuestion)
     EXPECT_EQ(studies.front()->GetName(), CString(u"Example Study"));
     EXPECT_EQ(studies.front()->GetSessionCount(), 3);
     EXPECT_EQ(studies.front()->GetStudyConfig().m_tasks.GetCount(), 2);
+    // The highlight storyboard: the title, then the first recording whole.
+    ASSERT_EQ(Project()->GetStoryboardCount(), 1);
+    EXPECT_EQ(Project()->GetStoryboardName(0), CString(u"Highlights"));
+    std::vector<std::shared_ptr<IProjectClip>> clips;
+    Project()->GetStoryboardClips(clips, 0);
+    ASSERT_EQ(clips.size(), 2u);
+    EXPECT_EQ(clips[0]->GetClipKind(), IProjectClip::TitleClip);
+    EXPECT_EQ(clips[0]->GetName(), CString(u"Ordering, first round"));
+    EXPECT_EQ(clips[1]->GetClipKind(), IProjectClip::VideoClip);
+    std::vector<std::shared_ptr<QVXSorvaSession>> recordings;
+    ASSERT_TRUE(studies.front()->GetAllSessions(recordings));
+    EXPECT_EQ(clips[1]->GetRecordingGUID(), recordings.front()->GetGUID());
+    std::vector<std::shared_ptr<IProjectClip>> titles;
+    Project()->GetTitleClips(titles);
+    EXPECT_EQ(titles.size(), 1u);
     Project()->Close(FALSE, FALSE);
     TestMainFrame::Uninstall();
     GetProjectHost().shell = nullptr;
