@@ -150,11 +150,11 @@ void CResultTabPageBase::ReleaseRows()
 {
     if (!m_list.GetWidget())
         return;
+    // The rows go (or are deleted) right after, so their data stays as it is:
+    // setting an item's data is a search of the table once rows have moved.
     for (int row = 0; row < m_list.GetItemCount(); ++row)
-        if (ITavexEvent* event = RowEvent(row)) {
-            m_list.SetItemData(row, 0);
+        if (ITavexEvent* event = RowEvent(row))
             event->Release();
-        }
 }
 
 BOOL CResultTabPageBase::OnInitDialog()
@@ -384,11 +384,10 @@ void CResultTabPageBase::ClearResults(bool silent)
         progress = std::make_unique<CProgressScope>(2000);
     if (m_list.GetWidget()) {
         const int rows = m_list.GetItemCount();
+        // The rows go right after: their data need not be cleared one by one.
         for (int i = 0; i < rows; ++i) {
-            if (ITavexEvent* event = RowEvent(i)) {
-                m_list.SetItemData(i, 0);
+            if (ITavexEvent* event = RowEvent(i))
                 event->Release();
-            }
             if (progress) {
                 if ((i + 1) % 1000 == 0)
                     progress->CompleteWork(PROGRESS_WORK_RESULT_ROWS, 1.0);

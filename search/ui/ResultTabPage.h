@@ -24,6 +24,7 @@
 #include <QIODevice>
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class CProgressScope;
@@ -130,6 +131,13 @@ protected:
     void ReleaseRows();
     bool ShowRow(int row, bool play);
     int Compare(ITavexEvent* a, ITavexEvent* b);
+    // What the comparison reads of a row's event by the sort column.
+    struct SortKey {
+        double number = 0;
+        bool hasText = false;
+        CString text;
+    };
+    SortKey MakeSortKey(ITavexEvent* event) const;
     static int CompareRows(LPARAM a, LPARAM b, LPARAM page);
     void OnDispInfo(NMLVDISPINFO* info);
 
@@ -140,6 +148,7 @@ protected:
     CProgressScope* m_sortProgress = nullptr;
     int m_sortComparisons = 0;
     double m_sortEstimate = 0;
+    std::unordered_map<ITavexEvent*, SortKey> m_sortKeys;
     CImageList m_headerImages;
     CString m_displayText[4];
     CString m_initialTitle;
