@@ -273,7 +273,9 @@ BOOL CResultTabPageBase::OnInitDialog()
 void CResultTabPageBase::OnDestroy()
 {
     ClearResults(true);
-    if (!m_columns.SaveColumnInfo())
+    // Columns never built (no search and no profile notice) leave the stored
+    // ones alone: there is nothing to save and nothing failed.
+    if (!m_columns.GetColumns().empty() && !m_columns.SaveColumnInfo())
         MessageBoxW(GetWidget(), Text(IDS_COLUMNS_SAVE_FAILED), CString(tavex::MessageBoxAppName()),
                     MB_OK | MB_ICONEXCLAMATION);
     CDialog::OnDestroy();

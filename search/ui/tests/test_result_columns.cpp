@@ -231,3 +231,22 @@ TEST_F(ResultColumnsTest, ADraggedOrderSurvivesANewSearchAndHiddenColumnsKeepThe
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ResultColumnsTest, APageThatNeverBuiltItsColumnsClosesSilentlyAndKeepsTheStoredOnes)
+{
+    WriteTitles({u"Time/Date"});
+    WriteValue(u"ColumnWidths", u"1,140,");
+    MakePage();
+    boxes.clear();
+    DestroyPage();
+    EXPECT_TRUE(boxes.empty()) << "no save failure to tell";
+    CRegKeyEx key;
+    ASSERT_EQ(key.Open(HKEY_CURRENT_USER, kFilterKey, KEY_READ), ERROR_SUCCESS);
+    CString widths;
+    key.QueryStringValue(u"ColumnWidths", &widths);
+    EXPECT_EQ(widths, CString(u"1,140,"));
+}
+
+} // namespace
