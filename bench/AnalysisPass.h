@@ -85,7 +85,8 @@ inline std::vector<CStreamRead> StreamsOf(int kind)
     case kToolAverageScores:
         return {survey};
     case kToolWebPageTime:
-        return {{web.stream, web.kind, EEventRead::PageAndWindow}, {windows.stream, windows.kind, EEventRead::FocusWindows}};
+        return {{web.stream, web.kind, EEventRead::PageAndWindow},
+                {windows.stream, windows.kind, EEventRead::FocusWindows}};
     case kToolWebPageChanges:
         return {web};
     case kToolApplicationTime:
@@ -242,8 +243,6 @@ public:
     std::map<std::string, double> times;
 };
 
-
-
 inline std::string ToolName(int kind)
 {
     CComPtr<CTavexAnalysisToolBase> tool;
@@ -254,7 +253,8 @@ inline std::string ToolName(int kind)
 }
 
 // Each tool's median against its pass's, and the total over all tools.
-inline void PrintTable(const TableReporter& reporter, const std::vector<std::string>& names, int runs)
+inline void PrintTable(const TableReporter& reporter, const std::vector<std::string>& names, int runs,
+                       const char* total = "all sixteen tools")
 {
     std::printf("\nmedian of %d runs\n%-48s %12s %12s %8s\n", runs, "tool", "tool (ms)", "pass (ms)", "ratio");
     double toolTotal = 0;
@@ -270,7 +270,7 @@ inline void PrintTable(const TableReporter& reporter, const std::vector<std::str
                     tool->second / pass->second);
     }
     if (passTotal > 0)
-        std::printf("%-48s %12.2f %12.2f %8.2f\n", "all sixteen tools", toolTotal, passTotal, toolTotal / passTotal);
+        std::printf("%-48s %12.2f %12.2f %8.2f\n", total, toolTotal, passTotal, toolTotal / passTotal);
 }
 
 // The tool over the tasks, each run timed: the analysis is made and given

@@ -8,8 +8,92 @@
 #include <platform/win/Registry.h>
 
 #include <QComboBox>
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QWidget>
 
 namespace tavex::eventreaders::details {
+
+namespace {
+
+// Hands a tool window's pointer messages to the tips; a modal dialog's
+// loop offers them to no one.
+class TipRelay : public QObject
+{
+public:
+    TipRelay(CToolTipCtrl* tips, QWidget* tool) : QObject(tool), m_tips(tips), m_tool(tool) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_tool)
+            return false;
+        MSG msg{};
+        msg.hwnd = reinterpret_cast<HWND>(m_tool.data());
+        switch (event->type()) {
+        case QEvent::MouseMove: {
+            const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
+            msg.message = WM_MOUSEMOVE;
+            msg.lParam = MAKELONG(static_cast<WORD>(p.x()), static_cast<WORD>(p.y()));
+            break;
+        }
+        case QEvent::MouseButtonPress:
+            msg.message = WM_LBUTTONDOWN;
+            break;
+        case QEvent::Leave:
+            msg.message = WM_MOUSELEAVE;
+            break;
+        default:
+            return false;
+        }
+        if (m_tips->GetSafeHwnd())
+            m_tips->RelayEvent(&msg);
+        return false;
+    }
+
+private:
+    CToolTipCtrl* m_tips;
+    QPointer<QWidget> m_tool;
+};
+
+} // namespace
+
+void SetIconButton(QVXCtrl::QVXIconButton& button, CWnd* dialog, int id, UINT icon, UINT align)
+{
+    if (!button.GetSafeHwnd() && !button.SubclassDlgItem(static_cast<UINT>(id), dialog))
+        return;
+    button.SetIcon(icon, 16, 16, align, false, true);
+}
+
+void AddToolTips(CToolTipCtrl& tips, CWnd* dialog, std::initializer_list<int> ids)
+{
+    if (!tips.GetSafeHwnd() && !tips.Create(dialog))
+        return;
+    tips.Activate(TRUE);
+    for (int id : ids) {
+        QWidget* tool = dialog->GetDlgItemWidget(id);
+        if (!tool)
+            continue;
+        TOOLINFO info;
+        info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+        info.hwnd = dialog->GetSafeHwnd();
+        info.uId = reinterpret_cast<UINT_PTR>(tool);
+        info.lpszText = LPSTR_TEXTCALLBACK;
+        tips.AddTool(info);
+        tool->setMouseTracking(true);
+        tool->installEventFilter(new TipRelay(&tips, tool));
+    }
+}
+
+int ToolTipControlId(const NMHDR* header)
+{
+    const auto* request = reinterpret_cast<const TOOLTIPTEXTW*>(header);
+    if (!(request->uFlags & TTF_IDISHWND))
+        return static_cast<int>(header->idFrom);
+    auto* tool = reinterpret_cast<QWidget*>(header->idFrom);
+    if (CWnd* window = CWnd::FromHandle(tool))
+        return window->GetDlgCtrlID();
+    return tool ? tool->objectName().toInt() : 0;
+}
 
 CString LoadText(UINT id)
 {

@@ -4,10 +4,13 @@
 
 #include <interfaces/TavexEventReaderLib.h>
 
+#include <controls/QVXButton.h>
 #include <platform/win/ui/ComboBox.h>
+#include <platform/win/ui/ToolTipCtrl.h>
 #include <utility/MruList.h>
 
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 namespace tavex::eventreaders::details {
@@ -30,6 +33,15 @@ std::vector<int> TakeIntArray(SAFEARRAY* array);
 // Selects the first item whose data is the value; none when no item has it.
 void SelectByData(CComboBox& combo, int value);
 int SelectedData(const CComboBox& combo);
+// The dialog's button as an icon button with a 16 x 16 icon of the module,
+// its face drawn and its caption not.
+void SetIconButton(QVXCtrl::QVXIconButton& button, CWnd* dialog, int id, UINT icon, UINT align);
+// Tips for the dialog's controls, each tool named by its window; the texts
+// are asked of the dialog (TTN_NEEDTEXTW) and the controls' pointer moves
+// reach the tips.
+void AddToolTips(CToolTipCtrl& tips, CWnd* dialog, std::initializer_list<int> ids);
+// The control id of a tip request's tool, 0 when it is no control.
+int ToolTipControlId(const NMHDR* header);
 // After OK with a changed, non-empty folder that the recording lacks: asks
 // whether to create it and on Yes adds it (a refusal is shown). False only
 // for No, which shows the dialog again.

@@ -29,6 +29,15 @@ constexpr UINT kRtMask = 46;
 constexpr UINT IDS_OVERWRITE_NOTE = 170;
 constexpr UINT IDS_MANAGER = 171;
 constexpr UINT IDS_DELETE_NOTE = 172;
+constexpr UINT IDS_PLAY_TIP = 173;
+constexpr UINT IDS_RECORD_TIP = 174;
+constexpr UINT IDS_STOP_TIP = 175;
+constexpr UINT IDI_RECORD = 575;
+constexpr UINT IDI_PLAY = 574;
+constexpr UINT IDI_STOP = 573;
+constexpr UINT IDI_BROWSE = 272;
+constexpr UINT kCentred = QVXCtrl::ICON_ALIGN_HCENTER | QVXCtrl::ICON_ALIGN_VCENTER;
+constexpr UINT kCentredAtTop = QVXCtrl::ICON_ALIGN_HCENTER | QVXCtrl::ICON_ALIGN_TOP;
 
 bool IsFolder(const CString& path)
 {
@@ -57,6 +66,9 @@ CMarkerDetailsDlg::CMarkerDetailsDlg(const CSessionAnnotation& marker, int score
     if (m_recording && SUCCEEDED(m_recording->GetRecordingLength(&length)) && length.vt == VT_I8)
         m_recordingLength = length.llVal;
     VariantClear(&length);
+    m_recordTip = LoadText(IDS_RECORD_TIP);
+    m_playTip = LoadText(IDS_PLAY_TIP);
+    m_stopTip = LoadText(IDS_STOP_TIP);
 }
 
 CMarkerDetailsDlg::~CMarkerDetailsDlg() = default;
@@ -147,6 +159,11 @@ BOOL CMarkerDetailsDlg::OnInitDialog()
             break;
         }
     // 8, 9.
+    SetIconButton(m_recordButton, this, IDC_RECORD, IDI_RECORD, kCentred);
+    SetIconButton(m_playButton, this, IDC_PLAY, IDI_PLAY, kCentred);
+    SetIconButton(m_stopButton, this, IDC_STOP, IDI_STOP, kCentredAtTop);
+    SetIconButton(m_browseButton, this, IDC_BROWSE_FOLDER, IDI_BROWSE, kCentred);
+    AddToolTips(m_tips, this, {IDC_RECORD, IDC_PLAY, IDC_STOP});
     UpdateAudioButtons();
     return CDialog::OnInitDialog();
 }
@@ -235,6 +252,30 @@ BOOL CMarkerDetailsDlg::OnCommand(WPARAM wParam, LPARAM lParam)
         }
     }
     return CDialog::OnCommand(wParam, lParam);
+}
+
+BOOL CMarkerDetailsDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    auto* header = reinterpret_cast<NMHDR*>(lParam);
+    if (header && header->code == TTN_NEEDTEXTW) {
+        auto* request = reinterpret_cast<TOOLTIPTEXTW*>(lParam);
+        const int id = ToolTipControlId(header);
+        const CString* text = id == IDC_RECORD ? &m_recordTip
+                              : id == IDC_PLAY ? &m_playTip
+                              : id == IDC_STOP ? &m_stopTip
+                                               : nullptr;
+        request->lpszText = nullptr;
+        request->szText[0] = 0;
+        if (text) {
+            const int length = std::min(text->GetLength(), 79);
+            std::copy_n(text->GetString(), length, request->szText);
+            request->szText[length] = 0;
+        }
+        if (result)
+            *result = 0;
+        return TRUE;
+    }
+    return CDialog::OnNotify(wParam, lParam, result);
 }
 
 LRESULT CMarkerDetailsDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

@@ -9,11 +9,13 @@
 #include <interfaces/FolderOwner.h>
 #include <interfaces/TavexEventReaderLib.h>
 
+#include <controls/QVXButton.h>
 #include <controls/RelativeTimeEdit.h>
 #include <media/audionotes/AudioRecorder.h>
 #include <platform/com/ComPtr.h>
 #include <platform/win/ui/ComboBox.h>
 #include <platform/win/ui/Dialog.h>
+#include <platform/win/ui/ToolTipCtrl.h>
 #include <utility/MruList.h>
 
 namespace tavex::eventreaders {
@@ -54,6 +56,7 @@ public:
 
     BOOL OnInitDialog() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnOK() override;
     void OnCancel() override;
@@ -90,6 +93,14 @@ private:
     CComboBox m_folderCombo;
     CComboBox m_typeCombo;
     CComboBox m_scoreCombo;
+    QVXCtrl::QVXIconButton m_recordButton;
+    QVXCtrl::QVXIconButton m_playButton;
+    QVXCtrl::QVXIconButton m_stopButton;
+    QVXCtrl::QVXIconButton m_browseButton;
+    CToolTipCtrl m_tips;
+    CString m_recordTip;
+    CString m_playTip;
+    CString m_stopTip;
     CRelativeTimeEdit m_timeEdit{0, 62};
     CMruList m_names{32};
     CMruList m_folders{32};

@@ -8,6 +8,7 @@
 
 #include <platform/com/Bstr.h>
 #include <platform/win/MessageBox.h>
+#include <platform/win/ui/DialogControls.h>
 
 using namespace tavex::eventreaders;
 using namespace tavex::eventreaders::details;
@@ -101,6 +102,10 @@ BOOL CTaskDetailsDlg::OnInitDialog()
                                     static_cast<DWORD_PTR>(static_cast<INT_PTR>(-1)));
     }
     FillScoreList();
+    SetIconButton(m_browseButton, this, IDC_BROWSE_FOLDER, 272,
+                  QVXCtrl::ICON_ALIGN_HCENTER | QVXCtrl::ICON_ALIGN_VCENTER);
+    tavex::win::EnableDlgItem(this, IDOK, true);
+    tavex::win::EnableDlgItem(this, IDCANCEL, true);
     return CDialog::OnInitDialog();
 }
 

@@ -11,6 +11,7 @@
 
 #include <platform/com/ComPtr.h>
 #include <platform/win/ui/ComboBox.h>
+#include <controls/QVXButton.h>
 #include <platform/win/ui/Dialog.h>
 #include <utility/MruList.h>
 
@@ -58,6 +59,7 @@ private:
     CComboBox m_taskCombo;
     CComboBox m_folderCombo;
     CComboBox m_scoreCombo;
+    QVXCtrl::QVXIconButton m_browseButton;
     CMruList m_folders{32};
     LANGID m_language;
     HINSTANCE m_module;

@@ -14,6 +14,7 @@
 #include <interfaces/ChatReaderLib.h>
 
 #include <platform/win/Time.h>
+#include <platform/win/ui/WindowHandles.h>
 
 #include <QDateTime>
 
@@ -21,7 +22,6 @@
 
 using tavex::project::CopyToBstr;
 using tavex::project::MakeVector;
-using tavex::project::SetI8;
 
 namespace {
 
@@ -37,12 +37,13 @@ SAFEARRAY* MakePlayerTimes()
         VT_I8, {host.player->GetCurrentPosition(), host.player->GetSelectionStart(), host.player->GetSelectionEnd()});
 }
 
-// The main window's handle; there is none to hand over on this platform.
+// The main window as the plug-in's dialogs' parent: its number in the
+// in-process window table, 0 without a main window.
 VARIANT ParentWindow()
 {
-    VARIANT parent;
-    SetI8(&parent, 0);
-    return parent;
+    const ProjectHostServices& host = GetProjectHost();
+    QWidget* main = host.shell ? host.shell->GetMainWindow() : nullptr;
+    return tavex::win::WindowVariant(reinterpret_cast<HWND>(main), VT_I8);
 }
 
 bool MakeTimes(VARIANT& out, const LONGLONG* times, int count)

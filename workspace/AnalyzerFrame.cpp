@@ -1,16 +1,29 @@
 #include <workspace/AnalyzerFrame.h>
 
+#include <workspace/NodeText_p.h>
+
 #include <project/ManagerProject.h>
 #include <project/QVXSorvaSession.h>
+
+#include <resources/manager/workspace_ids.h>
+
+#include <platform/win/ui/Menu.h>
 
 #include <QLabel>
 #include <QSplitter>
 
-CAnalyzerFrame::CAnalyzerFrame(IModeFrameHost* host, const CModeLayout& layout) : CModeFrame(host, layout, 0) {}
+CAnalyzerFrame::CAnalyzerFrame(IModeFrameHost* host, const CModeLayout& layout) : CModeFrame(host, layout, 0)
+{
+    tavex::workspace::SetSurveyDisplayHost(this);
+}
 
 CAnalyzerFrame::~CAnalyzerFrame()
 {
+    if (tavex::workspace::GetSurveyDisplayHost() == this)
+        tavex::workspace::SetSurveyDisplayHost(nullptr);
+    m_survey.reset();
     m_projectTree.SetHost(nullptr);
+    m_details.SetHost(nullptr);
     if (GetProjectHost().searchView == this)
         GetProjectHost().searchView = nullptr;
     m_searchView.reset();
@@ -18,13 +31,35 @@ CAnalyzerFrame::~CAnalyzerFrame()
 
 bool CAnalyzerFrame::CreatePanes()
 {
-    if (!m_projectTree.Create(nullptr, u"Project", WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 400), &m_splitter,
-                              AFX_IDW_PANE_FIRST))
+    // The tree above the details pane, in the left column.
+    auto* left = new QSplitter(Qt::Vertical);
+    left->setObjectName(QStringLiteral("Column0"));
+    left->setChildrenCollapsible(false);
+    CWnd leftWnd;
+    leftWnd.Attach(left);
+    const bool made =
+        m_projectTree.Create(nullptr, u"Project", WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 400), &leftWnd,
+                             AFX_IDW_PANE_FIRST) &&
+        m_details.CFormView::Create(nullptr, tavex::workspace::LoadText(IDS_DETAILS_CAPTION).GetString(),
+                                    WS_CHILD | WS_VISIBLE, CRect(0, 400, 200, 600), &leftWnd, AFX_IDW_PANE_FIRST + 1);
+    leftWnd.Detach();
+    if (!made) {
+        delete left;
         return false;
+    }
+    left->addWidget(m_projectTree.GetWidget());
+    left->addWidget(m_details.GetWidget());
+    left->setStretchFactor(0, 3);
+    left->setStretchFactor(1, 1);
+    left->setSizes({360, 200});
     m_projectTree.SetHost(this);
-    m_splitter.SetPane(0, 0, m_projectTree.GetWidget());
-    if (CManagerProject* project = CManagerProject::GetInstance())
+    m_details.SetHost(this);
+    m_splitter.SetPane(0, 0, left);
+    if (CManagerProject* project = CManagerProject::GetInstance()) {
         project->AddListener(&m_projectTree);
+        project->AddListener(&m_details);
+    }
+    m_details.OnInitialUpdate();
     m_projectTree.OnInitialUpdate();
     // The player's column: the player (it comes with the player views)
     // above the search results.
@@ -40,7 +75,7 @@ bool CAnalyzerFrame::CreatePanes()
     if (GetProjectHost().searchView == nullptr)
         GetProjectHost().searchView = this;
     if (m_searchView->Create(nullptr, u"Search Results", WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 220), nullptr,
-                             AFX_IDW_PANE_FIRST + 1)) {
+                             AFX_IDW_PANE_FIRST + 2)) {
         m_searchView->SetHost(this);
         if (CFilterSearchGraphView* graph = m_searchView->GetResultsGraph())
             graph->SetHost(this);
@@ -57,24 +92,76 @@ bool CAnalyzerFrame::CanChangeSelection(CSuperTreeNode*, CSuperTreeNode*)
     return true;
 }
 
+void CAnalyzerFrame::OnTreeSelectionChanged(CSuperTreeNode* node)
+{
+    ShowNodeInPlayer(node, false);
+    m_details.ShowNode(node);
+}
+
+void CAnalyzerFrame::OnNodesRemoved(int flag)
+{
+    if (flag == 0)
+        ShowNodeInPlayer(nullptr, false);
+}
+
 void CAnalyzerFrame::ShowNodeInPlayer(CSuperTreeNode* node, bool)
 {
     const std::shared_ptr<QVXSorvaSession> recording = CSorvaneTreeView::GetNodeSession(node);
     const GUID shown = recording ? recording->GetGUID() : GUID_NULL;
-    if (shown != GetSessionGuid()) {
+    if (shown != GetSessionGuid() || shown == GUID_NULL) {
         SetSessionGuid(shown);
         PropagateSession();
     }
 }
 
+UINT CAnalyzerFrame::ContextMenuOfKind(int kind)
+{
+    static constexpr UINT kMenus[] = {0, 1007, 1030, 1004, 1022, 1012, 1027, 1059, 1006, 1009, 776, 1000, 1026, 1029};
+    return kind >= 1 && kind <= 13 ? kMenus[kind] : 0;
+}
+
+void CAnalyzerFrame::ShowNodeContextMenu(CSuperTreeNode* node, int x, int y)
+{
+    const UINT id = node ? ContextMenuOfKind(node->GetKind()) : 0;
+    CMenu menu;
+    if (!id || !menu.LoadMenu(id))
+        return;
+    if (CMenu* popup = menu.GetSubMenu(0))
+        popup->TrackPopupMenu(TPM_RIGHTBUTTON, x, y, this);
+}
+
+BOOL CAnalyzerFrame::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo)
+{
+    if (code == CN_UPDATE_COMMAND_UI && extra) {
+        if (m_projectTree.UpdateCommand(*static_cast<CCmdUI*>(extra)))
+            return TRUE;
+    } else if (code == CN_COMMAND) {
+        CCmdUI probe(id);
+        if (m_projectTree.UpdateCommand(probe)) {
+            if (!handlerInfo)
+                m_projectTree.SendMessage(WM_COMMAND, id);
+            return TRUE;
+        }
+    }
+    return CModeFrame::OnCmdMsg(id, code, extra, handlerInfo);
+}
+
 void CAnalyzerFrame::PropagateSession()
 {
     CModeFrame::PropagateSession();
+    m_details.SetSessionGuid(GetSessionGuid());
+    if (m_survey)
+        m_survey->SetSessionGuid(GetSessionGuid());
     if (m_searchView) {
         m_searchView->SetCurrentSession(GetSessionGuid());
         if (CFilterSearchGraphView* graph = m_searchView->GetResultsGraph())
             graph->SetCurrentSession(GetSessionGuid());
     }
+}
+
+void CAnalyzerFrame::SetSurveyView(std::unique_ptr<CDisplaySurveyView> view)
+{
+    m_survey = std::move(view);
 }
 
 void CAnalyzerFrame::GetPlayerSelection(LONGLONG* start, LONGLONG* end)

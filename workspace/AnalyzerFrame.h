@@ -1,12 +1,16 @@
-// The Analyze mode's frame: the project tree on the left, the player's
-// column on the right with the search results below the player. It hosts
-// the tree: a selection shows the node's recording, and the frame hands that
-// recording's identity on; it is the search's face of the player.
-// Tests: tests/test_mode_frame.cpp, tests/test_project_tree.cpp.
+// The Analyze mode's frame: the project tree with the details pane below it
+// on the left, the player's column on the right with the search results
+// below the player. It hosts the tree: a
+// selection shows the node's recording and its details, and the frame hands
+// that recording's identity on. It owns the open survey display.
+// Tests: tests/test_mode_frame.cpp, tests/test_project_tree.cpp,
+// tests/test_details_view.cpp.
 #pragma once
 
+#include <workspace/DetailsView.h>
 #include <workspace/ModeFrame.h>
 #include <workspace/SorvaneTreeView.h>
+#include <workspace/SurveyView.h>
 
 #include <search/ui/FilterSearchView.h>
 
@@ -14,10 +18,9 @@
 
 #include <memory>
 
-class QSplitter;
-
 class CAnalyzerFrame : public CModeFrame,
                        public ISorvaneTreeViewHost,
+                       public tavex::workspace::SurveyDisplayHost,
                        public IFilterSearchView,
                        public IFilterSearchGraphView
 {
@@ -28,15 +31,29 @@ public:
     int GetTimelinePanelHeight() const { return 0; }
     IProjectTreeView* GetProjectTreeView() override { return &m_projectTree; }
     CSorvaneTreeView& GetSorvaneTree() { return m_projectTree; }
+    CDetailsView& GetDetailsView() { return m_details; }
 
     // ISorvaneTreeViewHost
     bool CanChangeSelection(CSuperTreeNode* oldNode, CSuperTreeNode* newNode) override;
-    void OnTreeSelectionChanged(CSuperTreeNode* node) override { ShowNodeInPlayer(node, false); }
+    void OnTreeSelectionChanged(CSuperTreeNode* node) override;
     void OnNodeActivated(CSuperTreeNode* node) override { ShowNodeInPlayer(node, true); }
     void OnNodeDoubleClicked(CSuperTreeNode* node) override { ShowNodeInPlayer(node, true); }
-    void OnNodesRemoved(int) override { ShowNodeInPlayer(nullptr, false); }
+    void OnNodesRemoved(int flag) override;
     void ShowNodeInPlayer(CSuperTreeNode* node, bool activate) override;
+    void ShowNodeContextMenu(CSuperTreeNode* node, int x, int y) override;
     void PropagateSession() override;
+    // The tree's commands and their states first, then the frame's own.
+    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override;
+    // The context menu resource of a node kind; 0 for none.
+    static UINT ContextMenuOfKind(int kind);
+
+    // IDetailsView
+    void* GetSelectedTreeNode() override { return m_projectTree.GetSelectedNode(); }
+
+    // The survey display (owned); the main window's notice deletes it.
+    CDisplaySurveyView* GetSurveyView() override { return m_survey.get(); }
+    void SetSurveyView(std::unique_ptr<CDisplaySurveyView> view) override;
+    void DeleteSurveyDisplay() override { m_survey.reset(); }
 
     // The search results below the player; null before the panes exist.
     CFilterSearchView* GetSearchView() { return m_searchView.get(); }
@@ -54,6 +71,8 @@ protected:
 
 private:
     CSorvaneTreeView m_projectTree;
+    CDetailsView m_details;
+    std::unique_ptr<CDisplaySurveyView> m_survey;
     std::unique_ptr<CFilterSearchView> m_searchView;
     LONGLONG m_playerPosition = 0;
 };

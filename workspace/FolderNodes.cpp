@@ -15,33 +15,6 @@
 
 namespace {
 
-CString FromBstr(BSTR text)
-{
-    CString result(text ? text : u"");
-    SysFreeString(text);
-    return result;
-}
-
-// The first (or last) value of a time variant: a 64-bit integer, or an
-// array of them; 0 otherwise.
-LONGLONG TimeOf(const VARIANT& v, bool last)
-{
-    if (v.vt == VT_I8)
-        return v.llVal;
-    if (v.vt == (VT_ARRAY | VT_I8) && v.parray && SafeArrayGetDim(v.parray) == 1) {
-        LONG lower = 0, upper = -1;
-        SafeArrayGetLBound(v.parray, 1, &lower);
-        SafeArrayGetUBound(v.parray, 1, &upper);
-        if (upper < lower)
-            return 0;
-        LONG at = last ? upper : lower;
-        LONGLONG value = 0;
-        SafeArrayGetElement(v.parray, &at, &value);
-        return value;
-    }
-    return 0;
-}
-
 void RefusedName()
 {
     CString text;
@@ -115,12 +88,16 @@ CString CSorvaneFolderNode::BuildPath() const
 
 void CSorvaneFolderNode::UpdateFolderPath(bool force)
 {
+    const CString old = m_path;
     m_path = BuildPath();
-    const bool visible = m_view->IsWindowVisible() != FALSE;
+    // Items are refiled only when the path moved: a top folder's path is
+    // recomputed before every use, and refiling then would undo a move the
+    // model made since the last refresh.
+    const bool refile = force || (m_path != old && m_view->IsWindowVisible() != FALSE);
     for (CSuperTreeNode* child : m_children) {
         if (IsSameInstance(child))
             static_cast<CSorvaneFolderNode*>(child)->UpdateFolderPath(force);
-        else if (IsItemNode(child) && (visible || force))
+        else if (IsItemNode(child) && refile)
             FileItem(child, m_path);
     }
 }
@@ -188,6 +165,12 @@ int CSorvaneFolderNode::CompareChildren(CSuperTreeNode* a, CSuperTreeNode* b)
     return 0;
 }
 
+void CSorvaneFolderNode::RenameModelPath(const CString& oldPath, const CString& newPath)
+{
+    if (m_owner)
+        m_owner->RenameTreeFolder(m_identity, oldPath.GetString(), newPath.GetString(), m_folderKind);
+}
+
 bool CSorvaneFolderNode::Rename(const CString& text)
 {
     if (!IsValidFolderName(text)) {
@@ -199,8 +182,7 @@ bool CSorvaneFolderNode::Rename(const CString& text)
     const CString oldPath = GetFolderPath();
     CSuperTreeNode::SetText(text);
     UpdateFolderPath(CountItems(false) > 0);
-    if (m_owner)
-        m_owner->RenameTreeFolder(m_identity, oldPath.GetString(), m_path.GetString(), m_folderKind);
+    RenameModelPath(oldPath, m_path);
     m_view->UnlockRedraw();
     m_view->EndSelectionBatch();
     return true;
@@ -340,141 +322,4 @@ void CSorvaneFolderNode::RemoveStaleSubFolders()
             }
         }
     }
-}
-
-// ---- markers ----
-
-CSorvaneBookmarkContainerNode::CSorvaneBookmarkContainerNode(CSuperTreeView* view, HTREEITEM parentItem,
-                                                             CTavexStudy* owner, const GUID& identity,
-                                                             const CString& label)
-    : CSorvaneFolderNode(view, parentItem, owner, identity, label, 0x4)
-{
-    Refresh();
-}
-
-CSorvaneFolderNode* CSorvaneBookmarkContainerNode::MakeSubFolder(const CString& label)
-{
-    return new CSorvaneBookmarkContainerNode(m_view, m_item, m_owner, m_identity, label);
-}
-
-bool CSorvaneBookmarkContainerNode::IsItemNode(const CSuperTreeNode* node) const
-{
-    return dynamic_cast<const CSorvaneBookmarkNode*>(node) != nullptr;
-}
-
-CSuperTreeNode* CSorvaneBookmarkContainerNode::MakeItemNode(CSuperTreeNode* like)
-{
-    return new CSorvaneBookmarkNode(m_view, m_item, static_cast<CSorvaneBookmarkNode*>(like)->GetMarker());
-}
-
-LONGLONG CSorvaneBookmarkContainerNode::ItemTime(CSuperTreeNode* node, bool end) const
-{
-    auto* marker = static_cast<CSorvaneBookmarkNode*>(node);
-    return end ? marker->GetEnd() : marker->GetStart();
-}
-
-void CSorvaneBookmarkContainerNode::FileItem(CSuperTreeNode* item, const CString& path)
-{
-    ITavexEventMarker* marker = static_cast<CSorvaneBookmarkNode*>(item)->GetMarker();
-    if (const std::shared_ptr<QVXSorvaSession> recording = GetSession(); recording && marker) {
-        marker->AddRef(); // the recording takes this reference
-        recording->SetEventFolder(marker, path.GetString());
-    }
-}
-
-void CSorvaneBookmarkContainerNode::Refresh()
-{
-    std::vector<CComPtr<ITavexEventMarker>> markers;
-    if (const std::shared_ptr<QVXSorvaSession> recording = GetSession())
-        recording->GetMarkers(markers, GetFolderPath().GetString());
-    const std::list<CSuperTreeNode*> children = m_children;
-    for (CSuperTreeNode* child : children)
-        if (auto* node = dynamic_cast<CSorvaneBookmarkNode*>(child)) {
-            const bool found = std::any_of(markers.begin(), markers.end(),
-                                           [&](const CComPtr<ITavexEventMarker>& m) { return node->IsNodeFor(m); });
-            if (!found) {
-                DetachChild(node);
-                delete node;
-            }
-        }
-    for (const auto& marker : markers) {
-        const bool shown = std::any_of(m_children.begin(), m_children.end(), [&](CSuperTreeNode* c) {
-            auto* node = dynamic_cast<CSorvaneBookmarkNode*>(c);
-            return node && node->IsNodeFor(marker);
-        });
-        if (!shown)
-            AddChild(new CSorvaneBookmarkNode(m_view, m_item, marker));
-    }
-    CSuperTreeNode::Refresh();
-}
-
-CString CSorvaneBookmarkContainerNode::GetToolTipText() const
-{
-    return TFormat(u"Contains %d Marker(s) and %d Marker folder(s)", CountItems(true), CountSubFolders(true));
-}
-
-CSorvaneBookmarkNode::CSorvaneBookmarkNode(CSuperTreeView* view, HTREEITEM parentItem, ITavexEventMarker* marker)
-    : CSuperTreeNode(view, parentItem, 1), m_marker(marker)
-{
-    SetDragMode(DragInside);
-    Refresh();
-}
-
-void CSorvaneBookmarkNode::Refresh()
-{
-    BSTR name = nullptr;
-    if (m_marker && SUCCEEDED(m_marker->GetName(&name)))
-        SetText(FromBstr(name));
-    CSuperTreeNode::Refresh();
-}
-
-CString CSorvaneBookmarkNode::NameFromLabel(const CString& text)
-{
-    const int close = text.Find(u')');
-    return close < 0 ? text : text.Mid(close + 1);
-}
-
-bool CSorvaneBookmarkNode::Rename(const CString& text)
-{
-    const CString name = NameFromLabel(text);
-    if (const std::shared_ptr<QVXSorvaSession> recording = CSorvaneTreeView::GetNodeSession(this))
-        recording->SetEventName(m_marker, name.GetString());
-    return CSuperTreeNode::Rename(name);
-}
-
-CString CSorvaneBookmarkNode::GetToolTipText() const
-{
-    BSTR notes = nullptr;
-    CString note = (m_marker && SUCCEEDED(m_marker->GetNotes(&notes))) ? FromBstr(notes) : CString();
-    if (note.IsEmpty())
-        note.LoadString(287);
-    else
-        note = TruncateToolTipText(note, 50);
-    return note;
-}
-
-LONGLONG CSorvaneBookmarkNode::GetStart() const
-{
-    VARIANT start, end;
-    VariantInit(&start);
-    VariantInit(&end);
-    LONGLONG value = 0;
-    if (m_marker && SUCCEEDED(m_marker->GetTimeRange(&start, &end)))
-        value = TimeOf(start, false);
-    VariantClear(&start);
-    VariantClear(&end);
-    return value;
-}
-
-LONGLONG CSorvaneBookmarkNode::GetEnd() const
-{
-    VARIANT start, end;
-    VariantInit(&start);
-    VariantInit(&end);
-    LONGLONG value = 0;
-    if (m_marker && SUCCEEDED(m_marker->GetTimeRange(&start, &end)))
-        value = TimeOf(end, true);
-    VariantClear(&start);
-    VariantClear(&end);
-    return value;
 }

@@ -7,15 +7,20 @@
 // Tests: tests/test_folder_nodes.cpp.
 #pragma once
 
+#include <workspace/ItemNodes.h>
 #include <workspace/SuperTree.h>
 
 #include <platform/com/ComPtr.h>
 
+#include <algorithm>
 #include <memory>
+#include <unordered_set>
+#include <vector>
 
 class CTavexStudy;
 class QVXSorvaSession;
 struct ITavexEventMarker;
+struct ITavexEventTask;
 
 class CSorvaneFolderNode : public CSuperTreeNode
 {
@@ -63,7 +68,33 @@ protected:
     // Files one item node's item under a path in the model.
     virtual void FileItem(CSuperTreeNode* item, const CString& path) = 0;
     CString BuildPath() const;
-
+    // The model's step of a rename of this folder's path.
+    virtual void RenameModelPath(const CString& oldPath, const CString& newPath);
+    // Brings the item children in line with the model's items: unmatched
+    // item nodes go, missing ones are made at the tail.
+    template <class Node, class Ptr, class Make> void SyncItemNodes(const std::vector<Ptr>& items, Make make)
+    {
+        // One pass each way over sets of item identities: folders hold
+        // hundreds of items.
+        std::unordered_set<const void*> wanted;
+        for (const Ptr& item : items)
+            if (item)
+                wanted.insert(&*item);
+        std::unordered_set<const void*> shown;
+        const std::list<CSuperTreeNode*> children = m_children;
+        for (CSuperTreeNode* child : children)
+            if (auto* node = dynamic_cast<Node*>(child)) {
+                if (wanted.count(node->GetItemKey())) {
+                    shown.insert(node->GetItemKey());
+                } else {
+                    DetachChild(node);
+                    delete node;
+                }
+            }
+        for (const Ptr& item : items)
+            if (item && shown.insert(&*item).second)
+                AddChild(make(item));
+    }
     int m_sortMode = ByStart;
     DWORD m_folderKind;
     CString m_path;
@@ -71,39 +102,50 @@ protected:
     GUID m_identity;
 };
 
-class CSorvaneBookmarkNode;
+// The five folder kinds. Each fills itself from the model when made.
+#define TAVEX_FOLDER_KIND(Name)                                                                                        \
+public:                                                                                                                \
+    Name(CSuperTreeView* view, HTREEITEM parentItem, CTavexStudy* owner, const GUID& identity, const CString& label);  \
+    void Refresh() override;                                                                                           \
+    CString GetToolTipText() const override;                                                                           \
+                                                                                                                       \
+protected:                                                                                                             \
+    CSorvaneFolderNode* MakeSubFolder(const CString& label) override;                                                  \
+    bool IsItemNode(const CSuperTreeNode* node) const override;                                                        \
+    CSuperTreeNode* MakeItemNode(CSuperTreeNode* like) override;                                                       \
+    LONGLONG ItemTime(CSuperTreeNode* node, bool end) const override;                                                  \
+    void FileItem(CSuperTreeNode* item, const CString& path) override;
 
 class CSorvaneBookmarkContainerNode : public CSorvaneFolderNode
 {
-public:
-    CSorvaneBookmarkContainerNode(CSuperTreeView* view, HTREEITEM parentItem, CTavexStudy* owner, const GUID& identity,
-                                  const CString& label);
-    void Refresh() override;
-    CString GetToolTipText() const override;
-
-protected:
-    CSorvaneFolderNode* MakeSubFolder(const CString& label) override;
-    bool IsItemNode(const CSuperTreeNode* node) const override;
-    CSuperTreeNode* MakeItemNode(CSuperTreeNode* like) override;
-    LONGLONG ItemTime(CSuperTreeNode* node, bool end) const override;
-    void FileItem(CSuperTreeNode* item, const CString& path) override;
+    TAVEX_FOLDER_KIND(CSorvaneBookmarkContainerNode)
 };
 
-class CSorvaneBookmarkNode : public CSuperTreeNode
+class CSorvaneTaskContainerNode : public CSorvaneFolderNode
 {
-public:
-    CSorvaneBookmarkNode(CSuperTreeView* view, HTREEITEM parentItem, ITavexEventMarker* marker);
-    ITavexEventMarker* GetMarker() const { return m_marker; }
-    bool IsNodeFor(const ITavexEventMarker* marker) const { return marker == m_marker; }
-    void Refresh() override;
-    bool Rename(const CString& text) override;
-    CString GetToolTipText() const override;
-    // The name a label edit gives: the text after the first ")", else all.
-    static CString NameFromLabel(const CString& text);
-    // The first start and the last end of the event, 100-ns; 0 when unknown.
-    LONGLONG GetStart() const;
-    LONGLONG GetEnd() const;
-
-private:
-    CComPtr<ITavexEventMarker> m_marker;
+    TAVEX_FOLDER_KIND(CSorvaneTaskContainerNode)
 };
+
+class CSorvaneMovieClipContainerNode : public CSorvaneFolderNode
+{
+    TAVEX_FOLDER_KIND(CSorvaneMovieClipContainerNode)
+};
+
+class CSorvaneTitleClipContainerNode : public CSorvaneFolderNode
+{
+    TAVEX_FOLDER_KIND(CSorvaneTitleClipContainerNode)
+    CString ItemName(CSuperTreeNode* node) const override;
+    void RenameModelPath(const CString& oldPath, const CString& newPath) override;
+};
+
+class CSorvaneReportClipContainerNode : public CSorvaneFolderNode
+{
+    TAVEX_FOLDER_KIND(CSorvaneReportClipContainerNode)
+    CString ItemName(CSuperTreeNode* node) const override;
+
+public:
+    // Graphs move only within their study.
+    bool CanDropOn(CSuperTreeNode* dragged) override;
+};
+
+#undef TAVEX_FOLDER_KIND

@@ -1,6 +1,7 @@
 #include <workspace/SessionNodes.h>
 
 #include <workspace/FolderNodes.h>
+#include <workspace/NodeText_p.h>
 
 #include <configeditor/ReconcileModel.h>
 #include <project/ManagerProject.h>
@@ -72,6 +73,8 @@ bool MoveRecording(const std::shared_ptr<QVXSorvaSession>& recording, CSorvaneSe
 }
 
 } // namespace tavex::workspace
+
+using tavex::workspace::LoadText;
 
 namespace {
 
@@ -148,6 +151,8 @@ void SyncSessionNodes(CSuperTreeNode* owner, const std::vector<std::shared_ptr<Q
 CSorvaneStudyNode::CSorvaneStudyNode(CSuperTreeView* view, HTREEITEM parentItem, CTavexStudy* study)
     : CSuperTreeNode(view, parentItem, 13), m_study(study)
 {
+    if (const QImage* icon = TreePicture(1056))
+        SetIcon(*icon);
     Refresh();
     Expand(true);
 }
@@ -170,8 +175,23 @@ void CSorvaneStudyNode::Refresh()
                 return;
             }
     });
+    EnsureGraphFolder();
     CSuperTreeNode::Refresh();
     m_view->EndSelectionBatch();
+}
+
+CSorvaneFolderNode* CSorvaneStudyNode::EnsureGraphFolder()
+{
+    if (!m_graphFolder || !HasChild(m_graphFolder)) {
+        m_graphFolder = new CSorvaneReportClipContainerNode(m_view, m_item, m_study, GUID_NULL,
+                                                            tavex::workspace::LoadText(IDS_GRAPHS_FOLDER));
+        AddChild(m_graphFolder, true);
+    }
+    m_graphFolder->RemoveStaleSubFolders();
+    const CStringArray& paths = m_study->GetGraphFolders();
+    for (int i = 0; i < paths.GetSize(); ++i)
+        m_graphFolder->EnsureFolderPath(paths.GetAt(i));
+    return m_graphFolder;
 }
 
 int CSorvaneStudyNode::CompareChildren(CSuperTreeNode* a, CSuperTreeNode* b)
@@ -260,6 +280,8 @@ CSorvaneSessionContainerNode::CSorvaneSessionContainerNode(CSuperTreeView* view,
                                                            const std::shared_ptr<CSorvaneSessionFolder>& folder)
     : CSuperTreeNode(view, parentItem, 9), m_folder(folder)
 {
+    if (const QImage* icon = TreePicture(200))
+        SetIcon(*icon);
     Refresh();
     Expand(true);
 }
@@ -351,6 +373,8 @@ CSorvaneSessionNode::CSorvaneSessionNode(CSuperTreeView* view, HTREEITEM parentI
 {
     SetDragMode(DragBoth);
     SetBold(true);
+    if (const QImage* icon = TreePicture(IconId()))
+        SetIcon(*icon);
     SetText(recording->GetName());
     Refresh();
     Expand(true);
@@ -359,27 +383,49 @@ CSorvaneSessionNode::CSorvaneSessionNode(CSuperTreeView* view, HTREEITEM parentI
 void CSorvaneSessionNode::Refresh()
 {
     SetText(m_recording->GetName());
+    EnsureTaskFolder();
     EnsureMarkerFolder();
+    EnsureVideoClipFolder();
     CSuperTreeNode::Refresh();
 }
 
-CSorvaneFolderNode* CSorvaneSessionNode::EnsureMarkerFolder()
+CSorvaneFolderNode* CSorvaneSessionNode::EnsureTopFolder(CSorvaneFolderNode*& folder, DWORD kind)
 {
     CManagerProject* project = CManagerProject::GetExistingInstance();
     CTavexStudy* study = project ? project->FindStudyOfSession(m_recording->GetGUID()) : nullptr;
     if (!study)
-        return m_markerFolder;
-    if (!m_markerFolder || !HasChild(m_markerFolder)) {
-        CString label;
-        label.LoadString(IDS_MARKERS_WORD);
-        m_markerFolder = new CSorvaneBookmarkContainerNode(m_view, m_item, study, m_recording->GetGUID(), label);
-        AddChild(m_markerFolder, true);
+        return folder;
+    if (!folder || !HasChild(folder)) {
+        const GUID identity = m_recording->GetGUID();
+        if (kind == kTreeFolderTasks)
+            folder = new CSorvaneTaskContainerNode(m_view, m_item, study, identity, LoadText(IDS_TASKS_WORD));
+        else if (kind == kTreeFolderMarkers)
+            folder = new CSorvaneBookmarkContainerNode(m_view, m_item, study, identity, LoadText(IDS_MARKERS_WORD));
+        else
+            folder =
+                new CSorvaneMovieClipContainerNode(m_view, m_item, study, identity, LoadText(IDS_VIDEO_CLIPS_WORD));
+        AddChild(folder, true);
     }
-    m_markerFolder->RemoveStaleSubFolders();
-    if (const CStringArray* paths = m_recording->GetTreeFolders(kTreeFolderMarkers))
+    folder->RemoveStaleSubFolders();
+    if (const CStringArray* paths = m_recording->GetTreeFolders(kind))
         for (int i = 0; i < paths->GetSize(); ++i)
-            m_markerFolder->EnsureFolderPath(paths->GetAt(i));
-    return m_markerFolder;
+            folder->EnsureFolderPath(paths->GetAt(i));
+    return folder;
+}
+
+CSorvaneFolderNode* CSorvaneSessionNode::EnsureTaskFolder()
+{
+    return EnsureTopFolder(m_taskFolder, kTreeFolderTasks);
+}
+
+CSorvaneFolderNode* CSorvaneSessionNode::EnsureMarkerFolder()
+{
+    return EnsureTopFolder(m_markerFolder, kTreeFolderMarkers);
+}
+
+CSorvaneFolderNode* CSorvaneSessionNode::EnsureVideoClipFolder()
+{
+    return EnsureTopFolder(m_videoClipFolder, kTreeFolderVideoClips);
 }
 
 bool CSorvaneSessionNode::Rename(const CString& text)
@@ -403,7 +449,31 @@ void CSorvaneSessionNode::Delete()
     hold->DeleteRecording(true);
 }
 
+DWORD CSorvaneSessionNode::GetCaptureOptions() const
+{
+    // The recording program's options; an imported video has none.
+    return m_recording->GetSummary().GetRecordingApp();
+}
+
+UINT CSorvaneSessionNode::IconId() const
+{
+    const DWORD options = GetCaptureOptions();
+    return options == 0 ? 972 : (options & 4) ? 981 : 194;
+}
+
 CString CSorvaneSessionNode::GetToolTipText() const
 {
-    return m_label;
+    const DWORD options = GetCaptureOptions();
+    const CString duration = tavex::workspace::ReferenceTimeText(m_recording->GetDuration(false));
+    if (options == 0)
+        return TFormat(LoadText(IDS_IMPORTED_VIDEO_TIP).GetString(), duration.GetString());
+    if (!(options & 2) && !(options & 4))
+        return {};
+    SYSTEMTIME start{};
+    m_recording->GetSummary().GetSessionStartTime(&start);
+    QDateTime time = tavex::workspace::FromSystemTime(start);
+    if (start.wYear < 1900)
+        time = QDateTime::fromSecsSinceEpoch(0);
+    return TFormat(LoadText((options & 2) ? IDS_TAVEX_RECORDING_TIP : IDS_REMOTE_RECORDING_TIP).GetString(),
+                   duration.GetString(), tavex::workspace::CalendarText(time).GetString());
 }

@@ -47,9 +47,12 @@ public:
     void DropNodes(CSuperTreeNode* dragged) override;
     CString GetToolTipText() const override;
     bool IsNodeFor(const CTavexStudy* study) const { return study == m_study; }
+    // The study's "Graphs" top folder, made once at the head.
+    CSorvaneFolderNode* EnsureGraphFolder();
 
 private:
     CComPtr<CTavexStudy> m_study;
+    CSorvaneFolderNode* m_graphFolder = nullptr;
 };
 
 class CSorvaneSessionContainerNode : public CSuperTreeNode
@@ -80,17 +83,26 @@ public:
     void Delete() override;
     CString GetToolTipText() const override;
     bool IsNodeFor(const QVXSorvaSession* recording) const { return recording == m_recording.get(); }
-    // The "Markers" top folder, made once at the head, with the recording's
-    // marker folder paths below it.
+    // The recording program's capture options (0 for an imported video) and
+    // the picture they choose: 972 imported, 981 remote, else 194.
+    DWORD GetCaptureOptions() const;
+    UINT IconId() const;
+    // The "Tasks", "Markers" and "Video Clips" top folders, each made once at
+    // the head, with the recording's folder paths of that kind below it.
+    CSorvaneFolderNode* EnsureTaskFolder();
     CSorvaneFolderNode* EnsureMarkerFolder();
+    CSorvaneFolderNode* EnsureVideoClipFolder();
 
     // ITreeDragNode
     int GetNodeKind() const override { return ITreeDragNode::Recording; }
     std::shared_ptr<QVXSorvaSession> GetSession() const override { return m_recording; }
 
 private:
+    CSorvaneFolderNode* EnsureTopFolder(CSorvaneFolderNode*& folder, DWORD kind);
     std::shared_ptr<QVXSorvaSession> m_recording;
+    CSorvaneFolderNode* m_taskFolder = nullptr;
     CSorvaneFolderNode* m_markerFolder = nullptr;
+    CSorvaneFolderNode* m_videoClipFolder = nullptr;
 };
 
 // Brings the recording children of a study or recordings folder node in line

@@ -1,5 +1,7 @@
 #include <workspace/SorvaneTreeView.h>
 
+#include <workspace/FolderNodes.h>
+
 #include <controls/AppNotices.h>
 #include <project/ManagerProject.h>
 #include <project/TavexStudy.h>
@@ -94,6 +96,13 @@ void CSorvaneTreeView::RebuildTree(bool dropPendingSelection)
     const bool wasEmpty = m_treeCtrl.GetCount() == 0;
     CSuperTreeNode* current = m_current;
     SyncStudyNodes(project->GetStudies());
+    if (project->IsOpen()) {
+        EnsureTitleClipFolder();
+    } else if (m_titleFolder && HasChild(m_titleFolder)) {
+        DetachChild(m_titleFolder);
+        delete m_titleFolder;
+        m_titleFolder = nullptr;
+    }
     SortChildItems(nullptr);
     Refresh();
     // The first recording as the tree shows it, top to bottom.
@@ -253,6 +262,8 @@ BOOL CSorvaneTreeView::OnCommand(WPARAM wParam, LPARAM lParam)
             }
         return TRUE;
     default:
+        if (RunCommand(LOWORD(wParam)))
+            return TRUE;
         return CSuperTreeView::OnCommand(wParam, lParam);
     }
 }

@@ -11,7 +11,33 @@
 #include <interfaces/ProjectTrees.h>
 #include <project/ProjectListener.h>
 
+#include <platform/win/ui/CmdTarget.h>
+
+#include <functional>
+#include <memory>
+
+class CStudyConfig;
+
 class CTavexStudy;
+class CSorvaneFolderNode;
+class CDisplaySurveyView;
+
+namespace tavex::workspace {
+// The study details sheet over the study's definition, on a page (0 study
+// properties, 1 task definitions, 2 marker definitions), with the names of
+// all studies; true for OK. The program's sheet is the default; tests
+// replace it.
+using StudySheet = std::function<bool(CStudyConfig& config, const CStringArray& names, int page)>;
+StudySheet SetStudySheet(StudySheet sheet);
+// Where the open survey display lives (the Analyze frame); null: none.
+struct SurveyDisplayHost {
+    virtual ~SurveyDisplayHost() = default;
+    virtual CDisplaySurveyView* GetSurveyView() = 0;
+    virtual void SetSurveyView(std::unique_ptr<CDisplaySurveyView> view) = 0;
+};
+void SetSurveyDisplayHost(SurveyDisplayHost* host);
+SurveyDisplayHost* GetSurveyDisplayHost();
+} // namespace tavex::workspace
 
 class CSorvaneTreeView : public CSuperTreeView, public IProjectListener, public IProjectTreeView
 {
@@ -21,6 +47,14 @@ public:
 
     void OnInitialUpdate() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    // The enable rule, check and text of a tree command; false for a
+    // command the tree does not handle.
+    bool UpdateCommand(CCmdUI& ui);
+    // Runs a tree command of the context menus; false when not the tree's.
+    bool RunCommand(UINT id);
+    void EditStudyProperties(CTavexStudy* study, int page);
+    // The project's title clip folder at the root (null: title clips hidden).
+    CSorvaneFolderNode* EnsureTitleClipFolder();
     bool BeginRename() override;
     int CompareChildren(CSuperTreeNode* a, CSuperTreeNode* b) override;
     CSorvaneStudyNode* AddStudyNode(CTavexStudy* study);
@@ -56,6 +90,16 @@ public:
     int GetBalloonRequests() const { return m_balloonRequests; }
 
 private:
+    // Folder commands of the five folder kinds (by folder kind).
+    void AddFolder(DWORD folderKind);
+    void AddRecordingsFolder();
+    void DeleteFolder(DWORD folderKind);
+    void MoveMarker();
+    void UpdateMoveMarker(CCmdUI& ui);
+    void ViewSurvey();
+    void EditSurveyAnswers();
+    CSorvaneFolderNode* m_titleFolder = nullptr;
+    CComPtr<CTavexStudy> m_projectFolders;
     void SyncStudyNodes(const std::vector<CComPtr<CTavexStudy>>& studies);
     // Delete of markers, tasks and clips: the question, then the node.
     void DeleteItemCommand(DWORD flag);

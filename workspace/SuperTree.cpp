@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTreeWidget>
 
@@ -35,6 +36,12 @@ public:
     explicit CTreeEventFilter(CSuperTreeView* view) : m_view(view) {}
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (event->type() == QEvent::MouseMove) {
+            const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+            m_view->UpdateToolTip(POINT{at.x(), at.y()});
+        } else if (event->type() == QEvent::Leave) {
+            m_view->UpdateToolTip(POINT{-1, -1});
+        }
         if (event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);
             const int vk = VirtualKeyFromQt(key->key(), key->modifiers());
@@ -57,6 +64,7 @@ CSuperTreeNodeOwner::~CSuperTreeNodeOwner()
 
 void CSuperTreeNodeOwner::DeleteChildren()
 {
+    ++m_changes;
     while (!m_children.empty()) {
         CSuperTreeNode* node = m_children.front();
         m_children.pop_front();
@@ -73,6 +81,7 @@ void CSuperTreeNodeOwner::AddChild(CSuperTreeNode* node, bool atHead)
 {
     if (!node)
         return;
+    ++m_changes;
     if (atHead)
         m_children.push_front(node);
     else
@@ -84,6 +93,7 @@ bool CSuperTreeNodeOwner::DetachChild(CSuperTreeNode* node)
     const auto it = std::find(m_children.begin(), m_children.end(), node);
     if (it == m_children.end())
         return false;
+    ++m_changes;
     m_children.erase(it);
     return true;
 }
@@ -97,9 +107,12 @@ void CSuperTreeNodeOwner::RemoveChild(CSuperTreeNode* node)
 
 void CSuperTreeNodeOwner::Refresh()
 {
+    // A child's refresh may remove its siblings; the list is searched only
+    // after it changed (folders hold hundreds of items).
     const std::list<CSuperTreeNode*> children = m_children;
+    const unsigned changes = m_changes;
     for (CSuperTreeNode* child : children)
-        if (HasChild(child))
+        if (m_changes == changes || HasChild(child))
             child->Refresh();
     SortChildItems(m_item);
 }
@@ -331,6 +344,7 @@ CSuperTreeView::CSuperTreeView() : QVXCtrl::CWndWithTitle<CFormView>(IDD_PROJECT
 CSuperTreeView::~CSuperTreeView()
 {
     StopAutoScroll();
+    m_tip.DestroyWindow();
     DeleteChildren();
     delete m_filter;
 }
@@ -362,6 +376,15 @@ void CSuperTreeView::OnInitialUpdate()
             LayoutTree();
             m_filter = new CTreeEventFilter(this);
             tree->installEventFilter(m_filter);
+            QWidget* viewport = static_cast<QTreeWidget*>(tree)->viewport();
+            viewport->setMouseTracking(true);
+            viewport->installEventFilter(m_filter);
+            // The control's own tips are off; the view's tip names the node.
+            if (m_tip.Create(GetWidget())) {
+                m_tip.AddTool(viewport, u"");
+                m_tip.SetMaxTipWidth(300);
+                m_tip.Activate(TRUE);
+            }
         }
     }
     ResetColors();
@@ -806,6 +829,33 @@ bool CSuperTreeView::SetItemStates(const std::vector<BYTE>& states)
         OnSelChanged(&note);
     }
     return true;
+}
+
+void CSuperTreeView::UpdateToolTip(POINT point)
+{
+    QWidget* tree = m_treeCtrl.GetWidget();
+    if (!tree || !m_tip.GetSafeHwnd())
+        return;
+    QWidget* viewport = static_cast<QTreeWidget*>(tree)->viewport();
+    UINT flags = 0;
+    HTREEITEM item = viewport->rect().contains(QPoint(point.x, point.y)) ? m_treeCtrl.HitTest(point, &flags) : nullptr;
+    CSuperTreeNode* node = CSuperTreeNode::GetNodeFromItem(&m_treeCtrl, item);
+    if (!node || !(flags & (TVHT_ONITEMLABEL | TVHT_ONITEMICON))) {
+        m_tip.Pop();
+        m_tipItem = nullptr;
+        return;
+    }
+    if (item == m_tipItem)
+        return;
+    m_tipItem = item;
+    m_tipText = node->GetToolTipText();
+    m_tip.UpdateTipText(m_tipText.GetString(), viewport);
+    // Out and in again, so the one tool of the tree shows the new text.
+    MSG away{reinterpret_cast<HWND>(viewport), WM_MOUSEMOVE, 0, static_cast<LPARAM>(0xFFFFFFFF)};
+    m_tip.RelayEvent(&away);
+    MSG move{reinterpret_cast<HWND>(viewport), WM_MOUSEMOVE, 0,
+             static_cast<LPARAM>(MAKELONG(static_cast<WORD>(point.x), static_cast<WORD>(point.y)))};
+    m_tip.RelayEvent(&move);
 }
 
 CSuperTreeNode* CSuperTreeView::HitTestCursor(UINT* flags) const

@@ -80,6 +80,8 @@ protected:
     void SortChildItems(HTREEITEM item);
     void DeleteChildren();
     std::list<CSuperTreeNode*> m_children;
+    // Counts changes of the child list.
+    unsigned m_changes = 0;
     CTreeCtrl* m_tree = nullptr;
     HTREEITEM m_item = nullptr;
 };
@@ -204,6 +206,14 @@ public:
     void RegisterNode(CSuperTreeNode* node) { m_live.insert(node); }
     void UnregisterNode(CSuperTreeNode* node);
 
+    // A mouse move over the tree control (viewport coordinates): the tip
+    // shows the node's tooltip text while the pointer is on an item's label
+    // or icon.
+    void UpdateToolTip(POINT point);
+    // The text the tip has now; empty when it shows none.
+    CString GetToolTipShownText() const { return m_tipItem ? m_tipText : CString(); }
+    CToolTipCtrl& GetToolTip() { return m_tip; }
+
     // Key presses on the tree control (also from its event filter).
     bool OnTreeKeyDown(int virtualKey);
     // The posted command of the Delete key for a node kind; 0 for none.
@@ -244,5 +254,8 @@ protected:
     UINT m_dragCursor = 0;
     bool m_dropBusy = false;
     std::set<const CSuperTreeNode*> m_live;
+    CToolTipCtrl m_tip;
+    HTREEITEM m_tipItem = nullptr;
+    CString m_tipText;
     class CTreeEventFilter* m_filter = nullptr;
 };

@@ -9,6 +9,8 @@
 #include <platform/com/SafeArray.h>
 
 #include <algorithm>
+#include <string>
+#include <unordered_set>
 
 using namespace tavex::analysis::dialogs;
 
@@ -136,6 +138,7 @@ void CAnalysisOptMarkerDlg::FillCreators()
     if (!m_project || FAILED(m_project->EnumRecordings(&recordings)) || !recordings)
         return;
     std::vector<CString> creators;
+    std::unordered_set<std::u16string> seen;
     for (;;) {
         CComPtr<ITavexRecording> recording;
         ULONG fetched = 0;
@@ -155,9 +158,17 @@ void CAnalysisOptMarkerDlg::FillCreators()
             CComPtr<ITavexEventMarker> marker;
             BSTR creator = nullptr;
             if (FAILED(event->QueryInterface(__uuidof(ITavexEventMarker), reinterpret_cast<void**>(&marker))) ||
-                !marker || FAILED(marker->GetCreator(&creator)))
+                !marker || FAILED(marker->GetCreator(&creator))) {
+                SysFreeString(creator);
                 continue;
-            const CString name = TakeBstr(creator);
+            }
+            // A name met before was judged then, and the list only grows.
+            std::u16string key(creator ? reinterpret_cast<const char16_t*>(creator) : u"",
+                               creator ? SysStringLen(creator) : 0);
+            SysFreeString(creator);
+            if (!seen.insert(key).second)
+                continue;
+            const CString name(key.c_str());
             // One already collected that begins with the name stands for it.
             const bool known = std::any_of(creators.begin(), creators.end(), [&](const CString& c) {
                 return c.Left(name.GetLength()).CompareNoCase(name) == 0;

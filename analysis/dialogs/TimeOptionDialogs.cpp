@@ -12,6 +12,9 @@
 #include <QHeaderView>
 #include <QTableWidget>
 
+#include <string>
+#include <unordered_set>
+
 using namespace tavex::analysis::dialogs;
 
 namespace {
@@ -207,6 +210,7 @@ void CAnalysisOptTimeAppNWebDlg::FillPages()
     m_list.InsertColumn(0, Text(1411), 0, client.right - client.left - urlWidth - 17);
     m_list.InsertColumn(1, Text(1413), 0, urlWidth);
     CComPtr<IEnumTavexRecording> recordings;
+    std::unordered_set<std::u16string> decided;
     if (m_project && SUCCEEDED(m_project->EnumRecordings(&recordings)) && recordings) {
         for (;;) {
             CComPtr<ITavexRecording> recording;
@@ -230,22 +234,27 @@ void CAnalysisOptTimeAppNWebDlg::FillPages()
                     !page || FAILED(page->GetPageEventFlags(&flags)) || flags != 1)
                     continue;
                 BSTR url = nullptr;
+                if (FAILED(page->GetURL(&url))) {
+                    SysFreeString(url);
+                    continue;
+                }
+                // Most changes revisit a page already listed or refused: a
+                // URL is judged once.
+                std::u16string key(url ? reinterpret_cast<const char16_t*>(url) : u"", url ? SysStringLen(url) : 0);
+                SysFreeString(url);
+                if (!decided.insert(key).second)
+                    continue;
                 BSTR title = nullptr;
-                const bool ok = SUCCEEDED(page->GetURL(&url)) && SUCCEEDED(page->GetPageTitle(&title));
-                const CString urlText = TakeBstr(url);
+                if (FAILED(page->GetPageTitle(&title))) {
+                    SysFreeString(title);
+                    decided.erase(key);
+                    continue;
+                }
+                const CString urlText(key.c_str());
                 const CString titleText = TakeBstr(title);
-                if (!ok)
-                    continue;
                 // What the URL parser refuses (no scheme) and script addresses are left out.
-                const auto* units = reinterpret_cast<const char16_t*>(urlText.GetString());
-                const std::size_t length = static_cast<std::size_t>(urlText.GetLength());
-                if (tavex::eventreaders::UrlScheme(units, length).empty() ||
-                    tavex::eventreaders::IsScriptUrl(units, length))
-                    continue;
-                bool known = false;
-                for (const CString& seen : m_urls)
-                    known = known || seen == urlText;
-                if (known)
+                if (tavex::eventreaders::UrlScheme(key.data(), key.size()).empty() ||
+                    tavex::eventreaders::IsScriptUrl(key.data(), key.size()))
                     continue;
                 m_urls.push_back(urlText);
                 const int row = m_list.InsertItem(SortedRow(m_list, titleText), titleText);

@@ -166,14 +166,16 @@ STDMETHODIMP AnnotationProject::GetTaskDefinition(UINT nTaskID, BSTR* pName, BST
     return pDefinition ? Answer(undefinedTaskName, pDefinition) : S_OK;
 }
 
-STDMETHODIMP AnnotationProject::GetTaskScores(UINT, SAFEARRAY** ppScores)
+STDMETHODIMP AnnotationProject::GetTaskScores(UINT nTaskID, SAFEARRAY** ppScores)
 {
-    return Scale(taskScoreLowest, taskScoreLabels.size(), ppScores);
+    const auto own = taskScoreLabelsOf.find(nTaskID);
+    return Scale(taskScoreLowest, (own != taskScoreLabelsOf.end() ? own->second : taskScoreLabels).size(), ppScores);
 }
 
-STDMETHODIMP AnnotationProject::GetTaskScoreString(UINT, int nScore, BSTR* pText)
+STDMETHODIMP AnnotationProject::GetTaskScoreString(UINT nTaskID, int nScore, BSTR* pText)
 {
-    return Label(taskScoreLowest, taskScoreLabels, nScore, pText);
+    const auto own = taskScoreLabelsOf.find(nTaskID);
+    return Label(taskScoreLowest, own != taskScoreLabelsOf.end() ? own->second : taskScoreLabels, nScore, pText);
 }
 
 } // namespace tavex::eventreaders::testing

@@ -52,6 +52,8 @@ public:
     std::vector<std::pair<UINT, Task>> tasks;
     int taskScoreLowest = 0;
     std::vector<QString> taskScoreLabels;
+    // A task's own scale in place of the shared one.
+    std::map<UINT, std::vector<QString>> taskScoreLabelsOf;
     // What the study answers for a task it does not define.
     QString undefinedTaskName = QStringLiteral("Undefined Task");
     bool failTaskDefinitions = false;

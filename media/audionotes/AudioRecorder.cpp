@@ -7,6 +7,7 @@
 #include <platform/dshow/DeviceInterfaces.h>
 #include <platform/dshow/MediaGuids.h>
 #include <platform/dshow/MediaType.h>
+#include <platform/dshow/ffmpeg/SystemFilters.h>
 
 #include <platform/com/ComRuntime.h>
 #include <utility/Diagnostics.h>
@@ -56,6 +57,9 @@ HRESULT CAudioRecorder::SetUpGraph()
 {
     if (!m_pBuilder || !m_pGraph) {
         ReleaseGraph();
+        // The capture device and graph builder are the module's own classes;
+        // a plug-in library that records serves them itself.
+        tavex::dshow::RegisterSystemFilters();
         HRESULT hr = Create(CLSID_FilterGraph, m_pGraph);
         if (FAILED(hr)) {
             Report(__LINE__, u"CoCreateInstance() failed for CLSID_FilterGraph in SetUpGraph()");

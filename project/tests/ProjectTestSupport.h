@@ -78,8 +78,10 @@ public:
     }
     CString GetBaseProjectPath() const override { return baseProjectPath; }
     CString GetPreferencesSavedPath() const override { return preferencesSavedPath; }
+    QWidget* GetMainWindow() const override { return window; }
 
     bool mainWindow = true;
+    QWidget* window = nullptr;
     std::vector<CString> recent;
     CString baseProjectPath;
     CString preferencesSavedPath;

@@ -17,6 +17,7 @@
 #include <platform/win/ui/ListBox.h>
 #include <platform/win/ui/WindowHandles.h>
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QTableWidget>
 #include <QGuiApplication>
@@ -30,12 +31,14 @@ using namespace tavex::search::ui;
 
 namespace {
 
-constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
+constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_SETFONT;
 constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
 constexpr DWORD kTab = kChild | WS_TABSTOP;
 constexpr ULONG kEnglish = 0x0409;
 constexpr DWORD kAppKey = 1;    // the application scope's description
 constexpr DWORD kFirstKind = 2; // 2 + the kind's place in the stream list
+constexpr UINT IDB_DESCRIPTION_IMAGES = 598;
+constexpr int kDescriptionImageWidth = 13;
 constexpr LPCWSTR kPositionKey = u"Software\\Plindorex\\Tavex\\1.0\\Tavex Manager\\Settings\\Filter";
 
 const DialogTemplate kEditorTemplate{
@@ -86,6 +89,50 @@ void Enable(const CWnd* dialog, int id, bool enable)
 {
     if (QWidget* widget = dialog->GetDlgItemWidget(id))
         widget->setEnabled(enable);
+}
+
+int g_kindRowLimit = -1;
+
+// How a control follows a size change: by how much of the change it moves
+// and grows in each direction.
+struct Anchor {
+    int id;
+    bool moveX, moveY, growX, growY;
+};
+constexpr Anchor kAnchors[] = {
+    {IDOK, true, true, false, false},
+    {IDCANCEL, true, true, false, false},
+    {57670, true, true, false, false},
+    {IDC_EDITOR_SCOPE_GROUP, false, false, true, false},
+    {IDC_EDITOR_PROFILES_GROUP, false, false, false, true},
+    {IDC_EDITOR_PROFILES, false, false, false, true},
+    {IDC_EDITOR_SET_DEFAULT, false, true, false, false},
+    {IDC_EDITOR_SAVE, false, true, false, false},
+    {IDC_EDITOR_SAVE_AS, false, true, false, false},
+    {IDC_EDITOR_ORGANIZE, false, true, false, false},
+    {IDC_EDITOR_DETAILS_GROUP, false, false, true, true},
+    {IDC_EDITOR_KINDS_LABEL, false, false, true, false},
+    {IDC_EDITOR_KINDS, false, false, true, false},
+    {IDC_EDITOR_DESCRIPTIONS_LABEL, false, false, true, false},
+    {IDC_EDITOR_DESCRIPTIONS, false, false, true, true},
+    {IDC_EDITOR_USE_LAST, true, true, false, false},
+    {IDC_EDITOR_CLEAR, true, true, false, false},
+};
+
+// The strip of 13-pixel pictures, white showing through.
+void LoadDescriptionImages(CImageList& images)
+{
+    QImage strip = LoadModuleImage(ImageKind::Bitmap, IDB_DESCRIPTION_IMAGES);
+    if (strip.isNull())
+        return;
+    strip = strip.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < strip.height(); ++y)
+        for (int x = 0; x < strip.width(); ++x)
+            if ((strip.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF)
+                strip.setPixel(x, y, 0);
+    images.Create(kDescriptionImageWidth, strip.height(), ILC_MASK, 0, 1);
+    for (int i = 0; i * kDescriptionImageWidth < strip.width(); ++i)
+        images.SetImage(i, strip.copy(i * kDescriptionImageWidth, 0, kDescriptionImageWidth, strip.height()));
 }
 
 int ReadInt(HKEY key, LPCWSTR name, int fallback)
@@ -221,9 +268,18 @@ BOOL CSearchEditorDlg::OnInitDialog()
     m_tasks.SubclassDlgItem(IDC_EDITOR_TASKS, this);
     if (!FillKinds())
         return TRUE;
+    LoadDescriptionImages(m_descriptionImages);
+    m_descriptions.SetImageList(&m_descriptionImages);
+    // The template's size is the least, and its places are what sizes move from.
     m_minimum = GetWidget()->size();
+    m_templatePlaces.clear();
+    for (const Anchor& anchor : kAnchors)
+        if (QWidget* control = GetDlgItemWidget(anchor.id))
+            m_templatePlaces.emplace_back(anchor.id, control->geometry());
+    ShowSizeGrip(TRUE);
     RestoreWindowPosition();
     m_initialised = true;
+    Layout();
     FillTasks();
     ChooseScope();
     SelectProfile(m_query->GetIdentity());
@@ -249,7 +305,8 @@ bool CSearchEditorDlg::FillKinds()
         const CString name = StreamName(i);
         if (name.IsEmpty())
             continue;
-        const int row = m_kinds.InsertItem(m_kinds.GetItemCount(), name);
+        const bool refused = g_kindRowLimit >= 0 && m_kinds.GetItemCount() >= g_kindRowLimit;
+        const int row = refused ? -1 : m_kinds.InsertItem(m_kinds.GetItemCount(), name);
         if (row < 0) {
             CString failed;
             failed.Format(Text(IDS_SEARCH_KIND_INSERT_FAILED), m_kinds.GetItemCount());
@@ -650,12 +707,31 @@ LRESULT CSearchEditorDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
     // The rectangle it is closed at is the one kept.
     if (message == WM_DESTROY && m_initialised && GetWidget())
-        m_lastRect = GetWidget()->frameGeometry();
+        m_lastRect = WindowRect();
+    if (message == WM_GETMINMAXINFO && m_minimum.isValid()) {
+        const QSize least = m_minimum + FrameExtra();
+        reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = POINT{least.width(), least.height()};
+        return 0;
+    }
+    if ((message == WM_SIZE || message == WM_MOVE) && m_initialised && GetWidget()) {
+        m_lastRect = WindowRect();
+        if (message == WM_SIZE)
+            Layout();
+        return 0;
+    }
     return CDialog::WindowProc(message, wParam, lParam);
 }
 
 void CSearchEditorDlg::OnOK()
 {
+    // Enter in the descriptions follows the selected item's link.
+    if (QWidget* list = m_descriptions.GetWidget();
+        list && QApplication::focusWidget() &&
+        (QApplication::focusWidget() == list || list->isAncestorOf(QApplication::focusWidget()))) {
+        if (const auto* item = m_descriptions.GetItem(m_descriptions.GetCurSel()))
+            OnLink(item->m_value);
+        return;
+    }
     if (!HasActiveCriteria()) {
         Tell(IDS_SEARCH_SELECT_ONE_ITEM);
         return;
@@ -692,7 +768,53 @@ void CSearchEditorDlg::OnOK()
     EndDialog(IDOK);
 }
 
-// ---- window position ----
+// ---- window position and size ----
+
+void CSearchEditorDlg::LimitKindRows(int rows)
+{
+    g_kindRowLimit = rows;
+}
+
+QSize CSearchEditorDlg::FrameExtra()
+{
+    return QSize(2 * GetSystemMetrics(SM_CXFRAME), GetSystemMetrics(SM_CYCAPTION) + 2 * GetSystemMetrics(SM_CYFRAME));
+}
+
+QRect CSearchEditorDlg::WindowRect() const
+{
+    // The frame the window manager draws is not ours to know before the
+    // window shows, so the kept rectangle counts the layer's own frame.
+    QWidget* window = GetWidget();
+    return QRect(window->frameGeometry().topLeft(), window->size() + FrameExtra());
+}
+
+void CSearchEditorDlg::Layout()
+{
+    QWidget* window = GetWidget();
+    if (!m_initialised || !window || m_templatePlaces.empty())
+        return;
+    const int dx = window->width() - m_minimum.width();
+    const int dy = window->height() - m_minimum.height();
+    for (const auto& [id, place] : m_templatePlaces) {
+        const Anchor* anchor =
+            std::find_if(std::begin(kAnchors), std::end(kAnchors), [id = id](const Anchor& a) { return a.id == id; });
+        QWidget* control = GetDlgItemWidget(id);
+        if (!control || anchor == std::end(kAnchors))
+            continue;
+        control->setGeometry(place.x() + (anchor->moveX ? dx : 0), place.y() + (anchor->moveY ? dy : 0),
+                             place.width() + (anchor->growX ? dx : 0), place.height() + (anchor->growY ? dy : 0));
+    }
+    // The descriptions wrap anew at another width.
+    if (window->width() != m_laidOutWidth) {
+        const bool first = m_laidOutWidth < 0;
+        m_laidOutWidth = window->width();
+        CRect client;
+        m_kinds.GetClientRect(&client);
+        m_kinds.SetColumnWidth(0, client.Width());
+        if (!first)
+            LoadQuery(*m_query);
+    }
+}
 
 QRect CSearchEditorDlg::PlaceOnScreen(const QRect& stored, const QSize& minimum)
 {
@@ -729,7 +851,7 @@ QRect CSearchEditorDlg::PlaceOnScreen(const QRect& stored, const QSize& minimum)
 void CSearchEditorDlg::RestoreWindowPosition()
 {
     QWidget* window = GetWidget();
-    const QRect current = window->frameGeometry();
+    const QRect current = WindowRect();
     HKEY key = nullptr;
     RegOpenKeyExW(HKEY_CURRENT_USER, kPositionKey, 0, KEY_READ, &key);
     const int top = ReadInt(key, u"SearchDlgPosTop", current.top());
@@ -738,9 +860,9 @@ void CSearchEditorDlg::RestoreWindowPosition()
     const int right = ReadInt(key, u"SearchDlgPosRight", current.right() + 1);
     if (key)
         RegCloseKey(key);
-    const QRect placed = PlaceOnScreen(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)), m_minimum);
-    window->setMinimumSize(m_minimum);
-    window->resize(placed.size());
+    const QRect placed =
+        PlaceOnScreen(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)), m_minimum + FrameExtra());
+    window->resize(placed.size() - FrameExtra());
     window->move(placed.topLeft());
     m_lastRect = placed;
 }

@@ -15,6 +15,8 @@
 #include <platform/win/ui/ComboBox.h>
 #include <platform/win/ui/Dialog.h>
 
+#include <QRect>
+
 #include <memory>
 #include <vector>
 
@@ -68,6 +70,9 @@ public:
     // The rectangle a stored one is shown at: at least the minimum size, and
     // moved into the nearest monitor's work area when its corner lies past it.
     static QRect PlaceOnScreen(const QRect& stored, const QSize& minimum);
+    // For tests: the kinds list takes no more rows than this (-1: no limit),
+    // as a list that cannot grow would.
+    static void LimitKindRows(int rows);
 
 private:
     void BuildStreamList();
@@ -93,6 +98,11 @@ private:
     void Tell(UINT textId);
     void SaveWindowPosition();
     void RestoreWindowPosition();
+    // Places the controls for the window's size, from their template places.
+    void Layout();
+    // The window's rectangle as kept: its place and its size with the frame.
+    QRect WindowRect() const;
+    static QSize FrameExtra();
 
     GUID m_recording;
     std::unique_ptr<CQueryArray> m_query;
@@ -104,6 +114,9 @@ private:
     bool m_kindsColumn = false;
     QSize m_minimum;
     QRect m_lastRect;
+    std::vector<std::pair<int, QRect>> m_templatePlaces;
+    int m_laidOutWidth = -1;
+    CImageList m_descriptionImages;
 
     tavex::search::ui::CSearchListBox m_profiles;
     CCheckListCtrl m_kinds{true, true, true, false};

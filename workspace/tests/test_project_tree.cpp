@@ -2,14 +2,22 @@
 // selected on opening, studies are deleted only without recordings and
 // after the question, recordings move by joining first, a folder refuses
 // its own last recording.
+#include "FakeEvents.h"
 #include "WorkspaceTestSupport.h"
 
 #include <workspace/AnalyzerFrame.h>
 
+#include <configeditor/ReconcileDlg.h>
+#include <configeditor/ReconcileMatching.h>
+#include <configeditor/ReconcileModel.h>
+#include <interfaces/TipDialog.h>
 #include <project/SorvaneSessionFolder.h>
 #include <project/tests/ProjectTestSupport.h>
 
 #include <resources/manager/workspace_ids.h>
+#include <utility/Tips.h>
+
+#include <platform/win/ui/Menu.h>
 
 #include <QTreeWidget>
 
@@ -19,6 +27,8 @@ using namespace project_test;
 using namespace workspace_test;
 
 namespace {
+
+constexpr LONGLONG kSecondUnits = 10000000;
 
 struct Host : ISorvaneTreeViewHost {
     bool CanChangeSelection(CSuperTreeNode*, CSuperTreeNode*) override { return true; }
@@ -105,13 +115,15 @@ protected:
 
 TEST_F(ProjectTreeTest, OpeningSelectsTheFirstRecordingAndStudiesSortByName)
 {
-    ASSERT_EQ(view.GetChildren().size(), 2u);
+    // The two studies, then the project's title clips last.
+    ASSERT_EQ(view.GetChildren().size(), 3u);
     EXPECT_EQ(view.GetSelectedNodeKind(), 3);
     EXPECT_EQ(view.GetSelectedNode()->GetLabel(), CString(u"Session 1"));
     auto* tree = static_cast<QTreeWidget*>(view.GetTree().GetWidget());
-    ASSERT_EQ(tree->topLevelItemCount(), 2);
+    ASSERT_EQ(tree->topLevelItemCount(), 3);
     EXPECT_EQ(tree->topLevelItem(0)->text(0), QStringLiteral("Alpha"));
     EXPECT_EQ(tree->topLevelItem(1)->text(0), QStringLiteral("Beta"));
+    EXPECT_EQ(tree->topLevelItem(2)->text(0), QStringLiteral("Title Clips"));
     // Beta shows its recording and its recordings folder.
     EXPECT_TRUE(Find<CSorvaneSessionNode>(u"Session 2"));
     EXPECT_TRUE(Find<CSorvaneSessionContainerNode>(u"Pilot"));
@@ -226,8 +238,21 @@ TEST_F(ProjectTreeTest, AnalyzeFrameHostsTheTreeAndFollowsItsRecording)
     EXPECT_EQ(GetProjectTrees().analyze, &tree);
     tree.EndSelectionBatch();
     EXPECT_EQ(frame.GetSessionGuid(), first->GetGUID());
+    // The details pane below the tree shows the selected recording.
+    CDetailsView& details = frame.GetDetailsView();
+    EXPECT_EQ(details.GetSessionGuid(), first->GetGUID());
+    EXPECT_EQ(details.GetWindowText(), CString(u"Details - Recording"));
+    EXPECT_EQ(details.GetShownNode(), tree.GetSelectedNode());
+    EXPECT_TRUE(details.GetText().qt().contains(QStringLiteral("Name:\nSession 1")));
+    frame.SetSurveyView(std::make_unique<CDisplaySurveyView>(nullptr));
+    frame.GetSurveyView()->ICurrentSession::SetSessionGuid(first->GetGUID());
     frame.OnNodesRemoved(0);
     EXPECT_EQ(frame.GetSessionGuid(), GUID_NULL);
+    EXPECT_EQ(details.GetSessionGuid(), GUID_NULL);
+    // The survey keeps its recording: a null identity changes nothing there.
+    EXPECT_EQ(frame.GetSurveyView()->GetSessionGuid(), first->GetGUID());
+    frame.DeleteSurveyDisplay();
+    EXPECT_FALSE(frame.GetSurveyView());
     SaveShot(frame.GetWidget(), QStringLiteral("analyze_frame_tree"));
     frame.DestroyWindow();
 }
@@ -261,4 +286,110 @@ TEST_F(ProjectTreeTest, AnalyzeFrameShowsTheRecordingsSearchResultsBelowThePlaye
     frame.DestroyWindow();
     owned.reset();
     EXPECT_EQ(GetProjectHost().searchView, nullptr) << "the frame's face goes with it";
+}
+
+namespace {
+
+struct TipLog : ITipDialog {
+    explicit TipLog(std::vector<UINT>& shown) : shown(shown) {}
+    void SetTip(UINT number, const CString&) override { shown.push_back(number); }
+    void SetTextIcon(UINT) override {}
+    void HideShowAgain(BOOL) override {}
+    void SetTextImages(UINT, UINT, UINT, int, int) override {}
+    void SetShowAgain(BOOL) override {}
+    INT_PTR DoModal() override { return IDOK; }
+    BOOL GetShowAgain() const override { return TRUE; }
+    std::vector<UINT>& shown;
+};
+
+} // namespace
+
+TEST_F(ProjectTreeTest, AMoveToAStudyOfOtherDefinitionsWaitsForACompleteReconciliation)
+{
+    // Alpha files "Login" as marker 2, Beta as marker 3; the recording uses it.
+    _MARKER login;
+    login.Definition = u"Login";
+    alpha->GetStudyConfig().m_markers.SetAt(2, login);
+    beta->GetStudyConfig().m_markers.SetAt(3, login);
+    auto* markers = new FakeEventStream(false);
+    markers->Add({u"Signed in", u"", u"", u"", u"", u"", 2, 0, 0, {{kSecondUnits, kSecondUnits}}});
+    first->AddStream(markers);
+    markers->Release();
+    std::vector<UINT> tips;
+    SetTipDialogFactory([&](QWidget*, UINT) { return std::make_unique<TipLog>(tips); });
+
+    int asked = 0;
+    CReconcileDlg::SetModalScript([&](CReconcileDlg&) {
+        ++asked;
+        return kReconcileIdCancel;
+    });
+    StudyNode(beta)->DropNodes(Find<CSorvaneSessionNode>(u"Session 1"));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(Project()->FindStudyOfSession(first->GetGUID()), alpha);
+    EXPECT_TRUE(tips.empty());
+
+    CReconcileDlg::SetModalScript([](CReconcileDlg& dialog) {
+        CReconcileResults& own = dialog.GetOwnResults();
+        CReconcileMarkerDefDlg markerDlg(dialog.GetRecordingList(0), dialog.GetStudyList(0));
+        markerDlg.Match(markerDlg.GetImportingList().Find(2), markerDlg.GetDestinationList().Find(3));
+        own.SetMarkerDefs(markerDlg.GetObject());
+        CReconcileScoreDlg markerScores(dialog.GetRecordingList(1), dialog.GetStudyList(1));
+        markerScores.AutoMatch();
+        own.SetMarkerScoreDefs(markerScores.GetObject());
+        CReconcileTaskDefDlg taskDlg(dialog.GetRecordingList(2), dialog.GetStudyList(2));
+        taskDlg.AutoMatch();
+        own.SetTaskDefs(taskDlg.GetObject());
+        CReconcileScoreDlg taskScores(dialog.GetRecordingList(3), dialog.GetStudyList(3));
+        taskScores.AutoMatch();
+        own.SetTaskScoreDefs(taskScores.GetObject());
+        return kReconcileIdOk;
+    });
+    StudyNode(beta)->DropNodes(Find<CSorvaneSessionNode>(u"Session 1"));
+    EXPECT_EQ(Project()->FindStudyOfSession(first->GetGUID()), beta);
+    EXPECT_EQ(tips, std::vector<UINT>{166});
+    CReconcileDlg::SetModalScript({});
+    SetTipDialogFactory(nullptr);
+}
+
+TEST_F(ProjectTreeTest, TheAnalyzeFramesContextMenuOfANodeRunsTheTreesCommands)
+{
+    struct ModeHost : IModeFrameHost {
+        void ShowModeToolBar(int, BOOL) override {}
+    } modeHost;
+    CAnalyzerFrame frame(&modeHost, CModeLayout{});
+    ASSERT_TRUE(frame.Create(nullptr, u"", WS_OVERLAPPEDWINDOW, RECT{0, 0, 800, 500}));
+    frame.ShowWindow(SW_SHOW);
+    CSorvaneTreeView& tree = frame.GetSorvaneTree();
+    tree.EndSelectionBatch();
+    EXPECT_EQ(CAnalyzerFrame::ContextMenuOfKind(13), 1029u);
+    EXPECT_EQ(CAnalyzerFrame::ContextMenuOfKind(0), 0u);
+    EXPECT_EQ(CAnalyzerFrame::ContextMenuOfKind(14), 0u);
+    std::vector<CSuperTreeNode*> all;
+    tree.CollectChildrenOfKind(all, 8, true);
+    ASSERT_FALSE(all.empty());
+    CSuperTreeNode* markers = all.front();
+    const std::shared_ptr<QVXSorvaSession> recording = CSorvaneTreeView::GetNodeSession(markers);
+    ASSERT_TRUE(recording);
+    tree.SelectItem(markers->GetItem(), true);
+    tree.SetCurrentNode(markers);
+    QStringList items;
+    bool addEnabled = false, deleteEnabled = true;
+    const PopupMenuHandler previous = SetPopupMenuHandler([&](CMenu& menu, int, int) {
+        for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
+            CString text;
+            menu.GetMenuString(i, text, MF_BYPOSITION);
+            items << text.qt();
+        }
+        addEnabled = menu.IsItemEnabled(1010);
+        deleteEnabled = menu.IsItemEnabled(1011);
+        return 1010u;
+    });
+    frame.ShowNodeContextMenu(markers, 10, 10);
+    SetPopupMenuHandler(previous);
+    EXPECT_EQ(items.first(), QStringLiteral("Add &Folder"));
+    EXPECT_TRUE(addEnabled);
+    EXPECT_FALSE(deleteEnabled); // a top folder
+    EXPECT_TRUE(recording->HasTreeFolder(u"New Folder", kTreeFolderMarkers));
+    EXPECT_EQ(tree.GetSelectedNode()->GetLabel(), CString(u"New Folder"));
+    frame.DestroyWindow();
 }

@@ -7,6 +7,7 @@
 #include <eventreaders/TaskDetailsDlg.h>
 #include <eventreaders/MarkerDetailsDlg.h>
 #include <eventreaders/testing/AnnotationHost.h>
+#include <workspace/folders/AnnotationFolderDialogs.h>
 
 #include <platform/testing/TestEnvironment.h>
 #include <platform/com/Bstr.h>
@@ -17,7 +18,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -158,6 +162,106 @@ TEST_F(DetailsTest, AScoreOffTheScaleShowsNoneAndStoresNoScore)
     dialog.GetResult(result, score);
     EXPECT_EQ(score, -1);
     EXPECT_EQ(result.GetMarkerType(), 0);
+}
+
+// Whether the button shows a pixel of that kind of colour.
+bool Shows(QWidget* button, const std::function<bool(QColor)>& kind)
+{
+    const QImage image = button->grab().toImage();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (kind(image.pixelColor(x, y)))
+                return true;
+    return false;
+}
+
+// The text of the tip that shows, or empty once the wait is over.
+QString ShownTip(int waitMs)
+{
+    for (int waited = 0; waited <= waitMs; waited += 50) {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* label = qobject_cast<QLabel*>(top); label && label->isVisible() && !label->text().isEmpty())
+                return label->text();
+        QTest::qWait(50);
+    }
+    return QString();
+}
+
+TEST_F(DetailsTest, TheAudioAndBrowseButtonsShowTheirIconsAndTheAudioOnesTheirTips)
+{
+    CMarkerDetailsDlg dialog(marker, -1, 0x0409, nullptr, &project, &recording, 0, nullptr);
+    Run(dialog, [](CDialog& d) {
+        const auto red = [](QColor c) { return c.red() > 150 && c.green() < 80 && c.blue() < 80; };
+        const auto folder = [](QColor c) { return c.red() > 200 && c.green() > 160 && c.blue() < 120; };
+        EXPECT_TRUE(Shows(d.GetDlgItemWidget(IDC_RECORD), red));
+        EXPECT_TRUE(Shows(d.GetDlgItemWidget(IDC_BROWSE_FOLDER), folder));
+        // The captions are drawn by no one: the icons stand for them.
+        EXPECT_FALSE(Shows(d.GetDlgItemWidget(IDC_PLAY), red));
+        const struct {
+            int id;
+            const char* tip;
+        } tips[] = {{IDC_RECORD, "Record"}, {IDC_PLAY, "Play"}, {IDC_STOP, "Stop"}, {IDC_BROWSE_FOLDER, ""}};
+        for (const auto& tip : tips) {
+            QWidget* button = d.GetDlgItemWidget(tip.id);
+            QTest::mouseMove(button, button->rect().center());
+            EXPECT_EQ(ShownTip(tip.tip[0] ? 3000 : 1000), QString::fromLatin1(tip.tip)) << tip.id;
+            QTest::mouseMove(d.GetDlgItemWidget(IDC_TEXT_NOTE));
+        }
+        Shot(d, QStringLiteral("marker_details_icons"));
+    });
+}
+
+TEST_F(DetailsTest, TheFolderBrowserShowsTheLibrarysOwnFolderIcons)
+{
+    recording.folders[GUID_MarkerEventStream] = {QStringLiteral("Errors")};
+    bool browsed = false;
+    CDialog::SetModalHook([&](CDialog* shown) {
+        if (shown->GetTemplateId() == IDD_MARKER_DETAILS) {
+            shown->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_BROWSE_FOLDER, BN_CLICKED), 0);
+            shown->EndDialog(IDCANCEL);
+            return;
+        }
+        if (shown->GetTemplateId() == tavex::folders::IDD_BROWSE_ANNOTATION_FOLDERS) {
+            browsed = true;
+            QWidget* tree = shown->GetDlgItemWidget(tavex::folders::IDC_FOLDER_TREE);
+            ASSERT_NE(tree, nullptr);
+            // The yellow of the library's folder pictures, not the style's.
+            EXPECT_TRUE(Shows(tree, [](QColor c) {
+                return c.red() > 230 && c.green() > 190 && c.green() < 215 && c.blue() > 60 && c.blue() < 100;
+            }));
+            Shot(*shown, QStringLiteral("marker_details_browse"));
+            shown->EndDialog(IDCANCEL);
+        }
+    });
+    CMarkerDetailsDlg dialog(marker, -1, 0x0409, nullptr, &project, &recording, 0, nullptr);
+    dialog.DoModal();
+    CDialog::SetModalHook(nullptr);
+    EXPECT_TRUE(browsed);
+}
+
+TEST_F(DetailsTest, TheTextNoteKeepsItsLineBreaks)
+{
+    marker.SetTextNote(u"first\r\nsecond");
+    CMarkerDetailsDlg dialog(marker, -1, 0x0409, nullptr, &project, &recording, 0, nullptr);
+    EXPECT_EQ(Run(dialog,
+                  [](CDialog& d) {
+                      auto* note = qobject_cast<QPlainTextEdit*>(d.GetDlgItemWidget(IDC_TEXT_NOTE));
+                      ASSERT_NE(note, nullptr);
+                      EXPECT_EQ(note->blockCount(), 2);
+                      note->setFocus();
+                      note->moveCursor(QTextCursor::End);
+                      QTest::keyClick(note, Qt::Key_Return);
+                      QTest::keyClicks(note, QStringLiteral("third"));
+                      // Enter made a line; the dialog is still open.
+                      ASSERT_TRUE(d.GetWidget()->isVisible());
+                      Shot(d, QStringLiteral("marker_details_note_lines"));
+                      d.SendMessage(WM_COMMAND, IDOK, 0);
+                  }),
+              IDOK);
+    CSessionAnnotation result;
+    int score = 0;
+    dialog.GetResult(result, score);
+    EXPECT_EQ(result.GetTextNote(), CString(u"first\r\nsecond\r\nthird"));
 }
 
 // ---- the marker's Edit through the stream ----
@@ -379,6 +483,17 @@ TEST_F(TaskEditTest, AnotherTasksDefinitionIsInUseAndUndefinedComesLast)
         EXPECT_EQ(Combo(d, IDC_TASK)->currentText(), QStringLiteral("Find settings"));
         EXPECT_EQ(Items(d, IDC_TASK_SCORE).first(), QStringLiteral("Score not set"));
         Shot(d, QStringLiteral("task_details"));
+    });
+}
+
+TEST_F(TaskEditTest, TheScoreScaleIsTheFirstTasksWhicheverTaskThisIs)
+{
+    // Task 3 is the study's first; the edited task is 7, with a scale of its own.
+    project.taskScoreLabelsOf[3] = {QStringLiteral("Lost"), QStringLiteral("Found")};
+    project.taskScoreLabelsOf[7] = {QStringLiteral("Never"), QStringLiteral("Once"), QStringLiteral("Twice")};
+    EditSettings([](CDialog& d) {
+        EXPECT_EQ(Items(d, IDC_TASK_SCORE), QStringList({QStringLiteral("Score not set"), QStringLiteral("Lost (0)"),
+                                                         QStringLiteral("Found (1)")}));
     });
 }
 

@@ -6,6 +6,7 @@
 #include <platform/dshow/Wide_p.h>
 
 #include <platform/com/Storage.h>
+#include <platform/win/File.h>
 
 #include <QFile>
 #include <QSaveFile>
@@ -112,7 +113,10 @@ public:
         CAutoLock lock(&m_filterLock);
         if (!IsStopped())
             return VFW_E_NOT_STOPPED;
+        // Kept as given; the file is the one the path names here, where a
+        // program's backslashes are separators.
         m_name = ToQString(pszFileName);
+        m_path = NativePath(pszFileName);
         return m_name.isEmpty() ? E_INVALIDARG : S_OK;
     }
     STDMETHODIMP GetCurFile(LPOLESTR* ppszFileName, AM_MEDIA_TYPE* pmt) override
@@ -148,7 +152,7 @@ public:
         if (m_name.isEmpty())
             return E_FAIL;
         m_keptName.clear();
-        m_file = std::make_unique<QSaveFile>(m_name);
+        m_file = std::make_unique<QSaveFile>(m_path);
         if (!m_file->open(QIODevice::WriteOnly)) {
             m_file.reset();
             return E_ACCESSDENIED;
@@ -222,7 +226,7 @@ public:
             if (!m_file->commit())
                 hr = E_FAIL;
             else
-                m_keptName = m_name;
+                m_keptName = m_path;
         } else {
             m_file->cancelWriting();
         }
@@ -236,6 +240,7 @@ private:
     std::mutex m_fileLock;
     std::unique_ptr<QSaveFile> m_file;
     QString m_name;
+    QString m_path;
     QString m_keptName; // the file the last stop kept
     LONGLONG m_streamPosition = 0;
     std::atomic<bool> m_streamAsked{false};

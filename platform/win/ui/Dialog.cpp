@@ -2,6 +2,8 @@
 
 #include <platform/win/ui/DateTimeCtrl.h>
 #include <platform/win/ui/ListBox.h>
+#include <platform/win/ui/RichEditCtrl.h>
+#include <platform/win/ui/Windowing_p.h>
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -13,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -71,6 +74,16 @@ public:
     void reject() override { m_owner->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0); }
 
 protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QDialog::resizeEvent(event);
+        m_owner->OnFrameChanged(QEvent::Resize);
+    }
+    void moveEvent(QMoveEvent* event) override
+    {
+        QDialog::moveEvent(event);
+        m_owner->OnFrameChanged(QEvent::Move);
+    }
     void keyPressEvent(QKeyEvent* event) override
     {
         if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
@@ -92,6 +105,34 @@ protected:
 
 private:
     CDialog* m_owner;
+};
+
+// A multi-line edit of a template. Tab moves on, as in a dialog; Enter
+// makes a new line only with ES_WANTRETURN, else it goes to the dialog.
+class CMultiLineEditWidget : public QPlainTextEdit
+{
+public:
+    CMultiLineEditWidget(DWORD style, QWidget* parent) : QPlainTextEdit(parent), m_wantReturn(style & ES_WANTRETURN)
+    {
+        setTabChangesFocus(true);
+        setLineWrapMode((style & (WS_HSCROLL | ES_AUTOHSCROLL)) ? NoWrap : WidgetWidth);
+        setVerticalScrollBarPolicy((style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollBarPolicy((style & WS_HSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (enter && !m_wantReturn && !(event->modifiers() & Qt::ControlModifier)) {
+            event->ignore();
+            return;
+        }
+        QPlainTextEdit::keyPressEvent(event);
+    }
+
+private:
+    bool m_wantReturn;
 };
 
 // ---- data exchange ----
@@ -119,8 +160,8 @@ void DDX_Text(CDataExchange* dx, int id, CString& value)
     if (!widget)
         return;
     if (dx->m_bSaveAndValidate) {
-        if (auto* edit = qobject_cast<QLineEdit*>(widget))
-            value = CString(edit->text());
+        if (qobject_cast<QLineEdit*>(widget) || qobject_cast<QPlainTextEdit*>(widget))
+            value = dx->m_pDlgWnd->GetDlgItemText(id);
     } else {
         SendMessage(widget, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(value.GetString()));
     }
@@ -168,6 +209,15 @@ QWidget* CDialog::CreateTemplateControl(const DialogItemTemplate& item, QWidget*
                             reinterpret_cast<LPARAM>(button));
             });
         }
+    } else if (cls == QLatin1String("EDIT") && (item.style & ES_MULTILINE)) {
+        auto* edit = new CMultiLineEditWidget(item.style, parent);
+        edit->setPlainText(text);
+        edit->setReadOnly(item.style & ES_READONLY);
+        const int id = item.id;
+        QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [this, id, edit] {
+            SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), EN_CHANGE), reinterpret_cast<LPARAM>(edit));
+        });
+        widget = edit;
     } else if (cls == QLatin1String("EDIT")) {
         auto* edit = new QLineEdit(text, parent);
         edit->setReadOnly(item.style & ES_READONLY);
@@ -227,7 +277,13 @@ BOOL CDialog::CreateFromTemplate(QWidget* parent)
     widget->setFont(font);
     m_dialogFont.CreateFromQFont(font);
     m_units = tavex::win::GetDialogBaseUnits(font);
-    widget->setFixedSize(tavex::win::MapDialogRect(m_units, 0, 0, dialogTemplate->cx, dialogTemplate->cy).size());
+    // A sizing frame lets the user size the window; the others keep the template's size.
+    const QSize size = tavex::win::MapDialogRect(m_units, 0, 0, dialogTemplate->cx, dialogTemplate->cy).size();
+    m_sizable = dialogTemplate->style & WS_THICKFRAME;
+    if (m_sizable)
+        widget->resize(size);
+    else
+        widget->setFixedSize(size);
     widget->setWindowTitle(QString::fromUtf16(dialogTemplate->caption));
     tavex::win::SetWidgetStyle(widget, dialogTemplate->style);
     Attach(widget);
@@ -286,6 +342,8 @@ INT_PTR CDialog::DoModal()
     m_modalResult = -1;
     SendMessage(WM_INITDIALOG);
     auto* widget = static_cast<QDialog*>(GetWidget());
+    if (m_sizable && !m_ended)
+        tavex::win::ApplyMinTrackSize(*this);
     if (!m_ended) {
         m_inModal = true;
         if (g_modalHook) {
@@ -376,9 +434,30 @@ void CDialog::OnFocusChanged(QWidget* now)
     }
 }
 
+void CDialog::ShowSizeGrip(BOOL show)
+{
+    if (auto* dialog = qobject_cast<QDialog*>(GetWidget()))
+        dialog->setSizeGripEnabled(show);
+}
+
 bool CDialog::OnEvent(QEvent* event)
 {
     return CWnd::OnEvent(event);
+}
+
+void CDialog::OnFrameChanged(QEvent::Type type)
+{
+    // A sizable dialog hears its moves and sizes, as its window procedure would.
+    QWidget* widget = GetWidget();
+    if (!m_sizable || !widget)
+        return;
+    if (type == QEvent::Resize) {
+        const QSize s = widget->size();
+        SendMessage(WM_SIZE, SIZE_RESTORED, MAKELONG(static_cast<WORD>(s.width()), static_cast<WORD>(s.height())));
+    } else {
+        const QPoint p = widget->pos();
+        SendMessage(WM_MOVE, 0, MAKELONG(static_cast<WORD>(p.x()), static_cast<WORD>(p.y())));
+    }
 }
 
 LRESULT CDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

@@ -1,7 +1,7 @@
 // Dialogs from templates in dialog units, the dialog manager (Tab order in
 // template order, the default push button moved with BM_SETSTYLE, Enter and
-// Escape as commands, keyboard-cue state), data exchange, and modal runs.
-// Tests: tests/test_dialog.cpp.
+// Escape as commands, keyboard-cue state), data exchange, modal runs, and
+// the sizing frame. Tests: tests/test_window_layer.cpp, tests/test_dialog_frame.cpp.
 #pragma once
 
 #include <platform/win/MessageBox.h>
@@ -9,6 +9,7 @@
 #include <platform/win/ui/GdiObjects.h>
 #include <platform/win/ui/Wnd.h>
 
+#include <QEvent>
 #include <QPointer>
 
 #include <functional>
@@ -90,6 +91,12 @@ public:
     WORD GetUIState() const { return m_uiState; }
     // The dialog manager's current default push button (its id), 0 for none.
     int GetDefaultButtonId() const;
+    // A template with WS_THICKFRAME gives a sizing frame: the window hears
+    // WM_SIZE and WM_MOVE, and WM_GETMINMAXINFO's minimum tracking size
+    // holds it back once WM_INITDIALOG has run. The grip is drawn in the
+    // bottom-right corner only when asked for.
+    bool IsSizable() const { return m_sizable; }
+    void ShowSizeGrip(BOOL show);
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -107,6 +114,7 @@ protected:
 
 private:
     friend class CDialogWidget;
+    void OnFrameChanged(QEvent::Type type);
     UINT m_templateId;
     LANGID m_templateLanguage = 0x0409;
     CWnd* m_parent;
@@ -116,6 +124,7 @@ private:
     bool m_inModal = false;
     WORD m_uiState = UISF_HIDEFOCUS | UISF_HIDEACCEL;
     int m_templateDefault = 0;
+    bool m_sizable = false;
     CFont m_dialogFont;
     tavex::win::DialogBaseUnits m_units;
     QMetaObject::Connection m_focusConnection;

@@ -1,6 +1,7 @@
 #include <platform/win/ui/FrameWnd.h>
 
 #include <platform/win/ui/WinApp.h>
+#include <platform/win/ui/Windowing_p.h>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -449,20 +450,7 @@ void CFrameWnd::RecalcLayout(BOOL)
 
 void CFrameWnd::UpdateMinimumSize()
 {
-    QWidget* widget = GetWidget();
-    if (!widget)
-        return;
-    MINMAXINFO info{};
-    info.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
-    info.ptMaxTrackSize = POINT{1 << 15, 1 << 15};
-    SendMessage(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
-    if (!widget->isWindow())
-        return;
-    // The tracking size counts the caption and the sizing border, which
-    // the window manager draws outside the widget here.
-    const int width = info.ptMinTrackSize.x - 2 * GetSystemMetrics(SM_CXFRAME);
-    const int height = info.ptMinTrackSize.y - GetSystemMetrics(SM_CYCAPTION) - 2 * GetSystemMetrics(SM_CYFRAME);
-    widget->setMinimumSize(std::max(width, 0), std::max(height, 0));
+    tavex::win::ApplyMinTrackSize(*this);
 }
 
 bool CFrameWnd::OnEvent(QEvent* event)

@@ -24,7 +24,6 @@ class CFrameWidget;
 
 constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000);
 constexpr DWORD WS_OVERLAPPED = 0x00000000;
-constexpr DWORD WS_THICKFRAME = 0x00040000;
 constexpr DWORD WS_MINIMIZEBOX = 0x00020000;
 constexpr DWORD WS_MAXIMIZEBOX = 0x00010000;
 constexpr DWORD WS_OVERLAPPEDWINDOW =

@@ -11,11 +11,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTextEdit>
 #include <QVariant>
 #include <QWheelEvent>
+
+#include <algorithm>
 
 namespace {
 
@@ -26,6 +30,22 @@ const char* const kIdProperty = "tavex.id";
 
 QPointer<QWidget> g_capture;
 CString TextOfWidget(QWidget* widget);
+
+// A multi-line edit's lines end in CR LF, as stored notes have them; the
+// widget keeps bare line feeds.
+QString FromEditLines(const QString& text)
+{
+    QString lines = text;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return lines;
+}
+
+QString ToEditLines(const QString& text)
+{
+    QString lines = text;
+    lines.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return lines;
+}
 
 LPARAM PointParam(const QPointF& p)
 {
@@ -47,7 +67,11 @@ LRESULT DefaultWidgetProc(QWidget* widget, UINT message, WPARAM wParam, LPARAM l
             label->setText(text);
         else if (auto* rich = qobject_cast<QTextEdit*>(widget))
             rich->setPlainText(text);
-        else
+        else if (auto* lines = qobject_cast<QPlainTextEdit*>(widget)) {
+            // EN_CHANGE is for the user's edits only.
+            const QSignalBlocker quiet(lines);
+            lines->setPlainText(FromEditLines(text));
+        } else
             widget->setWindowTitle(text);
         return TRUE;
     }
@@ -58,6 +82,8 @@ LRESULT DefaultWidgetProc(QWidget* widget, UINT message, WPARAM wParam, LPARAM l
             return DLGC_BUTTON;
         if (qobject_cast<QLineEdit*>(widget))
             return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+        if (qobject_cast<QPlainTextEdit*>(widget))
+            return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS | DLGC_WANTALLKEYS;
         return 0;
     case BM_SETSTYLE:
         if (auto* push = qobject_cast<QPushButton*>(widget)) {
@@ -158,6 +184,22 @@ private:
 };
 
 namespace tavex::win {
+
+void ApplyMinTrackSize(CWnd& window)
+{
+    QWidget* widget = window.GetWidget();
+    if (!widget)
+        return;
+    MINMAXINFO info{};
+    info.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+    info.ptMaxTrackSize = POINT{1 << 15, 1 << 15};
+    window.SendMessage(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    if (!widget->isWindow())
+        return;
+    const int width = info.ptMinTrackSize.x - 2 * GetSystemMetrics(SM_CXFRAME);
+    const int height = info.ptMinTrackSize.y - GetSystemMetrics(SM_CYCAPTION) - 2 * GetSystemMetrics(SM_CYFRAME);
+    widget->setMinimumSize(std::max(width, 0), std::max(height, 0));
+}
 
 DWORD WidgetStyle(const QWidget* widget)
 {
@@ -607,6 +649,8 @@ CString TextOfWidget(QWidget* widget)
         return CString(combo->currentText());
     if (auto* rich = qobject_cast<QTextEdit*>(widget))
         return CString(rich->toPlainText());
+    if (auto* lines = qobject_cast<QPlainTextEdit*>(widget))
+        return CString(ToEditLines(lines->toPlainText()));
     return CString(widget->windowTitle());
 }
 } // namespace

@@ -18,10 +18,13 @@
 #include <platform/win/Registry.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSizeGrip>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -404,4 +407,121 @@ TEST_F(SearchEditorTest, TheWindowOpensWhereItWasLeftAndComesBackFromALostMonito
     CSearchEditorDlg third(GUID_NULL);
     Run(third, {{IDD_SEARCH_EDITOR, [&](CDialog& d) { again = d.GetWidget()->frameGeometry(); }}});
     EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(again.topLeft()));
+}
+
+TEST_F(SearchEditorTest, SizingMovesTheButtonsAndGrowsTheListsButNeverBelowTheTemplate)
+{
+    SaveProfile();
+    CSearchEditorDlg editor(GUID_NULL);
+    editor.GetQuery().SetIdentity(kSaved);
+    Run(editor,
+        {{IDD_SEARCH_EDITOR, [](CDialog& d) {
+              QWidget* window = d.GetWidget();
+              const QSize least = window->size();
+              const auto place = [&](int id) { return d.GetDlgItemWidget(id)->geometry(); };
+              std::map<int, QRect> before;
+              for (int id : {IDOK, IDCANCEL, 57670, IDC_EDITOR_PROFILES, IDC_EDITOR_SET_DEFAULT, IDC_EDITOR_SAVE,
+                             IDC_EDITOR_DETAILS_GROUP, IDC_EDITOR_KINDS, IDC_EDITOR_DESCRIPTIONS, IDC_EDITOR_CLEAR,
+                             IDC_EDITOR_SCOPE_GROUP, IDC_EDITOR_TASKS})
+                  before[id] = place(id);
+              const QStringList descriptions = Descriptions(d);
+              window->resize(least + QSize(120, 80));
+              QCoreApplication::processEvents();
+              ASSERT_EQ(window->size(), least + QSize(120, 80));
+              // Bottom-right buttons keep their margins.
+              for (int id : {IDOK, IDCANCEL, 57670, IDC_EDITOR_CLEAR})
+                  EXPECT_EQ(place(id), before[id].translated(120, 80)) << id;
+              // The profile buttons go down with the group; the list fills it.
+              EXPECT_EQ(place(IDC_EDITOR_SET_DEFAULT), before[IDC_EDITOR_SET_DEFAULT].translated(0, 80));
+              EXPECT_EQ(place(IDC_EDITOR_SAVE), before[IDC_EDITOR_SAVE].translated(0, 80));
+              EXPECT_EQ(place(IDC_EDITOR_PROFILES).size(), before[IDC_EDITOR_PROFILES].size() + QSize(0, 80));
+              // The details widen to the right margin; only the descriptions grow down.
+              EXPECT_EQ(place(IDC_EDITOR_DETAILS_GROUP).size(),
+                        before[IDC_EDITOR_DETAILS_GROUP].size() + QSize(120, 80));
+              EXPECT_EQ(place(IDC_EDITOR_SCOPE_GROUP).width(), before[IDC_EDITOR_SCOPE_GROUP].width() + 120);
+              EXPECT_EQ(place(IDC_EDITOR_KINDS).size(), before[IDC_EDITOR_KINDS].size() + QSize(120, 0));
+              EXPECT_EQ(place(IDC_EDITOR_DESCRIPTIONS).size(), before[IDC_EDITOR_DESCRIPTIONS].size() + QSize(120, 80));
+              EXPECT_EQ(place(IDC_EDITOR_TASKS), before[IDC_EDITOR_TASKS]);
+              // Loaded again for the new width: the same descriptions.
+              EXPECT_EQ(Descriptions(d), descriptions);
+              auto* grip = window->findChild<QSizeGrip*>();
+              ASSERT_NE(grip, nullptr);
+              EXPECT_TRUE(grip->isVisible());
+              EXPECT_EQ(grip->geometry().bottomRight(), window->rect().bottomRight());
+              Shot(d, QStringLiteral("search_editor_sized"));
+              window->resize(least - QSize(100, 100));
+              QCoreApplication::processEvents();
+              EXPECT_EQ(window->size(), least);
+              for (int id : {IDOK, IDC_EDITOR_DESCRIPTIONS})
+                  EXPECT_EQ(place(id), before[id]) << id;
+          }}});
+}
+
+TEST_F(SearchEditorTest, EnterInTheDescriptionsFollowsTheSelectedLinkAndElsewhereSearches)
+{
+    SaveProfile();
+    CSearchEditorDlg editor(GUID_NULL);
+    editor.GetQuery().SetIdentity(kSaved);
+    const int result = Run(editor, {{IDD_SEARCH_EDITOR, [this](CDialog& d) {
+                                         QApplication::setActiveWindow(d.GetWidget());
+                                         auto& list = Ed(d).GetDescriptions();
+                                         ASSERT_EQ(list.GetCount(), 2);
+                                         list.SetCurSel(1);
+                                         list.GetWidget()->setFocus();
+                                         QTest::keyClick(list.GetWidget(), Qt::Key_Return);
+                                         QCoreApplication::processEvents();
+                                         EXPECT_EQ(web->parents, std::vector<VARTYPE>{VT_I8});
+                                         ASSERT_TRUE(d.GetWidget()->isVisible());
+                                         Ed(d).GetKinds().GetWidget()->setFocus();
+                                         QTest::keyClick(Ed(d).GetKinds().GetWidget(), Qt::Key_Return);
+                                     }}});
+    EXPECT_EQ(result, IDOK);
+}
+
+TEST_F(SearchEditorTest, TheDescriptionsHaveTheirPicturesWithWhiteShowingThrough)
+{
+    CSearchEditorDlg editor(GUID_NULL);
+    Run(editor, {{IDD_SEARCH_EDITOR, [](CDialog& d) {
+                      auto& list = Ed(d).GetDescriptions();
+                      ASSERT_FALSE(list.Images().empty());
+                      EXPECT_EQ(list.ImageSize(), QSize(13, 13));
+                      // The corner of every picture is white in the strip.
+                      for (const QImage& image : list.Images())
+                          EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
+                  }}});
+}
+
+TEST_F(SearchEditorTest, SavingAProfileTheStoreNoLongerHoldsSaysSo)
+{
+    SaveProfile();
+    CSearchEditorDlg editor(GUID_NULL);
+    editor.GetQuery().SetIdentity(kSaved);
+    Run(editor, {{IDD_SEARCH_EDITOR, [this](CDialog& d) {
+                      PostMessageToSelf(d, 1); // a change: Save is offered
+                      ASSERT_TRUE(Enabled(d, IDC_EDITOR_SAVE));
+                      // Another window of the program takes the profile away.
+                      ASSERT_TRUE(CSearchListManager::Instance().DeleteQuery(kSaved));
+                      Click(d, IDC_EDITOR_SAVE);
+                      EXPECT_EQ(boxes, std::vector<QString>{"Failed to overwrite the search profile."});
+                      EXPECT_EQ(CSearchListManager::Instance().FindQueryByID(kSaved), nullptr);
+                  }}});
+}
+
+TEST_F(SearchEditorTest, AKindRowThatCannotBeAddedEndsTheOpeningUnfilled)
+{
+    SaveProfile();
+    CSearchEditorDlg::LimitKindRows(1);
+    CSearchEditorDlg editor(GUID_NULL);
+    editor.GetQuery().SetIdentity(kSaved);
+    bool open = false;
+    Run(editor, {{IDD_SEARCH_EDITOR, [&](CDialog& d) {
+                      open = d.GetWidget()->isVisible();
+                      EXPECT_TRUE(Descriptions(d).isEmpty());
+                      EXPECT_EQ(Ed(d).GetProfiles().GetCurSel(), -1);
+                      Shot(d, QStringLiteral("search_editor_unfilled"));
+                  }}});
+    CSearchEditorDlg::LimitKindRows(-1);
+    EXPECT_TRUE(open);
+    EXPECT_EQ(boxes, (std::vector<QString>{"Failed to add index 1 to the criteria list\n",
+                                           "Error initializing search profile criteria."}));
 }

@@ -11,15 +11,29 @@
 
 using tavex::testing::XDisplay;
 
-TEST(EditorWindow, TheKeystrokesLinkOpensTheReadersOwnDialog)
+namespace {
+
+// The editor program on an X server of the test's own.
+class EditorWindow : public ::testing::Test
 {
+protected:
+    void SetUp() override
+    {
+        QString error;
+        ASSERT_TRUE(display.Start(error)) << error.toStdString();
+        demo.setProcessEnvironment(display.Environment());
+        demo.start(QStringLiteral(TAVEX_EDITOR_DEMO), {});
+        ASSERT_TRUE(demo.waitForStarted(10000));
+    }
+
     XDisplay display;
-    QString error;
-    ASSERT_TRUE(display.Start(error)) << error.toStdString();
     QProcess demo;
-    demo.setProcessEnvironment(display.Environment());
-    demo.start(QStringLiteral(TAVEX_EDITOR_DEMO), {});
-    ASSERT_TRUE(demo.waitForStarted(10000));
+};
+
+} // namespace
+
+TEST_F(EditorWindow, TheKeystrokesLinkOpensTheReadersOwnDialog)
+{
     QString output;
     const auto waitFor = [&](const QString& start) {
         for (int waited = 0; waited < 120000; waited += 100) {
@@ -49,4 +63,23 @@ TEST(EditorWindow, TheKeystrokesLinkOpensTheReadersOwnDialog)
     EXPECT_FALSE(waitFor(QStringLiteral("closed")).isEmpty()) << output.toStdString();
     if (!demo.waitForFinished(10000))
         demo.kill();
+}
+
+TEST_F(EditorWindow, AWindowSizedLargerLaysItsControlsOutAgain)
+{
+    const QString window = display.WaitForWindowNamed(QStringLiteral("Search Editor"));
+    ASSERT_FALSE(window.isEmpty());
+    const QString dir = tavex::testing::BuildDir() + QStringLiteral("/screenshots/search");
+    QDir().mkpath(dir);
+    const QString before = display.Geometry(window);
+    display.Run(QStringLiteral("xdotool"),
+                {QStringLiteral("windowsize"), window, QStringLiteral("1000"), QStringLiteral("700")});
+    const QString after = display.WaitForGeometry(window, before.section(u' ', 0, 0) + QStringLiteral(" 1000x700"));
+    EXPECT_TRUE(after.endsWith(QStringLiteral(" 1000x700"))) << after.toStdString();
+    EXPECT_TRUE(display.Grab(dir + QStringLiteral("/xvfb_editor_sized.png")));
+    demo.write("quit\n");
+    demo.closeWriteChannel();
+    if (!demo.waitForFinished(20000))
+        demo.kill();
+    EXPECT_EQ(demo.exitCode(), 0) << demo.readAllStandardOutput().toStdString();
 }

@@ -1,0 +1,398 @@
+// The project tree over a recording with timed markers and tasks: the item
+// order in a folder, refiling on rename, the folder deletion question, Move
+// Marker's text and enable rule, item tooltips, and the details pane's text
+// and buttons for each kind of node.
+#include "FakeEvents.h"
+#include "WorkspaceTestSupport.h"
+
+#include <workspace/DetailsView.h>
+#include <workspace/FolderNodes.h>
+#include <workspace/SorvaneTreeView.h>
+
+#include <presenter/clips/TitleClip.h>
+#include <project/SorvaneSessionFolder.h>
+#include <project/TavexStudy.h>
+#include <reporter/ReportClip.h>
+#include <project/tests/ProjectTestSupport.h>
+
+#include <resources/manager/workspace_ids.h>
+
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+using namespace project_test;
+using namespace workspace_test;
+
+namespace {
+
+constexpr LONGLONG kSecond = 10000000;
+
+struct Player : IProjectPlayer {
+    void SaveViewState() override {}
+    void InitPlayer() override {}
+    bool ShowsRecording(const GUID&) const override { return true; }
+    LONGLONG GetPlayLength() const override { return 120 * kSecond; }
+    LONGLONG GetCurrentPosition() const override { return position; }
+    LONGLONG GetSelectionStart() const override { return selection.first; }
+    LONGLONG GetSelectionEnd() const override { return selection.second; }
+    LONGLONG position = 0;
+    std::pair<LONGLONG, LONGLONG> selection{0, 0};
+};
+
+struct DetailsHost : IDetailsView {
+    LONGLONG TimeToFrameNumber(LONGLONG time) override { return time / (kSecond / 10); }
+    double GetFrameRate(DWORD) override { return 10.0; }
+    bool GetCodecName(QVXSorvaSession*, DWORD, CString& text) override
+    {
+        text = u"QVXC";
+        return true;
+    }
+    bool GetVideoDimensions(DWORD, int& w, int& h, int& b) override
+    {
+        w = 1024, h = 768, b = 24;
+        return true;
+    }
+    LONGLONG GetMediaLength() override { return 0; }
+    void* GetSelectedTreeNode() override { return selected; }
+    CSuperTreeNode* selected = nullptr;
+};
+
+class TreeCommandTest : public ProjectTest
+{
+protected:
+    void SetUp() override
+    {
+        ProjectTest::SetUp();
+        OpenProjectIn(QStringLiteral("Commands"));
+        recording = AddRecording(1);
+        recording->SetName(u"Session 1");
+        recording->AddTreeFolder(u"Sub", kTreeFolderMarkers);
+        markers = new FakeEventStream(false);
+        tasks = new FakeEventStream(true);
+        late = markers->Add({u"Late", u"", u"", u"", u"", u"", 1, 0, 0, {{60 * kSecond, 60 * kSecond}}});
+        early = markers->Add(
+            {u"Early", u"", std::u16string(60, u'n'), u"", u"", u"", 2, 1, 0, {{5 * kSecond, 5 * kSecond}}});
+        inner = markers->Add({u"Inner", u"Sub", u"", u"4", u"", u"", 3, 0, 0, {{65 * kSecond, 65 * kSecond}}});
+        tasks->Add({u"Checkout",
+                    u"",
+                    u"",
+                    u"",
+                    u"",
+                    u"",
+                    0,
+                    0,
+                    1,
+                    {{10 * kSecond, 20 * kSecond}, {30 * kSecond, 35 * kSecond}}});
+        recording->AddStream(markers);
+        recording->AddStream(tasks);
+        markers->Release();
+        tasks->Release();
+        GetProjectHost().player = &player;
+        parentWidget = new QWidget;
+        parentWidget->resize(300, 480);
+        parent.Attach(parentWidget);
+        ASSERT_TRUE(view.Create(nullptr, u"Project", WS_CHILD | WS_VISIBLE, RECT{0, 0, 300, 480}, &parent, 1));
+        Project()->AddListener(&view);
+        parentWidget->show();
+        view.OnInitialUpdate();
+    }
+    void TearDown() override
+    {
+        Project()->RemoveListener(&view);
+        view.DestroyWindow();
+        parent.Detach();
+        delete parentWidget;
+        ProjectTest::TearDown();
+    }
+    template <class Node = CSuperTreeNode> Node* Find(const CString& label)
+    {
+        std::vector<CSuperTreeNode*> all;
+        view.CollectChildren(all, true);
+        for (CSuperTreeNode* node : all)
+            if (node->GetLabel() == label)
+                if (auto* typed = dynamic_cast<Node*>(node))
+                    return typed;
+        return nullptr;
+    }
+    void Select(CSuperTreeNode* node)
+    {
+        view.SelectItem(node->GetItem(), true);
+        view.SetCurrentNode(node);
+    }
+    CCmdUI Update(UINT id)
+    {
+        CCmdUI ui(id);
+        EXPECT_TRUE(view.UpdateCommand(ui));
+        return ui;
+    }
+    static QStringList Shown(CSuperTreeNode* node)
+    {
+        QStringList labels;
+        for (int i = 0; i < node->GetItem()->childCount(); ++i)
+            labels << node->GetItem()->child(i)->text(0);
+        return labels;
+    }
+    std::shared_ptr<FakeRecording> recording;
+    FakeEventStream* markers = nullptr;
+    FakeEventStream* tasks = nullptr;
+    FakeEvent *late = nullptr, *early = nullptr, *inner = nullptr;
+    Player player;
+    QWidget* parentWidget = nullptr;
+    CWnd parent;
+    CSorvaneTreeView view;
+};
+
+} // namespace
+
+TEST_F(TreeCommandTest, ARecordingShowsItsThreeFoldersAndMarkersInTimeOrderBeforeFolders)
+{
+    CSuperTreeNode* session = Find(u"Session 1");
+    ASSERT_TRUE(session);
+    EXPECT_EQ(Shown(session),
+              (QStringList{QStringLiteral("Tasks"), QStringLiteral("Markers"), QStringLiteral("Video Clips")}));
+    auto* top = Find<CSorvaneBookmarkContainerNode>(u"Markers");
+    ASSERT_TRUE(top);
+    // 0:00:05 before 0:01:00, the items before the sub-folder.
+    EXPECT_EQ(Shown(top), (QStringList{QStringLiteral("Early"), QStringLiteral("Late"), QStringLiteral("Sub")}));
+    EXPECT_EQ(Shown(Find(u"Sub")), QStringList{QStringLiteral("Inner")});
+    EXPECT_EQ(Shown(Find(u"Tasks")), QStringList{QStringLiteral("Checkout")});
+    EXPECT_EQ(top->GetToolTipText(), CString(u"Contains 3 Marker(s) and 1 Marker folder(s)"));
+    SaveShot(view.GetWidget(), QStringLiteral("tree_items"));
+}
+
+TEST_F(TreeCommandTest, ItemTooltipsCutLongNotesAndNameTheScoreAndTime)
+{
+    auto* node = Find<CSorvaneBookmarkNode>(u"Early");
+    ASSERT_TRUE(node);
+    EXPECT_EQ(
+        node->GetToolTipText(),
+        CString((u"Note: " + std::u16string(50, u'n') + u"...\nScore: <Score not set>\nTime: 0:00:05.00").c_str()));
+    EXPECT_EQ(Find<CSorvaneBookmarkNode>(u"Inner")->GetToolTipText(),
+              CString(u"Note: none\nScore: 4\nTime: 0:01:05.00"));
+    EXPECT_EQ(Find<CSorvaneTaskNode>(u"Checkout")->GetToolTipText(),
+              CString(u"Note: none\nScore: <Score not set>\nDuration: 0:00:15.00"));
+    EXPECT_FALSE(Find<CSorvaneTaskNode>(u"Checkout")->CanRename());
+}
+
+TEST_F(TreeCommandTest, RenamingAFolderRefilesItsItemsAndAMarkerLabelNamesWhatFollowsTheParenthesis)
+{
+    auto* sub = Find<CSorvaneFolderNode>(u"Sub");
+    ASSERT_TRUE(sub->Rename(u"Renamed"));
+    EXPECT_EQ(inner->facts.folder, u"Renamed");
+    EXPECT_TRUE(recording->HasTreeFolder(u"Renamed", kTreeFolderMarkers));
+    auto* node = Find<CSorvaneBookmarkNode>(u"Late");
+    node->Rename(u"(A) b");
+    EXPECT_EQ(late->facts.name, u" b");
+    EXPECT_TRUE(Find(u" b"));
+}
+
+TEST_F(TreeCommandTest, DeletingAFolderNamesItsFoldersAndItemsFirst)
+{
+    CString format;
+    format.LoadString(IDS_DELETE_FOLDER_CONTENTS);
+    recording->AddTreeFolder(u"Sub\\Deeper", kTreeFolderMarkers);
+    view.RebuildTree(false);
+    Select(Find(u"Sub"));
+    EXPECT_TRUE(Update(1011).m_enabled);
+    boxes.clear();
+    std::vector<int> answers{IDNO, IDYES};
+    tavex::SetMessageBoxHandler([&](const tavex::MessageBoxCall& call) {
+        boxes.push_back(call);
+        const int answer = answers.front();
+        answers.erase(answers.begin());
+        return answer;
+    });
+    view.SendMessage(WM_COMMAND, 1011);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, TFormat(format.GetString(), u"Sub", u"1 folder", u"1 Marker").qt());
+    EXPECT_TRUE(Find(u"Sub")); // No keeps it
+    view.SendMessage(WM_COMMAND, 1011);
+    EXPECT_FALSE(Find(u"Sub"));
+    EXPECT_FALSE(recording->HasTreeFolder(u"Sub", kTreeFolderMarkers));
+    EXPECT_EQ(markers->events.size(), 2u);
+
+    // Three markers directly in a folder of no sub-folders.
+    recording->AddTreeFolder(u"Three", kTreeFolderMarkers);
+    late->facts.folder = early->facts.folder = u"Three";
+    markers->Add({u"Third", u"Three", u"", u"", u"", u"", 1, 0, 0, {{kSecond, kSecond}}});
+    view.RebuildTree(false);
+    Select(Find(u"Three"));
+    boxes.clear();
+    answers = {IDNO};
+    view.SendMessage(WM_COMMAND, 1011);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text.toStdString(),
+              TFormat(format.GetString(), u"Three", u"0 folders", u"3 Markers").qt().toStdString());
+    // A top folder is never deleted.
+    Select(Find(u"Markers"));
+    EXPECT_FALSE(Update(1011).m_enabled);
+}
+
+TEST_F(TreeCommandTest, AddFolderMakesNewFolderUnderTheSelectedFolderAndOpensItsLabel)
+{
+    Select(Find(u"Tasks"));
+    EXPECT_TRUE(Update(33123).m_enabled);
+    view.SendMessage(WM_COMMAND, 33123);
+    EXPECT_TRUE(recording->HasTreeFolder(u"New Folder", kTreeFolderTasks));
+    CSuperTreeNode* made = Find(u"New Folder");
+    ASSERT_TRUE(made);
+    EXPECT_EQ(view.GetSelectedNode(), made);
+    // Again: the one there is chosen, none is added.
+    Select(Find(u"Tasks"));
+    view.SendMessage(WM_COMMAND, 33123);
+    std::vector<CSuperTreeNode*> folders;
+    Find(u"Tasks")->CollectChildrenOfKind(folders, 7, false);
+    EXPECT_EQ(folders.size(), 1u);
+}
+
+TEST_F(TreeCommandTest, MoveMarkerShowsThePositionAndIsOnlyEnabledWhereTheMarkerCanGo)
+{
+    Select(Find(u"Early"));
+    player.position = 65 * kSecond + 4000000;
+    CCmdUI ui = Update(997);
+    EXPECT_EQ(ui.m_text, CString(u"&Move Marker to (0:01:05.40)"));
+    EXPECT_TRUE(ui.m_enabled);
+    player.selection = {kSecond, 2 * kSecond};
+    EXPECT_FALSE(Update(997).m_enabled);
+    player.selection = {0, 0};
+    player.position = 121 * kSecond;
+    EXPECT_FALSE(Update(997).m_enabled);
+    player.position = 5 * kSecond; // where the marker is
+    EXPECT_FALSE(Update(997).m_enabled);
+    player.position = 65 * kSecond + 4000000;
+    view.SendMessage(WM_COMMAND, 997);
+    ASSERT_EQ(early->facts.segments.size(), 1u);
+    EXPECT_EQ(early->facts.segments[0].first, 65 * kSecond + 4000000);
+}
+
+TEST_F(TreeCommandTest, TheDetailsPaneShowsEachKindAndSetsItsButtons)
+{
+    QWidget pane;
+    pane.resize(260, 360);
+    CWnd paneWnd;
+    paneWnd.Attach(&pane);
+    CDetailsView details;
+    DetailsHost host;
+    ASSERT_TRUE(
+        details.CFormView::Create(nullptr, u"Details", WS_CHILD | WS_VISIBLE, RECT{0, 0, 260, 360}, &paneWnd, 2));
+    details.SetHost(&host);
+    Project()->AddListener(&details);
+    details.OnInitialUpdate();
+    details.SetSessionGuid(recording->GetGUID());
+    pane.show();
+
+    details.ShowNode(Find(u"Session 1"));
+    const QString text = details.GetText().qt();
+    EXPECT_TRUE(text.contains(QStringLiteral("Camera:\nNo"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Microphone:\nNo")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Camera Codec")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Audio Codec")));
+    EXPECT_TRUE(details.IsCopyEnabled());
+    EXPECT_FALSE(details.IsEditEnabled());
+    SaveShot(&pane, QStringLiteral("details_recording"));
+
+    details.ShowNode(Find(u"Markers"));
+    EXPECT_EQ(details.GetText().qt(), QStringLiteral("Folders:\n1\n\nMarkers:\n3"));
+    EXPECT_FALSE(details.IsCopyEnabled());
+    EXPECT_FALSE(details.IsEditEnabled());
+
+    details.ShowNode(Find(u"Inner"));
+    EXPECT_TRUE(details.GetText().qt().contains(QStringLiteral("Frame Number:\n650")));
+    EXPECT_TRUE(details.GetText().qt().contains(QStringLiteral("Score:\n4")));
+    EXPECT_TRUE(details.IsCopyEnabled() && details.IsEditEnabled());
+    SaveShot(&pane, QStringLiteral("details_marker"));
+
+    details.ShowNode(Find(u"Checkout"));
+    EXPECT_TRUE(details.GetText().qt().contains(QStringLiteral("Task Duration:\n0:00:15.00")));
+    EXPECT_TRUE(details.GetText().qt().contains(QStringLiteral("End Point:\n0:00:35.00")));
+
+    // A study of survey type 0.
+    CSuperTreeNode* study = view.GetChildren().front();
+    details.ShowNode(study);
+    EXPECT_TRUE(details.GetText().qt().contains(QStringLiteral("Survey:\nNone")));
+
+    // A storyboard notice refreshes nothing; a folder notice does.
+    host.selected = Find(u"Markers");
+    const int builds = details.GetBuildCount();
+    ProjectChangeInfo storyboards;
+    storyboards.Storyboards = 1;
+    Project()->NotifyListeners(storyboards);
+    EXPECT_EQ(details.GetBuildCount(), builds);
+    ProjectChangeInfo folders;
+    folders.Folders = 1;
+    Project()->NotifyListeners(folders);
+    EXPECT_GT(details.GetBuildCount(), builds);
+
+    // A video clip whose recording left the project.
+    auto clip = MakeProjectMovieClip(nullptr);
+    ASSERT_TRUE(clip);
+    details.ShowClip(clip);
+    EXPECT_EQ(details.GetText(), CString(u"Unable to retrieve data."));
+    EXPECT_TRUE(details.IsCopyEnabled() && details.IsEditEnabled());
+
+    Project()->RemoveListener(&details);
+    details.DestroyWindow();
+    paneWnd.Detach();
+}
+
+TEST_F(TreeCommandTest, HoveringAnItemsLabelShowsItsTooltipAndLeavingItHidesIt)
+{
+    auto* node = Find<CSorvaneBookmarkNode>(u"Early");
+    ASSERT_TRUE(node);
+    auto* tree = static_cast<QTreeWidget*>(view.GetTree().GetWidget());
+    const QRect row = tree->visualItemRect(node->GetItem());
+    QWidget* viewport = tree->viewport();
+    view.UpdateToolTip(POINT{row.left() + 40, row.center().y()});
+    EXPECT_EQ(view.GetToolTipShownText(), node->GetToolTipText());
+    // Below the last row: nothing there.
+    view.UpdateToolTip(POINT{20, viewport->height() - 3});
+    EXPECT_EQ(view.GetToolTipShownText(), CString());
+    // The recording's row tells what kind of recording it is.
+    auto* session = Find(u"Session 1");
+    const QRect sessionRow = tree->visualItemRect(session->GetItem());
+    view.UpdateToolTip(POINT{sessionRow.left() + 40, sessionRow.center().y()});
+    EXPECT_EQ(view.GetToolTipShownText(), CString(u"Imported Video\nDuration: 0:00:00.00"));
+}
+
+TEST_F(TreeCommandTest, TitleClipsSortByNameOnOneLineAndGraphsShowInTheirStudysFolder)
+{
+    for (const char16_t* name : {u"beta", u"Alpha\r\nsecond line"}) {
+        auto clip = std::make_shared<CTitleClip>();
+        clip->SetName(name);
+        clip->SetTextNote(u"");
+        Project()->AddTitleClip(clip);
+    }
+    auto graph = std::make_shared<CReportClip>();
+    graph->SetName(u"Completion");
+    CTavexStudy* study = Project()->GetStudies().front();
+    study->AddGraph(graph);
+    view.RebuildTree(false);
+    CSuperTreeNode* titles = Find(u"Title Clips");
+    ASSERT_TRUE(titles);
+    EXPECT_EQ(titles->GetKind(), 11);
+    EXPECT_EQ(Shown(titles), (QStringList{QStringLiteral("Alpha second line"), QStringLiteral("beta")}));
+    auto* title = Find<CSorvaneTitleClipNode>(u"beta");
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->GetToolTipText().qt().toStdString(), "Clip Note: none\nDuration: 0:00:04.00");
+    EXPECT_EQ(title->IconId(), 988u);
+    auto* graphs = Find(u"Graphs");
+    ASSERT_TRUE(graphs);
+    EXPECT_EQ(Shown(graphs), QStringList{QStringLiteral("Completion")});
+    // A graph is renamed only to a free, non-empty name.
+    auto* node = Find<CSorvaneReportClipNode>(u"Completion");
+    ASSERT_TRUE(node);
+    boxes.clear();
+    EXPECT_FALSE(node->Rename(u""));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("The graph name cannot be left blank."));
+    view.SelectItem(node->GetItem(), true);
+    EXPECT_TRUE(node->Rename(u"Done"));
+    EXPECT_EQ(graph->GetName(), CString(u"Done"));
+    // Deleting the title clip takes it from the project.
+    Find<CSorvaneTitleClipNode>(u"beta")->Delete();
+    std::vector<std::shared_ptr<IProjectClip>> left;
+    Project()->GetTitleClips(left);
+    EXPECT_EQ(left.size(), 1u);
+    SaveShot(view.GetWidget(), QStringLiteral("tree_title_clips_graphs"));
+}

@@ -1,0 +1,148 @@
+// The Analyze tree in the real program, in a real window: TavexManager on a
+// copy of the example project shows the tree with the details pane, whose
+// Copy To Clipboard hands the recording's details to the X clipboard, the
+// recording's context menu opens with the Apps key and its View Survey
+// shows the recording's answers, and File > Exit ends the program.
+#include <platform/testing/TestEnvironment.h>
+#include <platform/testing/XDisplay.h>
+#include <platform/win/Registry.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+bool CopyFolder(const QString& from, const QString& to)
+{
+    QDir().mkpath(to);
+    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString target = to + path.mid(from.size());
+        if (it.fileInfo().isDir())
+            QDir().mkpath(target);
+        else if (!QFile::copy(path, target))
+            return false;
+    }
+    return true;
+}
+
+class WorkspaceXvfb : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        tavex::ResetRegistryForTesting();
+        CRegKey settings;
+        // Start-up would wait on the welcome dialog, and on the upgrade check
+        // a fresh home makes due.
+        ASSERT_EQ(settings.Create(HKEY_CURRENT_USER, u"Software\\Plindorex\\Tavex\\1.0\\Tavex Manager"), ERROR_SUCCESS);
+        settings.SetDWORDValue(u"ShowWelcomeDlg", 0);
+        settings.Close();
+        CRegKey updater;
+        ASSERT_EQ(updater.Create(HKEY_CURRENT_USER, u"Software\\Plindorex\\Tavex\\1.0\\Updater\\Manager"),
+                  ERROR_SUCCESS);
+        updater.SetDWORDValue(u"AllowDateBasedCheck", 0);
+        updater.Close();
+        const QString machine = tavex::testing::Home() + QStringLiteral("/machine");
+        QDir().mkpath(machine);
+        QFile::remove(machine + QStringLiteral("/tavex-machine.json"));
+        ASSERT_TRUE(QFile::copy(tavex::testing::BuildDir() + QStringLiteral("/shell/tavex-machine.json"),
+                                machine + QStringLiteral("/tavex-machine.json")));
+        m_project = tavex::testing::Home() + QStringLiteral("/documents/Example Project");
+        ASSERT_TRUE(CopyFolder(tavex::testing::BuildDir() + QStringLiteral("/example/Example Project"), m_project));
+        QString error;
+        ASSERT_TRUE(m_display.Start(error)) << error.toStdString();
+        QDir().mkpath(QStringLiteral(TAVEX_WORKSPACE_SHOTS));
+    }
+    void TearDown() override
+    {
+        if (m_program.state() != QProcess::NotRunning) {
+            m_program.terminate();
+            if (!m_program.waitForFinished(10000)) {
+                m_program.kill();
+                m_program.waitForFinished();
+            }
+        }
+        tavex::ResetRegistryForTesting();
+    }
+    void Grab(const QString& name)
+    {
+        EXPECT_TRUE(m_display.Grab(QStringLiteral(TAVEX_WORKSPACE_SHOTS "/") + name + QStringLiteral(".png")))
+            << name.toStdString();
+    }
+    QString Tool(const QStringList& arguments) { return m_display.Run(QStringLiteral("xdotool"), arguments); }
+    // The first visible window whose name starts with the text, waiting.
+    QString WaitForWindowStarting(const QString& text, int timeoutMs = 60000)
+    {
+        for (int waited = 0; waited < timeoutMs; waited += 250) {
+            const QString found = Tool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                        QStringLiteral("--name"), QLatin1Char('^') + text});
+            if (!found.isEmpty())
+                return found.split(QLatin1Char('\n')).last();
+            QThread::msleep(250);
+        }
+        return {};
+    }
+
+    tavex::testing::XDisplay m_display;
+    QProcess m_program;
+    QString m_project;
+};
+
+TEST_F(WorkspaceXvfb, TheTreeShowsTheExampleAndARecordingsMenuOpensItsSurvey)
+{
+    m_program.setProcessEnvironment(m_display.Environment());
+    m_program.start(QStringLiteral(TAVEX_MANAGER), {m_project + QStringLiteral("/Example Project.tpr")});
+    ASSERT_TRUE(m_program.waitForStarted(10000));
+    const QString window = m_display.WaitForWindowNamed(QStringLiteral("Example Project - Tavex Manager"));
+    ASSERT_FALSE(window.isEmpty()) << m_program.readAllStandardError().toStdString();
+    QThread::msleep(1500);
+    Grab(QStringLiteral("xvfb-1-analyze-tree"));
+
+    // The first recording's row (the first below the study) is selected on
+    // opening; a click on its label gives the tree the focus.
+    Tool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("180"), QStringLiteral("116"),
+          QStringLiteral("click"), QStringLiteral("1")});
+    QThread::msleep(500);
+    Grab(QStringLiteral("xvfb-2-recording-clicked"));
+    // The details pane's Copy To Clipboard, the first button below its title.
+    Tool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("84"), QStringLiteral("495"),
+          QStringLiteral("click"), QStringLiteral("1")});
+    QThread::msleep(500);
+    const QString copied = m_display.Run(
+        QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+    EXPECT_TRUE(copied.contains(QStringLiteral("Name:\r\nParticipant 1"))) << copied.toStdString();
+    EXPECT_TRUE(copied.contains(QStringLiteral("Camera:\r\nYes"))) << copied.toStdString();
+    // Back to the tree for its menu.
+    Tool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("180"), QStringLiteral("116"),
+          QStringLiteral("click"), QStringLiteral("1")});
+    QThread::msleep(500);
+    m_display.Keys(window, {QStringLiteral("Menu")});
+    QThread::msleep(700);
+    Grab(QStringLiteral("xvfb-3-recording-menu"));
+    Tool({QStringLiteral("key"), QStringLiteral("v")});
+    const QString survey = WaitForWindowStarting(QStringLiteral("Satisfaction Survey"));
+    EXPECT_FALSE(survey.isEmpty()) << "View Survey opens the recording's survey";
+    QThread::msleep(700);
+    Grab(QStringLiteral("xvfb-4-survey"));
+
+    // File > Exit.
+    Tool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("20"), QStringLiteral("8"),
+          QStringLiteral("click"), QStringLiteral("1")});
+    QThread::msleep(500);
+    Tool({QStringLiteral("key"), QStringLiteral("Up")});
+    QThread::msleep(200);
+    Tool({QStringLiteral("key"), QStringLiteral("Return")});
+    QThread::msleep(1000);
+    // A question whether to save the changed project is answered No.
+    Tool({QStringLiteral("key"), QStringLiteral("n")});
+    EXPECT_TRUE(m_program.waitForFinished(30000));
+}
+
+} // namespace
