@@ -12,4 +12,7 @@ public:
     virtual void ShowModeToolBar(int index, BOOL recalc) = 0;
     // The survey display told the main window that it closed.
     virtual void OnSurveyDisplayClosed() {}
+    // The Analyze window layout's search results view mode ("EventsViewMode":
+    // 0 list, 1 chart, 2 side by side, 3 one above the other).
+    virtual int GetEventsViewMode() const { return 0; }
 };

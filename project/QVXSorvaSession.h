@@ -188,8 +188,17 @@ public:
     QVXSorvaSessSummary& GetSummary() { return m_summary; }
     QVXSorvaSessConfig& GetSettings() { return m_settings; }
     // The capture option bits of the session configuration; 0 for an
-    // imported video without captured events.
-    DWORD GetCaptureOptions() const { return m_settings.GetCaptureWord(); }
+    // imported video without captured events. A recording whose
+    // configuration names no bits counts as recorded locally (bit 2).
+    DWORD GetCaptureOptions() const
+    {
+        CString extension;
+        m_summary.GetImportedVideoExt(extension);
+        if (!extension.IsEmpty())
+            return 0;
+        const DWORD word = m_settings.GetCaptureWord();
+        return word ? word : 2;
+    }
     QVXSorvaHWConfig& GetHardware() { return m_hardware; }
     QVXSorvaSessMetaConfig& GetUserFields() { return m_userFields; }
     // The definition the recording was made with.

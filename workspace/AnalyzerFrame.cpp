@@ -29,6 +29,9 @@ CAnalyzerFrame::~CAnalyzerFrame()
     m_survey.reset();
     m_projectTree.SetHost(nullptr);
     m_details.SetHost(nullptr);
+    if (GetProjectHost().searchView == this)
+        GetProjectHost().searchView = nullptr;
+    m_searchView.reset();
 }
 
 bool CAnalyzerFrame::CreatePanes()
@@ -62,7 +65,8 @@ bool CAnalyzerFrame::CreatePanes()
     }
     m_details.OnInitialUpdate();
     m_projectTree.OnInitialUpdate();
-    // The player on the right; the camera pane at the foot of the left column.
+    // The player's column: the player above the search results; the camera
+    // pane at the foot of the left column.
     if (!m_playerColumn->Create(&m_splitter, &m_splitter))
         return false;
     m_playerColumn->SetTreeSelection([this] { return dynamic_cast<ITreeDragNode*>(m_projectTree.GetSelectedNode()); },
@@ -71,7 +75,23 @@ bool CAnalyzerFrame::CreatePanes()
     left->setStretchFactor(2, 1);
     left->setSizes({360, 200, 160});
     m_splitter.SetPane(0, 0, left);
-    m_splitter.SetPane(0, 1, m_playerColumn->Player().GetWidget());
+    auto* column = new QSplitter(Qt::Vertical);
+    column->setObjectName(QStringLiteral("Column1"));
+    column->addWidget(m_playerColumn->Player().GetWidget());
+    m_splitter.SetPane(0, 1, column);
+    m_searchView = std::make_unique<CFilterSearchView>(m_host ? m_host->GetEventsViewMode() : 0);
+    if (GetProjectHost().searchView == nullptr)
+        GetProjectHost().searchView = this;
+    if (m_searchView->Create(nullptr, u"Search Results", WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 220), nullptr,
+                             AFX_IDW_PANE_FIRST + 2)) {
+        m_searchView->SetHost(this);
+        if (CFilterSearchGraphView* graph = m_searchView->GetResultsGraph())
+            graph->SetHost(this);
+        column->addWidget(m_searchView->GetWidget());
+        column->setStretchFactor(0, 1);
+    } else {
+        m_searchView.reset();
+    }
     return true;
 }
 
@@ -152,11 +172,44 @@ void CAnalyzerFrame::PropagateSession()
     if (m_survey)
         m_survey->SetSessionGuid(GetSessionGuid());
     m_playerColumn->Player().SetCurrentSession(GetSessionGuid());
+    if (m_searchView) {
+        m_searchView->SetCurrentSession(GetSessionGuid());
+        if (CFilterSearchGraphView* graph = m_searchView->GetResultsGraph())
+            graph->SetCurrentSession(GetSessionGuid());
+    }
 }
 
 void CAnalyzerFrame::SetSurveyView(std::unique_ptr<CDisplaySurveyView> view)
 {
     m_survey = std::move(view);
+}
+
+void CAnalyzerFrame::GetPlayerSelection(LONGLONG* start, LONGLONG* end)
+{
+    if (start)
+        *start = 0;
+    if (end)
+        *end = 0;
+}
+
+void CAnalyzerFrame::ShowHitInPlayer(const LONGLONG* time, const RECT* rect, int flag, bool play)
+{
+    if (!time)
+        return;
+    m_playerPosition = *time;
+    CAnalyzerPlayerView& player = m_playerColumn->Player();
+    player.ShowHighlight(*time, rect ? *rect : RECT{0, 0, 0, 0}, flag != 0);
+    if (play)
+        player.Play();
+    if (m_searchView)
+        if (CFilterSearchGraphView* graph = m_searchView->GetResultsGraph())
+            graph->SetPlayerPosition(time);
+}
+
+int CAnalyzerFrame::FindColumnIdByName(const CString& name)
+{
+    CFilterTabPage* page = m_searchView ? m_searchView->GetPage() : nullptr;
+    return page ? page->FindColumnIdByName(name) : -1;
 }
 
 std::unique_ptr<CModeFrame> MakeAnalyzerFrame(const CModeFrameContext& context)

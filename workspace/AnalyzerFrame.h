@@ -1,5 +1,6 @@
 // The Analyze mode's frame: the project tree with the details pane below it
-// on the left, the player's column on the right. It hosts the tree: a
+// on the left, the player's column on the right with the search results
+// below the player. It hosts the tree: a
 // selection shows the node's recording and its details, and the frame hands
 // that recording's identity on. It owns the open survey display.
 // Tests: tests/test_mode_frame.cpp, tests/test_project_tree.cpp,
@@ -11,12 +12,20 @@
 #include <workspace/SorvaneTreeView.h>
 #include <workspace/SurveyView.h>
 
+#include <search/ui/FilterSearchView.h>
+
+#include <interfaces/HostServices.h>
+
 #include <memory>
 
 class CAnalyzerPlayerColumn;
 class IPlayerFrame;
 
-class CAnalyzerFrame : public CModeFrame, public ISorvaneTreeViewHost, public tavex::workspace::SurveyDisplayHost
+class CAnalyzerFrame : public CModeFrame,
+                       public ISorvaneTreeViewHost,
+                       public tavex::workspace::SurveyDisplayHost,
+                       public IFilterSearchView,
+                       public IFilterSearchGraphView
 {
 public:
     CAnalyzerFrame(IModeFrameHost* host, const CModeLayout& layout);
@@ -53,6 +62,17 @@ public:
     void SetSurveyView(std::unique_ptr<CDisplaySurveyView> view) override;
     void DeleteSurveyDisplay() override { m_survey.reset(); }
 
+    // The search results below the player; null before the panes exist.
+    CFilterSearchView* GetSearchView() { return m_searchView.get(); }
+
+    // IFilterSearchView and IFilterSearchGraphView: the player is not in
+    // this frame yet, so hits are remembered but shown nowhere.
+    void GetPlayerSelection(LONGLONG* start, LONGLONG* end) override;
+    void ShowHitInPlayer(const LONGLONG* time, const RECT* rect, int flag, bool play) override;
+    int FindColumnIdByName(const CString& name) override;
+    LONGLONG GetPlayerPosition() override { return m_playerPosition; }
+    void Play() override {}
+
 protected:
     bool CreatePanes() override;
 
@@ -61,6 +81,8 @@ private:
     CDetailsView m_details;
     std::unique_ptr<CDisplaySurveyView> m_survey;
     std::unique_ptr<CAnalyzerPlayerColumn> m_playerColumn;
+    std::unique_ptr<CFilterSearchView> m_searchView;
+    LONGLONG m_playerPosition = 0;
 };
 
 // The Analyze mode's maker, for SetModeFrameMaker(0, ...).

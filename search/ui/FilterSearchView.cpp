@@ -153,6 +153,7 @@ BOOL CFilterSearchView::Create(LPCWSTR className, LPCWSTR title, DWORD style, co
         return FALSE;
     }
     m_page->SetHost(this);
+    GetWidget()->setMinimumHeight(m_page->GetTemplateSize().height());
     m_page->GetWidget()->show();
     m_page->GetWidget()->setGeometry(GetChildParent()->rect());
     return TRUE;

@@ -82,6 +82,22 @@ CString Text(UINT id)
     return text;
 }
 
+// A dialog's widget tells its object nothing of its size: the page watches it.
+class PageSizeWatcher : public QObject
+{
+public:
+    PageSizeWatcher(CResultTabPageBase* page, QObject* parent) : QObject(parent), m_page(page) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize && watched == m_page->GetWidget())
+            m_page->OnSize(m_page->GetWidget()->width(), m_page->GetWidget()->height());
+        return false;
+    }
+
+private:
+    CResultTabPageBase* m_page;
+};
+
 CString Formatted(UINT id, int value)
 {
     CString text;
@@ -114,6 +130,13 @@ BOOL CResultTabPageBase::Create(CWnd* parent)
         return TRUE;
     if (!CreateFromTemplate(parent ? parent->GetChildParent() : nullptr))
         return FALSE;
+    // A page follows its view's size; the view keeps the template's height
+    // as its least.
+    m_templateSize = GetWidget()->size();
+    GetWidget()->setWindowFlags(Qt::Widget);
+    GetWidget()->setMinimumSize(0, 0);
+    GetWidget()->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    GetWidget()->installEventFilter(new PageSizeWatcher(this, GetWidget()));
     SendMessage(WM_INITDIALOG);
     return TRUE;
 }
@@ -127,11 +150,11 @@ void CResultTabPageBase::ReleaseRows()
 {
     if (!m_list.GetWidget())
         return;
+    // The rows go (or are deleted) right after, so their data stays as it is:
+    // setting an item's data is a search of the table once rows have moved.
     for (int row = 0; row < m_list.GetItemCount(); ++row)
-        if (ITavexEvent* event = RowEvent(row)) {
-            m_list.SetItemData(row, 0);
+        if (ITavexEvent* event = RowEvent(row))
             event->Release();
-        }
 }
 
 BOOL CResultTabPageBase::OnInitDialog()
@@ -184,7 +207,7 @@ BOOL CResultTabPageBase::OnInitDialog()
     if (QWidget* place = GetDlgItemWidget(IDC_RESULT_TOOLBAR_PLACE))
         if (QWidget* bar = m_toolbar.GetWidget()) {
             bar->move(place->pos());
-            bar->resize(4 * 23 + 4, 24);
+            bar->resize(std::max(bar->sizeHint().width(), 4 * 25 + 8), 24);
             bar->raise();
         }
 
@@ -250,7 +273,9 @@ BOOL CResultTabPageBase::OnInitDialog()
 void CResultTabPageBase::OnDestroy()
 {
     ClearResults(true);
-    if (!m_columns.SaveColumnInfo())
+    // Columns never built (no search and no profile notice) leave the stored
+    // ones alone: there is nothing to save and nothing failed.
+    if (!m_columns.GetColumns().empty() && !m_columns.SaveColumnInfo())
         MessageBoxW(GetWidget(), Text(IDS_COLUMNS_SAVE_FAILED), CString(tavex::MessageBoxAppName()),
                     MB_OK | MB_ICONEXCLAMATION);
     CDialog::OnDestroy();
@@ -361,11 +386,10 @@ void CResultTabPageBase::ClearResults(bool silent)
         progress = std::make_unique<CProgressScope>(2000);
     if (m_list.GetWidget()) {
         const int rows = m_list.GetItemCount();
+        // The rows go right after: their data need not be cleared one by one.
         for (int i = 0; i < rows; ++i) {
-            if (ITavexEvent* event = RowEvent(i)) {
-                m_list.SetItemData(i, 0);
+            if (ITavexEvent* event = RowEvent(i))
                 event->Release();
-            }
             if (progress) {
                 if ((i + 1) % 1000 == 0)
                     progress->CompleteWork(PROGRESS_WORK_RESULT_ROWS, 1.0);
@@ -514,6 +538,7 @@ void CResultTabPageBase::OnSize(int cx, int cy)
         return;
     Layout(cx, cy);
     const int limit = cy - m_margin;
+
     if (QWidget* frame = m_metricsFrame.GetWidget()) {
         const int height = std::max(limit - frame->y(), 20);
         frame->resize(frame->width(), height);
@@ -533,14 +558,6 @@ LRESULT CResultTabPageBase::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
         return result;
     }
     return CWndThatPassesMenuAccelerators<CDialog>::WindowProc(message, wParam, lParam);
-}
-
-bool CResultTabPageBase::OnEvent(QEvent* event)
-{
-    const bool handled = CWndThatPassesMenuAccelerators<CDialog>::OnEvent(event);
-    if (event->type() == QEvent::Resize && GetWidget())
-        OnSize(GetWidget()->width(), GetWidget()->height());
-    return handled;
 }
 
 BOOL CResultTabPageBase::OnCommand(WPARAM wParam, LPARAM lParam)
@@ -574,6 +591,12 @@ void CResultTabPageBase::RegisterCommands()
             m_playbackRow = m_list.GetNextItem(-1, LVNI_SELECTED);
         PlayFromSelected();
     });
+    OnUpdateCommandId(ID_RESULT_PLAY,
+                      [this](CCmdUI* ui) { ui->Enable(m_list.GetItemCount() >= (m_listMenuOpen ? 2 : 1)); });
+    OnUpdateCommandId(ID_RESULT_PLAY_FROM_SELECTED,
+                      [this](CCmdUI* ui) { ui->Enable(m_list.GetItemCount() > 1 && m_list.GetSelectedCount() == 1); });
+    OnUpdateCommandId(ID_RESULT_EXPORT, [this](CCmdUI* ui) { ui->Enable(m_list.GetItemCount() > 0); });
+    OnUpdateCommandId(ID_RESULT_EXPORT_SELECTED, [this](CCmdUI* ui) { ui->Enable(m_list.GetSelectedCount() > 0); });
     OnCommandId(ID_RESULT_EXPORT, [this] { ExportResults(false); });
     OnCommandId(ID_RESULT_EXPORT_SELECTED, [this] { ExportResults(true); });
     auto sortBy = [this](bool descending) {
@@ -658,18 +681,6 @@ void CResultTabPageBase::ShowListMenu(POINT screen, bool)
     CMenu* popup = menu.GetSubMenu(0);
     if (!popup)
         return;
-    const int rows = m_list.GetItemCount();
-    const int selected = m_list.GetSelectedCount();
-    if (rows == 0)
-        for (UINT position : {3u, 0u, 1u})
-            popup->EnableMenuItem(position, MF_BYPOSITION | MF_GRAYED);
-    if (rows < 2)
-        for (UINT position : {0u, 1u})
-            popup->EnableMenuItem(position, MF_BYPOSITION | MF_GRAYED);
-    if (selected != 1)
-        popup->EnableMenuItem(1, MF_BYPOSITION | MF_GRAYED);
-    if (selected == 0)
-        popup->EnableMenuItem(4, MF_BYPOSITION | MF_GRAYED);
     GUID type = GUID_NULL;
     if (m_contextEvent && m_session && m_session->IsEventEditable(m_contextEvent) &&
         SUCCEEDED(m_contextEvent->GetEventTypeID(&type))) {
@@ -686,7 +697,10 @@ void CResultTabPageBase::ShowListMenu(POINT screen, bool)
                               Text(IDS_RESULT_TASK_PROPERTIES));
         }
     }
+    // The menu's own greying rules hold while it is open (the update handlers).
+    m_listMenuOpen = true;
     popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, screen.x, screen.y, this);
+    m_listMenuOpen = false;
 }
 
 void CResultTabPageBase::EditContextEvent()

@@ -24,6 +24,7 @@
 #include <QIODevice>
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class CProgressScope;
@@ -104,12 +105,13 @@ public:
     int GetPlaybackInterval() const { return m_playbackInterval; }
     ITavexEvent* GetContextEvent() const { return m_contextEvent; }
     QVXCtrl::QVXCustomToolBar& GetToolBar() { return m_toolbar; }
+    // The size the template gives the page.
+    QSize GetTemplateSize() const { return m_templateSize; }
 
     // The row's event (owned by the row), null for none.
     ITavexEvent* RowEvent(int row) const;
 
 protected:
-    bool OnEvent(QEvent* event) override;
     void OnContextMenu(CWnd* window, POINT point);
     void ShowListMenu(POINT screen, bool keyboardOutside);
 
@@ -129,6 +131,13 @@ protected:
     void ReleaseRows();
     bool ShowRow(int row, bool play);
     int Compare(ITavexEvent* a, ITavexEvent* b);
+    // What the comparison reads of a row's event by the sort column.
+    struct SortKey {
+        double number = 0;
+        bool hasText = false;
+        CString text;
+    };
+    SortKey MakeSortKey(ITavexEvent* event) const;
     static int CompareRows(LPARAM a, LPARAM b, LPARAM page);
     void OnDispInfo(NMLVDISPINFO* info);
 
@@ -139,6 +148,7 @@ protected:
     CProgressScope* m_sortProgress = nullptr;
     int m_sortComparisons = 0;
     double m_sortEstimate = 0;
+    std::unordered_map<ITavexEvent*, SortKey> m_sortKeys;
     CImageList m_headerImages;
     CString m_displayText[4];
     CString m_initialTitle;
@@ -162,6 +172,8 @@ protected:
     int m_playbackInterval = 1000;
     int m_playbackRow = -1;
     int m_margin = 3;
+    bool m_listMenuOpen = false;
+    QSize m_templateSize;
     QVXCtrl::QVXCustomToolBar m_toolbar;
     CImageList m_toolbarImages;
     CImageList m_toolbarDisabledImages;

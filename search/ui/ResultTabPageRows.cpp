@@ -58,7 +58,8 @@ bool SortText(ITavexEvent* event, int column, CString& text)
 
 bool ModifierDown(Qt::KeyboardModifier modifier)
 {
-    return QGuiApplication::queryKeyboardModifiers().testFlag(modifier);
+    // The state with the last input event, as the key state was at the click.
+    return QGuiApplication::keyboardModifiers().testFlag(modifier);
 }
 
 } // namespace
@@ -112,32 +113,39 @@ void CResultTabPageBase::OnDispInfo(NMLVDISPINFO* info)
     info->item.mask |= LVIF_DI_SETITEM;
 }
 
+CResultTabPageBase::SortKey CResultTabPageBase::MakeSortKey(ITavexEvent* event) const
+{
+    SortKey key;
+    if (m_sortColumnId == LISTCOL_ELAPSED_TIME) {
+        int ms = 0;
+        GetEventElapsedText(event, ms);
+        key.number = static_cast<double>(static_cast<unsigned>(ms));
+    } else if (m_sortColumnId == LISTCOL_TIME_DATE) {
+        LONGLONG date = 0;
+        FormatEventDateTime(event, date);
+        key.number = static_cast<double>(date);
+    } else {
+        key.hasText = SortText(event, m_sortColumnId, key.text);
+    }
+    return key;
+}
+
 int CResultTabPageBase::Compare(ITavexEvent* a, ITavexEvent* b)
 {
     int result = 0;
     if (a && b && m_session) {
-        if (m_sortColumnId == LISTCOL_ELAPSED_TIME) {
-            int first = 0, second = 0;
-            GetEventElapsedText(a, first);
-            GetEventElapsedText(b, second);
-            const auto x = static_cast<unsigned>(first), y = static_cast<unsigned>(second);
-            result = x < y ? -1 : x > y ? 1 : 0;
-        } else if (m_sortColumnId == LISTCOL_TIME_DATE) {
-            LONGLONG first = 0, second = 0;
-            FormatEventDateTime(a, first);
-            FormatEventDateTime(b, second);
-            const auto x = static_cast<double>(first), y = static_cast<double>(second);
-            result = x < y ? -1 : x > y ? 1 : 0;
-        } else {
-            CString first, second;
-            const bool hasFirst = SortText(a, m_sortColumnId, first);
-            const bool hasSecond = SortText(b, m_sortColumnId, second);
+        // The keys read once per row before the sort, else now.
+        const auto foundA = m_sortKeys.find(a);
+        const auto foundB = m_sortKeys.find(b);
+        const SortKey first = foundA != m_sortKeys.end() ? foundA->second : MakeSortKey(a);
+        const SortKey second = foundB != m_sortKeys.end() ? foundB->second : MakeSortKey(b);
+        if (m_sortColumnId == LISTCOL_ELAPSED_TIME || m_sortColumnId == LISTCOL_TIME_DATE)
+            result = first.number < second.number ? -1 : first.number > second.number ? 1 : 0;
+        else if (!first.hasText || !second.hasText)
             // Two missing texts are equal, so the order stays consistent.
-            if (!hasFirst || !hasSecond)
-                result = hasFirst == hasSecond ? 0 : !hasFirst ? -1 : 1;
-            else
-                result = _wcsicoll(first, second);
-        }
+            result = first.hasText == second.hasText ? 0 : !first.hasText ? -1 : 1;
+        else
+            result = _wcsicoll(first.text, second.text);
         if (m_sortDescending)
             result = -result;
     }
@@ -194,7 +202,13 @@ void CResultTabPageBase::SortByColumn(int index)
     progress.AddWork(PROGRESS_WORK_SORT, m_sortEstimate / 300);
     progress.ShowOverallProgress(true);
     m_sortProgress = &progress;
+    m_sortKeys.clear();
+    m_sortKeys.reserve(static_cast<std::size_t>(m_list.GetItemCount()));
+    for (int row = 0; row < m_list.GetItemCount(); ++row)
+        if (ITavexEvent* event = RowEvent(row))
+            m_sortKeys.emplace(event, MakeSortKey(event));
     m_list.SortItems(CompareRows, reinterpret_cast<DWORD_PTR>(this));
+    m_sortKeys.clear();
     m_sortProgress = nullptr;
     m_sortComparisons = 0;
     m_sortEstimate = 0;

@@ -258,6 +258,37 @@ TEST_F(ProjectTreeTest, AnalyzeFrameHostsTheTreeAndFollowsItsRecording)
     frame.DestroyWindow();
 }
 
+TEST_F(ProjectTreeTest, AnalyzeFrameShowsTheRecordingsSearchResultsBelowThePlayer)
+{
+    struct ModeHost : IModeFrameHost {
+        void ShowModeToolBar(int, BOOL) override {}
+        int GetEventsViewMode() const override { return 3; }
+    } modeHost;
+    auto owned = std::make_unique<CAnalyzerFrame>(&modeHost, CModeLayout{});
+    CAnalyzerFrame& frame = *owned;
+    ASSERT_TRUE(frame.Create(nullptr, u"", WS_OVERLAPPEDWINDOW, RECT{0, 0, 800, 500}));
+    frame.ShowWindow(SW_SHOW);
+    CFilterSearchView* view = frame.GetSearchView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(GetProjectHost().searchView, static_cast<IFilterSearchView*>(&frame));
+    ASSERT_NE(view->GetPage(), nullptr);
+    EXPECT_EQ(view->GetPage()->GetViewMode(), 3) << "the window layout's view mode";
+    EXPECT_EQ(view->GetResultsGraph()->GetHost(), static_cast<IFilterSearchGraphView*>(&frame));
+    frame.GetSorvaneTree().EndSelectionBatch();
+    EXPECT_EQ(view->GetPage()->GetSession().get(), first.get()) << "the page follows the tree's recording";
+    const LONGLONG hit = 42 * 10000000LL;
+    const RECT rect{1, 2, 3, 4};
+    view->ShowHitInPlayer(&hit, &rect, 1, false);
+    EXPECT_EQ(frame.GetPlayerPosition(), hit);
+    EXPECT_EQ(frame.FindColumnIdByName(u"Elapsed Time"), -3);
+    frame.OnNodesRemoved(0);
+    EXPECT_EQ(view->GetPage()->GetSession(), nullptr);
+    SaveShot(frame.GetWidget(), QStringLiteral("analyze_frame_search"));
+    frame.DestroyWindow();
+    owned.reset();
+    EXPECT_EQ(GetProjectHost().searchView, nullptr) << "the frame's face goes with it";
+}
+
 namespace {
 
 struct TipLog : ITipDialog {

@@ -28,19 +28,25 @@ bool IsCallbackText(LPCWSTR text)
 
 int CListCtrl::InsertItem(const LVITEMW* record)
 {
-    if (!record)
+    QTableWidget* table = GetTable();
+    if (!record || !table)
         return -1;
     const bool callback = (record->mask & LVIF_TEXT) && IsCallbackText(record->pszText);
     const CString text =
         (record->mask & LVIF_TEXT) && !callback && record->pszText ? CString(record->pszText) : CString();
-    const int row = InsertItem(record->iItem, text);
-    if (row < 0)
-        return -1;
-    QTableWidgetItem* cell = GetTable()->item(row, 0);
+    // The cell is whole before the table has it: data set later makes the
+    // table look the cell up.
+    auto* cell = new CListRowItem(text.qt());
+    cell->setData(kCheckRole, false);
     if (callback)
         cell->setData(kCallbackRole, true);
     if (record->mask & LVIF_PARAM)
         cell->setData(kItemDataRole, QVariant::fromValue<qulonglong>(static_cast<DWORD_PTR>(record->lParam)));
+    if (table->columnCount() == 0)
+        table->setColumnCount(1);
+    const int row = qBound(0, record->iItem, table->rowCount());
+    table->insertRow(row);
+    table->setItem(row, 0, cell);
     return row;
 }
 
@@ -147,20 +153,17 @@ BOOL CListCtrl::SortItems(PFNLVCOMPARE compare, DWORD_PTR sortData)
     std::stable_sort(order.begin(), order.end(), [&](const Row& a, const Row& b) {
         return compare(a.data, b.data, static_cast<LPARAM>(sortData)) < 0;
     });
-    {
-        const QSignalBlocker quiet(table->model());
-        for (std::size_t rank = 0; rank < order.size(); ++rank) {
-            const int row = order[rank].row;
-            QTableWidgetItem* cell = table->item(row, 0);
-            if (!dynamic_cast<CListRowItem*>(cell)) {
-                auto* replacement = new CListRowItem;
-                if (cell)
-                    *static_cast<QTableWidgetItem*>(replacement) = *cell;
-                table->setItem(row, 0, replacement);
-                cell = replacement;
-            }
-            cell->setData(kSortRankRole, QVariant::fromValue<qlonglong>(static_cast<qlonglong>(rank)));
+    for (std::size_t rank = 0; rank < order.size(); ++rank) {
+        const int row = order[rank].row;
+        auto* cell = dynamic_cast<CListRowItem*>(table->item(row, 0));
+        if (!cell) {
+            // A first cell made elsewhere: one that sorts takes its place.
+            cell = new CListRowItem;
+            if (QTableWidgetItem* old = table->item(row, 0))
+                *static_cast<QTableWidgetItem*>(cell) = *old;
+            table->setItem(row, 0, cell);
         }
+        cell->m_rank = static_cast<qlonglong>(rank);
     }
     // The table's own sort moves the rows and keeps selection and focus on them.
     table->sortItems(0, Qt::AscendingOrder);
@@ -199,6 +202,8 @@ BOOL CListCtrl::EnsureVisible(int item, BOOL)
     QTableWidget* table = GetTable();
     if (!table || item < 0 || item >= table->rowCount())
         return FALSE;
+    // Rows inserted just now: the scroll range must know them first.
+    table->doItemsLayout();
     table->scrollTo(table->model()->index(item, 0), QAbstractItemView::EnsureVisible);
     return TRUE;
 }

@@ -10,7 +10,6 @@ constexpr int kCheckRole = Qt::UserRole + 1;
 constexpr int kItemDataRole = Qt::UserRole + 2;
 // A cell whose text the parent gives (LPSTR_TEXTCALLBACK).
 constexpr int kCallbackRole = Qt::UserRole + 3;
-constexpr int kSortRankRole = Qt::UserRole + 4;
 // Header items: the sub-item number, the format bits and the image index.
 constexpr int kHeaderParamRole = Qt::UserRole + 5;
 constexpr int kHeaderFormatRole = Qt::UserRole + 6;
@@ -25,8 +24,12 @@ public:
     QTableWidgetItem* clone() const override { return new CListRowItem(*this); }
     bool operator<(const QTableWidgetItem& other) const override
     {
-        return data(kSortRankRole).toLongLong() < other.data(kSortRankRole).toLongLong();
+        const auto* row = dynamic_cast<const CListRowItem*>(&other);
+        return row && m_rank < row->m_rank;
     }
+    // Kept outside the item's data: setting data makes the table look the
+    // item up, which is a linear search once the rows have moved.
+    qlonglong m_rank = 0;
 };
 
 } // namespace tavex::win::listctrl

@@ -248,6 +248,8 @@ TEST(CListCtrlHeader, ClicksReachTheParentAsColumnAndDoubleClicks)
     CListCtrl list;
     Fill(list, parent, {1, 2});
     parent.m_widget->show();
+    ASSERT_NE(list.GetHeaderCtrl(), nullptr) << "the header's object sees its events first";
+    list.SetExtendedStyle(LVS_EX_HEADERDRAGDROP | LVS_EX_FULLROWSELECT);
     QHeaderView* view = list.GetTable()->horizontalHeader();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(view->sectionViewportPosition(1) + 5, 5));
     EXPECT_EQ(parent.clicked, std::vector<int>{1});
