@@ -118,12 +118,12 @@ protected:
     CString Video(const char* name, double seconds, int width = 64, int height = 48)
     {
         const QString path = folder.path() + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".avi");
-        tavex::mediagen::AviSpec spec;
-        spec.width = width;
-        spec.height = height;
-        spec.rate = 5;
-        spec.frames = static_cast<int>(seconds * 5 + 0.5);
-        EXPECT_TRUE(tavex::mediagen::WriteFrameNumberedAvi(path, spec));
+        tavex::mediagen::AviSpec recipe;
+        recipe.width = width;
+        recipe.height = height;
+        recipe.rate = 5;
+        recipe.frames = static_cast<int>(seconds * 5 + 0.5);
+        EXPECT_TRUE(tavex::mediagen::WriteFrameNumberedAvi(path, recipe));
         return CString(path);
     }
     CString Sound(const char* name, double seconds)
