@@ -677,8 +677,14 @@ TEST_F(ImportMerge, ARecordingSetApartStaysWhenItsMatchIsIncompleteOrRefused)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CManagerProject* project = CManagerProject::GetInstance();
-        for (const auto& study : project->GetStudies())
+        // An open recording holds itself until it is unloaded.
+        for (const auto& study : project->GetStudies()) {
+            std::vector<std::shared_ptr<QVXSorvaSession>> recordings;
+            study->GetAllSessions(recordings);
+            for (const auto& recording : recordings)
+                recording->Unload();
             project->DeleteStudy(study);
+        }
         CTavexStudy* existing = AddStudy(0x51, u"Usability");
         tips.clear();
         const BYTE id = next++;
@@ -755,8 +761,14 @@ TEST_F(ImportMerge, AChosenStudyTakesTheRecordingsAndOnlyStudiesMadeByTheImportG
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CManagerProject* project = CManagerProject::GetInstance();
-        for (const auto& study : project->GetStudies())
+        // An open recording holds itself until it is unloaded.
+        for (const auto& study : project->GetStudies()) {
+            std::vector<std::shared_ptr<QVXSorvaSession>> recordings;
+            study->GetAllSessions(recordings);
+            for (const auto& recording : recordings)
+                recording->Unload();
             project->DeleteStudy(study);
+        }
         // An empty study whose identity one recording has, and the target.
         CComPtr<CTavexStudy> earlier(AddStudy(0x51, u"Earlier"));
         CComPtr<CTavexStudy> target(AddStudy(0x52, u"Target"));

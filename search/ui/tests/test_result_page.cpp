@@ -248,7 +248,14 @@ TEST_F(ResultPageTest, AMarkerEditRerunsOnlyASearchWithMarkersKeepingTheTopRow)
     page->SetSession(recording);
     ProjectChangeInfo markers;
     markers.Markers = 1;
-    page->GetList().DeleteItem(0); // a re-run would bring it back
+    // A row dropped behind the page's back gives up its event as the page's
+    // own deletions do.
+    const auto dropRow = [this](int row) {
+        if (auto* event = reinterpret_cast<ITavexEvent*>(page->GetList().GetItemData(row)))
+            event->Release();
+        page->GetList().DeleteItem(row);
+    };
+    dropRow(0); // a re-run would bring it back
     EXPECT_FALSE(page->OnProjectChanged(markers)) << "no marker criteria";
     EXPECT_EQ(page->GetList().GetItemCount(), 59);
     ProjectChangeInfo other;
@@ -262,7 +269,7 @@ TEST_F(ResultPageTest, AMarkerEditRerunsOnlyASearchWithMarkersKeepingTheTopRow)
     page->GetList().EnsureVisible(30, FALSE);
     const int top = page->GetList().GetTopIndex();
     ASSERT_GT(top, 0);
-    page->GetList().DeleteItem(rows - 1);
+    dropRow(rows - 1);
     EXPECT_TRUE(page->OnProjectChanged(markers));
     EXPECT_EQ(page->GetList().GetItemCount(), rows);
     EXPECT_EQ(page->GetList().GetTopIndex(), top);
