@@ -93,6 +93,13 @@ public:
     QMenuBar* GetMenuBar() const;
     // The menu item of a command (first found), null without one.
     QAction* FindMenuItem(UINT id) const;
+    // Replaces the menu bar's menus (and the accelerators, where the module
+    // has a table of that number) by the module's menu of that number;
+    // FALSE, changing nothing, when the frame has no menu bar or the module
+    // no such menu.
+    BOOL ReplaceMenu(UINT menuId);
+    // The number of the menu the bar shows, 0 before one was loaded.
+    UINT GetMenuId() const { return m_menuId; }
     // The frame's accelerator table, null without one.
     const AcceleratorTemplate* GetAccelerators() const { return m_accelerators; }
     void SetAccelerators(const AcceleratorTemplate* table) { m_accelerators = table; }
@@ -120,6 +127,7 @@ private:
     QPointer<QWidget> m_client;
     const AcceleratorTemplate* m_accelerators = nullptr;
     DWORD m_dockAlignments = 0;
+    UINT m_menuId = 0;
     QPointer<QTimer> m_idleTimer;
     bool m_inLayout = false;
 };
