@@ -36,7 +36,10 @@ void CReportTemplateView::OnInitialUpdate()
                                        CRect(kButtonLeft, top, kButtonLeft + kButtonWidth, top + kButtonHeight),
                                        ID_TEMPLATE_NEW_GRAPH);
         m_newGraphButton.SetWindowText(LoadText(IDS_TEMPLATES_NEW_GRAPH).GetString());
-        m_newGraphButton.SetIcon(IDI_TEMPLATES_NEW_GRAPH, kIconSide, kIconSide, 0, true, true);
+        // The icon on the left, the text beside it.
+        m_newGraphButton.SetIconMargins(6, 0, 0, 0);
+        m_newGraphButton.SetIcon(IDI_TEMPLATES_NEW_GRAPH, kIconSide, kIconSide,
+                                 QVXCtrl::ICON_ALIGN_LEFT | QVXCtrl::ICON_ALIGN_VCENTER, true, true);
         QObject::connect(button, &QPushButton::clicked, button, [this] { OnNewGraph(); });
         m_newGraphButton.EnableWindow(FALSE);
 
