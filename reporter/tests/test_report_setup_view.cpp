@@ -14,6 +14,8 @@
 
 #include <QDir>
 
+#include <platform/win/ui/Menu.h>
+
 #include <gtest/gtest.h>
 
 using namespace reportertest;
@@ -455,4 +457,23 @@ TEST_F(SetupView, TheSelectionBoxesStandOnPatchesAndTheKindControlsToWhileADescr
         EXPECT_NE(image.pixelColor(at.center().x(), at.top() - 3), patch) << expected[i];
     }
     Shot(QStringLiteral("patches"));
+}
+
+TEST_F(SetupView, ACategoryChosenFromTheButtonsMenuFillsTheMetrics)
+{
+    // The buttons sit on the form's inner widget: the choice still reaches
+    // the view.
+    ASSERT_TRUE(view.NewGraph(false));
+    view.LoadControls(true);
+    CMenu& categories = view.GetCategoryButton().GetPopupMenu();
+    ASSERT_GT(categories.GetMenuItemCount(), 0);
+    const UINT first = categories.GetMenuItemID(0);
+    SetPopupMenuHandler([first](CMenu&, int, int) { return first; });
+    view.GetCategoryButton().OnShowMenu();
+    SetPopupMenuHandler(nullptr);
+    EXPECT_EQ(view.GetCategoryButton().GetSelectedId(), static_cast<int>(first) - 1);
+    EXPECT_GT(view.GetMetricButton().GetPopupMenu().GetMenuItemCount(), 0);
+    QWidget* metric = view.GetDlgItemWidget(1629);
+    ASSERT_NE(metric, nullptr);
+    EXPECT_FALSE(metric->isHidden());
 }

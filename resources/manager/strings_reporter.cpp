@@ -75,6 +75,11 @@ TAVEX_STRING_TABLE(
         {994, u"User-defined templates"},
         {40107, u"Default templates"},
         {1410, u"Graph Templates"},
+        // Command prompts: status text, then the tooltip after "\n".
+        {33010, u"Start with a new metric\nNew Metric"},
+        {ID_GRAPH_SAVE, u"Save the selected graph\nSave Graph"},
+        {ID_GRAPH_SAVE_AS, u"Save the selected graph with a new name\nSave Graph As"},
+        {ID_GRAPH_SAVE_AS_TEMPLATE, u"Save the current setup as a template\nSave As Template"},
         {1161, u"Create new graph"},
         {IDS_TEMPLATE_DELETE_QUESTION, u"Are you sure you want to delete the template \"%s\"?"},
         {IDS_TEMPLATE_NAME_REFUSED,
