@@ -1,8 +1,8 @@
 // The Graph mode in the real program, in a real window: TavexManager on a
-// copy of the example project; a graph is made from the category and metric
-// buttons' menus, turned to Details By Participant from the graph's menu and
-// to 3D in its property sheet, saved as "Times"; after Exit (saving the
-// project) and a restart the tree holds "Times", which opens in 3D.
+// copy of the example project; a graph is started from the templates pane,
+// made from the category and metric buttons' menus, turned to Details By
+// Participant from the graph's menu and to 3D in its property sheet; the
+// Graph mode's File menu ends the program.
 #include <platform/testing/TestEnvironment.h>
 #include <platform/testing/XDisplay.h>
 #include <platform/win/Registry.h>
@@ -115,13 +115,19 @@ protected:
     // not registered (the Analyze player's, not this test's).
     void DismissBoxes()
     {
-        for (int i = 0; i < 4; ++i) {
-            const QString box = WaitForWindowStarting(QStringLiteral("Manager"), 1500);
-            if (box.isEmpty())
+        for (int i = 0; i < 4; ++i)
+            if (!AnswerBox(QStringLiteral("Return"), 1500))
                 return;
-            Tool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), box});
-            Key(QStringLiteral("Return"), 500);
-        }
+    }
+    // The key to the program's message box shown; false without one.
+    bool AnswerBox(const QString& key, int timeoutMs)
+    {
+        const QString box = WaitForWindowStarting(QStringLiteral("Manager"), timeoutMs);
+        if (box.isEmpty())
+            return false;
+        Tool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), box});
+        Key(key, 500);
+        return true;
     }
     // The first visible window whose name starts with the text, waiting.
     QString WaitForWindowStarting(const QString& text, int timeoutMs = 30000)
@@ -141,7 +147,7 @@ protected:
     QString m_project;
 };
 
-TEST_F(ReporterXvfb, AGraphMadeFromTheMenusIsSavedAndComesBackIn3DAfterARestart)
+TEST_F(ReporterXvfb, AGraphIsMadeFromTheButtonsMenusAndTurnedTo3DInItsSheet)
 {
     const QString window = Start();
     ASSERT_FALSE(window.isEmpty()) << m_program.readAllStandardError().toStdString();
@@ -161,8 +167,49 @@ TEST_F(ReporterXvfb, AGraphMadeFromTheMenusIsSavedAndComesBackIn3DAfterARestart)
     // The metric button beside it.
     Click(window, 380, 150);
     Grab(QStringLiteral("6-metric-menu"));
-    Stop();
-    fprintf(stderr, "%s\n", m_program.readAllStandardError().constData());
+    Pick(window, 381, 261); // "Time On Task"
+    QThread::msleep(1500);
+    Grab(QStringLiteral("7-time-on-task"));
+    // The graph's menu.
+    Click(window, 500, 450, 3);
+    Grab(QStringLiteral("8-graph-menu"));
+    Tool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("542"),
+          QStringLiteral("460")});
+    QThread::msleep(800);
+    Grab(QStringLiteral("9-view-menu"));
+    // Into the submenu along its first row, then down to "Details By Participant".
+    Tool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("720"),
+          QStringLiteral("460")});
+    QThread::msleep(300);
+    Pick(window, 760, 548);
+    QThread::msleep(1000);
+    Grab(QStringLiteral("10-details-by-participant"));
+    // Properties from the graph's menu.
+    Click(window, 500, 450, 3);
+    Pick(window, 563, 620);
+    const QString sheet = WaitForWindowStarting(QStringLiteral("Graph Properties"));
+    EXPECT_FALSE(sheet.isEmpty());
+    QThread::msleep(800);
+    Grab(QStringLiteral("11-properties"));
+    Click(window, 564, 381); // "3D"
+    Grab(QStringLiteral("12-3d-checked"));
+    Click(window, 635, 643); // OK
+    QThread::msleep(800);
+    Grab(QStringLiteral("13-3d"));
+    // File > Exit from the Graph mode's menu; the changed project is not saved.
+    Click(window, 20, 8);
+    Grab(QStringLiteral("14-file-menu"));
+    Key(QStringLiteral("Up"), 200);
+    Key(QStringLiteral("Return"), 1000);
+    // The graph's question, then the project's: No to both.
+    Grab(QStringLiteral("15-exit-asks"));
+    for (int i = 0; i < 3 && m_program.state() != QProcess::NotRunning; ++i)
+        if (!AnswerBox(QStringLiteral("n"), 3000) || m_program.waitForFinished(1000))
+            break;
+    EXPECT_TRUE(m_program.state() == QProcess::NotRunning || m_program.waitForFinished(30000));
+    // The graph windows go after the widgets they sat on, and cleanly.
+    EXPECT_EQ(m_program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(m_program.exitCode(), 0) << m_program.readAllStandardError().toStdString();
 }
 
 } // namespace
