@@ -233,9 +233,9 @@ bool CSorvaneTreeView::UpdateClipCommand(CCmdUI& ui)
     case 996: {
         IProjectPlayer* player = GetProjectHost().player;
         const std::shared_ptr<IProjectMovieClip> clip = MovieClipOf(selected);
-        ui.Enable(!IsReadOnly() && clip && player && !player->IsApplyEnabled() &&
-                  (clip->GetStartTime() != player->GetSelectionStart() ||
-                   clip->GetEndTime() != player->GetSelectionEnd()));
+        ui.Enable(
+            !IsReadOnly() && clip && player && !player->IsApplyEnabled() &&
+            (clip->GetStartTime() != player->GetSelectionStart() || clip->GetEndTime() != player->GetSelectionEnd()));
         return true;
     }
     case 1541: {
