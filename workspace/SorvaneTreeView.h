@@ -71,6 +71,7 @@ public:
     void ApplyItemStates(const std::vector<DWORD>& states) override;
     void SelectTitleClipNode(IProjectClip* clip) override;
     void SelectReportClipNode(const std::shared_ptr<IProjectClip>& graph) override;
+    void SelectItemNode(const IProjectClip* clip) override { SelectClipNodeOfKind(KindOfClip(clip), clip); }
     bool IsTreeVisible() const override { return IsWindowVisible() != FALSE; }
     void RebuildTree() override { RebuildTree(true); }
     void LockRedraw() override { CSuperTreeView::LockRedraw(); }

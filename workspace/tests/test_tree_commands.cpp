@@ -692,3 +692,60 @@ TEST_F(TreeCommandTest, SelectClipNodeSelectsQuietlyAndAnyOtherClipClearsTheSele
     EXPECT_EQ(host.reported.back(), nullptr);
     view.SetHost(nullptr);
 }
+
+TEST_F(TreeCommandTest, AClipMovedToAnUnlistedFolderAsksFirstAndTheTreeSelectsItThere)
+{
+    ClipDialogs dialogs;
+    Select(Find(u"Session 1"));
+    ASSERT_TRUE(view.RunCommand(998));
+    const auto clip = std::dynamic_pointer_cast<CMovieClip>(recording->GetMovieClips()[0]);
+    ASSERT_TRUE(clip);
+    recording->AddTreeFolder(u"Kept", kTreeFolderVideoClips);
+    int shown = 0;
+    CString folderAsked = u"Later";
+    const CMovieClip::Editor previous =
+        CMovieClip::SetEditor([&](CMovieClip& working, const std::shared_ptr<QVXSorvaSession>&, bool) {
+            ++shown;
+            working.SetFolder(folderAsked.GetString());
+            return IDOK;
+        });
+    std::vector<int> answers{IDNO, IDYES};
+    boxes.clear();
+    tavex::SetMessageBoxHandler([&](const tavex::MessageBoxCall& call) {
+        boxes.push_back(call);
+        const int answer = answers.front();
+        answers.erase(answers.begin());
+        return answer;
+    });
+    GetProjectTrees().active = &view;
+    Select(Find(u"Early"));
+
+    // No: the dialog again; Yes: the folder is made and the tree shows the
+    // clip selected in it.
+    EXPECT_EQ(clip->EditProperties(recording, false), IDYES);
+    EXPECT_EQ(shown, 2);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text,
+              QStringLiteral("The folder \"Video Clips\\Later\" does not exist.  Do you wish to create it?"));
+    EXPECT_TRUE(recording->HasTreeFolder(u"Later", kTreeFolderVideoClips));
+    CSuperTreeNode* selected = view.GetSelectedNode();
+    ASSERT_TRUE(selected && selected->GetKind() == 4);
+    EXPECT_TRUE(view.IsSelectedNodeFor(clip.get()));
+    EXPECT_EQ(selected->GetParentOwner(), Find(u"Later"));
+
+    // A folder the recording lists is not asked about.
+    folderAsked = u"Kept";
+    boxes.clear();
+    EXPECT_EQ(clip->EditProperties(recording, false), IDYES);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(view.GetSelectedNode()->GetParentOwner(), Find(u"Kept"));
+    // From the storyboard neither: the folder is made as it stands.
+    folderAsked = u"Storyboard";
+    const CMovieClip::StoryboardTest test = CMovieClip::SetStoryboardTest([] { return true; });
+    EXPECT_EQ(clip->EditProperties(recording, false), IDYES);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(recording->HasTreeFolder(u"Storyboard", kTreeFolderVideoClips));
+    CMovieClip::SetStoryboardTest(test);
+    CMovieClip::SetEditor(previous);
+    GetProjectTrees().active = nullptr;
+}
