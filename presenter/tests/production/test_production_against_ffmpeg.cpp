@@ -356,3 +356,53 @@ TEST_F(ProductionAgainstFFmpeg, UncompressedFramesAndSoundAreTheClipsOnThePrevie
     EXPECT_LT(Rms(sound, titleStart, titleEnd - 0.1), 50);
     EXPECT_LT(Rms(sound, graphStart + 0.1, graphEnd), 50);
 }
+
+TEST_F(ProductionAgainstFFmpeg, LosslessIsTheScreenCodecWithGsmAndDecodesToTheUncompressedFrames)
+{
+    const QString plain = Produce(0);
+    const QString lossless = Produce(1);
+    ASSERT_FALSE(plain.isEmpty());
+    ASSERT_FALSE(lossless.isEmpty());
+    ASSERT_NE(plain, lossless);
+    EXPECT_EQ(CodecOf(lossless, QStringLiteral("v:0"), QStringLiteral("stream=codec_tag_string")),
+              QStringLiteral("qvxc"));
+    EXPECT_EQ(CodecOf(lossless, QStringLiteral("a:0"), QStringLiteral("stream=codec_name")), QStringLiteral("gsm_ms"));
+    // At the clips' highest rate, frame for frame the uncompressed video.
+    std::vector<long> indexes;
+    for (long n = 0; n < 130; n += 3)
+        indexes.push_back(n);
+    const std::vector<Frame> expected = ReadAviFrames(plain, indexes, kWidth, kHeight);
+    const std::vector<Frame> decoded = ReadAviFrames(lossless, indexes, kWidth, kHeight);
+    ASSERT_EQ(expected.size(), indexes.size());
+    ASSERT_EQ(decoded.size(), indexes.size());
+    for (size_t i = 0; i < indexes.size(); ++i)
+        EXPECT_EQ(MaxDifference(decoded[i], expected[i]), 0) << indexes[i];
+    Shoot(decoded[indexes.size() / 2], QStringLiteral("against-lossless"));
+}
+
+TEST_F(ProductionAgainstFFmpeg, FullMotionIsWindowsMediaCloseToTheUncompressedFrames)
+{
+    const QString plain = Produce(0);
+    const QString wmv = Produce(2);
+    ASSERT_FALSE(plain.isEmpty());
+    ASSERT_FALSE(wmv.isEmpty());
+    EXPECT_TRUE(wmv.endsWith(QStringLiteral(".wmv")));
+    EXPECT_EQ(CodecOf(wmv, QStringLiteral("v:0"), QStringLiteral("format=format_name")), QStringLiteral("asf"));
+    const auto probed = tavex::dshow::testing::Probe(wmv);
+    ASSERT_EQ(probed.streams.size(), 2u);
+    const bool audioFirst = probed.streams[0].type == QStringLiteral("audio");
+    const auto& video = probed.streams[audioFirst ? 1 : 0];
+    const auto& audio = probed.streams[audioFirst ? 0 : 1];
+    EXPECT_EQ(video.codec, QStringLiteral("wmv2"));
+    EXPECT_EQ(audio.codec, QStringLiteral("wmav2"));
+    EXPECT_EQ(audio.sampleRate, 44100);
+    EXPECT_EQ(audio.channels, 2);
+    for (int n : {25, 60, 80, 105}) {
+        const Frame a = DecodeAt(plain, (n - 0.2) / kRate), b = DecodeAt(wmv, (n - 0.2) / kRate);
+        ASSERT_FALSE(a.isNull());
+        ASSERT_FALSE(b.isNull()) << n;
+        EXPECT_GT(Psnr(a, b), 30) << n;
+        if (n == 60)
+            Shoot(b, QStringLiteral("against-full-motion"));
+    }
+}
