@@ -10,6 +10,8 @@
 
 #include <player/PresenterPlayerView.h>
 
+#include <media/CDShowControl.h>
+
 #include <shell/settings/ManagerSettings.h>
 
 #include <project/ManagerProject.h>
@@ -150,6 +152,21 @@ void CPresenterFrame::SaveLayout()
     CModeFrame::SaveLayout();
     if (GetPlayer())
         GetPlayer()->SaveSettings();
+}
+
+void CPresenterFrame::OnAppClosing()
+{
+    CPresenterPlayerView* view = PlayerView();
+    if (!view)
+        return;
+    CDShowControl* engine = view->GetEngine();
+    if (engine)
+        engine->ReleaseFileLocks();
+    view->DestroyPreviewWindow();
+    if (engine) {
+        engine->KillActionThread(TRUE);
+        engine->ReleaseTimeline();
+    }
 }
 
 void CPresenterFrame::PropagateSession()

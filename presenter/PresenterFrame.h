@@ -143,6 +143,9 @@ public:
     BOOL OnProjectChanged(ProjectChangeInfo info) override;
     void OnShowWindow(BOOL show, UINT status) override;
     void SaveLayout() override;
+    // Before the project closes: the player lets go of its files, its
+    // preview window, its worker and its timeline.
+    void OnAppClosing() override;
     bool CanLeaveTab() override { return !GetPlayer() || GetPlayer()->CanSwitchMode(); }
     void PropagateSession() override;
     // The production commands and their states; the rest to the base.

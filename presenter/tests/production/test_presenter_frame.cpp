@@ -2,9 +2,14 @@
 // the player's position selects the storyboard clip it lies in (its end
 // time included), and the tree's context menus go by node kind.
 #include <presenter/PresenterFrame.h>
+#include <presenter/PresenterPanes.h>
 #include <presenter/StoryboardView.h>
 #include <presenter/clips/TitleClip.h>
 #include <presenter/tests/production/ProductionFixture.h>
+
+#include <player/PresenterPlayerView.h>
+
+#include <media/CDShowControl.h>
 
 #include <project/ManagerProject.h>
 #include <project/MovieTransition.h>
@@ -135,3 +140,22 @@ TEST_F(PresenterFrameTest, ContextMenusGoByNodeKindElseTheNavigationMessage)
 }
 
 } // namespace
+
+TEST_F(PresenterFrameTest, ClosingTheProgramReleasesThePlayersTimeline)
+{
+    m_project->InsertStoryboardClip(Title(1), 0, 0);
+    CPresenterFrame& frame = Frame();
+    auto* pane = dynamic_cast<CPresenterPlayerPane*>(frame.GetPlayer());
+    ASSERT_TRUE(pane);
+    CPresenterPlayerView& player = pane->View();
+    if (!player.GetEngine())
+        player.InitPlayer();
+    ASSERT_TRUE(player.GetEngine());
+    ASSERT_TRUE(player.GetStoryboardTimeline());
+    ASSERT_TRUE(player.GetEngine()->GetTimeline());
+    frame.OnAppClosing();
+    ASSERT_TRUE(player.GetEngine());
+    EXPECT_EQ(player.GetEngine()->GetTimeline(), nullptr);
+    // Twice does no harm.
+    frame.OnAppClosing();
+}
