@@ -22,6 +22,7 @@
 
 #include <resources/manager/frame_ids.h>
 #include <resources/manager/production_ids.h>
+#include <resources/manager/workspace_ids.h>
 
 #include <platform/win/ui/Windowing.h>
 
@@ -57,10 +58,13 @@ CPresenterFrame::CPresenterFrame(IModeFrameHost* host, const CModeLayout& layout
 CPresenterFrame::~CPresenterFrame()
 {
     m_projectTree.SetHost(nullptr);
+    m_details.SetHost(nullptr);
     if (m_player)
         m_player->SetHost(nullptr);
-    if (CManagerProject* project = CManagerProject::GetExistingInstance())
+    if (CManagerProject* project = CManagerProject::GetExistingInstance()) {
         project->RemoveListener(&m_projectTree);
+        project->RemoveListener(&m_details);
+    }
 }
 
 bool CPresenterFrame::CreatePanes()
@@ -79,9 +83,20 @@ bool CPresenterFrame::CreatePanes()
     caption += m_projectTree.GetWindowText();
     m_projectTree.SetWindowText(caption);
     m_projectTree.SetHost(this);
-    m_details = new CPresenterDetailsPane;
+    CWnd leftWnd;
+    leftWnd.Attach(m_leftColumn);
+    const bool details =
+        m_details.CFormView::Create(nullptr, LoadText(IDS_DETAILS_CAPTION).GetString(), WS_CHILD | WS_VISIBLE,
+                                    CRect(0, 400, 200, 600), &leftWnd, AFX_IDW_PANE_FIRST + 1);
+    leftWnd.Detach();
+    if (!details) {
+        delete m_leftColumn;
+        m_leftColumn = nullptr;
+        return false;
+    }
+    m_details.SetHost(this);
     m_leftColumn->addWidget(m_projectTree.GetWidget());
-    m_leftColumn->addWidget(m_details);
+    m_leftColumn->addWidget(m_details.GetWidget());
     m_leftColumn->setChildrenCollapsible(false);
     m_leftColumn->setSizes({450, 150});
     m_splitter.SetPane(0, 0, m_leftColumn);
@@ -127,8 +142,11 @@ bool CPresenterFrame::CreatePanes()
 
     // The frame hears of project changes before the tree (the base
     // registers the frame when it is created).
-    if (CManagerProject* project = CManagerProject::GetInstance())
+    if (CManagerProject* project = CManagerProject::GetInstance()) {
         project->AddListener(&m_projectTree);
+        project->AddListener(&m_details);
+    }
+    m_details.OnInitialUpdate();
     m_projectTree.OnInitialUpdate();
     m_clipBin->OnInitialUpdate();
     m_container->OnInitialUpdate();
@@ -169,9 +187,22 @@ void CPresenterFrame::OnAppClosing()
     }
 }
 
+LONGLONG CPresenterFrame::TimeToFrameNumber(LONGLONG time)
+{
+    CPresenterPlayerView* view = PlayerView();
+    return view ? view->TimeToFrame(time) : -1;
+}
+
+LONGLONG CPresenterFrame::GetMediaLength()
+{
+    CPresenterPlayerView* view = PlayerView();
+    return view && view->GetEngine() ? view->GetPlayLength() : 0;
+}
+
 void CPresenterFrame::PropagateSession()
 {
     CModeFrame::PropagateSession();
+    m_details.SetSessionGuid(GetSessionGuid());
     if (m_clipBin)
         m_clipBin->SetCurrentSession(GetSessionGuid());
 }
@@ -358,8 +389,7 @@ void CPresenterFrame::SetNavigationActive(bool navigation)
     if (!navigation)
         return;
     if (!m_projectTree.GetSelectedNode()) {
-        if (m_details)
-            m_details->ShowNothing();
+        m_details.ShowClip(nullptr);
         if (GetPlayer())
             GetPlayer()->ShowClips({}, false);
     }
@@ -395,8 +425,7 @@ void CPresenterFrame::OnClipBinSelectionChanged(const ClipArray& clips)
     m_bSelectionGuard = false;
     if (videoClip)
         GetPlayer()->ConfirmDiscardClipEdit(clip, true);
-    if (m_details)
-        m_details->ShowClip(clip);
+    m_details.ShowClip(clip);
 }
 
 void CPresenterFrame::SelectClipOfTreeNode()
@@ -441,8 +470,8 @@ void CPresenterFrame::OnStoryboardSelectionChanged(int clip)
                     later = true;
         if (selection.size() < 2 || (later && (!aimed || clip == m_nClickedClip)))
             GetPlayer()->PreviewStoryboard(clip, false);
-        if (!selection.empty() && m_details)
-            m_details->ShowClip(view->GetClip(selection.back()));
+        if (!selection.empty())
+            m_details.ShowClip(view->GetClip(selection.back()));
     }
     m_nClickedClip = -1;
     ComputeClipEndTimes();
@@ -583,8 +612,7 @@ void CPresenterFrame::OnTreeSelectionChanged(CSuperTreeNode* node)
     // A tree selection made to follow a bin pick: the pick has shown it.
     if (!m_bSelectionGuard)
         ShowNodeInPlayer(node, false);
-    if (m_details)
-        m_details->ShowNode(node);
+    m_details.ShowNode(node);
     if (!m_clipBin || m_bSelectionGuard)
         return;
     m_bSelectionGuard = true;
