@@ -22,15 +22,20 @@
 
 #include <resources/manager/frame_ids.h>
 #include <resources/manager/production_ids.h>
+#include <resources/manager/shell_ids.h>
 #include <resources/manager/workspace_ids.h>
 
 #include <platform/win/ui/Windowing.h>
 
 #include <platform/win/MessageBox.h>
 #include <platform/win/ui/Menu.h>
+#include <platform/win/ui/WinApp.h>
+#include <platform/win/ui/MenuResources.h>
 
 #include <QMenu>
 #include <QSplitter>
+
+#include <algorithm>
 
 namespace {
 
@@ -153,9 +158,41 @@ bool CPresenterFrame::CreatePanes()
     return true;
 }
 
+namespace {
+
+// Menu 351: the main menu with the production commands in its File popup,
+// above the preferences; made on the first show and kept.
+void MakePresenterMenu()
+{
+    static MenuTemplate menu{IDR_PRESENTER_MENU, {}};
+    if (FindMenuTemplate(IDR_PRESENTER_MENU))
+        return;
+    const std::vector<MenuItemTemplate> production = {
+        {ID_PRODUCE_HIGHLIGHT_VIDEO, u"Produce &Highlight Video...\tCtrl+H", {}},
+        {ID_PRODUCE_CLIPS, u"Produce C&lip(s)...", {}},
+        {ID_VORU_ZID_IZID, u"Voru zid Iz&id...", {}},
+        {0, nullptr, {}}};
+    if (const MenuTemplate* main = FindMenuTemplate(IDR_MAINFRAME))
+        menu.items = main->items;
+    if (menu.items.empty() || menu.items.front().popup.empty()) {
+        menu.items.insert(menu.items.begin(), MenuItemTemplate{0, u"&File", production});
+    } else {
+        std::vector<MenuItemTemplate>& file = menu.items.front().popup;
+        auto at = std::find_if(file.begin(), file.end(), [](const MenuItemTemplate& item) { return item.id == 32780; });
+        file.insert(at, production.begin(), production.end());
+    }
+    RegisterMenuTemplate(&menu);
+}
+
+} // namespace
+
 void CPresenterFrame::OnShowWindow(BOOL show, UINT status)
 {
     CModeFrame::OnShowWindow(show, status);
+    // The main window shows the Present menu while the frame shows.
+    MakePresenterMenu();
+    if (auto* main = dynamic_cast<CFrameWnd*>(AfxGetMainWnd()); main && main != this)
+        main->LoadMenuResource(show ? IDR_PRESENTER_MENU : IDR_MAINFRAME);
     if (GetPlayer())
         GetPlayer()->OnFrameShown(show != FALSE);
     if (show)

@@ -15,12 +15,16 @@
 #include <project/MovieTransition.h>
 
 #include <resources/manager/production_ids.h>
+#include <resources/manager/shell_ids.h>
 
+#include <platform/win/ui/FrameWnd.h>
 #include <platform/win/ui/Menu.h>
+#include <platform/win/ui/WinApp.h>
 #include <platform/win/ui/MenuResources.h>
 
 #include <QDir>
 #include <QMenu>
+#include <QMenuBar>
 
 using namespace tavex::presenter_test;
 
@@ -158,4 +162,33 @@ TEST_F(PresenterFrameTest, ClosingTheProgramReleasesThePlayersTimeline)
     EXPECT_EQ(player.GetEngine()->GetTimeline(), nullptr);
     // Twice does no harm.
     frame.OnAppClosing();
+}
+
+TEST_F(PresenterFrameTest, TheMainWindowShowsThePresentMenuWhileTheFrameShows)
+{
+    CWinApp app(u"Tavex Manager");
+    CFrameWnd main;
+    ASSERT_TRUE(main.LoadFrame(IDR_MAINFRAME));
+    app.m_pMainWnd = &main;
+    ASSERT_EQ(main.FindMenuItem(ID_PRODUCE_HIGHLIGHT_VIDEO), nullptr);
+    CPresenterFrame& frame = Frame();
+    frame.ShowWindow(SW_SHOW);
+    QAction* produce = main.FindMenuItem(ID_PRODUCE_HIGHLIGHT_VIDEO);
+    ASSERT_NE(produce, nullptr);
+    EXPECT_EQ(produce->text(), QStringLiteral("Produce &Highlight Video...\tCtrl+H"));
+    EXPECT_NE(main.FindMenuItem(ID_PRODUCE_CLIPS), nullptr);
+    EXPECT_NE(main.FindMenuItem(ID_VORU_ZID_IZID), nullptr);
+    // The main menu's own items stay, the preferences below the new ones.
+    QMenu* file = main.GetMenuBar()->actions().front()->menu();
+    ASSERT_NE(file, nullptr);
+    const QList<QAction*> items = file->actions();
+    const auto index = [&items](QAction* a) { return items.indexOf(a); };
+    ASSERT_NE(main.FindMenuItem(32780), nullptr);
+    EXPECT_LT(index(produce), index(main.FindMenuItem(32780)));
+    EXPECT_NE(main.FindMenuItem(ID_APP_EXIT), nullptr);
+    frame.ShowWindow(SW_HIDE);
+    EXPECT_EQ(main.FindMenuItem(ID_PRODUCE_HIGHLIGHT_VIDEO), nullptr);
+    EXPECT_NE(main.FindMenuItem(ID_APP_EXIT), nullptr);
+    m_frame.reset();
+    app.m_pMainWnd = nullptr;
 }
