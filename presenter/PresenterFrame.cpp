@@ -202,9 +202,54 @@ void CPresenterFrame::OnShowWindow(BOOL show, UINT status)
     PropagateSession();
 }
 
+namespace {
+
+// The size of the pane along the splitter, and the other panes' together.
+int PaneSize(const QSplitter* splitter, int index)
+{
+    const QList<int> sizes = splitter ? splitter->sizes() : QList<int>();
+    return index < sizes.size() ? sizes[index] : 0;
+}
+
+void SetPaneSize(QSplitter* splitter, int index, int size)
+{
+    QList<int> sizes = splitter ? splitter->sizes() : QList<int>();
+    if (size <= 0 || index >= sizes.size() || sizes.size() != 2)
+        return;
+    const int total = sizes[0] + sizes[1];
+    if (total <= 0)
+        return;
+    size = std::min(size, total);
+    sizes[index] = size;
+    sizes[1 - index] = total - size;
+    splitter->setSizes(sizes);
+}
+
+} // namespace
+
+void CPresenterFrame::ApplySavedLayout()
+{
+    CModeFrame::ApplySavedLayout();
+    if (!m_settings)
+        return;
+    const CWndPosConfig& layout = m_settings->m_WndPosConfig;
+    SetPaneSize(m_leftColumn, 1, layout.m_PresenterDetails.sizeHorzCY);
+    SetPaneSize(m_binRow, 1, layout.m_PresenterVideoPlayer.sizeVertCX);
+    SetPaneSize(m_rightColumn, 1, layout.m_PresenterStoryboard.sizeHorzCY);
+}
+
 void CPresenterFrame::SaveLayout()
 {
     CModeFrame::SaveLayout();
+    if (m_settings) {
+        CWndPosConfig& layout = m_settings->m_WndPosConfig;
+        layout.m_PresenterDetails.idDockBar = AFX_IDW_DOCKBAR_BOTTOM;
+        layout.m_PresenterDetails.sizeHorzCY = PaneSize(m_leftColumn, 1);
+        layout.m_PresenterVideoPlayer.idDockBar = AFX_IDW_DOCKBAR_RIGHT;
+        layout.m_PresenterVideoPlayer.sizeVertCX = PaneSize(m_binRow, 1);
+        layout.m_PresenterStoryboard.idDockBar = AFX_IDW_DOCKBAR_BOTTOM;
+        layout.m_PresenterStoryboard.sizeHorzCY = PaneSize(m_rightColumn, 1);
+    }
     if (GetPlayer())
         GetPlayer()->SaveSettings();
 }

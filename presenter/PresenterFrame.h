@@ -145,7 +145,11 @@ public:
 
     BOOL OnProjectChanged(ProjectChangeInfo info) override;
     void OnShowWindow(BOOL show, UINT status) override;
+    // The columns, and the sizes of the details, player and storyboard
+    // panes in the window layout settings; a stored size of 0 keeps the
+    // pane's current one.
     void SaveLayout() override;
+    void ApplySavedLayout() override;
     // Before the project closes: the player lets go of its files, its
     // preview window, its worker and its timeline.
     void OnAppClosing() override;

@@ -11,6 +11,8 @@
 
 #include <media/CDShowControl.h>
 
+#include <shell/settings/ManagerSettings.h>
+
 #include <project/ManagerProject.h>
 #include <project/MovieTransition.h>
 
@@ -25,6 +27,7 @@
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSplitter>
 
 using namespace tavex::presenter_test;
 
@@ -191,4 +194,39 @@ TEST_F(PresenterFrameTest, TheMainWindowShowsThePresentMenuWhileTheFrameShows)
     EXPECT_NE(main.FindMenuItem(ID_APP_EXIT), nullptr);
     m_frame.reset();
     app.m_pMainWnd = nullptr;
+}
+
+TEST_F(PresenterFrameTest, ThePaneSizesAreKeptInTheWindowLayoutAndAZeroKeepsThePanesOwn)
+{
+    CManagerSettings settings;
+    const auto splitter = [](CPresenterFrame& f, const char* name) {
+        return f.GetWidget()->findChild<QSplitter*>(QString::fromLatin1(name));
+    };
+    auto first = std::make_unique<CPresenterFrame>(&m_host, CModeLayout{}, &settings);
+    ASSERT_TRUE(first->Create(nullptr, u"", WS_OVERLAPPEDWINDOW, RECT{0, 0, 1000, 700}));
+    first->GetWidget()->show();
+    QSplitter* left = splitter(*first, "PresentLeft");
+    QSplitter* row = splitter(*first, "PresentBinRow");
+    QSplitter* right = splitter(*first, "PresentRight");
+    ASSERT_TRUE(left && row && right);
+    const auto total = [](QSplitter* s) { return s->sizes()[0] + s->sizes()[1]; };
+    left->setSizes({total(left) - 210, 210});
+    row->setSizes({total(row) - 330, 330});
+    right->setSizes({total(right) - 250, 250});
+    first->SaveLayout();
+    EXPECT_EQ(settings.m_WndPosConfig.m_PresenterDetails.sizeHorzCY, left->sizes()[1]);
+    EXPECT_EQ(settings.m_WndPosConfig.m_PresenterVideoPlayer.sizeVertCX, row->sizes()[1]);
+    EXPECT_EQ(settings.m_WndPosConfig.m_PresenterStoryboard.sizeHorzCY, right->sizes()[1]);
+    const int details = left->sizes()[1], player = row->sizes()[1];
+    first.reset();
+
+    settings.m_WndPosConfig.m_PresenterStoryboard.sizeHorzCY = 0;
+    auto second = std::make_unique<CPresenterFrame>(&m_host, CModeLayout{}, &settings);
+    ASSERT_TRUE(second->Create(nullptr, u"", WS_OVERLAPPEDWINDOW, RECT{0, 0, 1000, 700}));
+    second->GetWidget()->show();
+    const int storyboard = splitter(*second, "PresentRight")->sizes()[1];
+    second->ApplySavedLayout();
+    EXPECT_EQ(splitter(*second, "PresentLeft")->sizes()[1], details);
+    EXPECT_EQ(splitter(*second, "PresentBinRow")->sizes()[1], player);
+    EXPECT_EQ(splitter(*second, "PresentRight")->sizes()[1], storyboard);
 }
