@@ -122,7 +122,6 @@ TEST_F(MainFrameWiring, TheStudySheetsNewMarkerColourReachesTheTreesIcons)
     const QImage* after = study->GetMarkerImage(1, false, false);
     ASSERT_NE(after, nullptr);
     EXPECT_TRUE(HasGreenTint(*after)) << "the icon keeps its old colour";
-    Shot(tree->GetWidget(), QStringLiteral("wiring-study-sheet-colours"));
 }
 
 TEST_F(MainFrameWiring, AShownSurveyTableFollowsTheActiveTreeAndEmptiesWhileTheStoryboardHasTheFocus)
