@@ -14,6 +14,7 @@
 #include <reporter/GraphUpdater.h>
 #include <reporter/ReportClip.h>
 #include <reporter/ReportGraphView.h>
+#include <reporter/ReportSetupView.h>
 #include <reporter/ReportStudy.h>
 #include <workspace/ItemNodes.h>
 #include <workspace/SorvaneTreeView.h>
@@ -206,6 +207,11 @@ bool CMainFrame::EditReportClipProperties(const std::shared_ptr<CReportClip>& gr
         if (!(settings[static_cast<size_t>(view)] == appearance)) {
             settings[static_cast<size_t>(view)] = appearance;
             graph->SetSettings(settings);
+            // The Graph mode showing this graph takes the appearance too, so
+            // its own save keeps the edit.
+            if (CReporterFrame* reporter = GetReporterFrame())
+                if (CReportSetupView* setup = reporter->GetSetupView(); setup && setup->GetCurrentReport() == graph)
+                    reporter->ApplyGraphSettings(settings);
             changed = true;
         }
         if (changed) {

@@ -296,6 +296,36 @@ TEST_F(GraphMaintenance, AGraphNodesPropertiesRunTheSheetAndFromTheStoryboardOnl
     EXPECT_EQ(tavex::workspace::EditGraph(graph, study, false), 2) << "nothing changed";
 }
 
+TEST_F(GraphMaintenance, TheGraphModeShowingTheEditedGraphTakesItsNewAppearance)
+{
+    auto graph = AddGraph(0);
+    auto other = AddGraph(0);
+    ASSERT_TRUE(frame->GetTabControl().SelectTab(1));
+    frame->GetReporterFrame()->GetSetupView()->OpenGraph(graph);
+    CGraphPropertySheet::SetRunner([](CGraphPropertySheet& sheet) {
+        graph_test::ToggleLegend(sheet);
+        return INT_PTR(IDOK);
+    });
+    const auto shownLegend = [this] {
+        std::vector<CGraphWndSettings> shown;
+        frame->GetReporterFrame()->CollectGraphSettings(shown);
+        return shown.empty() ? -1 : static_cast<int>(shown[0].m_bShowLegend);
+    };
+    const int before = shownLegend();
+    ASSERT_NE(before, -1);
+
+    // Another graph's edit leaves the shown one alone.
+    ASSERT_EQ(tavex::workspace::EditGraph(other, study, false), 6);
+    EXPECT_EQ(shownLegend(), before);
+
+    ASSERT_EQ(tavex::workspace::EditGraph(graph, study, false), 6);
+    std::vector<CGraphWndSettings> stored;
+    graph->GetSettings(stored);
+    ASSERT_FALSE(stored.empty());
+    EXPECT_NE(shownLegend(), before);
+    EXPECT_EQ(shownLegend(), static_cast<int>(stored[0].m_bShowLegend));
+}
+
 TEST_F(GraphMaintenance, ApplyInASavedGraphsOwnSheetMakesItsPictureAgainOnce)
 {
     auto graph = AddGraph(1);
