@@ -2,6 +2,7 @@
 
 #include <presenter/clips/TitleClip.h>
 
+#include <interfaces/HostServices.h>
 #include <media/facts/QVXDShowFacts.h>
 #include <platform/win/AppProfile.h>
 #include <platform/win/File.h>
@@ -35,6 +36,12 @@ CMovieClip::StoryboardTest& StoryboardTestHook()
 {
     static CMovieClip::StoryboardTest test;
     return test;
+}
+
+CMovieClip::SelectedRecordingSource& SelectedRecordingHook()
+{
+    static CMovieClip::SelectedRecordingSource source;
+    return source;
 }
 
 CString FormatTime(LONGLONG time)
@@ -483,6 +490,34 @@ CMovieClip::Editor CMovieClip::SetEditor(Editor editor)
     Editor previous = std::move(ClipEditor());
     ClipEditor() = std::move(editor);
     return previous;
+}
+
+CMovieClip::SelectedRecordingSource CMovieClip::SetSelectedRecordingSource(SelectedRecordingSource source)
+{
+    SelectedRecordingSource previous = std::move(SelectedRecordingHook());
+    SelectedRecordingHook() = std::move(source);
+    return previous;
+}
+
+BOOL CMovieClip::InitFromSelection()
+{
+    const SelectedRecordingSource& source = SelectedRecordingHook();
+    const std::shared_ptr<QVXSorvaSession> recording = source ? source() : nullptr;
+    if (!recording)
+        return FALSE;
+    SetRecordingGUID(recording->GetGUID());
+    LONGLONG start = 0, end = 0;
+    // A selection of another recording's player means nothing here, and an
+    // empty one would make a clip without length.
+    if (IProjectPlayer* player = GetProjectHost().player; player && player->ShowsRecording(recording->GetGUID())) {
+        start = player->GetSelectionStart();
+        end = player->GetSelectionEnd();
+    }
+    if (end <= start) {
+        start = 0;
+        end = recording->GetDuration(true);
+    }
+    return ReadRecordingMedia(start, end, recording) == 1 ? TRUE : FALSE;
 }
 
 CMovieClip::StoryboardTest CMovieClip::SetStoryboardTest(StoryboardTest test)
