@@ -95,11 +95,11 @@ void CReporterFrame::InstallModeMenu(bool show)
     if (show) {
         RegisterGraphModeMenu();
         const UINT current = main->GetMenuId();
-        if (current != IDR_GRAPH_MODE_MENU && main->ReplaceMenu(IDR_GRAPH_MODE_MENU))
+        if (current != IDR_GRAPH_MODE_MENU && main->LoadMenuResource(IDR_GRAPH_MODE_MENU))
             m_replacedMenu = current;
     } else if (main->GetMenuId() == IDR_GRAPH_MODE_MENU && m_replacedMenu) {
         // The other modes show the main menu; the one replaced comes back.
-        main->ReplaceMenu(m_replacedMenu);
+        main->LoadMenuResource(m_replacedMenu);
         m_replacedMenu = 0;
     }
 }

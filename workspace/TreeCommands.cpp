@@ -338,6 +338,7 @@ void CSorvaneTreeView::EditStudyProperties(CTavexStudy* study, int page)
     if (!ok)
         return;
     project->SetModified(true);
+    study->ResetImages(); // the marker icons take the edited colours
     // The main list carries the study's name.
     study->CSorvaneSessionFolder::SetName(study->GetStudyConfig().GetStudyName().GetString(), true);
     ProjectChangeInfo info;
@@ -419,7 +420,7 @@ bool CSorvaneTreeView::UpdateCommand(CCmdUI& ui)
         ui.Enable(kind == 2);
         return true;
     default:
-        return false;
+        return UpdateClipCommand(ui);
     }
 }
 
@@ -480,6 +481,6 @@ bool CSorvaneTreeView::RunCommand(UINT id)
     case 32983:
         return true;
     default:
-        return false;
+        return RunClipCommand(id);
     }
 }

@@ -359,11 +359,11 @@ QMenuBar* CFrameWnd::GetMenuBar() const
     return widget ? widget->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
-BOOL CFrameWnd::ReplaceMenu(UINT menuId)
+BOOL CFrameWnd::LoadMenuResource(UINT menuId)
 {
     auto* widget = qobject_cast<QMainWindow*>(GetWidget());
     const MenuTemplate* menu = FindMenuTemplate(menuId);
-    if (!widget || !menu || (GetStyle() & WS_CHILD))
+    if (!widget || !menu)
         return FALSE;
     QMenuBar* bar = widget->menuBar();
     // The old menus leave the bar at once and are deleted once the event

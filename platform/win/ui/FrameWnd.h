@@ -91,15 +91,15 @@ public:
     // The client area: below the menu bar, where bars and views live.
     void GetClientRect(LPRECT rect) const;
     QMenuBar* GetMenuBar() const;
-    // The menu item of a command (first found), null without one.
-    QAction* FindMenuItem(UINT id) const;
-    // Replaces the menu bar's menus (and the accelerators, where the module
-    // has a table of that number) by the module's menu of that number;
-    // FALSE, changing nothing, when the frame has no menu bar or the module
-    // no such menu.
-    BOOL ReplaceMenu(UINT menuId);
+    // The menu bar becomes the popups of the menu resource (and the
+    // accelerators its table, where the module has one); FALSE (the bar
+    // unchanged) without such a resource. The old popups are deleted once
+    // the event loop runs: the command that replaces them may come from one.
+    BOOL LoadMenuResource(UINT menuId);
     // The number of the menu the bar shows, 0 before one was loaded.
     UINT GetMenuId() const { return m_menuId; }
+    // The menu item of a command (first found), null without one.
+    QAction* FindMenuItem(UINT id) const;
     // The frame's accelerator table, null without one.
     const AcceleratorTemplate* GetAccelerators() const { return m_accelerators; }
     void SetAccelerators(const AcceleratorTemplate* table) { m_accelerators = table; }

@@ -132,7 +132,7 @@ TEST_F(FrameWindow, AnotherMenuReplacesTheBarsMenusAndItsAcceleratorsAndBack)
     TestFrame frame;
     ASSERT_TRUE(frame.LoadFrame(kFrameId));
     EXPECT_EQ(frame.GetMenuId(), kFrameId);
-    ASSERT_TRUE(frame.ReplaceMenu(kOtherMenuId));
+    ASSERT_TRUE(frame.LoadMenuResource(kOtherMenuId));
     EXPECT_EQ(frame.GetMenuId(), kOtherMenuId);
     EXPECT_EQ(frame.GetMenuBar()->actions().size(), 2);
     // The old menu's items are gone, not merely hidden.
@@ -142,12 +142,30 @@ TEST_F(FrameWindow, AnotherMenuReplacesTheBarsMenusAndItsAcceleratorsAndBack)
     EXPECT_EQ(frame.opened, 1);
     EXPECT_EQ(FindAccelerator(frame.GetAccelerators(), 'G', FCONTROL), kOtherCommand);
     // An unknown menu changes nothing.
-    EXPECT_FALSE(frame.ReplaceMenu(7899));
+    EXPECT_FALSE(frame.LoadMenuResource(7899));
     EXPECT_EQ(frame.GetMenuId(), kOtherMenuId);
-    ASSERT_TRUE(frame.ReplaceMenu(kFrameId));
+    ASSERT_TRUE(frame.LoadMenuResource(kFrameId));
     EXPECT_EQ(frame.GetMenuBar()->actions().size(), 1);
     EXPECT_NE(frame.FindMenuItem(kToggle), nullptr);
     EXPECT_EQ(FindAccelerator(frame.GetAccelerators(), 'O', FCONTROL), kOpen);
+}
+
+TEST_F(FrameWindow, AnotherMenuResourceReplacesTheMenuBarAndAMissingOneKeepsIt)
+{
+    static const MenuTemplate other{kFrameId + 1,
+                                    {{0, u"&Go", {{kToggle, u"&Toggle"}}}, {0, u"&Help", {{kOpen, u"&Open"}}}}};
+    RegisterMenuTemplate(&other);
+    TestFrame frame;
+    ASSERT_TRUE(frame.LoadFrame(kFrameId));
+    ASSERT_TRUE(frame.LoadMenuResource(kFrameId + 1));
+    QMenuBar* bar = frame.GetMenuBar();
+    ASSERT_EQ(bar->actions().size(), 2);
+    EXPECT_EQ(bar->actions()[0]->text(), QStringLiteral("&Go"));
+    EXPECT_EQ(frame.FindMenuItem(kDisabled), nullptr);
+    frame.FindMenuItem(kOpen)->trigger();
+    EXPECT_EQ(frame.opened, 1);
+    EXPECT_FALSE(frame.LoadMenuResource(kFrameId + 99));
+    EXPECT_EQ(bar->actions().size(), 2);
 }
 
 TEST_F(FrameWindow, AcceleratorsRunEnabledCommandsFromAnyChildWindow)
