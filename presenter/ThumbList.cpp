@@ -169,6 +169,32 @@ private:
     CThumbList* m_list;
 };
 
+// A report row that opens a group leaves room above it for the group's
+// header band, which the row view draws across the whole row.
+class CRowDelegate : public QStyledItemDelegate
+{
+public:
+    explicit CRowDelegate(CThumbList* list) : QStyledItemDelegate(list), m_list(list) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        if (!m_list->GetGroupHeader(index.row()).IsEmpty())
+            size.rheight() += m_list->GroupHeaderHeight();
+        return size;
+    }
+    void paint(QPainter* dc, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem below = option;
+        if (!m_list->GetGroupHeader(index.row()).IsEmpty())
+            below.rect.setTop(below.rect.top() + m_list->GroupHeaderHeight());
+        QStyledItemDelegate::paint(dc, below, index);
+    }
+
+private:
+    CThumbList* m_list;
+};
+
 class CRowView : public QTreeView
 {
 public:
@@ -176,6 +202,23 @@ public:
 
 protected:
     void startDrag(Qt::DropActions) override { m_list->StartDrag(); }
+    void drawRow(QPainter* dc, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QTreeView::drawRow(dc, option, index);
+        const CString header = m_list->GetGroupHeader(index.row());
+        if (header.IsEmpty())
+            return;
+        const QRect band(0, option.rect.top(), viewport()->width(), m_list->GroupHeaderHeight());
+        dc->fillRect(band, palette().color(QPalette::Base));
+        QFont bold = font();
+        bold.setBold(true);
+        dc->setFont(bold);
+        dc->setPen(FromRef(GetSysColor(COLOR_HOTLIGHT)));
+        const QRect text = band.adjusted(6, 0, -6, -2);
+        dc->drawText(text, Qt::AlignLeft | Qt::AlignVCenter, header.qt());
+        const int after = std::min(text.right(), text.left() + QFontMetrics(bold).horizontalAdvance(header.qt()) + 8);
+        dc->drawLine(after, band.center().y(), band.right() - 6, band.center().y());
+    }
 
 private:
     CThumbList* m_list;
@@ -200,7 +243,8 @@ CThumbList::CThumbList(IThumbListHost* host, QWidget* parent) : QWidget(parent),
     m_rows->setObjectName(QStringLiteral("rows"));
     m_rows->setRootIsDecorated(false);
     m_rows->setItemsExpandable(false);
-    m_rows->setUniformRowHeights(true);
+    m_rows->setUniformRowHeights(!m_groups);
+    m_rows->setItemDelegate(new CRowDelegate(this));
     m_rows->header()->setSectionsMovable(true);
     m_rows->header()->setStretchLastSection(false);
     m_rows->header()->setSectionsClickable(true);
@@ -316,6 +360,52 @@ const CThumbData* CThumbList::GetItemData(int index) const
 {
     const auto& items = m_model->Items();
     return index >= 0 && index < static_cast<int>(items.size()) ? items[index].data.get() : nullptr;
+}
+
+void CThumbList::SetGroupsAvailable(bool available)
+{
+    m_groups = available;
+    if (m_rows) {
+        m_rows->setUniformRowHeights(!available);
+        m_rows->doItemsLayout();
+    }
+}
+
+void CThumbList::InsertGroup(int index, int groupId, const CString& header)
+{
+    index = std::clamp(index, 0, static_cast<int>(m_groupHeaders.size()));
+    m_groupHeaders.insert(m_groupHeaders.begin() + index, {groupId, header});
+    if (m_rows)
+        m_rows->doItemsLayout();
+}
+
+CString CThumbList::GetGroupHeader(int index) const
+{
+    const int group = GetItemGroupId(index);
+    if (group < 0 || (index > 0 && GetItemGroupId(index - 1) == group))
+        return {};
+    for (const auto& [id, text] : m_groupHeaders)
+        if (id == group)
+            return text;
+    return {};
+}
+
+QRect CThumbList::GetGroupHeaderRect(int index) const
+{
+    if (GetGroupHeader(index).IsEmpty())
+        return {};
+    // Any shown column gives the row's top (the first one may be hidden).
+    for (int column = 0; column < CThumbListModel::kColumns; ++column) {
+        const QRect cell = m_rows->visualRect(m_model->index(index, column));
+        if (cell.isValid())
+            return QRect(0, cell.top(), m_rows->viewport()->width(), GroupHeaderHeight());
+    }
+    return {};
+}
+
+int CThumbList::GroupHeaderHeight() const
+{
+    return fontMetrics().height() + 8;
 }
 
 int CThumbList::GetItemGroupId(int index) const
