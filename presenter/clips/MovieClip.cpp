@@ -8,12 +8,15 @@
 #include <platform/win/File.h>
 #include <platform/win/MessageBox.h>
 #include <platform/win/ui/GdiObjects.h>
+#include <interfaces/ProjectTrees.h>
 #include <project/ManagerProject.h>
 #include <project/ProjectChangeInfo.h>
 #include <project/QVXSorvaSession.h>
 #include <resources/manager/clips_ids.h>
 #include <resources/manager/host_ids.h>
+#include <resources/manager/package_ids.h>
 #include <resources/manager/shell_ids.h>
+#include <resources/manager/workspace_ids.h>
 #include <utility/PathUtils.h>
 
 #include <QPainter>
@@ -442,10 +445,22 @@ int CMovieClip::EditProperties(const std::shared_ptr<QVXSorvaSession>& given, bo
     if (!recording || !editor)
         return IDCANCEL;
     CMovieClip working(*this);
-    if (editor(working, recording, fromStoryboard) != IDOK)
-        return IDCANCEL;
-    if (working.IsEqual(*this))
-        return IDNO;
+    for (;;) {
+        if (editor(working, recording, fromStoryboard) != IDOK)
+            return IDCANCEL;
+        if (working.IsEqual(*this))
+            return IDNO;
+        // A folder the recording does not list is made only when the user
+        // agrees; No goes back to the dialog.
+        if (fromStoryboard || working.m_folder == m_folder ||
+            recording->HasTreeFolder(working.m_folder, QVXSorvaSession::KindVideoClips))
+            break;
+        CString word, question;
+        word.LoadString(IDS_VIDEO_CLIPS_WORD);
+        question.Format(IDS_CREATE_FOLDER_QUESTION, word.GetString(), working.m_folder.GetString());
+        if (AfxMessageBox(question.GetString(), MB_YESNO | MB_ICONEXCLAMATION) == IDYES)
+            break;
+    }
     const bool folderChanged = working.m_folder != m_folder;
     *this = working;
     recording->SetModified(true);
@@ -457,6 +472,11 @@ int CMovieClip::EditProperties(const std::shared_ptr<QVXSorvaSession>& given, bo
             project->NotifyListeners(ProjectChange::VideoClips);
         if (!recording->HasTreeFolder(m_folder, QVXSorvaSession::KindVideoClips))
             recording->AddTreeFolder(m_folder, QVXSorvaSession::KindVideoClips);
+        // The clip's node moved to the new folder: the shown tree follows it.
+        if (IProjectTreeView* tree = GetActiveProjectTree()) {
+            tree->RebuildTree();
+            tree->SelectItemNode(this);
+        }
         if (project)
             project->EndUpdate();
     } else if (project) {
