@@ -134,7 +134,9 @@ private:
 
     IThumbListHost* m_host;
     CThumbListModel* m_model;
-    QListView* m_icons;
+    // Report rows and thumbnails both leave room for the group headers.
+    void RelayoutGroups();
+    QListView* m_icons = nullptr;
     QTreeView* m_rows = nullptr;
     int m_viewMode = 1;
     int m_thumbSize = 1;
