@@ -114,10 +114,13 @@ bool CReporterRightPaneFrame::OnEvent(QEvent* event)
 CReporterFrame::CReporterFrame(IModeFrameHost* host, const CModeLayout& layout, RECT* templatesRect)
     : CModeFrame(host, layout, 1), m_templatesRect(templatesRect ? templatesRect : &m_ownTemplatesRect)
 {
+    GraphFrameCommands() = this;
 }
 
 CReporterFrame::~CReporterFrame()
 {
+    if (GraphFrameCommands() == this)
+        GraphFrameCommands() = nullptr;
     m_projectTree.SetHost(nullptr);
     if (CReportGraphView::GetCurrent() == m_right.GetGraphView())
         CReportGraphView::SetCurrent(nullptr);
@@ -372,6 +375,67 @@ bool CReporterFrame::OpenTemplate(const CReportClip& graphTemplate)
 {
     CReportSetupView* setup = GetSetupView();
     return setup && setup->OpenTemplate(graphTemplate);
+}
+
+// ---- the trees' table commands ----
+
+bool CReporterFrame::IsFrameVisible() const
+{
+    return GetWidget() && GetWidget()->isVisible();
+}
+
+bool CReporterFrame::GraphViewHoldsGraph() const
+{
+    CReportGraphView* view = GetGraphView();
+    return view && view->CurrentGraphHasData();
+}
+
+void CReporterFrame::ExportGraphData()
+{
+    if (CReportGraphView* view = GetGraphView())
+        view->ExportGraphData();
+}
+
+bool CReporterFrame::IsDataTableVisible() const
+{
+    CReportGraphView* view = GetGraphView();
+    return view && view->IsDataTableVisible() != FALSE;
+}
+
+void CReporterFrame::ShowDataTable()
+{
+    if (CReportGraphView* view = GetGraphView())
+        view->ShowDataTable();
+}
+
+void CReporterFrame::CloseDataTable()
+{
+    if (CReportGraphView* view = GetGraphView())
+        view->CloseDataTable();
+}
+
+bool CReporterFrame::IsSurveyTableVisible() const
+{
+    CReportGraphView* view = GetGraphView();
+    return view && view->IsSurveyTableVisible() != FALSE;
+}
+
+void CReporterFrame::ShowSurveyTable()
+{
+    if (CReportGraphView* view = GetGraphView())
+        view->ShowSurveyTable();
+}
+
+void CReporterFrame::CloseSurveyTable()
+{
+    if (CReportGraphView* view = GetGraphView())
+        view->CloseSurveyTable();
+}
+
+void CReporterFrame::ExportSurveyData()
+{
+    if (CReportGraphView* view = GetGraphView())
+        view->ExportSurveyData();
 }
 
 bool CReporterFrame::CanLeaveTab()

@@ -10,6 +10,7 @@
 #include <reporter/ReportTemplateView.h>
 
 #include <workspace/ModeFrame.h>
+#include <interfaces/GraphFrameCommands.h>
 #include <workspace/SorvaneTreeView.h>
 
 class CReporterFrame;
@@ -40,7 +41,8 @@ void RegisterGraphModeMenu();
 class CReporterFrame : public CModeFrame,
                        public ISorvaneTreeViewHost,
                        public IReportSetupHost,
-                       public IReportTemplateHost
+                       public IReportTemplateHost,
+                       public IGraphFrameCommands
 {
 public:
     // The templates pane's stored rectangle (screen coordinates; null: kept
@@ -78,6 +80,19 @@ public:
     // IReportTemplateHost
     bool OpenTemplate(const CReportClip& graphTemplate) override;
     CWnd* GetTemplateCommandWindow() override { return this; }
+
+    // IGraphFrameCommands: the project trees' data and survey table commands.
+    bool IsFrameVisible() const override;
+    bool HasGraphView() const override { return GetGraphView() != nullptr; }
+    bool GraphViewHoldsGraph() const override;
+    void ExportGraphData() override;
+    bool IsDataTableVisible() const override;
+    void ShowDataTable() override;
+    void CloseDataTable() override;
+    bool IsSurveyTableVisible() const override;
+    void ShowSurveyTable() override;
+    void CloseSurveyTable() override;
+    void ExportSurveyData() override;
 
     // IPoliteTabFrameWnd
     bool CanLeaveTab() override;

@@ -282,3 +282,26 @@ TEST_F(ReporterFrame, AGraphNodeOfTheTreeOpensItsGraphAndTheTemplatesPaneStartsG
     ASSERT_GE(templates->GetList().GetCount(), 2);
     EXPECT_EQ(templates->GetList().GetItem(1)->m_text, CString(u"#hMine#h"));
 }
+
+TEST_F(ReporterFrame, TheTreesReachTheGraphViewsTablesThroughTheFrameWhileItExists)
+{
+    {
+        CReporterFrame frame(&host, CModeLayout{});
+        ASSERT_TRUE(frame.Create(nullptr, u"", WS_OVERLAPPEDWINDOW, RECT{0, 0, 1000, 600}));
+        IGraphFrameCommands* commands = GraphFrameCommands();
+        ASSERT_EQ(commands, static_cast<IGraphFrameCommands*>(&frame));
+        EXPECT_FALSE(commands->IsFrameVisible());
+        frame.ShowWindow(SW_SHOW);
+        EXPECT_TRUE(commands->IsFrameVisible());
+        EXPECT_TRUE(commands->HasGraphView());
+        // No graph: nothing to export. The table commands reach the view.
+        EXPECT_FALSE(commands->GraphViewHoldsGraph());
+        EXPECT_FALSE(commands->IsDataTableVisible());
+        commands->ShowDataTable();
+        EXPECT_EQ(commands->IsDataTableVisible(), frame.GetGraphView()->IsDataTableVisible() != FALSE);
+        EXPECT_NE(frame.GetGraphView()->GetDataTable(), nullptr);
+        commands->CloseDataTable();
+        EXPECT_FALSE(commands->IsDataTableVisible());
+    }
+    EXPECT_EQ(GraphFrameCommands(), nullptr);
+}
