@@ -4,6 +4,7 @@
 // Participant from the graph's menu and to 3D in its property sheet; the
 // Graph mode's File menu ends the program.
 #include <platform/testing/TestEnvironment.h>
+#include <platform/testing/ManagerHome.h>
 #include <platform/testing/XDisplay.h>
 #include <platform/win/Registry.h>
 
@@ -18,43 +19,14 @@
 
 namespace {
 
-bool CopyFolder(const QString& from, const QString& to)
-{
-    QDir().mkpath(to);
-    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString target = to + path.mid(from.size());
-        if (it.fileInfo().isDir())
-            QDir().mkpath(target);
-        else if (!QFile::copy(path, target))
-            return false;
-    }
-    return true;
-}
-
 class ReporterXvfb : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        tavex::ResetRegistryForTesting();
-        CRegKey settings;
-        ASSERT_EQ(settings.Create(HKEY_CURRENT_USER, u"Software\\Plindorex\\Tavex\\1.0\\Tavex Manager"), ERROR_SUCCESS);
-        settings.SetDWORDValue(u"ShowWelcomeDlg", 0);
-        settings.Close();
-        CRegKey updater;
-        ASSERT_EQ(updater.Create(HKEY_CURRENT_USER, u"Software\\Plindorex\\Tavex\\1.0\\Updater\\Manager"),
-                  ERROR_SUCCESS);
-        updater.SetDWORDValue(u"AllowDateBasedCheck", 0);
-        updater.Close();
-        const QString machine = tavex::testing::Home() + QStringLiteral("/machine");
-        QDir().mkpath(machine);
-        QFile::remove(machine + QStringLiteral("/tavex-machine.json"));
-        ASSERT_TRUE(QFile::copy(tavex::testing::BuildDir() + QStringLiteral("/shell/tavex-machine.json"),
-                                machine + QStringLiteral("/tavex-machine.json")));
-        m_project = tavex::testing::Home() + QStringLiteral("/documents/Example Project");
-        ASSERT_TRUE(CopyFolder(tavex::testing::BuildDir() + QStringLiteral("/example/Example Project"), m_project));
+        ASSERT_TRUE(tavex::testing::PrepareManagerHome());
+        m_project = tavex::testing::CopyExampleProject();
+        ASSERT_FALSE(m_project.isEmpty());
         QString error;
         ASSERT_TRUE(m_display.Start(error)) << error.toStdString();
         QDir().mkpath(QStringLiteral(TAVEX_REPORTER_SHOTS));

@@ -6,6 +6,7 @@
 // window manager on the display, a recording dragged with the mouse onto a
 // new recordings folder stays there after File > Exit, Yes and a restart.
 #include <platform/testing/TestEnvironment.h>
+#include <platform/testing/ManagerHome.h>
 #include <platform/testing/XDisplay.h>
 #include <platform/win/Registry.h>
 
@@ -31,45 +32,14 @@ constexpr int kMarkersY = 144, kFirstMarkerY = 158, kMarkerFolderY = 284;
 constexpr int kMovedMarkerY = 284, kRestartedFolderY = 326;
 constexpr int kCopyX = 85, kCopyY = 407;
 
-bool CopyFolder(const QString& from, const QString& to)
-{
-    QDir().mkpath(to);
-    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString target = to + path.mid(from.size());
-        if (it.fileInfo().isDir())
-            QDir().mkpath(target);
-        else if (!QFile::copy(path, target))
-            return false;
-    }
-    return true;
-}
-
 class WorkspaceXvfb : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        tavex::ResetRegistryForTesting();
-        CRegKey settings;
-        // Start-up would wait on the welcome dialog, and on the upgrade check
-        // a fresh home makes due.
-        ASSERT_EQ(settings.Create(HKEY_CURRENT_USER, u"Software\\Plindorex\\Tavex\\1.0\\Tavex Manager"), ERROR_SUCCESS);
-        settings.SetDWORDValue(u"ShowWelcomeDlg", 0);
-        settings.Close();
-        CRegKey updater;
-        ASSERT_EQ(updater.Create(HKEY_CURRENT_USER, u"Software\\Plindorex\\Tavex\\1.0\\Updater\\Manager"),
-                  ERROR_SUCCESS);
-        updater.SetDWORDValue(u"AllowDateBasedCheck", 0);
-        updater.Close();
-        const QString machine = tavex::testing::Home() + QStringLiteral("/machine");
-        QDir().mkpath(machine);
-        QFile::remove(machine + QStringLiteral("/tavex-machine.json"));
-        ASSERT_TRUE(QFile::copy(tavex::testing::BuildDir() + QStringLiteral("/shell/tavex-machine.json"),
-                                machine + QStringLiteral("/tavex-machine.json")));
-        m_project = tavex::testing::Home() + QStringLiteral("/documents/Example Project");
-        ASSERT_TRUE(CopyFolder(tavex::testing::BuildDir() + QStringLiteral("/example/Example Project"), m_project));
+        ASSERT_TRUE(tavex::testing::PrepareManagerHome());
+        m_project = tavex::testing::CopyExampleProject();
+        ASSERT_FALSE(m_project.isEmpty());
         QString error;
         ASSERT_TRUE(m_display.Start(error)) << error.toStdString();
         QDir().mkpath(QStringLiteral(TAVEX_WORKSPACE_SHOTS));
