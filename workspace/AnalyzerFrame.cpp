@@ -77,7 +77,12 @@ bool CAnalyzerFrame::CreatePanes()
     m_splitter.SetPane(0, 0, left);
     auto* column = new QSplitter(Qt::Vertical);
     column->setObjectName(QStringLiteral("Column1"));
-    column->addWidget(m_playerColumn->Player().GetWidget());
+    column->setChildrenCollapsible(false);
+    // The results keep their own least height; the player keeps its
+    // transport whole above a small picture and takes what is left.
+    QWidget* player = m_playerColumn->Player().GetWidget();
+    player->setMinimumHeight(m_playerColumn->Player().GetMinimumFormHeight());
+    column->addWidget(player);
     m_splitter.SetPane(0, 1, column);
     m_searchView = std::make_unique<CFilterSearchView>(m_host ? m_host->GetEventsViewMode() : 0);
     if (GetProjectHost().searchView == nullptr)
@@ -89,6 +94,7 @@ bool CAnalyzerFrame::CreatePanes()
             graph->SetHost(this);
         column->addWidget(m_searchView->GetWidget());
         column->setStretchFactor(0, 1);
+        column->setStretchFactor(1, 0);
     } else {
         m_searchView.reset();
     }

@@ -14,6 +14,8 @@
 #include <workspace/SessionNodes.h>
 #include <project/tests/TestMainFrame.h>
 
+#include <resources/manager/player_ids.h>
+
 #include <platform/com/ComRuntime.h>
 #include <platform/win/Registry.h>
 #include <platform/dshow/ffmpeg/SystemFilters.h>
@@ -113,6 +115,26 @@ TEST_F(AnalyzerOnExampleTest, TheFirstRecordingIsInThePlayerAndTheResultsOnOpeni
     ASSERT_NE(frame->GetSearchView(), nullptr);
     EXPECT_EQ(frame->GetSearchView()->GetPage()->GetSession().get(), first.get());
     Shot(frame->GetWidget(), QStringLiteral("offscreen-1-first-recording"));
+    // The transport row is whole above the results, in this window and in
+    // a shorter one.
+    auto transportWhole = [&] {
+        QWidget* form = player.GetWidget();
+        auto* play = form->findChild<QWidget*>(QString::number(IDC_PLAYER_PLAY));
+        auto* filterOff = form->findChild<QWidget*>(QString::number(IDC_PLAYER_FILTER));
+        QWidget* results = frame->GetSearchView()->GetWidget();
+        const int formBottom = form->mapTo(frame->GetWidget(), QPoint(0, form->height())).y();
+        const int resultsTop = results->mapTo(frame->GetWidget(), QPoint(0, 0)).y();
+        return play && play->isVisible() && play->geometry().bottom() < form->height() && filterOff &&
+               filterOff->isVisible() && filterOff->geometry().right() < form->width() && formBottom <= resultsTop &&
+               results->height() >= results->minimumHeight();
+    };
+    EXPECT_TRUE(transportWhole());
+    frame->MoveWindow(0, 0, 950, 560);
+    Pump(50);
+    EXPECT_TRUE(transportWhole());
+    Shot(frame->GetWidget(), QStringLiteral("offscreen-1b-shorter-window"));
+    frame->MoveWindow(0, 0, 950, 640);
+    Pump(50);
 
     // A click on the second recording's row loads it.
     CSorvaneSessionNode* second = nullptr;
