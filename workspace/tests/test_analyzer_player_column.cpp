@@ -67,9 +67,31 @@ protected:
     }
     void TearDown() override
     {
+        CloseFrame();
         CManagerProject::DestroyInstance();
         ProjectTest::TearDown();
         unsetenv("TAVEX_MACHINE_REGISTRY");
+    }
+    // The frame shown, then the example opened, as the program starts up;
+    // the other two modes' trees are the main window's stand-ins.
+    void OpenFrame()
+    {
+        main.Install();
+        frame = std::make_unique<CAnalyzerFrame>(&modeHost, CModeLayout{});
+        ASSERT_TRUE(frame->Create(nullptr, u"", WS_OVERLAPPEDWINDOW, RECT{0, 0, 950, 640}));
+        GetProjectTrees().analyze = GetProjectTrees().active = &frame->GetSorvaneTree();
+        frame->ShowWindow(SW_SHOW);
+        Pump(50);
+        ASSERT_TRUE(Project()->Open(C(projectFile)))
+            << (boxes.empty() ? std::string() : boxes.front().text.toStdString());
+        Pump(300);
+    }
+    void CloseFrame()
+    {
+        if (frame)
+            frame->DestroyWindow();
+        frame.reset();
+        TestMainFrame::Uninstall();
     }
     static void Shot(QWidget* widget, const QString& name)
     {
@@ -77,23 +99,14 @@ protected:
     }
 
     QString projectFile;
+    TestMainFrame main;
+    ModeHost modeHost;
+    std::unique_ptr<CAnalyzerFrame> frame;
 };
 
 TEST_F(AnalyzerOnExampleTest, TheFirstRecordingIsInThePlayerAndTheResultsOnOpeningAndAClickLoadsAnother)
 {
-    // The other two modes' trees, as the main window holds them; the
-    // Analyze tree is the frame's own.
-    TestMainFrame main;
-    main.Install();
-    ModeHost modeHost;
-    auto frame = std::make_unique<CAnalyzerFrame>(&modeHost, CModeLayout{});
-    ASSERT_TRUE(frame->Create(nullptr, u"", WS_OVERLAPPEDWINDOW, RECT{0, 0, 950, 640}));
-    GetProjectTrees().analyze = GetProjectTrees().active = &frame->GetSorvaneTree();
-    // Shown first, then the project opened, as the program starts up.
-    frame->ShowWindow(SW_SHOW);
-    Pump(50);
-    ASSERT_TRUE(Project()->Open(C(projectFile))) << (boxes.empty() ? std::string() : boxes.front().text.toStdString());
-    Pump(300);
+    ASSERT_NO_FATAL_FAILURE(OpenFrame());
 
     CSorvaneTreeView& tree = frame->GetSorvaneTree();
     auto* selected = dynamic_cast<CSorvaneSessionNode*>(tree.GetSelectedNode());
@@ -159,10 +172,56 @@ TEST_F(AnalyzerOnExampleTest, TheFirstRecordingIsInThePlayerAndTheResultsOnOpeni
     Pump(100);
     EXPECT_EQ(player.GetPlayerMode(), CPlayerViewBase::kRecording);
     EXPECT_EQ(player.GetSessionGuid(), shown->GetGUID());
-    frame->DestroyWindow();
-    frame.reset();
-    TestMainFrame::Uninstall();
+    CloseFrame();
     EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? std::string() : boxes.front().text.toStdString());
+}
+
+} // namespace
+
+namespace {
+
+int OverlayCount(CAnalyzerPlayerView& player)
+{
+    int count = 0;
+    if (CDShowControl* engine = player.GetEngine())
+        engine->GetOverlayCount(&count, 0xFFFFFFFF);
+    return count;
+}
+
+TEST_F(AnalyzerOnExampleTest, AHitFromTheResultsSeeksThePlayerFramesTheHitAndPlaysWhenAsked)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenFrame());
+    CAnalyzerPlayerView& player = frame->GetPlayerColumn().Player();
+    ASSERT_EQ(player.GetPlayerMode(), CPlayerViewBase::kRecording);
+    IFilterSearchView& results = *frame;
+
+    // A mouse click's rectangle with the marker image: a frame and the image.
+    const LONGLONG at = 4 * kSecond + kSecond / 5;
+    const RECT hit{100, 100, 140, 130};
+    results.ShowHitInPlayer(&at, &hit, 1, false);
+    Pump(200);
+    EXPECT_EQ(player.GetCurrentPosition(), at);
+    EXPECT_EQ(frame->GetPlayerPosition(), at);
+    EXPECT_EQ(OverlayCount(player), 2);
+    EXPECT_FALSE(player.IsPlaying());
+    Shot(frame->GetWidget(), QStringLiteral("offscreen-3-hit-shown"));
+
+    // Another hit takes the first one's overlays away; without the marker
+    // image only the frame is drawn; with play the player plays from it.
+    const LONGLONG later = 9 * kSecond;
+    results.ShowHitInPlayer(&later, &hit, 0, true);
+    Pump(100);
+    EXPECT_EQ(OverlayCount(player), 0) << "playing takes the highlight away";
+    EXPECT_TRUE(player.IsPlaying());
+    EXPECT_GE(player.GetCurrentPosition(), later);
+    player.Pause();
+    results.ShowHitInPlayer(&later, &hit, 0, false);
+    EXPECT_EQ(OverlayCount(player), 1);
+    // A transport action clears it; a hit without a time does nothing.
+    player.OnCmdMsg(IDC_PLAYER_STEP_FORWARD, CN_COMMAND, nullptr, nullptr);
+    EXPECT_EQ(OverlayCount(player), 0);
+    results.ShowHitInPlayer(nullptr, &hit, 1, false);
+    EXPECT_EQ(OverlayCount(player), 0);
 }
 
 } // namespace
