@@ -177,6 +177,10 @@ BOOL CAnalyzerFrame::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO
             return TRUE;
         }
     }
+    // Then the player's: its menus are tracked for the main window, which
+    // routes through this frame.
+    if (m_playerColumn->Player().GetWidget() && m_playerColumn->Player().OnCmdMsg(id, code, extra, handlerInfo))
+        return TRUE;
     return CModeFrame::OnCmdMsg(id, code, extra, handlerInfo);
 }
 

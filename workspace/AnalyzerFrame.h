@@ -49,7 +49,7 @@ public:
     void ShowNodeInPlayer(CSuperTreeNode* node, bool activate) override;
     void ShowNodeContextMenu(CSuperTreeNode* node, int x, int y) override;
     void PropagateSession() override;
-    // The tree's commands and their states first, then the frame's own.
+    // The tree's commands and their states first, then the player's, then the frame's own.
     BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override;
     // The context menu resource of a node kind; 0 for none.
     static UINT ContextMenuOfKind(int kind);

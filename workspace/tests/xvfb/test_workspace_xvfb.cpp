@@ -199,6 +199,33 @@ TEST_F(WorkspaceXvfb, TheFirstRecordingIsInTheAnalyzePlayerOnOpening)
     QThread::msleep(1500);
     Grab(QStringLiteral("../analyze/xvfb-2-second-recording"));
     EXPECT_EQ(m_program.state(), QProcess::Running);
+
+    // The picture's menu: Adjust Default PIP Position... opens the program's
+    // placement dialog; OK closes it.
+    Tool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("600"), QStringLiteral("200"),
+          QStringLiteral("click"), QStringLiteral("3")});
+    QThread::msleep(700);
+    Grab(QStringLiteral("../analyze/xvfb-3-picture-menu"));
+    Tool({QStringLiteral("key"), QStringLiteral("a")});
+    const QString placement = WaitForWindowStarting(QStringLiteral("Edit Default PIP Position"), 15000);
+    ASSERT_FALSE(placement.isEmpty()) << "the placement dialog opens";
+    QThread::msleep(700);
+    Grab(QStringLiteral("../analyze/xvfb-4-default-placement"));
+    m_display.Keys(placement, {QStringLiteral("Return")});
+    for (int waited = 0; waited < 10000; waited += 250) {
+        if (Tool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                  QStringLiteral("^Edit Default PIP Position")})
+                .isEmpty())
+            break;
+        QThread::msleep(250);
+    }
+    EXPECT_TRUE(Tool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                      QStringLiteral("^Edit Default PIP Position")})
+                    .isEmpty())
+        << "OK closes it";
+    QThread::msleep(500);
+    Grab(QStringLiteral("../analyze/xvfb-5-placement-applied"));
+    EXPECT_EQ(m_program.state(), QProcess::Running);
 }
 
 } // namespace
