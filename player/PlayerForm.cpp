@@ -461,10 +461,10 @@ void CPlayerViewBase::OnSize(int cx, int cy)
     if (QWidget* cancel = m_btnCancel.GetWidget())
         cancel->setVisible(cancel->x() >= needed);
     if (QWidget* apply = m_btnApply.GetWidget())
-        apply->setVisible(apply->x() >= needed && (!m_btnCancel.GetWidget() || m_btnCancel.GetWidget()->isVisible()));
+        apply->setVisible(apply->x() >= needed && (!m_btnCancel.GetWidget() || !m_btnCancel.GetWidget()->isHidden()));
     if (QWidget* name = m_objectName.GetWidget()) {
         const int width =
-            (m_btnApply.GetWidget() && m_btnApply.GetWidget()->isVisible() ? m_btnApply.GetWidget()->x() : cx - e) - e -
+            (m_btnApply.GetWidget() && !m_btnApply.GetWidget()->isHidden() ? m_btnApply.GetWidget()->x() : cx - e) - e -
             left;
         name->setVisible(width > 0);
         name->setGeometry(left, lineY + 3, std::max(width, 0), lineHeight);

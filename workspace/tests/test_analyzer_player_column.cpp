@@ -10,7 +10,9 @@
 #include <tools/exampleproject/ExampleProject.h>
 
 #include <media/CDShowControl.h>
+#include <player/timeline/PlayerPanelView.h>
 #include <project/QVXSorvaSession.h>
+#include <workspace/ItemNodes.h>
 #include <workspace/SessionNodes.h>
 #include <project/tests/TestMainFrame.h>
 
@@ -22,6 +24,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -222,6 +225,131 @@ TEST_F(AnalyzerOnExampleTest, AHitFromTheResultsSeeksThePlayerFramesTheHitAndPla
     EXPECT_EQ(OverlayCount(player), 0);
     results.ShowHitInPlayer(nullptr, &hit, 1, false);
     EXPECT_EQ(OverlayCount(player), 0);
+}
+
+} // namespace
+
+namespace {
+
+class AnalyzerNodesTest : public AnalyzerOnExampleTest
+{
+protected:
+    // The nodes below the first recording, its children made.
+    template <class Node> std::vector<Node*> NodesOf(const QString& recordingName)
+    {
+        CSorvaneTreeView& tree = frame->GetSorvaneTree();
+        std::vector<CSuperTreeNode*> all;
+        tree.CollectChildren(all, true);
+        for (CSuperTreeNode* node : all)
+            if (node->GetLabel() == CString(recordingName))
+                node->Expand(true);
+        all.clear();
+        tree.CollectChildren(all, true);
+        std::vector<Node*> found;
+        for (CSuperTreeNode* node : all)
+            if (auto* typed = dynamic_cast<Node*>(node))
+                if (auto recording = CSorvaneTreeView::GetNodeSession(node);
+                    recording && recording->GetName() == CString(recordingName))
+                    found.push_back(typed);
+        return found;
+    }
+    static ITavexEventTask* StripTask(CAnalyzerPlayerView& player)
+    {
+        CComPtr<ITavexEventTask> task;
+        task.Attach(player.GetStrip() ? player.GetStrip()->GetTask() : nullptr);
+        return player.GetStrip() && player.GetStrip()->IsShowingTask() ? task.p : nullptr;
+    }
+};
+
+TEST_F(AnalyzerNodesTest, ATaskNodeGoesOnTheStripAMarkerNodeSeeksAndAPendingTaskEditAsksBeforeLeaving)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenFrame());
+    CAnalyzerPlayerView& player = frame->GetPlayerColumn().Player();
+    CSorvaneTreeView& tree = frame->GetSorvaneTree();
+    const auto tasks = NodesOf<CSorvaneTaskNode>(QStringLiteral("Participant 1"));
+    const auto markers = NodesOf<CSorvaneBookmarkNode>(QStringLiteral("Participant 1"));
+    ASSERT_GE(tasks.size(), 2u);
+    ASSERT_FALSE(markers.empty());
+    EXPECT_EQ(tasks[0]->GetTaskEvent(), tasks[0]->GetTask());
+    EXPECT_EQ(tasks[0]->GetMarkerEvent(), nullptr);
+    EXPECT_EQ(markers[0]->GetMarkerEvent(), markers[0]->GetEvent());
+    EXPECT_EQ(markers[0]->GetTaskEvent(), nullptr);
+
+    CSuperTreeNode* selectedRecording = tree.GetSelectedNode();
+    ASSERT_NE(dynamic_cast<CSorvaneSessionNode*>(selectedRecording), nullptr);
+    // A marker node: the player goes to the marker's time (one inside the
+    // recording: the example's first marker stream reads past its end).
+    const LONGLONG length = player.GetCurrentPreview()->GetDuration();
+    CSorvaneBookmarkNode* marker = nullptr;
+    for (CSorvaneBookmarkNode* each : markers)
+        if (!marker && each->GetStart() > 0 && each->GetStart() < length)
+            marker = each;
+    ASSERT_NE(marker, nullptr);
+    tree.SelectItem(marker->GetItem(), false);
+    Pump(100);
+    EXPECT_EQ(player.GetCurrentPosition(), marker->GetStart());
+    EXPECT_EQ(StripTask(player), nullptr);
+    // A task node: its task goes on the strip.
+    tree.SelectItem(tasks[0]->GetItem(), false);
+    Pump(100);
+    EXPECT_EQ(StripTask(player), tasks[0]->GetTask());
+    EXPECT_FALSE(player.IsApplyEnabled());
+
+    // A span added to the shown task is pending.
+    player.SetSelection(length - 2 * kSecond, length - kSecond, true, 1);
+    player.AddSelectionToTask();
+    ASSERT_TRUE(player.IsApplyEnabled());
+    std::vector<QString> asked;
+    int answer = IDCANCEL;
+    const tavex::MessageBoxHandler before = tavex::SetMessageBoxHandler([&](const tavex::MessageBoxCall& call) {
+        asked.push_back(call.text);
+        return answer;
+    });
+    // The same node asks nothing.
+    EXPECT_TRUE(frame->CanChangeSelection(tasks[0], tasks[0]));
+    EXPECT_TRUE(asked.empty());
+    // Another task: the question; Cancel keeps the node, the task and the edit.
+    tree.SelectItem(tasks[1]->GetItem(), false);
+    Pump(100);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(asked[0].startsWith(QStringLiteral("The task you were editing has changed.")));
+    EXPECT_EQ(tree.GetSelectedNode(), tasks[0]);
+    EXPECT_EQ(StripTask(player), tasks[0]->GetTask());
+    EXPECT_TRUE(player.IsApplyEnabled());
+    // Both buttons of the pending edit are there to press.
+    for (UINT id : {IDC_PLAYER_APPLY, IDC_PLAYER_CANCEL}) {
+        auto* button = player.GetWidget()->findChild<QWidget*>(QString::number(id));
+        ASSERT_NE(button, nullptr) << id;
+        EXPECT_TRUE(button->isVisible() && button->isEnabled()) << id;
+    }
+    Shot(frame->GetWidget(), QStringLiteral("offscreen-4-pending-task-edit"));
+    // No on leaving for the recording's own node: the edit is dropped.
+    answer = IDNO;
+    tree.SelectItem(selectedRecording->GetItem(), false);
+    Pump(100);
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_EQ(tree.GetSelectedNode(), selectedRecording);
+    EXPECT_FALSE(player.IsApplyEnabled());
+    EXPECT_EQ(StripTask(player), nullptr);
+    // Nothing pending, the other task is shown without a question.
+    tree.SelectItem(tasks[1]->GetItem(), false);
+    Pump(100);
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_EQ(StripTask(player), tasks[1]->GetTask());
+    tavex::SetMessageBoxHandler(before);
+
+    // Hidden and shown again, the frame shows the same task at the same time.
+    player.Seek(3 * kSecond, true);
+    frame->ShowWindow(SW_HIDE);
+    frame->ShowWindow(SW_SHOW);
+    Pump(100);
+    EXPECT_EQ(player.GetPlayerMode(), CPlayerViewBase::kRecording);
+    EXPECT_EQ(StripTask(player), tasks[1]->GetTask());
+    EXPECT_EQ(player.GetCurrentPosition(), 3 * kSecond);
+    auto* time = player.GetWidget()->findChild<QLabel*>(QString::number(IDC_PLAYER_TIME));
+    ASSERT_NE(time, nullptr);
+    EXPECT_EQ(time->text(), QStringLiteral("0:00:03.00 / 0:00:20.04"));
+    Shot(frame->GetWidget(), QStringLiteral("offscreen-5-task-after-hide-and-show"));
 }
 
 } // namespace
