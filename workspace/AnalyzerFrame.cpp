@@ -85,6 +85,7 @@ bool CAnalyzerFrame::CreatePanes()
     player->setMinimumHeight(m_playerColumn->Player().GetMinimumFormHeight());
     column->addWidget(player);
     m_splitter.SetPane(0, 1, column);
+    m_playerColumn->AddPlayerKeys(GetWidget());
     m_searchView = std::make_unique<CFilterSearchView>(m_host ? m_host->GetEventsViewMode() : 0);
     if (GetProjectHost().searchView == nullptr)
         GetProjectHost().searchView = this;

@@ -25,6 +25,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -350,6 +353,71 @@ TEST_F(AnalyzerNodesTest, ATaskNodeGoesOnTheStripAMarkerNodeSeeksAndAPendingTask
     ASSERT_NE(time, nullptr);
     EXPECT_EQ(time->text(), QStringLiteral("0:00:03.00 / 0:00:20.04"));
     Shot(frame->GetWidget(), QStringLiteral("offscreen-5-task-after-hide-and-show"));
+}
+
+} // namespace
+
+namespace {
+
+std::pair<std::size_t, std::size_t> MarkersAndTasks(const std::shared_ptr<QVXSorvaSession>& recording)
+{
+    std::vector<CComPtr<ITavexEventMarker>> markers;
+    std::vector<CComPtr<ITavexEventTask>> tasks;
+    recording->GetMarkers(markers, nullptr);
+    recording->GetTasks(tasks, nullptr);
+    return {markers.size(), tasks.size()};
+}
+
+TEST_F(AnalyzerNodesTest, CtrlMAndCtrlTMakeAMarkerAndATaskThatTheSavedProjectReadsBack)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenFrame());
+    CAnalyzerPlayerView& player = frame->GetPlayerColumn().Player();
+    const std::shared_ptr<QVXSorvaSession> first = player.GetCurrentSession();
+    ASSERT_TRUE(first);
+    const GUID guid = first->GetGUID();
+    const auto [markers, tasks] = MarkersAndTasks(first);
+
+    // The keys reach the player with the focus in the tree; the reader's
+    // marker and task dialogs that open are taken with OK.
+    QTimer okDialogs;
+    QObject::connect(&okDialogs, &QTimer::timeout, [] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            QTest::keyClick(dialog, Qt::Key_Return);
+        }
+    });
+    okDialogs.start(100);
+    QWidget* tree = frame->GetSorvaneTree().GetWidget();
+    tree->setFocus();
+    player.Seek(6 * kSecond, true);
+    QTest::keyClick(tree, Qt::Key_M, Qt::ControlModifier);
+    Pump(100);
+    player.SetSelection(11 * kSecond, 13 * kSecond, true, 1);
+    // Back in the main window after the dialog, as a user is.
+    frame->GetWidget()->window()->activateWindow();
+    QApplication::setActiveWindow(frame->GetWidget()->window());
+    tree->setFocus();
+    ASSERT_TRUE(tree->hasFocus());
+    QTest::keyClick(tree, Qt::Key_T, Qt::ControlModifier);
+    Pump(100);
+    EXPECT_EQ(MarkersAndTasks(first), std::make_pair(markers + 1, tasks + 1));
+    Shot(frame->GetWidget(), QStringLiteral("offscreen-6-marker-and-task-made"));
+
+    // Saved, closed and opened again: both are read back from the files.
+    ASSERT_NE(Project()->Save(FALSE), 0);
+    CloseFrame();
+    CManagerProject::DestroyInstance();
+    GetProjectHost().clips = &clipFactory;
+    ASSERT_NO_FATAL_FAILURE(OpenFrame());
+    std::shared_ptr<QVXSorvaSession> reopened;
+    for (const auto& recording : Project()->GetAllSessions())
+        if (recording->GetGUID() == guid)
+            reopened = recording;
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(MarkersAndTasks(reopened), std::make_pair(markers + 1, tasks + 1));
+    bool found = false;
+    for (CSorvaneTaskNode* task : NodesOf<CSorvaneTaskNode>(QStringLiteral("Participant 1")))
+        found = found || (task->GetStart() == 11 * kSecond && task->GetEnd() == 13 * kSecond);
+    EXPECT_TRUE(found) << "the new task spans the selection";
 }
 
 } // namespace
