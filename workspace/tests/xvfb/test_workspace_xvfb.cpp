@@ -369,6 +369,20 @@ TEST_F(WorkspaceXvfb, TheFirstRecordingIsInTheAnalyzePlayerOnOpening)
     QThread::msleep(500);
     Grab(QStringLiteral("../analyze/xvfb-5-placement-applied"));
     EXPECT_EQ(m_program.state(), QProcess::Running);
+
+    // Ctrl+M with the focus in the tree: the marker's dialog, then OK.
+    Tool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("180"), QStringLiteral("130"),
+          QStringLiteral("click"), QStringLiteral("1")});
+    QThread::msleep(700);
+    m_display.Keys(window, {QStringLiteral("ctrl+m")});
+    const QString details = WaitForWindowStarting(QStringLiteral("Marker Details"), 15000);
+    ASSERT_FALSE(details.isEmpty()) << "Ctrl+M opens the new marker's dialog";
+    QThread::msleep(500);
+    Grab(QStringLiteral("../analyze/xvfb-6-new-marker"));
+    m_display.Keys(details, {QStringLiteral("Return")});
+    QThread::msleep(1000);
+    Grab(QStringLiteral("../analyze/xvfb-7-marker-made"));
+    EXPECT_EQ(m_program.state(), QProcess::Running);
 }
 
 } // namespace
