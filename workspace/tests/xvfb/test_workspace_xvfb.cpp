@@ -312,6 +312,47 @@ TEST_F(WorkspaceXvfb, TheFirstRecordingIsInTheAnalyzePlayerOnOpening)
     QThread::msleep(1500);
     Grab(QStringLiteral("../analyze/xvfb-2-second-recording"));
     EXPECT_EQ(m_program.state(), QProcess::Running);
+
+    // The picture's menu: Adjust Default PIP Position... opens the program's
+    // placement dialog; OK closes it.
+    Tool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("600"), QStringLiteral("200"),
+          QStringLiteral("click"), QStringLiteral("3")});
+    QThread::msleep(700);
+    Grab(QStringLiteral("../analyze/xvfb-3-picture-menu"));
+    Tool({QStringLiteral("key"), QStringLiteral("a")});
+    const QString placement = WaitForWindowStarting(QStringLiteral("Edit Default PIP Position"), 15000);
+    ASSERT_FALSE(placement.isEmpty()) << "the placement dialog opens";
+    QThread::msleep(700);
+    Grab(QStringLiteral("../analyze/xvfb-4-default-placement"));
+    m_display.Keys(placement, {QStringLiteral("Return")});
+    for (int waited = 0; waited < 10000; waited += 250) {
+        if (Tool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                  QStringLiteral("^Edit Default PIP Position")})
+                .isEmpty())
+            break;
+        QThread::msleep(250);
+    }
+    EXPECT_TRUE(Tool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                      QStringLiteral("^Edit Default PIP Position")})
+                    .isEmpty())
+        << "OK closes it";
+    QThread::msleep(500);
+    Grab(QStringLiteral("../analyze/xvfb-5-placement-applied"));
+    EXPECT_EQ(m_program.state(), QProcess::Running);
+
+    // Ctrl+M with the focus in the tree: the marker's dialog, then OK.
+    Tool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("180"), QStringLiteral("130"),
+          QStringLiteral("click"), QStringLiteral("1")});
+    QThread::msleep(700);
+    m_display.Keys(window, {QStringLiteral("ctrl+m")});
+    const QString details = WaitForWindowStarting(QStringLiteral("Marker Details"), 15000);
+    ASSERT_FALSE(details.isEmpty()) << "Ctrl+M opens the new marker's dialog";
+    QThread::msleep(500);
+    Grab(QStringLiteral("../analyze/xvfb-6-new-marker"));
+    m_display.Keys(details, {QStringLiteral("Return")});
+    QThread::msleep(1000);
+    Grab(QStringLiteral("../analyze/xvfb-7-marker-made"));
+    EXPECT_EQ(m_program.state(), QProcess::Running);
 }
 
 } // namespace
