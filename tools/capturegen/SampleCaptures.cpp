@@ -160,8 +160,13 @@ std::vector<SampleFile> SampleRecordingFiles(std::uint32_t startTick)
     add("Browser.bvt", kKindWebPage, kRawVersion, SampleWebPages(startTick).size(), kClassWebPage,
         WebPageFile(SampleWebPages(startTick)));
     const std::vector<MarkerRecord> markers = SampleMarkers();
-    add("Markers1.mrk", kKindMarkers, kMarkerVersion1, markers.size(), kClassMarkers,
-        MarkerFile(markers, kMarkerVersion1));
+    // The oldest marker files count frames, not milliseconds: the same
+    // moments at the sample recordings' 10 frames a second.
+    std::vector<MarkerRecord> framed = markers;
+    for (MarkerRecord& marker : framed)
+        marker.frameOrTime /= 100;
+    add("Markers1.mrk", kKindMarkers, kMarkerVersion1, framed.size(), kClassMarkers,
+        MarkerFile(framed, kMarkerVersion1));
     add("Markers2.mrk", kKindMarkers, kMarkerVersion2, markers.size(), kClassMarkers,
         MarkerFile(markers, kMarkerVersion2));
     RecordFileOptions withClass;

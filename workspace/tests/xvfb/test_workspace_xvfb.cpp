@@ -243,12 +243,14 @@ TEST_F(WorkspaceXvfb, ARecordingDraggedToANewFolderStaysThereAfterExitYesAndARes
     StartProgram();
     Grab(QStringLiteral("xvfb-drag-7-restarted"));
     // The tree opens as it was left: the marker's row is the first in the
-    // markers' new sub-folder, below the others.
+    // markers' new sub-folder, below the others: the recording's first
+    // marker, the unnamed one of its oldest marker file.
     ClickAt(kTreeX + 50, kMovedMarkerY);
     ClickAt(kCopyX, kCopyY);
-    QString copied = CopiedDetails(QStringLiteral("Name:\r\nA\r\n"));
-    EXPECT_TRUE(copied.contains(QStringLiteral("Name:\r\nA\r\n"))) << copied.toStdString();
-    EXPECT_TRUE(copied.contains(QStringLiteral("Participant hesitated"))) << copied.toStdString();
+    QString copied = CopiedDetails(QStringLiteral("Marker Definition:\r\nHesitation"));
+    EXPECT_TRUE(copied.contains(QStringLiteral("Marker Definition:\r\nHesitation"))) << copied.toStdString();
+    EXPECT_TRUE(copied.contains(QStringLiteral("0:00:01.50"))) << copied.toStdString();
+    EXPECT_TRUE(copied.contains(QStringLiteral("Recording:\r\nParticipant 1"))) << copied.toStdString();
     // The recordings' new folder holds the second recording.
     ClickAt(kTreeX, kRestartedFolderY);
     m_display.Keys(m_window, {QStringLiteral("Right")});
