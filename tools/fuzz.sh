@@ -40,6 +40,19 @@ run_one() {
     local status=$?
     local runs
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+    # libFuzzer's limit is wall-clock time: on a loaded machine a quick
+    # input can pass it. A timeout fails only when its input, run again
+    # alone, takes over the limit again.
+    local slow
+    slow=$(sed -n "s/.*Test unit written to \(.*-timeout-.*\)/\1/p" "$log" | tail -1)
+    if [[ $status -ne 0 && -n $slow && -f $slow ]] && grep -q "SUMMARY: libFuzzer: timeout" "$log" &&
+        ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:intercept_tls_get_addr=0:allocator_may_return_null=1} \
+        LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$top/tools/lsan-suppressions.txt:print_suppressions=0} \
+            "$program" -timeout=2 "$slow" >"$log.again" 2>&1; then
+        echo "fuzz: $name: $(sed -n 's/^Executed .* in \([0-9]*\) ms$/\1/p' "$log.again") ms alone for the input that timed out at $runs executions (under load); stopped there"
+        mv "$slow" "$slow.under-load"
+        status=0
+    fi
     if [[ $status -eq 0 ]]; then
         echo "fuzz: $name: ${runs:-0} executions in $((SECONDS - begun)) s, clean"
     else

@@ -7,9 +7,11 @@
 #include <platform/testing/TestEnvironment.h>
 
 #include <QFile>
-#include <QProcess>
 
 #include <cstdlib>
+
+#include <spawn.h>
+#include <sys/wait.h>
 
 namespace tavex::filters::testing {
 
@@ -97,9 +99,16 @@ RegisteredLibrary::RegisteredLibrary()
 {
     tavex::dshow::RegisterSystemFilters();
     const QString store = tavex::testing::Home() + QStringLiteral("/filters-machine.json");
-    QProcess tool;
-    tool.start(QStringLiteral(TAVEX_REGSVR), {QStringLiteral("--store"), store, QStringLiteral(TAVEX_FILTERS_LIBRARY)});
-    m_ok = tool.waitForFinished(60000) && tool.exitCode() == 0;
+    // Started by posix_spawn rather than QProcess: Qt starts a child in the
+    // parent's memory, where the thread sanitizer's hooks in the child turn
+    // off the parent thread's lock tracking, and sound code then reports
+    // races in the thread sanitizer suite.
+    const QByteArray storeName = QFile::encodeName(store);
+    const char* argv[] = {TAVEX_REGSVR, "--store", storeName.constData(), TAVEX_FILTERS_LIBRARY, nullptr};
+    pid_t child = 0;
+    int status = 0;
+    m_ok = posix_spawn(&child, TAVEX_REGSVR, nullptr, nullptr, const_cast<char**>(argv), environ) == 0 &&
+           waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     setenv("TAVEX_MACHINE_REGISTRY", QFile::encodeName(store).constData(), 1);
 }
 

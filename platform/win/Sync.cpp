@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include <dlfcn.h>
 #include <time.h>
 
 namespace tavex::win {
@@ -25,10 +26,31 @@ struct HandleTable {
     std::map<std::u16string, std::weak_ptr<WaitableObject>> names;
 };
 
-// Never destroyed: detached threads may still wait while statics go.
+} // namespace
+} // namespace tavex::win
+
+// The process's first copy of this library, which every program exports
+// (the top CMakeLists.txt). A plug-in module
+// carries its own copy of these libraries, yet handles cross between its
+// filters and the program's graph: both copies must find one table, under
+// one lock, or a handle from one copy names another object in the other.
+extern "C" __attribute__((visibility("default"))) void* tavex_win_process_handle_table()
+{
+    // Never destroyed: detached threads may still wait while statics go.
+    static tavex::win::HandleTable* table = new tavex::win::HandleTable;
+    return table;
+}
+
+namespace tavex::win {
+namespace {
+
 HandleTable& Table()
 {
-    static HandleTable* table = new HandleTable;
+    static HandleTable* table = [] {
+        using First = void* (*)();
+        const auto first = reinterpret_cast<First>(dlsym(RTLD_DEFAULT, "tavex_win_process_handle_table"));
+        return static_cast<HandleTable*>(first ? first() : tavex_win_process_handle_table());
+    }();
     return *table;
 }
 
@@ -51,6 +73,8 @@ std::shared_ptr<WaitableObject> LookupLocked(HANDLE handle)
 class Event : public WaitableObject
 {
 public:
+    static constexpr WaitableKind kKind = WaitableKind::Event;
+    WaitableKind Kind() const override { return kKind; }
     Event(bool manual, bool signaled) : m_manual(manual), m_signaled(signaled) {}
     bool IsSignaled() const override { return m_signaled; }
     void Acquire() override
@@ -68,6 +92,8 @@ private:
 class Semaphore : public WaitableObject
 {
 public:
+    static constexpr WaitableKind kKind = WaitableKind::Semaphore;
+    WaitableKind Kind() const override { return kKind; }
     Semaphore(LONG count, LONG maximum) : m_count(count), m_maximum(maximum) {}
     bool IsSignaled() const override { return m_count > 0; }
     void Acquire() override { --m_count; }
@@ -95,7 +121,7 @@ template <class T, class Make> HANDLE CreateNamed(LPCWSTR name, Make make)
     if (name && *name) {
         const std::u16string key(name);
         if (auto existing = t.names[key].lock()) {
-            if (!dynamic_cast<T*>(existing.get())) {
+            if (!WaitableAs<T>(existing.get())) {
                 SetLastError(ERROR_INVALID_HANDLE);
                 return nullptr;
             }
@@ -115,7 +141,7 @@ template <class T, class F> BOOL WithObject(HANDLE handle, F f)
 {
     HandleTable& t = Table();
     std::lock_guard guard(t.lock);
-    auto* object = dynamic_cast<T*>(LookupLocked(handle).get());
+    auto* object = WaitableAs<T>(LookupLocked(handle).get());
     if (!object) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;

@@ -57,10 +57,16 @@ ULONGLONG GetTickCount64();
 // ---- the handle table, for other waitable kinds ----
 namespace tavex::win {
 
+// What a waitable object is. A plug-in module's copy of this library makes
+// objects of its own classes into the one table, so the kind is asked, not
+// the class.
+enum class WaitableKind { Other, Event, Semaphore, Thread };
+
 class WaitableObject
 {
 public:
     virtual ~WaitableObject() = default;
+    virtual WaitableKind Kind() const { return WaitableKind::Other; }
     // Both run with WaitLock() held.
     virtual bool IsSignaled() const = 0;
     virtual void Acquire() {}
@@ -75,6 +81,12 @@ void WaitForChange(std::unique_lock<std::mutex>& lock);
 HANDLE RegisterHandle(std::shared_ptr<WaitableObject> object);
 // Null when the handle is not open. Takes WaitLock() itself.
 std::shared_ptr<WaitableObject> LookupHandle(HANDLE handle);
+
+// The object as T (a class with kKind), or null for another kind.
+template <class T> T* WaitableAs(WaitableObject* object)
+{
+    return object && object->Kind() == T::kKind ? static_cast<T*>(object) : nullptr;
+}
 
 } // namespace tavex::win
 

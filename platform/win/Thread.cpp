@@ -11,6 +11,8 @@ using tavex::win::WaitableObject;
 class ThreadObject : public WaitableObject
 {
 public:
+    static constexpr tavex::win::WaitableKind kKind = tavex::win::WaitableKind::Thread;
+    tavex::win::WaitableKind Kind() const override { return kKind; }
     bool IsSignaled() const override { return finished; }
 
     DWORD id = 0;
@@ -30,9 +32,9 @@ DWORD NewThreadId()
 
 template <class F> auto WithThread(HANDLE handle, F f)
 {
-    const auto object = std::dynamic_pointer_cast<ThreadObject>(tavex::win::LookupHandle(handle));
+    const auto held = tavex::win::LookupHandle(handle);
     std::lock_guard guard(tavex::win::WaitLock());
-    return f(object.get());
+    return f(tavex::win::WaitableAs<ThreadObject>(held.get()));
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 // filter for the others.
 #include <platform/dshow/editing/SourceReaders_p.h>
 
+#include <platform/dshow/editing/QvxcReader_p.h>
+
 #include <platform/dshow/BuiltInClasses.h>
 #include <platform/dshow/Events.h>
 #include <platform/dshow/FilterGraph.h>
@@ -645,8 +647,15 @@ private:
 std::unique_ptr<VideoSource> OpenVideoSource(const CString& name, long stream)
 {
     const CLSID clsid = SourceFilterForFile(name);
-    if (clsid == CLSID_AsyncReader)
-        return std::make_unique<VideoReader>(name, stream);
+    if (clsid == CLSID_AsyncReader) {
+        auto reader = std::make_unique<VideoReader>(name, stream);
+        if (reader->Ok())
+            return reader;
+        // FFmpeg has no decoder for the recorder's screen codec.
+        if (auto screen = OpenQvxcVideoSource(name, stream))
+            return screen;
+        return reader;
+    }
     return std::make_unique<GraphVideoReader>(clsid, name, stream);
 }
 
