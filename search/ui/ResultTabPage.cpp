@@ -148,13 +148,11 @@ ITavexEvent* CResultTabPageBase::RowEvent(int row) const
 
 void CResultTabPageBase::ReleaseRows()
 {
-    if (!m_list.GetWidget())
-        return;
     // The rows go (or are deleted) right after, so their data stays as it is:
     // setting an item's data is a search of the table once rows have moved.
-    for (int row = 0; row < m_list.GetItemCount(); ++row)
-        if (ITavexEvent* event = RowEvent(row))
-            event->Release();
+    for (ITavexEvent* event : m_rowEvents)
+        event->Release();
+    m_rowEvents.clear();
 }
 
 BOOL CResultTabPageBase::OnInitDialog()
@@ -358,6 +356,7 @@ void CResultTabPageBase::LoadResults(CProgressScope* progress)
                 event->Release();
                 continue;
             }
+            m_rowEvents.push_back(event);
             ++row;
             if (progress) {
                 if (row % 5 == 0)
@@ -384,21 +383,20 @@ void CResultTabPageBase::ClearResults(bool silent)
     std::unique_ptr<CProgressScope> progress;
     if (!silent)
         progress = std::make_unique<CProgressScope>(2000);
-    if (m_list.GetWidget()) {
-        const int rows = m_list.GetItemCount();
-        // The rows go right after: their data need not be cleared one by one.
-        for (int i = 0; i < rows; ++i) {
-            if (ITavexEvent* event = RowEvent(i))
-                event->Release();
-            if (progress) {
-                if ((i + 1) % 1000 == 0)
-                    progress->CompleteWork(PROGRESS_WORK_RESULT_ROWS, 1.0);
-                if (i % 100 == 0)
-                    progress->SetPercent(i * 100 / rows);
-            }
+    const int rows = static_cast<int>(m_rowEvents.size());
+    // The rows go right after: their data need not be cleared one by one.
+    for (int i = 0; i < rows; ++i) {
+        m_rowEvents[i]->Release();
+        if (progress) {
+            if ((i + 1) % 1000 == 0)
+                progress->CompleteWork(PROGRESS_WORK_RESULT_ROWS, 1.0);
+            if (i % 100 == 0)
+                progress->SetPercent(i * 100 / rows);
         }
-        m_list.DeleteAllItems();
     }
+    m_rowEvents.clear();
+    if (m_list.GetWidget())
+        m_list.DeleteAllItems();
     m_results.clear();
 }
 

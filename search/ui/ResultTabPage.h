@@ -141,6 +141,9 @@ protected:
     int m_viewMode = 0;
     CFont m_captionFont;
     std::vector<CComPtr<IEnumTavexEvent>> m_results;
+    // The rows' events, one reference each: released with the rows, also
+    // when the list's widget went first (its item data with it).
+    std::vector<ITavexEvent*> m_rowEvents;
     static constexpr UINT kTimeFieldMask = 46;
     CProgressScope* m_sortProgress = nullptr;
     int m_sortComparisons = 0;

@@ -87,6 +87,29 @@ TEST_F(ResultPageTest, ARecordingWithResultsShowsThemWithoutSearchingAgain)
         << page->GetDlgItemText(IDC_RESULT_TITLE).qt().toStdString();
 }
 
+// The program's windows go with their parents at exit, before the page
+// object: the page still gives up the references its rows hold.
+TEST_F(ResultPageTest, APageWhoseWindowWentWithItsParentStillReleasesItsRowsEvents)
+{
+    MakePage();
+    auto recording = OpenSample();
+    ASSERT_EQ(recording->Search(QueryOf(*recording, {GUID_MouseEventStream})), 4);
+    page->SetSession(recording);
+    auto* event = reinterpret_cast<ITavexEvent*>(page->GetList().GetItemData(0));
+    ASSERT_NE(event, nullptr);
+    event->AddRef();
+    const ULONG held = event->Release(); // the page's reference and the others'
+    event->AddRef();
+    host.Detach();
+    delete host.widget; // the page's widget with it
+    host.widget = new QWidget;
+    host.Attach(host.widget);
+    EXPECT_EQ(page->GetWidget(), nullptr);
+    page.reset();
+    frame.page = nullptr;
+    EXPECT_EQ(event->Release(), held - 1);
+}
+
 TEST_F(ResultPageTest, ARecordingNeverSearchedRunsItsStoredQuery)
 {
     MakePage();
@@ -248,13 +271,8 @@ TEST_F(ResultPageTest, AMarkerEditRerunsOnlyASearchWithMarkersKeepingTheTopRow)
     page->SetSession(recording);
     ProjectChangeInfo markers;
     markers.Markers = 1;
-    // A row dropped behind the page's back gives up its event as the page's
-    // own deletions do.
-    const auto dropRow = [this](int row) {
-        if (auto* event = reinterpret_cast<ITavexEvent*>(page->GetList().GetItemData(row)))
-            event->Release();
-        page->GetList().DeleteItem(row);
-    };
+    // A row dropped behind the page's back; the page still holds its event.
+    const auto dropRow = [this](int row) { page->GetList().DeleteItem(row); };
     dropRow(0); // a re-run would bring it back
     EXPECT_FALSE(page->OnProjectChanged(markers)) << "no marker criteria";
     EXPECT_EQ(page->GetList().GetItemCount(), 59);
