@@ -79,8 +79,8 @@ void CPlayerViewBase::SetCurrentSession(const GUID& guid)
         SetCurrentRecording(recording);
         if (m_strip)
             m_strip->SetRecording(guid);
-        UpdatePositionDisplay();
         SetPlayerMode(kRecording);
+        UpdatePositionDisplay();
     } else if (answer == 1) {
         SetSessionGuid(GUID_NULL);
         if (m_strip)

@@ -22,6 +22,8 @@
 
 #include <resources/manager/player_ids.h>
 
+#include <QWidget>
+
 void CPlayerViewBase::SetPlayerMode(int mode)
 {
     if (mode != m_playerMode) {
@@ -344,9 +346,12 @@ void CPlayerViewBase::InitPlayer()
         return;
     if (!m_movieWnd && !m_moviePreview && GetWidget()) {
         m_movieWnd = new CMovieWnd;
+        // In the logo's place: the form's layout has already run.
         RECT rect{};
-        if (m_logo.GetWidget())
-            m_logo.GetWindowRect(&rect);
+        if (const QWidget* logo = m_logo.GetWidget()) {
+            const QRect place = logo->geometry();
+            rect = RECT{place.left(), place.top(), place.left() + place.width(), place.top() + place.height()};
+        }
         m_movieWnd->Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, rect, GetWidget(), 0);
         m_movieWnd->SetPlaybackCallback(this);
         m_movieWnd->SetPlayerEngine(m_engine);

@@ -104,6 +104,12 @@ void CAnalyzerFrame::OnShowWindow(BOOL show, UINT status)
 {
     CModeFrame::OnShowWindow(show, status);
     m_playerColumn->OnFrameShown(show != FALSE);
+    // The tree holds its selection notices while the frame is hidden (it
+    // starts held): shown, the one it kept reaches the player and the panes.
+    if (show)
+        m_projectTree.EndSelectionBatch();
+    else
+        m_projectTree.BeginSelectionBatch();
 }
 
 bool CAnalyzerFrame::CanChangeSelection(CSuperTreeNode*, CSuperTreeNode* newNode)
@@ -130,6 +136,9 @@ void CAnalyzerFrame::ShowNodeInPlayer(CSuperTreeNode* node, bool)
     if (shown != GetSessionGuid() || shown == GUID_NULL) {
         SetSessionGuid(shown);
         PropagateSession();
+    } else if (m_playerColumn->Player().GetSessionGuid() != shown) {
+        // Chosen before the player could load it (the frame not yet shown).
+        m_playerColumn->Player().SetCurrentSession(shown);
     }
 }
 

@@ -552,18 +552,24 @@ public:
             return;
         if (first < m_position || first > m_position + LONGLONG(m_fifo.size() / ch) + m_out.nSamplesPerSec)
             Seek(first);
+        // The first frame decoded after a seek tells where the fifo starts,
+        // which may be past first (a stream that starts late).
+        if (m_fifo.empty() && !Fill())
+            return;
         // Drop what lies before first.
         while (m_position < first) {
-            if (m_fifo.empty() && !Fill())
-                return;
             const LONGLONG drop = std::min<LONGLONG>(first - m_position, LONGLONG(m_fifo.size() / ch));
             m_fifo.erase(m_fifo.begin(), m_fifo.begin() + std::ptrdiff_t(drop * ch));
             m_position += drop;
+            if (m_position < first && m_fifo.empty() && !Fill())
+                return;
         }
-        while (LONGLONG(m_fifo.size() / ch) < count && Fill()) {
+        // Before the stream's first sample: silence.
+        const LONGLONG lead = std::min(m_position - first, count);
+        while (LONGLONG(m_fifo.size() / ch) < count - lead && Fill()) {
         }
-        const std::size_t n = std::min(out->size(), m_fifo.size());
-        std::copy(m_fifo.begin(), m_fifo.begin() + std::ptrdiff_t(n), out->begin());
+        const std::size_t n = std::min(std::size_t((count - lead) * ch), m_fifo.size());
+        std::copy(m_fifo.begin(), m_fifo.begin() + std::ptrdiff_t(n), out->begin() + std::ptrdiff_t(lead * ch));
         m_fifo.erase(m_fifo.begin(), m_fifo.begin() + std::ptrdiff_t(n));
         m_position += LONGLONG(n / ch);
     }
