@@ -198,6 +198,20 @@ QString SessionDriver::Shot(const QString& name)
     return path;
 }
 
+QImage SessionDriver::Screen(qint64* atMs)
+{
+    const QString path = kShots + QStringLiteral("/.screen.png");
+    const qint64 before = m_clock.elapsed();
+    const bool grabbed = m_display.Grab(path);
+    if (atMs)
+        *atMs = (before + m_clock.elapsed()) / 2;
+    QImage image;
+    if (grabbed)
+        image.load(path);
+    QFile::remove(path);
+    return image;
+}
+
 QString SessionDriver::LogPath() const
 {
     return kShots + QStringLiteral("/steps.log");

@@ -7,6 +7,7 @@
 #include <platform/testing/XDisplay.h>
 
 #include <QElapsedTimer>
+#include <QImage>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -59,6 +60,9 @@ public:
     // The screen as <shots>/<name>.png; the path, empty when the grab failed.
     QString Shot(const QString& name);
     const QString& LastShot() const { return m_lastShot; }
+    // The screen as an image (null when the grab failed); `atMs` gets the
+    // middle of the grab on the session's clock.
+    QImage Screen(qint64* atMs = nullptr);
 
     // One line of the step log, with the seconds since the start.
     void Log(const QString& line);

@@ -32,6 +32,11 @@ QByteArray ReadAll(const QString& path)
 
 } // namespace
 
+QString ScreenVideo(const QString& folder)
+{
+    return folder + QStringLiteral("/media/Rec1.scr.asf");
+}
+
 std::vector<GeneratedRecording> MakePackages(const QString& folder, QString& error)
 {
     std::vector<GeneratedRecording> made;
@@ -41,7 +46,7 @@ std::vector<GeneratedRecording> MakePackages(const QString& folder, QString& err
         return {};
     }
     // One pair of media files serves both recordings.
-    if (!gen::MakeScreenAsf(media + QStringLiteral("/Rec1.scr.asf"), 10.0) ||
+    if (!gen::MakeScreenAsf(ScreenVideo(folder), 10.0) ||
         !gen::MakeCameraAsf(media + QStringLiteral("/Rec1.cam.asf"), 10.0)) {
         error = QStringLiteral("the media could not be made (ffmpeg)");
         return {};

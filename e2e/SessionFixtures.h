@@ -10,6 +10,12 @@
 
 namespace tavex::e2e {
 
+// The screen video both recordings carry: 160 x 120 at 10 frames a second.
+inline constexpr int kScreenWidth = 160;
+inline constexpr int kScreenHeight = 120;
+inline constexpr int kScreenRate = 10;
+QString ScreenVideo(const QString& folder);
+
 struct GeneratedRecording {
     QString package;      // the ".rdg"
     QString participant;  // the user field the tree shows

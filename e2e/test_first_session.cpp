@@ -3,8 +3,11 @@
 // restart that finds the project again. Each step leaves a picture and a
 // line with its time in build/screenshots/e2e; a step the program cannot do
 // yet is logged as "not yet" with what it waits for, and not run.
+#include <e2e/ScreenFrames.h>
 #include <e2e/SessionDriver.h>
 #include <e2e/SessionFixtures.h>
+
+#include <tools/capturegen/SampleCaptures.h>
 
 #include <platform/testing/TestEnvironment.h>
 #include <platform/win/CString.h>
@@ -16,7 +19,9 @@
 #include <QProcess>
 #include <QSize>
 
+#include <algorithm>
 #include <functional>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -232,10 +237,85 @@ TEST_F(FirstSession, FromANewProjectThroughImportAndConfigurationToARestart)
         EXPECT_EQ(Xpath(ProjectFile(), QStringLiteral("count(//TavexStudies/Study)")), QStringLiteral("1"));
     });
 
-    NotYet(3, QStringLiteral("analyze"),
-           QStringLiteral("the Analyze player does not load the recording chosen in the tree"));
-    NotYet(4, QStringLiteral("marker"), QStringLiteral("needs the player of step 3 for the playhead"));
-    NotYet(5, QStringLiteral("search"), QStringLiteral("a hit's double click seeks the player of step 3"));
+    Step(3, QStringLiteral("analyze"), [&] {
+        // A larger window, as a user makes it for the player's transport.
+        m_driver.Tool(QStringLiteral("xdotool"),
+                      {QStringLiteral("windowsize"), main, QStringLiteral("1270"), QStringLiteral("960")});
+        ASSERT_TRUE(SessionDriver::WaitFor([&] { return m_driver.SizeOf(main) == QSize(1270, 960); }, 15000))
+            << "the window takes its new size";
+        // The first recording, chosen in the tree by keys.
+        m_driver.Click(main, 170, 350);
+        m_driver.Keys(main, {QStringLiteral("Home"), QStringLiteral("Down")});
+        tavex::e2e::ScreenFrames frames;
+        QString error;
+        ASSERT_TRUE(frames.Load(tavex::e2e::ScreenVideo(m_fixtures), tavex::e2e::kScreenWidth,
+                                tavex::e2e::kScreenHeight, error))
+            << error.toStdString();
+        std::optional<QPoint> at;
+        SessionDriver::WaitFor([&] { return (at = frames.Locate(m_driver.Screen(), 0, 0)).has_value(); }, 60000);
+        Shot(QStringLiteral("03-analyze-frame-0"));
+        ASSERT_TRUE(at.has_value()) << "the player shows the recording's frame 0";
+        m_driver.Log(QStringLiteral("   the player shows frame 0 at %1,%2").arg(at->x()).arg(at->y()));
+
+        // The strip shows the generator's markers where their times fall.
+        const QImage strip = m_driver.Screen();
+        std::vector<int> columns;
+        for (int x = std::max(0, at->x() - 200); x < std::min(strip.width(), at->x() + 480); ++x)
+            for (int y = at->y() + 250; y < std::min(strip.height(), at->y() + 290); ++y) {
+                const QColor c = strip.pixelColor(x, y);
+                if (c.red() > 130 && c.green() > 50 && c.green() < 110 && c.blue() < 40) { // the marks' brown
+                    columns.push_back(x);
+                    break;
+                }
+            }
+        std::vector<int> diamonds; // the middle of each run of marked columns
+        for (size_t i = 0, start = 0; i < columns.size(); ++i)
+            if (i + 1 == columns.size() || columns[i + 1] > columns[i] + 2) {
+                diamonds.push_back((columns[start] + columns[i]) / 2);
+                start = i + 1;
+            }
+        std::vector<double> times;
+        for (const auto& marker : tavex::capturegen::SampleMarkers())
+            if (times.empty() || times.back() != marker.frameOrTime / 1000.0)
+                times.push_back(marker.frameOrTime / 1000.0);
+        m_driver.Log(QStringLiteral("   %1 marker marks on the strip").arg(diamonds.size()));
+        ASSERT_EQ(diamonds.size(), times.size()) << "one marker mark per marker time";
+        for (size_t i = 1; i + 1 < times.size(); ++i)
+            EXPECT_NEAR(double(diamonds[i] - diamonds[0]) / (diamonds.back() - diamonds[0]),
+                        (times[i] - times[0]) / (times.back() - times[0]), 0.03)
+                << "marker " << i << " stands where its time falls";
+
+        // Play, then the shown frame keeps up with the clock for about 3 s.
+        const QPoint play = *at + QPoint(-115, 292);
+        const QStringList click = {QStringLiteral("mousemove"), QString::number(play.x()), QString::number(play.y()),
+                                   QStringLiteral("click"), QStringLiteral("1")};
+        m_driver.Tool(QStringLiteral("xdotool"), click);
+        qint64 firstAt = 0, lastAt = 0;
+        int first = -1, last = -1;
+        SessionDriver::WaitFor(
+            [&] {
+                qint64 when = 0;
+                const int frame = frames.Identify(m_driver.Screen(&when), *at);
+                if (frame > 0 && first < 0) {
+                    first = frame;
+                    firstAt = when;
+                }
+                if (frame > 0) {
+                    last = frame;
+                    lastAt = when;
+                }
+                return first >= 0 && lastAt - firstAt >= 3000;
+            },
+            30000);
+        m_driver.Shot(QStringLiteral("03-analyze-playing")); // while it plays
+        ASSERT_GT(first, 0) << "the player plays";
+        const double expected = (lastAt - firstAt) / 1000.0 * tavex::e2e::kScreenRate;
+        m_driver.Log(QStringLiteral("   frames %1 to %2 in %3 ms").arg(first).arg(last).arg(lastAt - firstAt));
+        EXPECT_NEAR(last - first, expected, 2.0) << "the shown frame follows the clock within 2 frames";
+        m_driver.Tool(QStringLiteral("xdotool"), click); // paused again
+    });
+    NotYet(4, QStringLiteral("marker"), QStringLiteral("Ctrl+M and the marker's details are not driven yet"));
+    NotYet(5, QStringLiteral("search"), QStringLiteral("the Search Editor's keystroke search is not driven yet"));
     NotYet(6, QStringLiteral("graph"), QStringLiteral("the Time On Task graph is not driven by keys yet"));
     NotYet(7, QStringLiteral("present"),
            QStringLiteral("needs the recording's task from step 3 and the graph of step 6"));
