@@ -140,6 +140,15 @@ protected:
         EXPECT_TRUE(settled) << "windows " << m_driver.VisibleNames().toStdString();
         return progress;
     }
+    // The start-up dialog, once the main window has come up beside it: the
+    // window manager gives a new window the focus, and keys meant for the
+    // dialog would go there.
+    QString StartupDialog()
+    {
+        const QString welcome = m_driver.Visible(QStringLiteral("Welcome to Tavex"), 180000);
+        EXPECT_FALSE(m_driver.Visible(QStringLiteral("Tavex Manager"), 30000).isEmpty()) << "the main window";
+        return welcome;
+    }
     // Picks files by their paths in the program's open dialog of that title.
     void ChooseFiles(const QString& title, const QStringList& paths)
     {
@@ -192,7 +201,7 @@ TEST_F(FirstSession, FromANewProjectThroughImportAndConfigurationToARestart)
     QString main;
     Step(1, QStringLiteral("new project"), [&] {
         ASSERT_TRUE(m_driver.StartProgram({}));
-        const QString welcome = m_driver.Visible(QStringLiteral("Welcome to Tavex"), 180000);
+        const QString welcome = StartupDialog();
         ASSERT_FALSE(welcome.isEmpty()) << "the start-up dialog";
         Shot(QStringLiteral("01-startup-dialog"));
         m_driver.Keys(welcome, {QStringLiteral("Return")}); // Create a new project
@@ -368,7 +377,7 @@ TEST_F(FirstSession, FromANewProjectThroughImportAndConfigurationToARestart)
 
         // The start-up dialog offers the project among the recent ones.
         ASSERT_TRUE(m_driver.StartProgram({}));
-        const QString welcome = m_driver.Visible(QStringLiteral("Welcome to Tavex"), 180000);
+        const QString welcome = StartupDialog();
         ASSERT_FALSE(welcome.isEmpty());
         m_driver.Keys(welcome, {QStringLiteral("alt+o")});
         Shot(QStringLiteral("11-startup-recent"));
