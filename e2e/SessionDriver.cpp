@@ -201,10 +201,11 @@ QString SessionDriver::Shot(const QString& name)
 QImage SessionDriver::Screen(qint64* atMs)
 {
     const QString path = kShots + QStringLiteral("/.screen.png");
-    const qint64 before = m_clock.elapsed();
     const bool grabbed = m_display.Grab(path);
+    // The grabber takes its one frame at once when it has started, which
+    // on a loaded machine takes far longer than what follows it.
     if (atMs)
-        *atMs = (before + m_clock.elapsed()) / 2;
+        *atMs = m_clock.elapsed();
     QImage image;
     if (grabbed)
         image.load(path);

@@ -61,7 +61,7 @@ public:
     QString Shot(const QString& name);
     const QString& LastShot() const { return m_lastShot; }
     // The screen as an image (null when the grab failed); `atMs` gets the
-    // middle of the grab on the session's clock.
+    // time of the grab on the session's clock.
     QImage Screen(qint64* atMs = nullptr);
 
     // One line of the step log, with the seconds since the start.

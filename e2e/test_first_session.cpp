@@ -389,6 +389,21 @@ TEST_F(FirstSession, FromANewProjectThroughImportAndConfigurationToARestart)
         m_driver.Keys(main, {QStringLiteral("alt+f"), QStringLiteral("Up"), QStringLiteral("Return")});
         EXPECT_EQ(m_driver.WaitForExit(), 0);
     });
+
+    // The README's pictures of a first session, refreshed by a passing run.
+    if (!HasFailure()) {
+        const QString docs = QStringLiteral(TAVEX_E2E_DOCS);
+        QDir().mkpath(docs);
+        for (const auto& [shot, doc] : {std::pair{"02-imported", "first-session-import"},
+                                        {"03-analyze-playing", "first-session-player"},
+                                        {"11-startup-recent", "first-session-restart"}}) {
+            const QString target = docs + u'/' + QLatin1String(doc) + QStringLiteral(".png");
+            QFile::remove(target);
+            EXPECT_TRUE(
+                QFile::copy(QStringLiteral(TAVEX_E2E_SHOTS "/") + QLatin1String(shot) + QStringLiteral(".png"), target))
+                << target.toStdString();
+        }
+    }
 }
 
 } // namespace
