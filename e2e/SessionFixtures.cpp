@@ -76,6 +76,7 @@ std::vector<GeneratedRecording> MakePackages(const QString& folder, QString& err
             recipe.files.emplace_back(name, ReadAll(media + u'/' + name));
         GeneratedRecording recording;
         recording.participant = QString::fromStdU16String(who.name);
+        recording.guid = QString::fromStdU16String(who.guid);
         recording.package = folder + u'/' + recording.participant + QStringLiteral(".rdg");
         recording.captureFiles = static_cast<int>(files.size());
         if (!pg::MakeRecordingPackage(recording.package, recipe)) {

@@ -19,6 +19,7 @@ QString ScreenVideo(const QString& folder);
 struct GeneratedRecording {
     QString package;      // the ".rdg"
     QString participant;  // the user field the tree shows
+    QString guid;         // its folder's name in the project
     int captureFiles = 0; // capture files of the package
 };
 

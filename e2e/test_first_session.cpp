@@ -171,6 +171,36 @@ protected:
         EXPECT_EQ(code, 0) << file.toStdString() << ": " << out.toStdString();
         return out;
     }
+    // The middle of each marker mark on the player's strip, left to right.
+    static std::vector<int> MarkerMarks(const QImage& screen, QPoint player)
+    {
+        std::vector<int> columns;
+        for (int x = std::max(0, player.x() - 200); x < std::min(screen.width(), player.x() + 480); ++x)
+            for (int y = player.y() + 250; y < std::min(screen.height(), player.y() + 290); ++y) {
+                const QColor c = screen.pixelColor(x, y);
+                if (c.red() > 130 && c.green() > 50 && c.green() < 110 && c.blue() < 40) { // the marks' brown
+                    columns.push_back(x);
+                    break;
+                }
+            }
+        std::vector<int> marks;
+        for (size_t i = 0, start = 0; i < columns.size(); ++i)
+            if (i + 1 == columns.size() || columns[i + 1] > columns[i] + 2) {
+                marks.push_back((columns[start] + columns[i]) / 2);
+                start = i + 1;
+            }
+        return marks;
+    }
+    // Whether the first recording's saved markers hold one of that name.
+    bool MarkersHold(const QString& name) const
+    {
+        const QString folder = ProjectFolder() + u'/' + m_recordings[0].guid + QStringLiteral("/MOD_DATA/");
+        QFile file(folder + m_recordings[0].guid + QStringLiteral(".bmk"));
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray wide(reinterpret_cast<const char*>(name.utf16()), name.size() * 2);
+        return file.readAll().contains(wide);
+    }
     // The recent project list as the program stored it.
     QStringList RecentProjects()
     {
@@ -199,6 +229,9 @@ protected:
 TEST_F(FirstSession, FromANewProjectThroughImportAndConfigurationToARestart)
 {
     QString main;
+    std::optional<QPoint> playerAt; // where the player shows the recording's frames
+    int pausedFrame = -1;           // the frame the player stopped on
+    std::vector<double> markTimes;  // the generator's marker times, in seconds
     Step(1, QStringLiteral("new project"), [&] {
         ASSERT_TRUE(m_driver.StartProgram({}));
         const QString welcome = StartupDialog();
@@ -260,29 +293,14 @@ TEST_F(FirstSession, FromANewProjectThroughImportAndConfigurationToARestart)
         ASSERT_TRUE(frames.Load(tavex::e2e::ScreenVideo(m_fixtures), tavex::e2e::kScreenWidth,
                                 tavex::e2e::kScreenHeight, error))
             << error.toStdString();
-        std::optional<QPoint> at;
+        std::optional<QPoint>& at = playerAt;
         SessionDriver::WaitFor([&] { return (at = frames.Locate(m_driver.Screen(), 0, 0)).has_value(); }, 60000);
         Shot(QStringLiteral("03-analyze-frame-0"));
         ASSERT_TRUE(at.has_value()) << "the player shows the recording's frame 0";
         m_driver.Log(QStringLiteral("   the player shows frame 0 at %1,%2").arg(at->x()).arg(at->y()));
 
         // The strip shows the generator's markers where their times fall.
-        const QImage strip = m_driver.Screen();
-        std::vector<int> columns;
-        for (int x = std::max(0, at->x() - 200); x < std::min(strip.width(), at->x() + 480); ++x)
-            for (int y = at->y() + 250; y < std::min(strip.height(), at->y() + 290); ++y) {
-                const QColor c = strip.pixelColor(x, y);
-                if (c.red() > 130 && c.green() > 50 && c.green() < 110 && c.blue() < 40) { // the marks' brown
-                    columns.push_back(x);
-                    break;
-                }
-            }
-        std::vector<int> diamonds; // the middle of each run of marked columns
-        for (size_t i = 0, start = 0; i < columns.size(); ++i)
-            if (i + 1 == columns.size() || columns[i + 1] > columns[i] + 2) {
-                diamonds.push_back((columns[start] + columns[i]) / 2);
-                start = i + 1;
-            }
+        const std::vector<int> diamonds = MarkerMarks(m_driver.Screen(), *at);
         std::vector<double> times;
         for (const auto& marker : tavex::capturegen::SampleMarkers())
             if (times.empty() || times.back() != marker.frameOrTime / 1000.0)
@@ -313,7 +331,9 @@ TEST_F(FirstSession, FromANewProjectThroughImportAndConfigurationToARestart)
                     last = frame;
                     lastAt = when;
                 }
-                return first >= 0 && lastAt - firstAt >= 3000;
+                // About 3 s, then on to where a marker set at the pause
+                // stands clear of the generator's (1.5, 4.2 and 9 s).
+                return first >= 0 && lastAt - firstAt >= 3000 && last >= 50;
             },
             30000);
         m_driver.Shot(QStringLiteral("03-analyze-playing")); // while it plays
@@ -322,8 +342,55 @@ TEST_F(FirstSession, FromANewProjectThroughImportAndConfigurationToARestart)
         m_driver.Log(QStringLiteral("   frames %1 to %2 in %3 ms").arg(first).arg(last).arg(lastAt - firstAt));
         EXPECT_NEAR(last - first, expected, 2.0) << "the shown frame follows the clock within 2 frames";
         m_driver.Tool(QStringLiteral("xdotool"), click); // paused again
+        int shown = -1;
+        SessionDriver::WaitFor(
+            [&] {
+                const int now = frames.Identify(m_driver.Screen(), *at);
+                const bool still = now >= 0 && now == shown;
+                shown = now;
+                return still;
+            },
+            15000);
+        pausedFrame = shown;
+        m_driver.Log(QStringLiteral("   paused at frame %1").arg(pausedFrame));
+        markTimes = times;
     });
-    NotYet(4, QStringLiteral("marker"), QStringLiteral("Ctrl+M and the marker's details are not driven yet"));
+    const QString markerName = QStringLiteral("Hesitates at the menu");
+    Step(4, QStringLiteral("marker"), [&] {
+        ASSERT_TRUE(playerAt.has_value());
+        m_driver.Keys(main, {QStringLiteral("ctrl+m")});
+        QString details = m_driver.Visible(QStringLiteral("Marker Details"), 3000);
+        if (details.isEmpty()) {
+            m_driver.Log(QStringLiteral("   Ctrl+M opened no marker; the player's Create Marker button does"));
+            const QPoint button = *playerAt + QPoint(105, 292);
+            m_driver.Tool(QStringLiteral("xdotool"),
+                          {QStringLiteral("mousemove"), QString::number(button.x()), QString::number(button.y()),
+                           QStringLiteral("click"), QStringLiteral("1")});
+            details = m_driver.Visible(QStringLiteral("Marker Details"));
+        }
+        ASSERT_FALSE(details.isEmpty()) << "the marker's details";
+        m_driver.Keys(details, {});
+        m_driver.Type(markerName);
+        Shot(QStringLiteral("04-marker-details"));
+        m_driver.Keys(details, {QStringLiteral("Return")});
+        ASSERT_TRUE(m_driver.Gone(QStringLiteral("Marker Details")));
+        Shot(QStringLiteral("04-marker-added"));
+        // A new mark on the strip, where the paused frame's time falls.
+        const std::vector<int> marks = MarkerMarks(m_driver.Screen(), *playerAt);
+        ASSERT_EQ(marks.size(), markTimes.size() + 1) << "a new marker mark";
+        ASSERT_GE(pausedFrame, 0);
+        const double time = double(pausedFrame) / tavex::e2e::kScreenRate;
+        std::vector<double> all = markTimes;
+        all.insert(std::upper_bound(all.begin(), all.end(), time), time);
+        const size_t index = std::find(all.begin(), all.end(), time) - all.begin();
+        if (index > 0 && index + 1 < all.size())
+            EXPECT_NEAR(double(marks[index] - marks[0]) / (marks.back() - marks[0]),
+                        (time - all.front()) / (all.back() - all.front()), 0.03)
+                << "the new marker stands at the playhead, " << time << " s";
+        m_driver.Keys(main, {QStringLiteral("ctrl+s")});
+        EXPECT_TRUE(SessionDriver::WaitFor([&] { return MarkersHold(markerName); }, 30000))
+            << "the saved markers of the first recording hold the new one";
+    });
     NotYet(5, QStringLiteral("search"), QStringLiteral("the Search Editor's keystroke search is not driven yet"));
     NotYet(6, QStringLiteral("graph"), QStringLiteral("the Time On Task graph is not driven by keys yet"));
     NotYet(7, QStringLiteral("present"),
@@ -386,6 +453,7 @@ TEST_F(FirstSession, FromANewProjectThroughImportAndConfigurationToARestart)
         ASSERT_FALSE(main.isEmpty()) << "the recent project opened";
         Shot(QStringLiteral("11-reopened"));
         EXPECT_EQ(Xpath(ProjectFile(), QStringLiteral("count(//TavexStudies/Study//Session)")), QStringLiteral("2"));
+        EXPECT_TRUE(MarkersHold(markerName)) << "the marker of step 4";
         m_driver.Keys(main, {QStringLiteral("alt+f"), QStringLiteral("Up"), QStringLiteral("Return")});
         EXPECT_EQ(m_driver.WaitForExit(), 0);
     });
