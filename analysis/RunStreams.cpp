@@ -134,6 +134,29 @@ void CStreamEvents::Reserve(std::size_t count)
     m_events.reserve(count);
 }
 
+void CStreamEvents::Adopt(CStreamRoom&& room)
+{
+    m_events = std::move(room.events);
+    m_times = std::move(room.times);
+    m_hasTime = std::move(room.hasTime);
+    m_events.clear();
+    m_times.clear();
+    m_hasTime.clear();
+}
+
+void CStreamEvents::Recycle(CStreamRoom& room)
+{
+    for (ITavexEvent* event : m_events)
+        event->Release();
+    m_events.clear();
+    m_times.clear();
+    m_hasTime.clear();
+    room.events = std::move(m_events);
+    room.times = std::move(m_times);
+    room.hasTime = std::move(m_hasTime);
+    m_events.clear();
+}
+
 void CStreamEvents::ReadTimes()
 {
     if (m_timed)
@@ -186,6 +209,14 @@ void CRunStreams::Clear()
 {
     m_uuid = GUID{};
     m_recording.Release();
+    // A cache no enumerator holds any more leaves its room for the next
+    // recording's streams.
+    for (Entry& entry : m_streams) {
+        if (entry.events && entry.events.use_count() == 1) {
+            m_rooms.emplace_back();
+            entry.events->Recycle(m_rooms.back());
+        }
+    }
     m_streams.clear();
     m_data.reset();
 }
@@ -233,6 +264,10 @@ EStreamOpen CRunStreams::OpenStream(const GUID& streamID, std::shared_ptr<const 
     if (open == EStreamOpen::Ok) {
         read = std::make_shared<CStreamEvents>();
         read->stream = stream;
+        if (!m_rooms.empty()) {
+            read->Adopt(std::move(m_rooms.back()));
+            m_rooms.pop_back();
+        }
         // The count only sizes the store, so a damaged one cannot ask for much.
         ULONG count = 0;
         if (SUCCEEDED(stream->GetEventCount(&count)))

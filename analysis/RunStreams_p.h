@@ -13,6 +13,15 @@
 
 namespace tavex::analysis {
 
+// The room a stream's cache reads into, kept from one recording to the next:
+// giving it back to the heap and taking it again for every recording makes
+// the heap merge and split all of the freed events each time.
+struct CStreamRoom {
+    std::vector<ITavexEvent*> events;
+    std::vector<LONGLONG> times;
+    std::vector<unsigned char> hasTime;
+};
+
 class CStreamEvents
 {
 public:
@@ -26,6 +35,10 @@ public:
     void Read(IEnumTavexEvent* events, bool timed);
     // Room for that many events before Read.
     void Reserve(std::size_t count);
+    // Reads into the room given (emptied) before Read.
+    void Adopt(CStreamRoom&& room);
+    // Lets the events go and hands the room, emptied, to `room`.
+    void Recycle(CStreamRoom& room);
     // Reads the times when Read did not.
     void ReadTimes();
 
@@ -99,6 +112,8 @@ private:
     CComPtr<ITavexRecording> m_recording;
     std::vector<Entry> m_streams;
     std::shared_ptr<void> m_data;
+    // The rooms of the last recording's streams, for the next one's.
+    std::vector<CStreamRoom> m_rooms;
 };
 
 // The same from the run's cache, as the cached events and the range

@@ -1,8 +1,9 @@
 // A storyboard's production through the presenter's writer against the media
-// layer's writer on the same timeline in the same process: the three 1280x720
-// MPEG-4 clips of the timeline production bench (4 s each, made by ffmpeg
-// at start) with a tone, a one-second gap before the second and the third
-// clip as their transitions' time, uncompressed PCM sound, mpeg4 video. The
+// layer's writer on the same timeline in the same process: a title, the
+// three 1280x720 MPEG-4 clips of the timeline production bench (4 s each,
+// made by ffmpeg at start) with a tone, another title, and one-second fade
+// transitions between them, assembled on the Present engine as the Present
+// player assembles a storyboard; uncompressed PCM sound, mpeg4 video. The
 // presenter's run is the whole CFileWriter::Write: the progress dialog
 // (offscreen), its worker, its 100 ms timer and the graph events; the
 // baseline builds and runs the same output graph and waits for its end. The
@@ -11,10 +12,15 @@
 #include <presenter/FileWriter.h>
 #include <presenter/FileWritingProgressDlg.h>
 
+#include <presenter/clips/ClipTimeline.h>
+#include <presenter/clips/TitleClip.h>
+
+#include <media/CDShowControl.h>
 #include <media/audionotes/GraphNotify.h>
 #include <media/QVXDSFileWriter.h>
 #include <media/facts/QVXDSMovieConfig.h>
 #include <timeline/QVXDSTimeline.h>
+#include <timeline/TransitionList.h>
 
 #include <platform/dshow/DShow.h>
 #include <platform/dshow/ffmpeg/SystemFilters.h>
@@ -50,47 +56,63 @@ QTemporaryDir& Folder()
 const std::vector<QString>& Media()
 {
     static const std::vector<QString> media =
-        tavex::bench::MakeProductionClips(Folder(), kWidth, kHeight, kClipSeconds, kClips * kClipSeconds + 2);
+        tavex::bench::MakeProductionClips(Folder(), kWidth, kHeight, kClipSeconds, kClips * kClipSeconds + 8);
     return media;
 }
 
-// The storyboard's timeline: each clip after the one before and, from the
-// second on, its transition's second.
+// The storyboard on the engine: title, clips, title, each after the one
+// before, a fade transition of a second between neighbours, and the tone
+// under the whole.
 struct Storyboard {
     QVXDSMovieConfig config;
-    std::unique_ptr<QVXDSTimeline> timeline;
+    std::unique_ptr<CDShowControl> engine;
+    std::vector<std::unique_ptr<CTitleClip>> titles;
+
+    QVXDSTimeline* Timeline() const { return engine ? engine->GetTimeline() : nullptr; }
 
     bool Build()
     {
-        timeline = std::make_unique<QVXDSTimeline>(nullptr, TRUE, TRUE);
-        if (FAILED(timeline->SetVideoGroupFormat(kWidth, kHeight, 30)))
-            return false;
-        CComPtr<IAMTimelineComp> video;
-        timeline->GetVideoComp(&video, timeline->GetVideoCompNum());
-        CComPtr<IAMTimelineTrack> track;
-        timeline->AddTrackToComp(video, &track, -1);
-        REFERENCE_TIME at = 0;
+        engine = std::make_unique<CDShowControl>(nullptr);
+        CDShowClipTimeline target(*engine);
+        for (const char16_t* name : {u"Highlights", u"The End"}) {
+            auto title = std::make_unique<CTitleClip>();
+            title->SetName(name);
+            title->SetDuration(2 * kSecond);
+            titles.push_back(std::move(title));
+        }
+        std::vector<std::pair<LONGLONG, LONGLONG>> transitions;
+        LONGLONG at = 0;
+        const auto transition = [&] { transitions.emplace_back(at, at + kSecond); };
+        at = titles[0]->AddToTimeline(target, at, kWidth, kHeight);
         for (int i = 0; i < kClips; ++i) {
-            if (i > 0)
-                at += kSecond;
-            CComBSTR name(CString(Media()[size_t(i)]));
-            if (FAILED(timeline->AddSourceToTrack(track, name, at, at + kClipSeconds * kSecond, 0,
-                                                  kClipSeconds * kSecond, FALSE, 0)))
+            transition();
+            const CString name(Media()[size_t(i)]);
+            if (FAILED(engine->AddClip(kVideoTrack, name, at, at + kClipSeconds * kSecond, 0, kClipSeconds * kSecond,
+                                       FALSE, FALSE, FALSE)))
                 return false;
             at += kClipSeconds * kSecond;
         }
+        transition();
+        at = titles[1]->AddToTimeline(target, at, kWidth, kHeight);
+        // Each transition puts its own length into the timeline.
+        LONGLONG shift = 0;
+        for (auto [start, stop] : transitions) {
+            tagTRANSITION record;
+            record.strTransName = u"Fade";
+            record.rtStart = start + shift;
+            record.rtStop = stop + shift;
+            engine->AddCameraTransition(&record);
+            shift += stop - start;
+        }
+        const LONGLONG length = at + shift;
+        if (FAILED(engine->AddAudioClip(kAudioTrack, CString(Media()[kClips]), 0, length, 0, length, 0, FALSE, FALSE,
+                                        FALSE)))
+            return false;
+        engine->UpdateVideoFormat(TRUE);
+        engine->UpdateCameraFormat();
+        if (!Timeline())
+            return false;
         WAVEFORMATEX wfx{WAVE_FORMAT_PCM, 2, 44100, 176400, 4, 16, 0};
-        if (FAILED(timeline->CreateAudioGroup(&wfx)))
-            return false;
-        CComPtr<IAMTimelineGroup> audio;
-        timeline->GetAudioGroup(&audio);
-        CComPtr<IAMTimelineComp> comp;
-        timeline->AddCompToGroup(audio, &comp, -1);
-        CComPtr<IAMTimelineTrack> sound;
-        timeline->AddTrackToComp(comp, &sound, -1);
-        CComBSTR tone{CString(Media()[kClips])};
-        if (FAILED(timeline->AddSourceToTrack(sound, tone, 0, at, 0, at, FALSE, 0)))
-            return false;
         config.m_nProductionFormat = 0;
         config.SetString(u"VideoCompressor", u"MPEG-4 part 2");
         config.SetString(u"AviHandler", u"FMP4");
@@ -127,7 +149,7 @@ double ThroughPresenter(Storyboard& board)
     CFileWriter writer;
     CFileWritingProgressDlg dialog(&writer);
     writer.SetProductionSettings(&board.config, u"Storyboard", nullptr);
-    writer.SetSource(board.timeline.get());
+    writer.SetSource(board.Timeline());
     writer.SetTempFolder(CString(Folder().path()));
     writer.AttachProgressDialog(&dialog);
     CString path;
@@ -142,7 +164,7 @@ double ThroughMediaWriter(Storyboard& board)
 {
     QVXDSFileWriter writer;
     writer.SetProductionSettings(&board.config, u"Storyboard", nullptr);
-    writer.SetSource(board.timeline.get());
+    writer.SetSource(board.Timeline());
     const CString path(Folder().filePath(QStringLiteral("baseline.avi")));
     const auto start = std::chrono::steady_clock::now();
     if (FAILED(writer.WriteAviToFile(path, TRUE, nullptr)))

@@ -9,6 +9,7 @@
 #include <interfaces/ProjectClip.h>
 #include <interfaces/TreeNodeDragFormat.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -32,6 +33,16 @@ inline bool ReadStoryboardBlock(const QByteArray& block, int& storyboardIndex, i
     storyboardIndex = static_cast<int>(index);
     clipCount = static_cast<int>(count);
     return clipCount != 0 && storyboardIndex != -1;
+}
+
+// The selected clips of the main window's storyboard view of that index
+// (the drag's source); false without such a view. The Present frame plugs
+// it in for the readers below it.
+using StoryboardClipsSource = std::function<bool(int index, std::vector<std::shared_ptr<IProjectClip>>& clips)>;
+inline StoryboardClipsSource& StoryboardSelectedClips()
+{
+    static StoryboardClipsSource source;
+    return source;
 }
 
 inline QByteArray WriteClipBinBlock(const std::vector<DWORD>& clipHandles)

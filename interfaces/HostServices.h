@@ -123,6 +123,12 @@ public:
     virtual void PausePlayback() {}
     // Plays again as it played before the pause (a task or the selection for Range).
     virtual void ResumePlayback(Playback kind) { (void)kind; }
+
+    // A time-span edit waits for Apply or Cancel.
+    virtual bool IsApplyEnabled() const { return false; }
+    // Moves the shown clip's band on the strip to the selection; the edit
+    // then waits for Apply.
+    virtual void AdjustClipToSelection(const std::shared_ptr<IProjectMovieClip>& clip) { (void)clip; }
 };
 
 class IProjectMedia

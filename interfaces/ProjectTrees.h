@@ -24,6 +24,8 @@ public:
     virtual void ApplyItemStates(const std::vector<DWORD>& states) = 0;
     virtual void SelectTitleClipNode(IProjectClip* clip) = 0;
     virtual void SelectReportClipNode(const std::shared_ptr<IProjectClip>& graph) = 0;
+    // Selects the node that shows the clip (video, title clip or graph).
+    virtual void SelectItemNode(const IProjectClip* clip) { (void)clip; }
 
     // For a project being replaced: rebuild (and repaint) from the project.
     virtual bool IsTreeVisible() const { return false; }

@@ -370,13 +370,15 @@ void CPlayerViewBase::InitPlayer()
         return;
     }
     int answer = 1;
+    // A copy: loading lets go of the current recording before it is shown.
+    const std::shared_ptr<QVXSorvaSession> recording = m_currentSession;
     if (mode == kRecording) {
-        answer = LoadRecording(m_currentSession);
+        answer = LoadRecording(recording);
     } else if (mode == kHighlight || mode == kHighlightStill) {
         ShowHighlightPreview(m_storyboardIndex, false);
         return;
     } else {
-        LoadRecording(m_currentSession);
+        LoadRecording(recording);
         answer = LoadClip(m_currentClip);
     }
     if (answer != 0 && answer != 3) {

@@ -4,13 +4,17 @@
 
 #include <project/ManagerProject.h>
 #include <project/QVXSorvaSession.h>
+#include <workspace/SorvaneTreeView.h>
 #include <utility/WindowHelpers.h>
 
+#include <platform/com/ComVariant.h>
 #include <platform/win/ui/DialogControls.h>
 #include <platform/win/ui/GdiObjects.h>
 #include <platform/win/ui/RichEditCtrl.h>
 
 #include <QSlider>
+
+#include <algorithm>
 
 namespace {
 
@@ -259,8 +263,27 @@ CMovieClipDlg::CMovieClipDlg(const CMovieClip& clip, std::shared_ptr<QVXSorvaSes
     : CPIPPositionDlgBase<CAudioTextTimeDlgBase>(IDD_MOVIE_CLIP, clip.GetPIPPosition(), clip.GetFrameWidth(),
                                                  clip.GetFrameHeight(), u"Movie Clips", kNoteItemVideoClip,
                                                  Resolve(clip, recording).get()),
-      m_fromStoryboard(fromStoryboard), m_working(clip), m_recording(Resolve(clip, std::move(recording)))
+      m_fromStoryboard(fromStoryboard), m_working(clip), m_recording(Resolve(clip, recording))
 {
+    // A clip whose recording left the project takes the one selected in the
+    // tree, if any; its frame is that recording's.
+    CManagerProject* project = CManagerProject::GetExistingInstance();
+    if (recording && !(project && project->FindSession(m_working.GetRecordingGUID())) &&
+        m_working.InitFromSelection()) {
+        m_frameWidth = m_working.GetFrameWidth();
+        m_frameHeight = m_working.GetFrameHeight();
+        if (std::shared_ptr<QVXSorvaSession> taken =
+                project ? project->FindSession(m_working.GetRecordingGUID()) : nullptr)
+            m_recording = std::move(taken);
+    }
+    // The time fields end at the recording's end.
+    if (m_recording) {
+        CComVariant length;
+        if (SUCCEEDED(m_recording->GetRecordingLength(&length)) && length.vt == VT_I8 && length.llVal > 0) {
+            const LONGLONG ms = length.llVal / 10000;
+            m_start.m_maximum = m_end.m_maximum = DWORD(std::min<LONGLONG>(ms, 0xFFFFFFFF));
+        }
+    }
     if (!m_working.GetAudioNoteSubFolder().IsEmpty())
         SetNoteSubFolder(m_working.GetAudioNoteSubFolder());
     else if (m_recording)
@@ -349,8 +372,20 @@ void CDefaultPIPPositionDlg::OnOK()
     saved.SaveDefault();
 }
 
+std::shared_ptr<QVXSorvaSession> SelectedTreeRecording()
+{
+    const ProjectTrees& trees = GetProjectTrees();
+    for (IProjectTreeView* view : {trees.analyze, trees.present, trees.graph}) {
+        auto* tree = dynamic_cast<CSorvaneTreeView*>(view);
+        if (tree && tree->IsTreeVisible())
+            return CSorvaneTreeView::GetNodeSession(tree->GetSelectedNode());
+    }
+    return nullptr;
+}
+
 void InstallClipDialogs()
 {
+    CMovieClip::SetSelectedRecordingSource(SelectedTreeRecording);
     CMovieClip::SetEditor(
         [](CMovieClip& working, const std::shared_ptr<QVXSorvaSession>& recording, bool fromStoryboard) -> int {
             CMovieClipDlg dialog(working, recording, fromStoryboard);

@@ -110,5 +110,8 @@ private:
     std::unique_ptr<QImage> m_camera;
 };
 
-// Puts the video clip dialog behind the clip model's editing seam.
+// The recording holding the selected node of the shown work mode's tree.
+std::shared_ptr<QVXSorvaSession> SelectedTreeRecording();
+// Puts the video clip dialog behind the clip model's editing seam and the
+// tree's selected recording behind the clip's.
 void InstallClipDialogs();

@@ -10,6 +10,8 @@
 
 #include <player/PresenterPlayerView.h>
 
+#include <media/CDShowControl.h>
+
 #include <shell/settings/ManagerSettings.h>
 
 #include <project/ManagerProject.h>
@@ -20,14 +22,20 @@
 
 #include <resources/manager/frame_ids.h>
 #include <resources/manager/production_ids.h>
+#include <resources/manager/shell_ids.h>
+#include <resources/manager/workspace_ids.h>
 
 #include <platform/win/ui/Windowing.h>
 
 #include <platform/win/MessageBox.h>
 #include <platform/win/ui/Menu.h>
+#include <platform/win/ui/WinApp.h>
+#include <platform/win/ui/MenuResources.h>
 
 #include <QMenu>
 #include <QSplitter>
+
+#include <algorithm>
 
 namespace {
 
@@ -55,10 +63,13 @@ CPresenterFrame::CPresenterFrame(IModeFrameHost* host, const CModeLayout& layout
 CPresenterFrame::~CPresenterFrame()
 {
     m_projectTree.SetHost(nullptr);
+    m_details.SetHost(nullptr);
     if (m_player)
         m_player->SetHost(nullptr);
-    if (CManagerProject* project = CManagerProject::GetExistingInstance())
+    if (CManagerProject* project = CManagerProject::GetExistingInstance()) {
         project->RemoveListener(&m_projectTree);
+        project->RemoveListener(&m_details);
+    }
 }
 
 bool CPresenterFrame::CreatePanes()
@@ -77,9 +88,20 @@ bool CPresenterFrame::CreatePanes()
     caption += m_projectTree.GetWindowText();
     m_projectTree.SetWindowText(caption);
     m_projectTree.SetHost(this);
-    m_details = new CPresenterDetailsPane;
+    CWnd leftWnd;
+    leftWnd.Attach(m_leftColumn);
+    const bool details =
+        m_details.CFormView::Create(nullptr, LoadText(IDS_DETAILS_CAPTION).GetString(), WS_CHILD | WS_VISIBLE,
+                                    CRect(0, 400, 200, 600), &leftWnd, AFX_IDW_PANE_FIRST + 1);
+    leftWnd.Detach();
+    if (!details) {
+        delete m_leftColumn;
+        m_leftColumn = nullptr;
+        return false;
+    }
+    m_details.SetHost(this);
     m_leftColumn->addWidget(m_projectTree.GetWidget());
-    m_leftColumn->addWidget(m_details);
+    m_leftColumn->addWidget(m_details.GetWidget());
     m_leftColumn->setChildrenCollapsible(false);
     m_leftColumn->setSizes({450, 150});
     m_splitter.SetPane(0, 0, m_leftColumn);
@@ -125,17 +147,52 @@ bool CPresenterFrame::CreatePanes()
 
     // The frame hears of project changes before the tree (the base
     // registers the frame when it is created).
-    if (CManagerProject* project = CManagerProject::GetInstance())
+    if (CManagerProject* project = CManagerProject::GetInstance()) {
         project->AddListener(&m_projectTree);
+        project->AddListener(&m_details);
+    }
+    m_details.OnInitialUpdate();
     m_projectTree.OnInitialUpdate();
     m_clipBin->OnInitialUpdate();
     m_container->OnInitialUpdate();
     return true;
 }
 
+namespace {
+
+// Menu 351: the main menu with the production commands in its File popup,
+// above the preferences; made on the first show and kept.
+void MakePresenterMenu()
+{
+    static MenuTemplate menu{IDR_PRESENTER_MENU, {}};
+    if (FindMenuTemplate(IDR_PRESENTER_MENU))
+        return;
+    const std::vector<MenuItemTemplate> production = {
+        {ID_PRODUCE_HIGHLIGHT_VIDEO, u"Produce &Highlight Video...\tCtrl+H", {}},
+        {ID_PRODUCE_CLIPS, u"Produce C&lip(s)...", {}},
+        {ID_VORU_ZID_IZID, u"Voru zid Iz&id...", {}},
+        {0, nullptr, {}}};
+    if (const MenuTemplate* main = FindMenuTemplate(IDR_MAINFRAME))
+        menu.items = main->items;
+    if (menu.items.empty() || menu.items.front().popup.empty()) {
+        menu.items.insert(menu.items.begin(), MenuItemTemplate{0, u"&File", production});
+    } else {
+        std::vector<MenuItemTemplate>& file = menu.items.front().popup;
+        auto at = std::find_if(file.begin(), file.end(), [](const MenuItemTemplate& item) { return item.id == 32780; });
+        file.insert(at, production.begin(), production.end());
+    }
+    RegisterMenuTemplate(&menu);
+}
+
+} // namespace
+
 void CPresenterFrame::OnShowWindow(BOOL show, UINT status)
 {
     CModeFrame::OnShowWindow(show, status);
+    // The main window shows the Present menu while the frame shows.
+    MakePresenterMenu();
+    if (auto* main = dynamic_cast<CFrameWnd*>(AfxGetMainWnd()); main && main != this)
+        main->LoadMenuResource(show ? IDR_PRESENTER_MENU : IDR_MAINFRAME);
     if (GetPlayer())
         GetPlayer()->OnFrameShown(show != FALSE);
     if (show)
@@ -145,16 +202,89 @@ void CPresenterFrame::OnShowWindow(BOOL show, UINT status)
     PropagateSession();
 }
 
+namespace {
+
+// The size of the pane along the splitter, and the other panes' together.
+int PaneSize(const QSplitter* splitter, int index)
+{
+    const QList<int> sizes = splitter ? splitter->sizes() : QList<int>();
+    return index < sizes.size() ? sizes[index] : 0;
+}
+
+void SetPaneSize(QSplitter* splitter, int index, int size)
+{
+    QList<int> sizes = splitter ? splitter->sizes() : QList<int>();
+    if (size <= 0 || index >= sizes.size() || sizes.size() != 2)
+        return;
+    const int total = sizes[0] + sizes[1];
+    if (total <= 0)
+        return;
+    size = std::min(size, total);
+    sizes[index] = size;
+    sizes[1 - index] = total - size;
+    splitter->setSizes(sizes);
+}
+
+} // namespace
+
+void CPresenterFrame::ApplySavedLayout()
+{
+    CModeFrame::ApplySavedLayout();
+    if (!m_settings)
+        return;
+    const CWndPosConfig& layout = m_settings->m_WndPosConfig;
+    SetPaneSize(m_leftColumn, 1, layout.m_PresenterDetails.sizeHorzCY);
+    SetPaneSize(m_binRow, 1, layout.m_PresenterVideoPlayer.sizeVertCX);
+    SetPaneSize(m_rightColumn, 1, layout.m_PresenterStoryboard.sizeHorzCY);
+}
+
 void CPresenterFrame::SaveLayout()
 {
     CModeFrame::SaveLayout();
+    if (m_settings) {
+        CWndPosConfig& layout = m_settings->m_WndPosConfig;
+        layout.m_PresenterDetails.idDockBar = AFX_IDW_DOCKBAR_BOTTOM;
+        layout.m_PresenterDetails.sizeHorzCY = PaneSize(m_leftColumn, 1);
+        layout.m_PresenterVideoPlayer.idDockBar = AFX_IDW_DOCKBAR_RIGHT;
+        layout.m_PresenterVideoPlayer.sizeVertCX = PaneSize(m_binRow, 1);
+        layout.m_PresenterStoryboard.idDockBar = AFX_IDW_DOCKBAR_BOTTOM;
+        layout.m_PresenterStoryboard.sizeHorzCY = PaneSize(m_rightColumn, 1);
+    }
     if (GetPlayer())
         GetPlayer()->SaveSettings();
+}
+
+void CPresenterFrame::OnAppClosing()
+{
+    CPresenterPlayerView* view = PlayerView();
+    if (!view)
+        return;
+    CDShowControl* engine = view->GetEngine();
+    if (engine)
+        engine->ReleaseFileLocks();
+    view->DestroyPreviewWindow();
+    if (engine) {
+        engine->KillActionThread(TRUE);
+        engine->ReleaseTimeline();
+    }
+}
+
+LONGLONG CPresenterFrame::TimeToFrameNumber(LONGLONG time)
+{
+    CPresenterPlayerView* view = PlayerView();
+    return view ? view->TimeToFrame(time) : -1;
+}
+
+LONGLONG CPresenterFrame::GetMediaLength()
+{
+    CPresenterPlayerView* view = PlayerView();
+    return view && view->GetEngine() ? view->GetPlayLength() : 0;
 }
 
 void CPresenterFrame::PropagateSession()
 {
     CModeFrame::PropagateSession();
+    m_details.SetSessionGuid(GetSessionGuid());
     if (m_clipBin)
         m_clipBin->SetCurrentSession(GetSessionGuid());
 }
@@ -341,8 +471,7 @@ void CPresenterFrame::SetNavigationActive(bool navigation)
     if (!navigation)
         return;
     if (!m_projectTree.GetSelectedNode()) {
-        if (m_details)
-            m_details->ShowNothing();
+        m_details.ShowClip(nullptr);
         if (GetPlayer())
             GetPlayer()->ShowClips({}, false);
     }
@@ -378,8 +507,7 @@ void CPresenterFrame::OnClipBinSelectionChanged(const ClipArray& clips)
     m_bSelectionGuard = false;
     if (videoClip)
         GetPlayer()->ConfirmDiscardClipEdit(clip, true);
-    if (m_details)
-        m_details->ShowClip(clip);
+    m_details.ShowClip(clip);
 }
 
 void CPresenterFrame::SelectClipOfTreeNode()
@@ -424,8 +552,8 @@ void CPresenterFrame::OnStoryboardSelectionChanged(int clip)
                     later = true;
         if (selection.size() < 2 || (later && (!aimed || clip == m_nClickedClip)))
             GetPlayer()->PreviewStoryboard(clip, false);
-        if (!selection.empty() && m_details)
-            m_details->ShowClip(view->GetClip(selection.back()));
+        if (!selection.empty())
+            m_details.ShowClip(view->GetClip(selection.back()));
     }
     m_nClickedClip = -1;
     ComputeClipEndTimes();
@@ -566,8 +694,7 @@ void CPresenterFrame::OnTreeSelectionChanged(CSuperTreeNode* node)
     // A tree selection made to follow a bin pick: the pick has shown it.
     if (!m_bSelectionGuard)
         ShowNodeInPlayer(node, false);
-    if (m_details)
-        m_details->ShowNode(node);
+    m_details.ShowNode(node);
     if (!m_clipBin || m_bSelectionGuard)
         return;
     m_bSelectionGuard = true;

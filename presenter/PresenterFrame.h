@@ -10,6 +10,7 @@
 #include <presenter/PresenterHosts.h>
 
 #include <workspace/ModeFrame.h>
+#include <workspace/DetailsView.h>
 #include <workspace/SorvaneTreeView.h>
 
 #include <interfaces/PlayerView.h>
@@ -21,7 +22,6 @@
 
 class CClipBinView;
 class CManagerSettings;
-class CPresenterDetailsPane;
 class CPresenterPlayerView;
 class CProductionRun;
 class CStoryboardContainerView;
@@ -53,7 +53,7 @@ public:
     CClipBinView* GetClipBinView() const { return m_clipBin; }
     CSorvaneTreeView& GetSorvaneTree() { return m_projectTree; }
     IProjectTreeView* GetProjectTreeView() override { return &m_projectTree; }
-    CPresenterDetailsPane* GetDetailsPane() const { return m_details; }
+    CDetailsView* GetDetailsPane() { return &m_details; }
     IPresenterPlayer* GetPlayer() const { return m_player.get(); }
     bool IsPlayerPlaying() const { return m_bPlayerPlaying; }
     bool IsPlayerPlayingRange() const { return m_bPlayerPlayingRange; }
@@ -91,6 +91,9 @@ public:
     void OnPlayerRangeStarted() override;
     CCameraView* GetCameraView() override { return nullptr; }
     void* GetSelectedTreeNode() override { return m_projectTree.GetSelectedNode(); }
+    // The details pane's questions the player answers.
+    LONGLONG TimeToFrameNumber(LONGLONG time) override;
+    LONGLONG GetMediaLength() override;
     int GetTimelineLeftInset() override;
     int GetTimelineMaxHeight() override { return 0x7FFFFFFF; }
     void OnTimelineMarkerActivated(ITavexEventMarker*) override {}
@@ -142,7 +145,14 @@ public:
 
     BOOL OnProjectChanged(ProjectChangeInfo info) override;
     void OnShowWindow(BOOL show, UINT status) override;
+    // The columns, and the sizes of the details, player and storyboard
+    // panes in the window layout settings; a stored size of 0 keeps the
+    // pane's current one.
     void SaveLayout() override;
+    void ApplySavedLayout() override;
+    // Before the project closes: the player lets go of its files, its
+    // preview window, its worker and its timeline.
+    void OnAppClosing() override;
     bool CanLeaveTab() override { return !GetPlayer() || GetPlayer()->CanSwitchMode(); }
     void PropagateSession() override;
     // The production commands and their states; the rest to the base.
@@ -167,7 +177,7 @@ private:
     CClipBinView* m_clipBin = nullptr;
     CStoryboardContainerView* m_container = nullptr;
     CSorvaneTreeView m_projectTree;
-    CPresenterDetailsPane* m_details = nullptr;
+    CDetailsView m_details;
     std::unique_ptr<IPresenterPlayer> m_player;
     QSplitter* m_leftColumn = nullptr;
     QSplitter* m_rightColumn = nullptr;

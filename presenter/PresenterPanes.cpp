@@ -26,49 +26,6 @@ PresenterPlayerMaker& PlayerMaker()
 
 } // namespace
 
-CPresenterDetailsPane::CPresenterDetailsPane(QWidget* parent) : QLabel(parent)
-{
-    setObjectName(QStringLiteral("PresentDetails"));
-    setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    setWordWrap(true);
-    setMargin(6);
-    setAutoFillBackground(true);
-    setBackgroundRole(QPalette::Base);
-    setTextFormat(Qt::PlainText);
-}
-
-void CPresenterDetailsPane::ShowClip(const std::shared_ptr<IProjectClip>& clip)
-{
-    if (!clip)
-        return;
-    QStringList lines;
-    lines << clip->GetName().qt();
-    if (auto* base = dynamic_cast<CClipBase*>(clip.get())) {
-        if (!base->GetClipTypeText().IsEmpty())
-            lines << base->GetClipTypeText().qt();
-        CString length;
-        FormatReferenceTime(base->GetDuration(), length);
-        lines << length.qt();
-        if (!base->GetTextNote().IsEmpty())
-            lines << base->GetTextNote().qt();
-    }
-    setText(lines.join(QLatin1Char('\n')));
-}
-
-void CPresenterDetailsPane::ShowNode(CSuperTreeNode* node)
-{
-    if (!node) {
-        ShowNothing();
-        return;
-    }
-    setText(node->GetLabel().qt());
-}
-
-void CPresenterDetailsPane::ShowNothing()
-{
-    clear();
-}
-
 namespace {
 
 CString PlayerSettingsKey()

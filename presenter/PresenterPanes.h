@@ -1,6 +1,5 @@
-// The Present frame's details pane and its player pane: the details pane
-// names the selected clip or tree node with its type, length and note; the
-// player pane is the Present player behind the face the frame drives.
+// The Present frame's player pane: the Present player behind the face the
+// frame drives.
 // Tests: tests/production/test_presenter_frame.cpp.
 #pragma once
 
@@ -8,7 +7,7 @@
 
 #include <platform/win/MessageBox.h>
 
-#include <QLabel>
+#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -16,17 +15,6 @@
 class CPresenterPlayerView;
 class CSuperTreeNode;
 class CWnd;
-
-class CPresenterDetailsPane : public QLabel
-{
-public:
-    explicit CPresenterDetailsPane(QWidget* parent = nullptr);
-    // Nothing for an empty pointer.
-    void ShowClip(const std::shared_ptr<IProjectClip>& clip);
-    // A tree node; null clears the pane.
-    void ShowNode(CSuperTreeNode* node);
-    void ShowNothing();
-};
 
 // The Present player as the frame drives it, reading and writing its
 // settings in the "Presenter\Player" key.

@@ -33,8 +33,43 @@ CString Text(UINT id)
     return text;
 }
 
-// The Windows Media profile the full-motion route renders with.
+// The Windows Media profile the full-motion route renders with: WMV2 video
+// at the production's size and rate, WMA2 stereo sound at 44,100 Hz.
 constexpr UINT kFullMotionProfile = 881;
+
+constexpr char16_t kFullMotionProfileText[] =
+    uR"(<profile version="458752" name="Full Motion Video" description="Full motion video with stereo sound">
+  <streamconfig majortype="{73647561-0000-0010-8000-00AA00389B71}" streamnumber="1" streamname="Audio Stream"
+                inputname="Audio409" bitrate="64000" bufferwindow="3000">
+    <wmmediatype subtype="{00000161-0000-0010-8000-00AA00389B71}" bfixedsizesamples="1" btemporalcompression="0" lsamplesize="2973">
+      <waveformatex wFormatTag="353" nChannels="2" nSamplesPerSec="44100" nAvgBytesPerSec="8000" nBlockAlign="2973"
+                    wBitsPerSample="16" codecdata=""/>
+    </wmmediatype>
+  </streamconfig>
+  <streamconfig majortype="{73646976-0000-0010-8000-00AA00389B71}" streamnumber="2" streamname="Video Stream"
+                inputname="Video409" bitrate="1000000" bufferwindow="5000">
+    <videomediaprops maxkeyframespacing="30000000" quality="90"/>
+    <wmmediatype subtype="{32564D57-0000-0010-8000-00AA00389B71}" bfixedsizesamples="0" btemporalcompression="1" lsamplesize="0">
+      <videoinfoheader dwbitrate="1000000" dwbiterrorrate="0" avgtimeperframe="333333">
+        <rcsource left="0" top="0" right="0" bottom="0"/>
+        <rctarget left="0" top="0" right="0" bottom="0"/>
+        <bitmapinfoheader biwidth="0" biheight="0" biplanes="1" bibitcount="24" bicompression="WMV2" bisizeimage="0"
+                          bixpelspermeter="0" biypelspermeter="0" biclrused="0" biclrimportant="0"/>
+      </videoinfoheader>
+    </wmmediatype>
+  </streamconfig>
+</profile>)";
+
+void RegisterFullMotionProfile()
+{
+    static const bool registered = [] {
+        const auto* bytes = reinterpret_cast<const BYTE*>(kFullMotionProfileText);
+        tavex::media::RegisterProfileResource(kFullMotionProfile,
+                                              std::vector<BYTE>(bytes, bytes + sizeof kFullMotionProfileText - 2));
+        return true;
+    }();
+    (void)registered;
+}
 
 void WriteReport(const CString& path, CMovieConfig& local, CFileWriter* writer, DWORD elapsed, CString& report)
 {
@@ -180,6 +215,7 @@ bool ProduceWmvFile(const CString& path, CManagerSettings* settings, CFileWriter
         return false;
     CMovieConfig local;
     local.CopyFrom(chosen);
+    RegisterFullMotionProfile();
     WMProfileSettings wm;
     wm.m_nProfileResourceId = kFullMotionProfile;
     wm.m_bIndexMode = TRUE;

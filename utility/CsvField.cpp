@@ -1,5 +1,7 @@
 #include <utility/CsvField.h>
 
+#include <QString>
+
 #include <new>
 
 bool QuoteCsvField(CString& text)
@@ -20,6 +22,25 @@ bool QuoteCsvField(CString& text)
         }
         quoted += u'"';
         text = quoted;
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+bool DefuseCsvFormula(CString& text)
+{
+    if (text.IsEmpty())
+        return true;
+    const WCHAR first = text[0];
+    if (first != u'=' && first != u'+' && first != u'-' && first != u'@' && first != u'\t' && first != u'\r')
+        return true;
+    bool number = false;
+    text.qt().toDouble(&number);
+    if (number && first != u'\t' && first != u'\r')
+        return true;
+    try {
+        text = CString(u"'") + text;
         return true;
     } catch (const std::bad_alloc&) {
         return false;

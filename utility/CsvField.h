@@ -9,3 +9,10 @@
 // Changes text in place; false when memory runs out (the text is then not to
 // be used).
 bool QuoteCsvField(CString& text);
+
+// A cell a spreadsheet would take for a formula (it starts with = + - @, a
+// tab or a carriage return, and is not a plain number) gets an apostrophe in
+// front, so captured screen text cannot run as one when the file is opened.
+// Numbers such as "-5" stay as they are. Changes text in place; false when
+// memory runs out.
+bool DefuseCsvFormula(CString& text);

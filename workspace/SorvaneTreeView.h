@@ -69,8 +69,9 @@ public:
     int GetItemCount() const override { return static_cast<int>(m_treeCtrl.GetCount()); }
     bool GetItemStates(std::vector<DWORD>& states) override;
     void ApplyItemStates(const std::vector<DWORD>& states) override;
-    void SelectTitleClipNode(IProjectClip*) override {}
-    void SelectReportClipNode(const std::shared_ptr<IProjectClip>&) override {}
+    void SelectTitleClipNode(IProjectClip* clip) override;
+    void SelectReportClipNode(const std::shared_ptr<IProjectClip>& graph) override;
+    void SelectItemNode(const IProjectClip* clip) override { SelectClipNodeOfKind(KindOfClip(clip), clip); }
     bool IsTreeVisible() const override { return IsWindowVisible() != FALSE; }
     void RebuildTree() override { RebuildTree(true); }
     void LockRedraw() override { CSuperTreeView::LockRedraw(); }
@@ -84,6 +85,18 @@ public:
     static CTavexStudy* GetNodeStudy(CSuperTreeNode* node);
     CTavexStudy* GetSelectedStudy() const { return GetNodeStudy(GetSelectedNode()); }
     void SelectStudyNode(CTavexStudy* study, int kind);
+    // Selects the first node that shows the clip (nothing when none does).
+    void SelectMovieClipNode(const std::shared_ptr<IProjectMovieClip>& clip);
+    // Quietly selects the clip's node and answers whether it is selected
+    // now; any other clip clears the selection and tells the host.
+    bool SelectClipNode(const std::shared_ptr<IProjectClip>& clip);
+    // The selected node is a clip node of the clip's kind showing that clip.
+    bool IsSelectedNodeFor(const IProjectClip* clip) const;
+    // Title clips of the open project: in the current node's folder, else a
+    // new one on its own.
+    void CreateTitleClip();
+    // The tree of the shown mode (not a storyboard) has the commands.
+    bool IsTreeActive() const;
     // Balloon text id at the node's row (at most twice per message).
     void ShowBalloonAtNode(CSuperTreeNode* node, UINT textId);
     // How often each balloon was asked for (tests read the limit's effect).
@@ -97,6 +110,17 @@ private:
     void MoveMarker();
     void UpdateMoveMarker(CCmdUI& ui);
     void ViewSurvey();
+    // Clip and Graph frame commands (ClipCommands.cpp).
+    bool UpdateClipCommand(CCmdUI& ui);
+    bool RunClipCommand(UINT id);
+    void CreateVideoClipForRecording();
+    void CreateVideoClipInFolder(CSorvaneFolderNode* folder);
+    void CreateTitleClipInFolder(CSorvaneFolderNode* folder);
+    void AdjustDurationToSelection();
+    bool SelectClipNodeOfKind(int kind, const IProjectClip* clip);
+    static int KindOfClip(const IProjectClip* clip);
+    // The study of the selected node in the shown mode's tree.
+    CTavexStudy* GetActiveTreeStudy() const;
     void EditSurveyAnswers();
     CSorvaneFolderNode* m_titleFolder = nullptr;
     CComPtr<CTavexStudy> m_projectFolders;

@@ -36,6 +36,8 @@ public:
     explicit CTreeEventFilter(CSuperTreeView* view) : m_view(view) {}
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (m_view->OnDragMouseEvent(event))
+            return true;
         if (event->type() == QEvent::MouseMove) {
             const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
             m_view->UpdateToolTip(POINT{at.x(), at.y()});
@@ -344,6 +346,8 @@ CSuperTreeView::CSuperTreeView() : QVXCtrl::CWndWithTitle<CFormView>(IDD_PROJECT
 CSuperTreeView::~CSuperTreeView()
 {
     StopAutoScroll();
+    EndDrag();
+    m_dropTarget.reset();
     m_tip.DestroyWindow();
     DeleteChildren();
     delete m_filter;
@@ -379,6 +383,8 @@ void CSuperTreeView::OnInitialUpdate()
             QWidget* viewport = static_cast<QTreeWidget*>(tree)->viewport();
             viewport->setMouseTracking(true);
             viewport->installEventFilter(m_filter);
+            m_dropTarget = std::make_unique<CSuperTreeDropTarget>(this);
+            m_dropTarget->Register(this);
             // The control's own tips are off; the view's tip names the node.
             if (m_tip.Create(GetWidget())) {
                 m_tip.AddTool(viewport, u"");
@@ -455,6 +461,14 @@ BOOL CSuperTreeView::OnNotify(WPARAM, LPARAM lParam, LRESULT* result)
     case TVN_BEGINLABELEDIT:
         *result = OnBeginLabelEdit(reinterpret_cast<NMTVDISPINFO*>(lParam)) ? 0 : 1;
         return TRUE;
+    case TVN_BEGINDRAG: {
+        const auto* note = reinterpret_cast<NMTREEVIEW*>(lParam);
+        CSuperTreeNode* node = CSuperTreeNode::GetNodeFromItem(&m_treeCtrl, note->itemNew.hItem);
+        if (node && IsLiveNode(node) && node->GetDragMode() != CSuperTreeNode::DragNone)
+            BeginDrag(node, note->ptDrag);
+        *result = 0;
+        return TRUE;
+    }
     case TVN_ENDLABELEDIT:
         *result = OnEndLabelEdit(reinterpret_cast<NMTVDISPINFO*>(lParam)) ? 1 : 0;
         return TRUE;
@@ -865,98 +879,6 @@ CSuperTreeNode* CSuperTreeView::HitTestCursor(UINT* flags) const
         return nullptr;
     const QPoint at = static_cast<QTreeWidget*>(tree)->viewport()->mapFromGlobal(QCursor::pos());
     return CSuperTreeNode::GetNodeFromItem(&m_treeCtrl, m_treeCtrl.HitTest(POINT{at.x(), at.y()}, flags));
-}
-
-// ---- dragging ----
-
-bool CSuperTreeView::BeginDrag(CSuperTreeNode* node, POINT point)
-{
-    (void)point;
-    if (!node || !node->GetItem())
-        return false;
-    m_dragNode = node;
-    m_dragMode = node->GetDragMode();
-    m_treeCtrl.SelectItem(node->GetItem());
-    if (m_dragMode == CSuperTreeNode::DragNone || (m_readOnly && m_dragMode != CSuperTreeNode::DragOutside))
-        return true; // every move shows IDC_NO, the release drops nothing
-    if (m_dragMode == CSuperTreeNode::DragInside)
-        return true;
-    // To other windows: the node's label and a handle of this drag.
-    CDragPayloadScope scope;
-    auto* face = dynamic_cast<ITreeDragNode*>(node);
-    const DWORD handle = face ? scope.Add(face) : 0;
-    COleDataSource source;
-    source.CacheGlobalData(kTreeNodeDragFormat, WriteTreeNodeBlock(node->GetLabel(), handle));
-    source.DoDragDrop(DROPEFFECT_COPY | DROPEFFECT_MOVE, m_treeCtrl.GetWidget());
-    EndDrag();
-    return false;
-}
-
-void CSuperTreeView::EndDrag()
-{
-    if (m_dragMode == CSuperTreeNode::DragInside || m_dragMode == CSuperTreeNode::DragBoth)
-        m_treeCtrl.SelectDropTarget(nullptr);
-    m_dragNode = nullptr;
-    m_dragMode = 0;
-}
-
-void CSuperTreeView::SetDragCursor(UINT id)
-{
-    m_dragCursor = id;
-    SetCursor(GetWidget(), id == IDC_NO ? LoadCursor(nullptr, IDC_NO) : LoadCursorResource(id));
-}
-
-int CSuperTreeView::EffectiveDragMode(POINT screen) const
-{
-    int mode = m_dragMode;
-    if (mode == CSuperTreeNode::DragInside && m_readOnly)
-        return 0;
-    if (mode == CSuperTreeNode::DragBoth) {
-        QWidget* tree = m_treeCtrl.GetWidget();
-        const bool inside = tree && QRect(tree->mapToGlobal(QPoint(0, 0)), tree->size()).contains(screen.x, screen.y);
-        mode = inside ? (m_readOnly ? 0 : 1) : 2;
-    }
-    return mode;
-}
-
-bool CSuperTreeView::DragOverTree(POINT screen)
-{
-    if (!m_dragNode || !m_dragNode->GetItem() || m_dragMode == 0) {
-        SetDragCursor(IDC_NO);
-        return false;
-    }
-    const int mode = EffectiveDragMode(screen);
-    if (mode == 1) {
-        auto* tree = static_cast<QTreeWidget*>(m_treeCtrl.GetWidget());
-        const QPoint at = tree->viewport()->mapFromGlobal(QPoint(screen.x, screen.y));
-        CSuperTreeNode* target =
-            CSuperTreeNode::GetNodeFromItem(&m_treeCtrl, m_treeCtrl.HitTest(POINT{at.x(), at.y()}));
-        const bool may = target && IsLiveNode(target) && target->CanDropOn(m_dragNode);
-        if (m_dragMode == CSuperTreeNode::DragInside)
-            SetDragCursor(may ? IDC_TAVEX_HAND : IDC_NO);
-        return may;
-    }
-    if (mode == 2)
-        return false;
-    SetDragCursor(IDC_NO);
-    return false;
-}
-
-void CSuperTreeView::DropOnTree(POINT screen)
-{
-    if (!m_dragNode || !m_dragNode->GetItem() || m_dragMode == 0)
-        return;
-    CSuperTreeNode* dragged = m_dragNode;
-    const int mode = EffectiveDragMode(screen);
-    EndDrag();
-    if (mode != 1)
-        return;
-    auto* tree = static_cast<QTreeWidget*>(m_treeCtrl.GetWidget());
-    const QPoint at = tree->viewport()->mapFromGlobal(QPoint(screen.x, screen.y));
-    CSuperTreeNode* target = CSuperTreeNode::GetNodeFromItem(&m_treeCtrl, m_treeCtrl.HitTest(POINT{at.x(), at.y()}));
-    // Every DropNodes checks its argument itself.
-    if (target && IsLiveNode(target) && IsLiveNode(dragged))
-        target->DropNodes(dragged);
 }
 
 // ---- auto-scroll ----

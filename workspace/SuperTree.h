@@ -15,6 +15,8 @@
 #include <platform/win/ui/TreeCtrl.h>
 
 #include <QImage>
+#include <QPixmap>
+#include <QPointer>
 
 #include <list>
 #include <memory>
@@ -160,7 +162,24 @@ public:
     virtual void SetReadOnly(bool readOnly);
     virtual void ResetColors() {}
     virtual bool BeginDrag(CSuperTreeNode* node, POINT point);
+    // The picture that follows the pointer: the node's row as it draws
+    // itself unselected, held at the point's place in the row.
+    virtual void CreateDragImage(POINT point);
     virtual void EndDrag();
+    const QPixmap& GetDragImage() const { return m_dragImage; }
+    QPoint GetDragHotSpot() const { return m_dragHotSpot; }
+    // Where the image of a drag inside the tree shows (tree client
+    // coordinates); null when none shows.
+    QWidget* GetDragImageLabel() const { return m_dragImageLabel; }
+    // The mouse while a drag inside the tree runs: moves check the target,
+    // the release drops. True when the event was the drag's.
+    bool OnDragMouseEvent(QEvent* event);
+    // Drops from other windows (and OLE drags of our own nodes); answers as
+    // the view's drop target does.
+    DROPEFFECT OnDragEnterView(COleDataObject* data);
+    DROPEFFECT OnDragOverView(COleDataObject* data, QPoint screen);
+    void OnDragLeaveView();
+    BOOL OnDropOnView(COleDataObject* data, QPoint screen);
 
     CSuperTreeNode* GetSelectedNode() const;
     int GetSelectedNodeKind() const;
@@ -258,4 +277,27 @@ protected:
     HTREEITEM m_tipItem = nullptr;
     CString m_tipText;
     class CTreeEventFilter* m_filter = nullptr;
+    QPixmap m_dragImage;
+    QPoint m_dragHotSpot;
+    QPointer<QWidget> m_dragImageLabel;
+    // A drag inside the tree runs on the view's mouse messages.
+    bool m_mouseDrag = false;
+    std::unique_ptr<class CSuperTreeDropTarget> m_dropTarget;
+    // Adds the storyboard's dragged clips to the project.
+    bool DropStoryboardClips(COleDataObject* data);
+    void ShowInsideDragImage(POINT point);
+};
+
+// The view's drop target: hands the drag's steps to the view.
+class CSuperTreeDropTarget : public COleDropTarget
+{
+public:
+    explicit CSuperTreeDropTarget(CSuperTreeView* view) : m_view(view) {}
+    DROPEFFECT OnDragEnter(CWnd* wnd, COleDataObject* data, DWORD keyState, QPoint point) override;
+    DROPEFFECT OnDragOver(CWnd* wnd, COleDataObject* data, DWORD keyState, QPoint point) override;
+    void OnDragLeave(CWnd* wnd) override;
+    BOOL OnDrop(CWnd* wnd, COleDataObject* data, DROPEFFECT effect, QPoint point) override;
+
+private:
+    CSuperTreeView* m_view;
 };

@@ -419,7 +419,7 @@ bool CSorvaneTreeView::UpdateCommand(CCmdUI& ui)
         ui.Enable(kind == 2);
         return true;
     default:
-        return false;
+        return UpdateClipCommand(ui);
     }
 }
 
@@ -480,6 +480,6 @@ bool CSorvaneTreeView::RunCommand(UINT id)
     case 32983:
         return true;
     default:
-        return false;
+        return RunClipCommand(id);
     }
 }

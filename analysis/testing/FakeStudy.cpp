@@ -5,6 +5,10 @@
 #include <platform/com/ComPtr.h>
 #include <platform/com/SafeArray.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <initializer_list>
 #include <type_traits>
@@ -509,6 +513,63 @@ HRESULT HandOutStream(const std::shared_ptr<std::vector<Record>>& records, const
     return S_OK;
 }
 
+bool IsAscii(const char16_t* units, qsizetype length)
+{
+    char16_t any = 0;
+    for (qsizetype i = 0; i < length; ++i)
+        any |= units[i];
+    return any < 0x80;
+}
+
+// Whether the ASCII pattern occurs in the text with the text's letters A-Z
+// taken as a-z. A candidate start is found by its first two units with bit 5
+// set, which maps both cases of a letter (and nothing beyond ASCII) to one
+// value, eight starts at a time; only candidates are compared whole.
+bool ContainsAsciiCaseless(const char16_t* units, qsizetype length, const char16_t* wanted, qsizetype size)
+{
+    if (size == 0)
+        return true;
+    if (size > length)
+        return false;
+    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; };
+    const auto matchesAt = [&](qsizetype at) {
+        qsizetype i = 0;
+        while (i < size && lower(units[at + i]) == wanted[i])
+            ++i;
+        return i == size;
+    };
+    const char16_t first = static_cast<char16_t>(wanted[0] | 0x20);
+    const qsizetype last = length - size; // the last start
+    qsizetype at = 0;
+#if defined(__SSE2__)
+    if (size >= 2) {
+        const __m128i bit5 = _mm_set1_epi16(0x20);
+        const __m128i wantFirst = _mm_set1_epi16(static_cast<short>(first));
+        const __m128i wantSecond = _mm_set1_epi16(static_cast<short>(wanted[1] | 0x20));
+        // Eight starts read units [at, at + 9), all inside the text while
+        // at + 8 <= last + 1.
+        for (; at + 8 <= last + 1; at += 8) {
+            const __m128i one = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + at));
+            const __m128i two = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + at + 1));
+            const __m128i hits = _mm_and_si128(_mm_cmpeq_epi16(_mm_or_si128(one, bit5), wantFirst),
+                                               _mm_cmpeq_epi16(_mm_or_si128(two, bit5), wantSecond));
+            unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+            while (mask) {
+                const int bit = __builtin_ctz(mask);
+                if (matchesAt(at + bit / 2))
+                    return true;
+                mask &= ~(3u << bit);
+            }
+        }
+    }
+#endif
+    for (; at <= last; ++at) {
+        if (static_cast<char16_t>(units[at] | 0x20) == first && matchesAt(at))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 bool MatchEventText(const CString& candidate, BSTR pattern, int flags)
@@ -526,20 +587,12 @@ bool MatchEventText(const CString& candidate, BSTR pattern, int flags)
         return (flags & 2) ? QStringView(text) == wanted : text.contains(wanted);
     if (flags & 2)
         return text.compare(wanted, Qt::CaseInsensitive) == 0;
-    const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
-    if (!ascii)
-        return text.toLower().contains(wanted);
-    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; };
-    const char16_t* units = reinterpret_cast<const char16_t*>(text.utf16());
-    const qsizetype length = text.size();
-    for (qsizetype at = 0; at + wanted.size() <= length; ++at) {
-        qsizetype i = 0;
-        while (i < wanted.size() && lower(units[at + i]) == wanted[i].unicode())
-            ++i;
-        if (i == wanted.size())
-            return true;
-    }
-    return false;
+    const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
+    const char16_t* want = reinterpret_cast<const char16_t*>(wanted.data());
+    if (IsAscii(want, wanted.size()) && ContainsAsciiCaseless(units, text.size(), want, wanted.size()))
+        return true;
+    // No match of ASCII letters; text beyond ASCII may still match once lowered.
+    return !IsAscii(units, text.size()) && text.toLower().contains(wanted);
 }
 
 // ---- CFakeSession ----

@@ -2,17 +2,21 @@
 
 #include <presenter/clips/TitleClip.h>
 
+#include <interfaces/HostServices.h>
 #include <media/facts/QVXDShowFacts.h>
 #include <platform/win/AppProfile.h>
 #include <platform/win/File.h>
 #include <platform/win/MessageBox.h>
 #include <platform/win/ui/GdiObjects.h>
+#include <interfaces/ProjectTrees.h>
 #include <project/ManagerProject.h>
 #include <project/ProjectChangeInfo.h>
 #include <project/QVXSorvaSession.h>
 #include <resources/manager/clips_ids.h>
 #include <resources/manager/host_ids.h>
+#include <resources/manager/package_ids.h>
 #include <resources/manager/shell_ids.h>
+#include <resources/manager/workspace_ids.h>
 #include <utility/PathUtils.h>
 
 #include <QPainter>
@@ -32,6 +36,12 @@ CMovieClip::StoryboardTest& StoryboardTestHook()
 {
     static CMovieClip::StoryboardTest test;
     return test;
+}
+
+CMovieClip::SelectedRecordingSource& SelectedRecordingHook()
+{
+    static CMovieClip::SelectedRecordingSource source;
+    return source;
 }
 
 CString FormatTime(LONGLONG time)
@@ -435,10 +445,22 @@ int CMovieClip::EditProperties(const std::shared_ptr<QVXSorvaSession>& given, bo
     if (!recording || !editor)
         return IDCANCEL;
     CMovieClip working(*this);
-    if (editor(working, recording, fromStoryboard) != IDOK)
-        return IDCANCEL;
-    if (working.IsEqual(*this))
-        return IDNO;
+    for (;;) {
+        if (editor(working, recording, fromStoryboard) != IDOK)
+            return IDCANCEL;
+        if (working.IsEqual(*this))
+            return IDNO;
+        // A folder the recording does not list is made only when the user
+        // agrees; No goes back to the dialog.
+        if (fromStoryboard || working.m_folder == m_folder ||
+            recording->HasTreeFolder(working.m_folder, QVXSorvaSession::KindVideoClips))
+            break;
+        CString word, question;
+        word.LoadString(IDS_VIDEO_CLIPS_WORD);
+        question.Format(IDS_CREATE_FOLDER_QUESTION, word.GetString(), working.m_folder.GetString());
+        if (AfxMessageBox(question.GetString(), MB_YESNO | MB_ICONEXCLAMATION) == IDYES)
+            break;
+    }
     const bool folderChanged = working.m_folder != m_folder;
     *this = working;
     recording->SetModified(true);
@@ -450,6 +472,11 @@ int CMovieClip::EditProperties(const std::shared_ptr<QVXSorvaSession>& given, bo
             project->NotifyListeners(ProjectChange::VideoClips);
         if (!recording->HasTreeFolder(m_folder, QVXSorvaSession::KindVideoClips))
             recording->AddTreeFolder(m_folder, QVXSorvaSession::KindVideoClips);
+        // The clip's node moved to the new folder: the shown tree follows it.
+        if (IProjectTreeView* tree = GetActiveProjectTree()) {
+            tree->RebuildTree();
+            tree->SelectItemNode(this);
+        }
         if (project)
             project->EndUpdate();
     } else if (project) {
@@ -463,6 +490,34 @@ CMovieClip::Editor CMovieClip::SetEditor(Editor editor)
     Editor previous = std::move(ClipEditor());
     ClipEditor() = std::move(editor);
     return previous;
+}
+
+CMovieClip::SelectedRecordingSource CMovieClip::SetSelectedRecordingSource(SelectedRecordingSource source)
+{
+    SelectedRecordingSource previous = std::move(SelectedRecordingHook());
+    SelectedRecordingHook() = std::move(source);
+    return previous;
+}
+
+BOOL CMovieClip::InitFromSelection()
+{
+    const SelectedRecordingSource& source = SelectedRecordingHook();
+    const std::shared_ptr<QVXSorvaSession> recording = source ? source() : nullptr;
+    if (!recording)
+        return FALSE;
+    SetRecordingGUID(recording->GetGUID());
+    LONGLONG start = 0, end = 0;
+    // A selection of another recording's player means nothing here, and an
+    // empty one would make a clip without length.
+    if (IProjectPlayer* player = GetProjectHost().player; player && player->ShowsRecording(recording->GetGUID())) {
+        start = player->GetSelectionStart();
+        end = player->GetSelectionEnd();
+    }
+    if (end <= start) {
+        start = 0;
+        end = recording->GetDuration(true);
+    }
+    return ReadRecordingMedia(start, end, recording) == 1 ? TRUE : FALSE;
 }
 
 CMovieClip::StoryboardTest CMovieClip::SetStoryboardTest(StoryboardTest test)

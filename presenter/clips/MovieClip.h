@@ -101,6 +101,15 @@ public:
     // Whether the edit comes from the storyboard (the tree is not active).
     using StoryboardTest = std::function<bool()>;
     static StoryboardTest SetStoryboardTest(StoryboardTest test);
+    // The recording that holds the selected node of the shown work mode's
+    // project tree; null when none does. The presenter plugs it in.
+    using SelectedRecordingSource = std::function<std::shared_ptr<QVXSorvaSession>()>;
+    static SelectedRecordingSource SetSelectedRecordingSource(SelectedRecordingSource source);
+    // For a clip whose recording left the project: takes the selected
+    // recording's identity and reads its media for the player's selection
+    // when the player shows that recording with one, else for the whole
+    // recording. TRUE when the media was read.
+    BOOL InitFromSelection();
 
 private:
     std::shared_ptr<QVXSorvaSession> FindRecording() const;

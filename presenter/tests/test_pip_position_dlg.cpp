@@ -6,6 +6,7 @@
 
 #include <presenter/PIPPositionDlg.h>
 #include <presenter/clips/tests/ClipTestSupport.h>
+#include <presenter/clips/tests/RecordingDouble.h>
 
 #include <platform/win/AppProfile.h>
 #include <platform/win/Registry.h>
@@ -123,6 +124,59 @@ TEST_F(PIPDialogTest, WithoutAudioUseOriginalIsOffAndClearAndOkStillWritesTheDef
     next.SetUseOriginalAudio(TRUE);
     next.LoadUseOriginalAudioDefault();
     EXPECT_FALSE(next.GetUseOriginalAudio());
+}
+
+class ClipDialogProbe : public CMovieClipDlg
+{
+public:
+    using CMovieClipDlg::CMovieClipDlg;
+    DWORD StartMaximum() const { return m_start.m_maximum; }
+    DWORD EndMaximum() const { return m_end.m_maximum; }
+};
+
+TEST_F(PIPDialogTest, TheTimeFieldsEndAtTheRecordingsLength)
+{
+    clip_test::ProjectWithRecording project(clip_test::GuidOf(5));
+    project.recording->SetSummaryDuration(30000000);
+    CMovieClip clip = MakeClip({});
+    clip.SetRecordingGUID(clip_test::GuidOf(5));
+    ClipDialogProbe dialog(clip, project.recording, false);
+    EXPECT_EQ(dialog.StartMaximum(), 3000u);
+    EXPECT_EQ(dialog.EndMaximum(), 3000u);
+    // An unknown length leaves them open.
+    project.recording->SetSummaryDuration(0);
+    ClipDialogProbe open(clip, project.recording, false);
+    EXPECT_EQ(open.EndMaximum(), 0xFFFFFFFFu);
+}
+
+TEST_F(PIPDialogTest, AClipOfARecordingTheProjectLostTakesTheTreesSelectedRecording)
+{
+    clip_test::ProjectWithRecording project(clip_test::GuidOf(5));
+    project.recording->SetMedia(kSegmentLayoutVersion, {u"s1.avi"}, {}, {});
+    project.recording->SetSegmentLengths({40000000});
+    project.recording->SetSummaryDuration(40000000);
+    auto previous = CMovieClip::SetSelectedRecordingSource(
+        [&project]() -> std::shared_ptr<QVXSorvaSession> { return project.recording; });
+    CMovieClip lost = MakeClip({});
+    lost.SetRecordingGUID(clip_test::GuidOf(9));
+    CMovieClipDlg taken(lost, project.recording, false);
+    EXPECT_EQ(taken.GetWorkingClip().GetRecordingGUID(), clip_test::GuidOf(5));
+    EXPECT_EQ(taken.GetWorkingClip().GetEndTime(), 40000000);
+    EXPECT_EQ(taken.GetRecording(), project.recording);
+
+    // A clip of a recording the project holds keeps it, and without a given
+    // recording the selection is not asked.
+    auto other = std::make_shared<clip_test::RecordingDouble>(CManagerProject::GetInstance());
+    other->SetGUID(clip_test::GuidOf(6));
+    CManagerProject::GetInstance()->FindStudyOfSession(clip_test::GuidOf(5))->AddSession(other, false);
+    CMovieClip kept = MakeClip({});
+    kept.SetRecordingGUID(clip_test::GuidOf(6));
+    CMovieClipDlg keeps(kept, project.recording, false);
+    EXPECT_EQ(keeps.GetWorkingClip().GetRecordingGUID(), clip_test::GuidOf(6));
+    EXPECT_EQ(keeps.GetWorkingClip().GetEndTime(), kept.GetEndTime());
+    CMovieClipDlg alone(lost, nullptr, false);
+    EXPECT_EQ(alone.GetWorkingClip().GetRecordingGUID(), clip_test::GuidOf(9));
+    CMovieClip::SetSelectedRecordingSource(std::move(previous));
 }
 
 TEST_F(PIPDialogTest, EmptyRectangleOpensAsTheTopLeftQuarter)

@@ -9,6 +9,8 @@
 #include <presenter/StoryboardContainerView.h>
 #include <presenter/clips/MovieClip.h>
 
+#include <workspace/FolderNodes.h>
+#include <workspace/ItemNodes.h>
 #include <workspace/SuperTree.h>
 
 #include <shell/settings/ManagerSettings.h>
@@ -59,21 +61,17 @@ public:
 };
 
 // A clip node of the project tree.
-class ClipNode : public CSuperTreeNode, public ITreeDragNode
+// A clip's node of the project tree, added at the top.
+class ClipNode : public CSorvaneClipNode
 {
 public:
     ClipNode(CSuperTreeView* view, int kind, std::shared_ptr<IProjectClip> clip)
-        : CSuperTreeNode(view, view->GetOwnerItem(), kind), m_clip(std::move(clip))
+        : CSorvaneClipNode(view, view->GetOwnerItem(), kind, clip)
     {
         SetText(m_clip->GetName());
         view->AddChild(this);
     }
-    int GetNodeKind() const override { return GetKind(); }
-    std::shared_ptr<QVXSorvaSession> GetSession() const override { return {}; }
-    std::shared_ptr<IProjectClip> GetClip() const override { return m_clip; }
-
-private:
-    std::shared_ptr<IProjectClip> m_clip;
+    int EditProperties() override { return IDCANCEL; }
 };
 
 struct ModeHost : IModeFrameHost {
@@ -183,7 +181,8 @@ TEST_F(PresenterPanesTest, ABinPickDuringAClipEditAsksAndCancelReselectsTheTrees
     EXPECT_EQ(player->shown[0], second);
     ASSERT_EQ(player->asked.size(), 2u);
     EXPECT_TRUE(player->asked[1].second);
-    EXPECT_TRUE(f.GetDetailsPane()->text().startsWith(QStringLiteral("Second")));
+    EXPECT_TRUE(f.GetDetailsPane()->GetText().qt().contains(QStringLiteral("Second")));
+    EXPECT_FALSE(f.GetDetailsPane()->GetText().qt().contains(QStringLiteral("First")));
     EXPECT_EQ(f.GetSessionGuid(), recording->GetGUID());
 
     // Without a pending edit nothing is asked before the pick.
@@ -204,7 +203,7 @@ TEST_F(PresenterPanesTest, TreeSelectionsDriveThePlayerTheBinAndTheDetails)
     ASSERT_EQ(player->shown.size(), 1u);
     EXPECT_EQ(player->shown[0], title);
     EXPECT_EQ(BinSelection(), ClipArray{title});
-    EXPECT_EQ(f.GetDetailsPane()->text(), QStringLiteral("Opening"));
+    EXPECT_TRUE(f.GetDetailsPane()->GetText().qt().contains(QStringLiteral("Opening")));
     player->mode = IPresenterPlayer::TitleClipShown;
     EXPECT_TRUE(f.IsPlayerShowingClip(title.get()));
     player->mode = IPresenterPlayer::StoryboardShown;
@@ -220,7 +219,9 @@ TEST_F(PresenterPanesTest, TreeSelectionsDriveThePlayerTheBinAndTheDetails)
     EXPECT_FALSE(f.GetStoryboardFace().storyboardFocused);
 
     // A node that is no clip clears the bin's selection.
-    auto* other = new ClipNode(&f.GetSorvaneTree(), 7, title);
+    auto* other = new CSorvaneTitleClipContainerNode(&f.GetSorvaneTree(), f.GetSorvaneTree().GetOwnerItem(), nullptr,
+                                                     GUID_NULL, u"Title Clips");
+    f.GetSorvaneTree().AddChild(other);
     SelectInTree(other);
     EXPECT_TRUE(BinSelection().empty());
     EXPECT_EQ(player->shown.size(), 1u);

@@ -1,5 +1,6 @@
 // The results page's CSV export: UTF-16LE text starting with its byte-order
-// mark, fields separated by the separator and quoted as RFC 4180 does.
+// mark, fields separated by the separator and quoted as RFC 4180 does; a
+// text a spreadsheet would run as a formula is defused.
 #include <search/ui/ResultTabPage.h>
 
 #include <controls/ModalDialogs.h>
@@ -10,6 +11,7 @@
 #include <platform/win/ShellFolders.h>
 #include <platform/win/ShellPaths.h>
 #include <platform/win/ui/WinApp.h>
+#include <utility/CsvField.h>
 #include <utility/FileDialogs.h>
 
 #include <QDir>
@@ -46,19 +48,6 @@ bool NeedsQuotes(const CString& text, const CString& separator)
 }
 
 } // namespace
-
-bool QuoteCsvField(CString& text)
-{
-    try {
-        QString q = text.qt();
-        q.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-        q.replace(QStringLiteral("\r\n"), QStringLiteral("  "));
-        text = CString(QLatin1Char('"') + q + QLatin1Char('"'));
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    return true;
-}
 
 CString MakeUniqueFileName(const CString& path)
 {
@@ -99,6 +88,7 @@ int CResultTabPageBase::WriteResultsCsv(QIODevice& file, const CString& separato
         CString title;
         if (!m_columns.GetColumnTitle(ids[i], title))
             return 0;
+        DefuseCsvFormula(title);
         if (NeedsQuotes(title, separator))
             QuoteCsvField(title);
         if (i > 0)

@@ -153,14 +153,14 @@ bool CResultListColumnManager::LoadColumnInfo()
     CRegKeyEx key;
     if (key.Open(HKEY_CURRENT_USER, kFilterKey, KEY_READ) != ERROR_SUCCESS)
         return false;
-    std::vector<int> ids;
+    // The id of each saved slot, LISTCOL_NONE where its title or number is no
+    // longer known: the widths go by slot, so a dropped title takes its width
+    // with it and the later widths stay on their columns.
+    std::vector<int> savedIds;
     CStringArray titles;
     if (key.QueryStringArrayValue(u"SearchColOrder", titles) == ERROR_SUCCESS) {
-        for (int i = 0; i < titles.GetSize(); ++i) {
-            const int id = FindColumnIdByName(titles[i]);
-            if (id != LISTCOL_NONE)
-                ids.push_back(id);
-        }
+        for (int i = 0; i < titles.GetSize(); ++i)
+            savedIds.push_back(FindColumnIdByName(titles[i]));
     } else {
         CString ordering;
         if (key.QueryStringValue(u"ColumnOrdering", &ordering) != ERROR_SUCCESS)
@@ -173,20 +173,26 @@ bool CResultListColumnManager::LoadColumnInfo()
         const int count = numbers[0];
         for (int i = 1; i <= count && i < static_cast<int>(numbers.size()); ++i) {
             const int legacy = numbers[static_cast<std::size_t>(i)];
-            if (legacy < 1 || legacy > static_cast<int>(std::size(kLegacyColumns)))
-                continue;
-            const int id = FindColumnIdByName(CString(kLegacyColumns[legacy - 1]));
-            if (id != LISTCOL_NONE)
-                ids.push_back(id);
+            const bool known = legacy >= 1 && legacy <= static_cast<int>(std::size(kLegacyColumns));
+            savedIds.push_back(known ? FindColumnIdByName(CString(kLegacyColumns[legacy - 1])) : LISTCOL_NONE);
         }
     }
-    if (ids.empty())
-        return true;
+    // The entry each slot became, or none (unknown, or an id seen before).
+    std::vector<std::size_t> entries(savedIds.size(), SIZE_MAX);
     try {
+        std::vector<int> ids;
+        for (std::size_t slot = 0; slot < savedIds.size(); ++slot) {
+            const int id = savedIds[slot];
+            if (id == LISTCOL_NONE || std::find(ids.begin(), ids.end(), id) != ids.end())
+                continue;
+            entries[slot] = ids.size();
+            ids.push_back(id);
+        }
+        if (ids.empty())
+            return true;
         m_columns.clear();
         for (int id : ids)
-            if (FindColumn(id) < 0)
-                AddColumn(id);
+            AddColumn(id);
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -198,11 +204,12 @@ bool CResultListColumnManager::LoadColumnInfo()
     ReadNumbers(widths, numbers, malformed);
     if (numbers.empty())
         return false;
-    const std::size_t n = std::min(static_cast<std::size_t>(std::max(numbers[0], 0)), m_columns.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        if (i + 1 >= numbers.size())
+    const std::size_t n = std::min(static_cast<std::size_t>(std::max(numbers[0], 0)), savedIds.size());
+    for (std::size_t slot = 0; slot < n; ++slot) {
+        if (slot + 1 >= numbers.size())
             return false; // a number that does not parse (or none)
-        m_columns[i]->width = numbers[i + 1];
+        if (entries[slot] != SIZE_MAX)
+            m_columns[entries[slot]]->width = numbers[slot + 1];
     }
     return true;
 }
@@ -211,17 +218,22 @@ bool CResultListColumnManager::SaveColumnInfo()
 {
     if (m_columns.empty())
         return false;
-    CString widths;
-    widths.Format(u"%d,", static_cast<int>(m_columns.size()));
+    // A width for each title written, so that each saved width stays paired
+    // with its title.
+    CString numbers;
     CStringArray titles;
     for (const auto& column : m_columns) {
+        CString title;
+        if (!GetColumnTitle(column->id, title) || title.IsEmpty())
+            continue;
+        titles.Add(title);
         CString number;
         number.Format(u"%d,", column->width);
-        widths += number;
-        CString title;
-        if (GetColumnTitle(column->id, title) && !title.IsEmpty())
-            titles.Add(title);
+        numbers += number;
     }
+    CString widths;
+    widths.Format(u"%d,", static_cast<int>(titles.GetSize()));
+    widths += numbers;
     CRegKeyEx key;
     if (key.Create(HKEY_CURRENT_USER, kFilterKey) != ERROR_SUCCESS)
         return true;

@@ -40,9 +40,6 @@ public:
     virtual void GetPlayerSelection(LONGLONG* start, LONGLONG* end) = 0;
 };
 
-// Encloses the text in double quotes, doubling the quotes inside; false when
-// memory runs out.
-bool QuoteCsvField(CString& text);
 // The path without a "[n]" decoration when no file has it, else the first
 // "name[n].ext" (n = 1, 2, ...) that does not exist.
 CString MakeUniqueFileName(const CString& path);

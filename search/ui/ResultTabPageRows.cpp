@@ -7,6 +7,7 @@
 #include <project/QVXSorvaSession.h>
 #include <project/SessionEventQueries.h>
 #include <resources/manager/results_ids.h>
+#include <utility/CsvField.h>
 
 #include <platform/com/Bstr.h>
 #include <platform/com/Variant.h>
@@ -94,7 +95,7 @@ bool CResultTabPageBase::GetCellText(ITavexEvent* event, int columnId, CString& 
         ok = GetEventAttributeText(searchable, columnId, out);
     }
     if (ok && quoteForCsv && !out.IsEmpty())
-        ok = QuoteCsvField(out);
+        ok = DefuseCsvFormula(out) && QuoteCsvField(out);
     return ok;
 }
 

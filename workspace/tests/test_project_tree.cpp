@@ -9,6 +9,10 @@
 #include <workspace/AnalyzerPlayerColumn.h>
 
 #include <configeditor/ReconcileDlg.h>
+#include <interfaces/ClipDragFormats.h>
+#include <workspace/ItemNodes.h>
+#include <presenter/clips/MovieClip.h>
+#include <presenter/clips/TitleClip.h>
 #include <configeditor/ReconcileMatching.h>
 #include <configeditor/ReconcileModel.h>
 #include <interfaces/TipDialog.h>
@@ -20,6 +24,7 @@
 
 #include <platform/win/ui/Menu.h>
 
+#include <QMimeData>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -418,4 +423,112 @@ TEST_F(ProjectTreeTest, TheAnalyzeFramesPlayerShowsTheSelectedRecordingWithTheCa
     EXPECT_TRUE(frame.CanChangeSelection(nullptr, nullptr));
     SaveShot(frame.GetWidget(), QStringLiteral("analyze_frame_player"));
     frame.DestroyWindow();
+}
+
+namespace {
+
+// A drop of that data on the view at the row of a node, as the drag loop
+// would end in it.
+DROPEFFECT DropAtRow(CSorvaneTreeView& view, CSuperTreeNode* node, const QMimeData& data)
+{
+    CRect row;
+    view.GetTree().GetItemRect(node->GetItem(), &row, TRUE);
+    auto* tree = static_cast<QTreeWidget*>(view.GetTree().GetWidget());
+    const QPoint at = view.GetWidget()->mapFromGlobal(tree->viewport()->mapToGlobal(row.qt().center()));
+    return SendDropEvents(view.GetWidget(), data, at, DROPEFFECT_COPY | DROPEFFECT_MOVE);
+}
+
+} // namespace
+
+TEST_F(ProjectTreeTest, ARecordingDraggedOverTheWindowSystemDropsOnAFolderOnlyWithItsOwnHandle)
+{
+    CSorvaneSessionNode* node = Find<CSorvaneSessionNode>(u"Session 1");
+    CSorvaneSessionContainerNode* pilot = Find<CSorvaneSessionContainerNode>(u"Pilot");
+    ASSERT_TRUE(node && pilot);
+    ASSERT_EQ(node->GetDragMode(), CSuperTreeNode::DragBoth);
+    StudyNode(beta)->Expand(true);
+    CRect row;
+    view.GetTree().GetItemRect(node->GetItem(), &row, FALSE);
+    // A handle that is not the dragged node's (stale, unknown, zero) drops
+    // nothing; the drag's own picture is the row.
+    for (const DWORD handle : {DWORD{0}, DWORD{0x7FFFFFF0}}) {
+        const DragDropHandler previous = SetDragDropHandler([&](const QMimeData&, DROPEFFECT) {
+            EXPECT_EQ(view.GetDragImage().size(), row.qt().size());
+            QMimeData forged;
+            forged.setData(DragFormatMimeType(kTreeNodeDragFormat), WriteTreeNodeBlock(u"Session 1", handle));
+            MarkDragFromThisProcess(forged);
+            return DropAtRow(view, pilot, forged);
+        });
+        EXPECT_FALSE(view.BeginDrag(node, POINT{row.left + 4, row.top + 4}));
+        SetDragDropHandler(previous);
+        EXPECT_TRUE(alpha->CSorvaneSessionFolder::FindSession(first->GetGUID())) << handle;
+        EXPECT_EQ(view.GetDragNode(), nullptr);
+    }
+    // With the drag's own data the recording moves into Pilot.
+    const DragDropHandler previous =
+        SetDragDropHandler([&](const QMimeData& data, DROPEFFECT) { return DropAtRow(view, pilot, data); });
+    view.BeginDrag(node, POINT{row.left + 4, row.top + 4});
+    SetDragDropHandler(previous);
+    EXPECT_FALSE(alpha->CSorvaneSessionFolder::FindSession(first->GetGUID()));
+    EXPECT_TRUE(folder->FindSession(first->GetGUID()));
+    EXPECT_EQ(view.GetDragNode(), nullptr);
+}
+
+TEST_F(ProjectTreeTest, StoryboardClipsDroppedOnTheTreeJoinTheProjectAsCopiesAfterTheQuestionForMany)
+{
+    auto title = std::make_shared<CTitleClip>();
+    title->SetName(u"Opening");
+    auto movie = std::make_shared<CMovieClip>(&first->GetGUID());
+    movie->SetName(u"Cut");
+    const GUID stray = GuidOf(0x33);
+    auto orphan = std::make_shared<CMovieClip>(&stray);
+    std::vector<std::shared_ptr<IProjectClip>> selected{title, movie, orphan};
+    int asked = -1;
+    StoryboardSelectedClips() = [&](int index, std::vector<std::shared_ptr<IProjectClip>>& clips) {
+        asked = index;
+        clips = selected;
+        return index == 2;
+    };
+    auto storyboardData = [](int index, int count) {
+        auto data = std::make_unique<QMimeData>();
+        data->setData(DragFormatMimeType(kStoryboardDragFormat), WriteStoryboardBlock(index, count));
+        MarkDragFromThisProcess(*data);
+        return data;
+    };
+    CSuperTreeNode* target = Find<CSorvaneSessionNode>(u"Session 2");
+    std::vector<int> answers{IDNO, IDYES};
+    tavex::SetMessageBoxHandler([&](const tavex::MessageBoxCall& call) {
+        boxes.push_back(call);
+        const int answer = answers.front();
+        answers.erase(answers.begin());
+        return answer;
+    });
+    // Not what was dragged (another count, another storyboard, no index):
+    // nothing, and no question.
+    for (const auto& [index, count] : std::vector<std::pair<int, int>>{{2, 2}, {1, 3}, {-1, 3}, {2, 0}})
+        DropAtRow(view, target, *storyboardData(index, count));
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(Project()->TitleClips().empty());
+    // Three clips: No adds nothing, Yes adds the title clip and the clip of
+    // a recording in the project, each a copy.
+    DropAtRow(view, target, *storyboardData(2, 3));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("You are about to add 3 clips to your project.\nDo you want to continue?"));
+    EXPECT_TRUE(Project()->TitleClips().empty());
+    DropAtRow(view, target, *storyboardData(2, 3));
+    EXPECT_EQ(asked, 2);
+    ASSERT_EQ(Project()->TitleClips().size(), 1u);
+    EXPECT_NE(Project()->TitleClips()[0], std::shared_ptr<IProjectClip>(title));
+    EXPECT_EQ(Project()->TitleClips()[0]->GetName(), CString(u"Opening"));
+    ASSERT_EQ(first->GetMovieClips().size(), 1u);
+    EXPECT_EQ(first->GetMovieClips()[0]->GetName(), CString(u"Cut"));
+    EXPECT_NE(dynamic_cast<CMovieClip*>(first->GetMovieClips()[0].get()), movie.get());
+    EXPECT_TRUE(Find<CSorvaneMovieClipNode>(u"Cut"));
+    // One clip asks nothing.
+    selected = {title};
+    boxes.clear();
+    DropAtRow(view, target, *storyboardData(2, 1));
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(Project()->TitleClips().size(), 2u);
+    StoryboardSelectedClips() = nullptr;
 }

@@ -8,7 +8,9 @@
 
 #include <project/tests/ProjectTestSupport.h>
 
+#include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTreeWidget>
 
@@ -288,4 +290,58 @@ TEST_F(SuperTreeTest, FindChildByLabelIsCaseSensitiveAndDepthFirst)
     EXPECT_EQ(all, (std::vector<CSuperTreeNode*>{a, inner, b}));
     EXPECT_TRUE(inner->IsDescendantOf(a, 1));
     EXPECT_FALSE(inner->IsDescendantOf(b, 5));
+}
+
+namespace {
+
+void SendMouse(QWidget* viewport, QEvent::Type type, QPoint at, Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, QPointF(at), QPointF(viewport->mapToGlobal(at)), Qt::LeftButton, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &event);
+}
+
+} // namespace
+
+TEST_F(SuperTreeTest, AMouseDragStartsPastTheDragDistanceCarriesTheRowsPictureAndDropsOnRelease)
+{
+    TestNode* a = Add(&view, 1, u"a");
+    TestNode* b = Add(&view, 8, u"b");
+    QWidget* viewport = static_cast<QTreeWidget*>(view.GetTree().GetWidget())->viewport();
+    CRect rowA, rowB;
+    view.GetTree().GetItemRect(a->GetItem(), &rowA, FALSE);
+    view.GetTree().GetItemRect(b->GetItem(), &rowB, TRUE);
+    const QPoint press = rowA.qt().topLeft() + QPoint(8, 4);
+    SendMouse(viewport, QEvent::MouseButtonPress, press, Qt::LeftButton);
+    // A move inside the drag distance is no drag yet.
+    SendMouse(viewport, QEvent::MouseMove, press + QPoint(1, 0), Qt::LeftButton);
+    EXPECT_EQ(view.GetDragNode(), nullptr);
+    SendMouse(viewport, QEvent::MouseMove, press + QPoint(0, QApplication::startDragDistance() + 1), Qt::LeftButton);
+    ASSERT_EQ(view.GetDragNode(), a);
+    EXPECT_EQ(view.GetDragImage().size(), rowA.qt().size());
+    EXPECT_EQ(view.GetDragHotSpot(), QPoint(8, 4));
+    ASSERT_TRUE(view.GetDragImageLabel());
+    EXPECT_TRUE(view.GetDragImageLabel()->isVisible());
+    // Over b the picture follows and the drop cursor shows.
+    const QPoint over = rowB.qt().center();
+    SendMouse(viewport, QEvent::MouseMove, over, Qt::LeftButton);
+    EXPECT_EQ(view.GetDragImageLabel()->pos(), over - QPoint(8, 4));
+    EXPECT_EQ(view.GetDragCursorId(), IDC_TAVEX_HAND);
+    SaveShot(view.GetWidget(), QStringLiteral("super_tree_dragging"));
+    SendMouse(viewport, QEvent::MouseButtonRelease, over, Qt::NoButton);
+    EXPECT_EQ(b->dropped, std::vector<CSuperTreeNode*>{a});
+    EXPECT_EQ(view.GetDragNode(), nullptr);
+    EXPECT_FALSE(view.GetDragImageLabel());
+
+    // A press that ends where it began drags nothing; an undraggable node
+    // drags without a picture and drops nothing.
+    SendMouse(viewport, QEvent::MouseButtonPress, press, Qt::LeftButton);
+    SendMouse(viewport, QEvent::MouseButtonRelease, press, Qt::NoButton);
+    SendMouse(viewport, QEvent::MouseMove, over, Qt::NoButton);
+    EXPECT_EQ(view.GetDragNode(), nullptr);
+    a->SetDragMode(CSuperTreeNode::DragNone);
+    SendMouse(viewport, QEvent::MouseButtonPress, press, Qt::LeftButton);
+    SendMouse(viewport, QEvent::MouseMove, over, Qt::LeftButton);
+    EXPECT_EQ(view.GetDragNode(), nullptr);
+    SendMouse(viewport, QEvent::MouseButtonRelease, over, Qt::NoButton);
+    EXPECT_EQ(b->dropped.size(), 1u);
 }

@@ -9,7 +9,9 @@
 #include <workspace/FolderNodes.h>
 #include <workspace/SorvaneTreeView.h>
 
+#include <presenter/clips/MovieClip.h>
 #include <presenter/clips/TitleClip.h>
+#include <interfaces/GraphFrameCommands.h>
 #include <project/SorvaneSessionFolder.h>
 #include <project/TavexStudy.h>
 #include <reporter/ReportClip.h>
@@ -36,8 +38,12 @@ struct Player : IProjectPlayer {
     LONGLONG GetCurrentPosition() const override { return position; }
     LONGLONG GetSelectionStart() const override { return selection.first; }
     LONGLONG GetSelectionEnd() const override { return selection.second; }
+    bool IsApplyEnabled() const override { return applyPending; }
+    void AdjustClipToSelection(const std::shared_ptr<IProjectMovieClip>& clip) override { adjusted.push_back(clip); }
     LONGLONG position = 0;
     std::pair<LONGLONG, LONGLONG> selection{0, 0};
+    bool applyPending = false;
+    std::vector<std::shared_ptr<IProjectMovieClip>> adjusted;
 };
 
 struct DetailsHost : IDetailsView {
@@ -395,4 +401,351 @@ TEST_F(TreeCommandTest, TitleClipsSortByNameOnOneLineAndGraphsShowInTheirStudysF
     Project()->GetTitleClips(left);
     EXPECT_EQ(left.size(), 1u);
     SaveShot(view.GetWidget(), QStringLiteral("tree_title_clips_graphs"));
+}
+
+namespace {
+
+// The clip dialogs as the tree's clip commands open them: each records the
+// folder it was opened with and answers as told, after its own edits.
+struct ClipDialogs {
+    ClipDialogs()
+    {
+        previousMovie =
+            CMovieClip::SetEditor([this](CMovieClip& clip, const std::shared_ptr<QVXSorvaSession>& recording, bool) {
+                movieFolders.push_back(clip.GetFolder());
+                movieRecordings.push_back(recording);
+                if (answer != IDOK)
+                    return answer;
+                clip.SetName(u"Checkout clip");
+                clip.SetStartTime(2 * kSecond);
+                clip.SetEndTime(7 * kSecond);
+                return IDOK;
+            });
+        previousTitle = CTitleClip::SetEditor([this](CTitleClip& clip, bool newClip) {
+            titleFolders.push_back(clip.GetFolder());
+            EXPECT_TRUE(newClip);
+            if (answer != IDOK)
+                return answer;
+            clip.SetName(u"Opening");
+            return IDOK;
+        });
+    }
+    ~ClipDialogs()
+    {
+        CMovieClip::SetEditor(previousMovie);
+        CTitleClip::SetEditor(previousTitle);
+    }
+    int answer = IDOK;
+    std::vector<CString> movieFolders, titleFolders;
+    std::vector<std::shared_ptr<QVXSorvaSession>> movieRecordings;
+    CMovieClip::Editor previousMovie;
+    CTitleClip::Editor previousTitle;
+};
+
+struct GraphFrame : IGraphFrameCommands {
+    bool IsFrameVisible() const override { return visible; }
+    bool HasGraphView() const override { return hasView; }
+    bool GraphViewHoldsGraph() const override { return hasGraph; }
+    void ExportGraphData() override { calls.push_back(u"export data"); }
+    bool IsDataTableVisible() const override { return dataTable; }
+    void ShowDataTable() override { dataTable = true; }
+    void CloseDataTable() override { dataTable = false; }
+    bool IsSurveyTableVisible() const override { return surveyTable; }
+    void ShowSurveyTable() override { surveyTable = true; }
+    void CloseSurveyTable() override { surveyTable = false; }
+    void ExportSurveyData() override { calls.push_back(u"export survey"); }
+    bool visible = true, hasView = true, hasGraph = true, dataTable = false, surveyTable = false;
+    std::vector<std::u16string> calls;
+};
+
+struct SelectionHost : ISorvaneTreeViewHost {
+    bool CanChangeSelection(CSuperTreeNode*, CSuperTreeNode*) override { return true; }
+    void OnTreeSelectionChanged(CSuperTreeNode* node) override { reported.push_back(node); }
+    std::vector<CSuperTreeNode*> reported;
+};
+
+} // namespace
+
+TEST_F(TreeCommandTest, CreateVideoClipOnARecordingAddsTheEditedClipAndCancelAddsNone)
+{
+    ClipDialogs dialogs;
+    Select(Find(u"Session 1"));
+    EXPECT_TRUE(Update(998).m_enabled);
+    dialogs.answer = IDCANCEL;
+    EXPECT_TRUE(view.RunCommand(998));
+    EXPECT_TRUE(recording->GetMovieClips().empty());
+    dialogs.answer = IDOK;
+    EXPECT_TRUE(view.RunCommand(998));
+    ASSERT_EQ(dialogs.movieRecordings.size(), 2u);
+    EXPECT_EQ(dialogs.movieRecordings[1].get(), recording.get());
+    ASSERT_EQ(recording->GetMovieClips().size(), 1u);
+    const std::shared_ptr<IProjectMovieClip> clip = recording->GetMovieClips()[0];
+    EXPECT_EQ(clip->GetRecordingGUID(), recording->GetGUID());
+    EXPECT_EQ(clip->GetStartTime(), 2 * kSecond);
+    EXPECT_EQ(clip->GetEndTime(), 7 * kSecond);
+    auto* node = Find<CSorvaneMovieClipNode>(u"Checkout clip");
+    ASSERT_TRUE(node);
+    EXPECT_EQ(node->GetClipPtr().get(), static_cast<IProjectClip*>(clip.get()));
+    // From a marker inside the recording the clip is the same recording's.
+    Select(Find(u"Early"));
+    EXPECT_TRUE(view.RunCommand(998));
+    EXPECT_EQ(recording->GetMovieClips().size(), 2u);
+}
+
+TEST_F(TreeCommandTest, CreateVideoClipInAFolderFilesTheClipThereAndSelectsItsNode)
+{
+    ClipDialogs dialogs;
+    recording->AddTreeFolder(u"Picked", kTreeFolderVideoClips);
+    view.RebuildTree(false);
+    auto* top = Find<CSorvaneMovieClipContainerNode>(u"Video Clips");
+    auto* sub = Find<CSorvaneMovieClipContainerNode>(u"Picked");
+    ASSERT_TRUE(top && sub);
+    const struct {
+        CSuperTreeNode* node;
+        bool enabled;
+    } enables[] = {{top, true}, {sub, true}, {Find(u"Session 1"), false}, {Find(u"Markers"), false}};
+    for (const auto& each : enables) {
+        Select(each.node);
+        EXPECT_EQ(Update(1053).m_enabled, each.enabled) << each.node->GetLabel().qt().toStdString();
+    }
+    Select(sub);
+    EXPECT_TRUE(view.RunCommand(1053));
+    ASSERT_EQ(dialogs.movieFolders.size(), 1u);
+    EXPECT_EQ(dialogs.movieFolders[0], CString(u"Picked"));
+    ASSERT_EQ(recording->GetMovieClips().size(), 1u);
+    EXPECT_EQ(recording->GetMovieClips()[0]->GetFolder(), CString(u"Picked"));
+    auto* made = view.GetSelectedNode();
+    ASSERT_TRUE(made && made->GetKind() == 4);
+    EXPECT_EQ(made->GetLabel(), CString(u"Checkout clip"));
+    EXPECT_EQ(made->GetParentOwner(), Find(u"Picked"));
+    // On a clip, the clip's own folder gets the next one; cancelled, none.
+    Select(made);
+    EXPECT_TRUE(Update(1053).m_enabled);
+    dialogs.answer = IDCANCEL;
+    EXPECT_TRUE(view.RunCommand(1053));
+    EXPECT_EQ(dialogs.movieFolders.back(), CString(u"Picked"));
+    EXPECT_EQ(recording->GetMovieClips().size(), 1u);
+    SaveShot(view.GetWidget(), QStringLiteral("tree_video_clip_created"));
+}
+
+TEST_F(TreeCommandTest, CreateTitleClipGoesToTheSelectedFolderOrStandsAloneAndOnlyWhileTheTreeIsActive)
+{
+    ClipDialogs dialogs;
+    Project()->AddTitleClipFolder(u"Intro", kTreeFolderTitleClipsProject);
+    view.RebuildTree(false);
+    Select(Find(u"Session 1"));
+    EXPECT_TRUE(Update(1064).m_enabled);
+    // A storyboard has the command: the tree passes it on.
+    GetProjectTrees().active = nullptr;
+    EXPECT_FALSE(view.RunCommand(1064));
+    EXPECT_TRUE(dialogs.titleFolders.empty());
+    GetProjectTrees().active = &view;
+
+    EXPECT_TRUE(view.RunCommand(1064));
+    ASSERT_EQ(Project()->TitleClips().size(), 1u);
+    EXPECT_EQ(dialogs.titleFolders.back(), CString());
+    ASSERT_TRUE(view.GetSelectedNode());
+    EXPECT_EQ(view.GetSelectedNode()->GetLabel(), CString(u"Opening"));
+    EXPECT_TRUE(view.IsSelectedNodeFor(Project()->TitleClips()[0].get()));
+
+    Select(Find(u"Intro"));
+    EXPECT_TRUE(view.RunCommand(1064));
+    ASSERT_EQ(Project()->TitleClips().size(), 2u);
+    EXPECT_EQ(dialogs.titleFolders.back(), CString(u"Intro"));
+    EXPECT_EQ(Project()->TitleClips()[1]->GetFolder(), CString(u"Intro"));
+    CSuperTreeNode* made = view.GetSelectedNode();
+    ASSERT_TRUE(made && made->GetKind() == 5);
+    EXPECT_EQ(made->GetParentOwner(), Find(u"Intro"));
+
+    // On a title clip in a folder, into that folder; cancelled, nothing.
+    Select(made);
+    dialogs.answer = IDCANCEL;
+    EXPECT_TRUE(view.RunCommand(1064));
+    EXPECT_EQ(dialogs.titleFolders.back(), CString(u"Intro"));
+    EXPECT_EQ(Project()->TitleClips().size(), 2u);
+    Select(Find(u"Session 1"));
+    EXPECT_TRUE(view.RunCommand(1064));
+    EXPECT_EQ(Project()->TitleClips().size(), 2u);
+    GetProjectTrees().active = nullptr;
+    Project()->SetProjectFile(u"");
+    EXPECT_FALSE(Update(1064).m_enabled);
+}
+
+TEST_F(TreeCommandTest, AdjustDurationToSelectionOnlyWhenTheSelectionDiffersAndNoEditWaits)
+{
+    ClipDialogs dialogs;
+    Select(Find(u"Session 1"));
+    ASSERT_TRUE(view.RunCommand(998));
+    auto* node = Find<CSorvaneMovieClipNode>(u"Checkout clip");
+    ASSERT_TRUE(node);
+    Select(node);
+    const struct {
+        std::pair<LONGLONG, LONGLONG> selection;
+        bool pending, readOnly, enabled;
+    } cases[] = {
+        {{1 * kSecond, 7 * kSecond}, false, false, true},  {{2 * kSecond, 9 * kSecond}, false, false, true},
+        {{2 * kSecond, 7 * kSecond}, false, false, false}, {{1 * kSecond, 7 * kSecond}, true, false, false},
+        {{1 * kSecond, 7 * kSecond}, false, true, false},
+    };
+    for (const auto& each : cases) {
+        player.selection = each.selection;
+        player.applyPending = each.pending;
+        view.SetReadOnly(each.readOnly);
+        EXPECT_EQ(Update(996).m_enabled, each.enabled) << each.selection.first << " " << each.pending;
+    }
+    view.SetReadOnly(false);
+    player.applyPending = true;
+    view.RunCommand(996);
+    EXPECT_TRUE(player.adjusted.empty());
+    player.applyPending = false;
+    view.RunCommand(996);
+    ASSERT_EQ(player.adjusted.size(), 1u);
+    EXPECT_EQ(player.adjusted[0], recording->GetMovieClips()[0]);
+    // Not a video clip: nothing asked.
+    Select(Find(u"Early"));
+    EXPECT_FALSE(Update(996).m_enabled);
+    view.RunCommand(996);
+    EXPECT_EQ(player.adjusted.size(), 1u);
+}
+
+TEST_F(TreeCommandTest, TheGraphFramesTableAndExportCommandsFollowItsState)
+{
+    GraphFrame graph;
+    GraphFrameCommands() = &graph;
+    Select(Find(u"Session 1"));
+    // 1541: visible, with a view that holds a graph.
+    const struct {
+        bool visible, view, holds, enabled;
+    } exports[] = {
+        {true, true, true, true}, {false, true, true, false}, {true, false, true, false}, {true, true, false, false}};
+    for (const auto& each : exports) {
+        graph.visible = each.visible, graph.hasView = each.view, graph.hasGraph = each.holds;
+        EXPECT_EQ(Update(1541).m_enabled, each.enabled);
+    }
+    graph.visible = graph.hasView = graph.hasGraph = true;
+    view.RunCommand(1541);
+    view.RunCommand(33071);
+    EXPECT_EQ(graph.calls, (std::vector<std::u16string>{u"export data", u"export survey"}));
+
+    EXPECT_TRUE(Update(33069).m_enabled);
+    EXPECT_EQ(Update(33069).m_check, 0);
+    view.RunCommand(33069);
+    EXPECT_TRUE(graph.dataTable);
+    EXPECT_EQ(Update(33069).m_check, 1);
+    view.RunCommand(33069);
+    EXPECT_FALSE(graph.dataTable);
+    // Hidden, the data table stays as it is.
+    graph.visible = false;
+    EXPECT_FALSE(Update(33069).m_enabled);
+    view.RunCommand(33069);
+    EXPECT_FALSE(graph.dataTable);
+
+    // The survey table toggles whether the frame is shown or not.
+    view.RunCommand(33070);
+    EXPECT_TRUE(graph.surveyTable);
+    EXPECT_EQ(Update(33070).m_check, 1);
+    view.RunCommand(33070);
+    EXPECT_FALSE(graph.surveyTable);
+
+    GetProjectTrees().active = &view;
+    CTavexStudy* study = view.GetSelectedStudy();
+    ASSERT_TRUE(study);
+    study->GetStudyConfig().SetStudyName(u"Checkout study");
+    CCmdUI survey = Update(33070);
+    EXPECT_EQ(survey.m_text, CString(u"View Survey &Results for (Checkout study)"));
+    EXPECT_TRUE(survey.m_enabled);
+    EXPECT_EQ(Update(33071).m_text, CString(u"E&xport Survey Results for (Checkout study)..."));
+    // No study below the selection (the title clip folder): "Study Name".
+    Select(Find(u"Title Clips"));
+    survey = Update(33071);
+    EXPECT_EQ(survey.m_text, CString(u"E&xport Survey Results for (Study Name)..."));
+    EXPECT_FALSE(survey.m_enabled);
+
+    // Without a Graph frame nothing is asked of one.
+    GraphFrameCommands() = nullptr;
+    EXPECT_FALSE(Update(1541).m_enabled);
+    EXPECT_FALSE(Update(33069).m_enabled);
+    EXPECT_TRUE(view.RunCommand(33070));
+    GetProjectTrees().active = nullptr;
+}
+
+TEST_F(TreeCommandTest, SelectClipNodeSelectsQuietlyAndAnyOtherClipClearsTheSelection)
+{
+    ClipDialogs dialogs;
+    SelectionHost host;
+    view.SetHost(&host);
+    Select(Find(u"Session 1"));
+    ASSERT_TRUE(view.RunCommand(998));
+    const auto clip = std::dynamic_pointer_cast<IProjectClip>(recording->GetMovieClips()[0]);
+    host.reported.clear();
+    EXPECT_TRUE(view.SelectClipNode(clip));
+    EXPECT_TRUE(host.reported.empty());
+    EXPECT_FALSE(view.IsQuietSelection());
+    EXPECT_TRUE(view.IsSelectedNodeFor(clip.get()));
+    // A clip of the same kind that no node shows, a picture clip, none.
+    const std::shared_ptr<IProjectClip> stray = std::make_shared<CMovieClip>();
+    EXPECT_FALSE(view.SelectClipNode(stray));
+    EXPECT_TRUE(view.IsSelectedNodeFor(clip.get()));
+    EXPECT_FALSE(view.SelectClipNode(nullptr));
+    EXPECT_EQ(view.GetSelectedNode(), nullptr);
+    ASSERT_FALSE(host.reported.empty());
+    EXPECT_EQ(host.reported.back(), nullptr);
+    view.SetHost(nullptr);
+}
+
+TEST_F(TreeCommandTest, AClipMovedToAnUnlistedFolderAsksFirstAndTheTreeSelectsItThere)
+{
+    ClipDialogs dialogs;
+    Select(Find(u"Session 1"));
+    ASSERT_TRUE(view.RunCommand(998));
+    const auto clip = std::dynamic_pointer_cast<CMovieClip>(recording->GetMovieClips()[0]);
+    ASSERT_TRUE(clip);
+    recording->AddTreeFolder(u"Kept", kTreeFolderVideoClips);
+    int shown = 0;
+    CString folderAsked = u"Later";
+    const CMovieClip::Editor previous =
+        CMovieClip::SetEditor([&](CMovieClip& working, const std::shared_ptr<QVXSorvaSession>&, bool) {
+            ++shown;
+            working.SetFolder(folderAsked.GetString());
+            return IDOK;
+        });
+    std::vector<int> answers{IDNO, IDYES};
+    boxes.clear();
+    tavex::SetMessageBoxHandler([&](const tavex::MessageBoxCall& call) {
+        boxes.push_back(call);
+        const int answer = answers.front();
+        answers.erase(answers.begin());
+        return answer;
+    });
+    GetProjectTrees().active = &view;
+    Select(Find(u"Early"));
+
+    // No: the dialog again; Yes: the folder is made and the tree shows the
+    // clip selected in it.
+    EXPECT_EQ(clip->EditProperties(recording, false), IDYES);
+    EXPECT_EQ(shown, 2);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text,
+              QStringLiteral("The folder \"Video Clips\\Later\" does not exist.  Do you wish to create it?"));
+    EXPECT_TRUE(recording->HasTreeFolder(u"Later", kTreeFolderVideoClips));
+    CSuperTreeNode* selected = view.GetSelectedNode();
+    ASSERT_TRUE(selected && selected->GetKind() == 4);
+    EXPECT_TRUE(view.IsSelectedNodeFor(clip.get()));
+    EXPECT_EQ(selected->GetParentOwner(), Find(u"Later"));
+
+    // A folder the recording lists is not asked about.
+    folderAsked = u"Kept";
+    boxes.clear();
+    EXPECT_EQ(clip->EditProperties(recording, false), IDYES);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(view.GetSelectedNode()->GetParentOwner(), Find(u"Kept"));
+    // From the storyboard neither: the folder is made as it stands.
+    folderAsked = u"Storyboard";
+    const CMovieClip::StoryboardTest test = CMovieClip::SetStoryboardTest([] { return true; });
+    EXPECT_EQ(clip->EditProperties(recording, false), IDYES);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(recording->HasTreeFolder(u"Storyboard", kTreeFolderVideoClips));
+    CMovieClip::SetStoryboardTest(test);
+    CMovieClip::SetEditor(previous);
+    GetProjectTrees().active = nullptr;
 }

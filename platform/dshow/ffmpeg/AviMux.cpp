@@ -12,6 +12,7 @@
 
 extern "C" {
 #include <libavformat/avio.h>
+#include <libavutil/opt.h>
 }
 
 #include <QString>
@@ -472,6 +473,7 @@ private:
         if (CRendererPosPassThru* seeking = m_seeking)
             seeking->ResetMediaTime();
         int count = 0;
+        bool bottomUpRgb = false;
         for (auto& pin : m_inputs) {
             pin->stream = -1;
             pin->ended = false;
@@ -485,7 +487,17 @@ private:
             }
             pin->stream = st->index;
             ++count;
+            const CMediaType& mt = pin->CurrentMediaType();
+            if (mt.majortype == MEDIATYPE_Video) {
+                const BITMAPINFOHEADER& bih = reinterpret_cast<const VIDEOINFOHEADER*>(mt.pbFormat)->bmiHeader;
+                bottomUpRgb = bottomUpRgb || (bih.biCompression == BI_RGB && bih.biHeight > 0);
+            }
         }
+        // Uncompressed frames are written as they come; a bottom-up DIB's
+        // rows must be announced so (a positive height), or readers show the
+        // picture upside down.
+        if (bottomUpRgb)
+            av_opt_set_int(fmt->priv_data, "flipped_raw_rgb", 1, 0);
         for (const auto& [tag, text] : m_info)
             av_dict_set(&fmt->metadata, tag.constData(), text.constData(), 0);
         if (count == 0 || avformat_write_header(fmt, nullptr) < 0) {

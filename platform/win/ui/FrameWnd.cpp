@@ -358,6 +358,22 @@ QMenuBar* CFrameWnd::GetMenuBar() const
     return widget ? widget->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
+BOOL CFrameWnd::LoadMenuResource(UINT menuId)
+{
+    auto* widget = qobject_cast<QMainWindow*>(GetWidget());
+    const MenuTemplate* menu = FindMenuTemplate(menuId);
+    if (!widget || !menu)
+        return FALSE;
+    QMenuBar* bar = widget->menuBar();
+    // The old popups go with their items, which the item search would
+    // still find.
+    qDeleteAll(bar->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly));
+    bar->clear();
+    for (const MenuItemTemplate& item : menu->items)
+        BuildMenu(bar->addMenu(MenuText(item.text)), item.popup);
+    return TRUE;
+}
+
 QAction* CFrameWnd::FindMenuItem(UINT id) const
 {
     QMenuBar* bar = GetMenuBar();

@@ -91,6 +91,9 @@ public:
     // The client area: below the menu bar, where bars and views live.
     void GetClientRect(LPRECT rect) const;
     QMenuBar* GetMenuBar() const;
+    // The menu bar becomes the popups of the menu resource; FALSE (the bar
+    // unchanged) without such a resource.
+    BOOL LoadMenuResource(UINT menuId);
     // The menu item of a command (first found), null without one.
     QAction* FindMenuItem(UINT id) const;
     // The frame's accelerator table, null without one.

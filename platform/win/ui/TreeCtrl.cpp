@@ -4,7 +4,9 @@
 #include <platform/win/ui/GdiObjects.h>
 #include <platform/win/ui/Windowing.h>
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -174,6 +176,8 @@ HTREEITEM CTreeCtrl::InsertItem(LPCWSTR text, HTREEITEM parent, HTREEITEM after)
 
 BOOL CTreeCtrl::DeleteItem(HTREEITEM item)
 {
+    // A pending press may be on the item or below it.
+    m_pressItem = nullptr;
     QTreeWidget* tree = GetTreeWidget();
     if (!tree || !item)
         return FALSE;
@@ -198,6 +202,7 @@ BOOL CTreeCtrl::DeleteItem(HTREEITEM item)
 
 BOOL CTreeCtrl::DeleteAllItems()
 {
+    m_pressItem = nullptr;
     QTreeWidget* tree = GetTreeWidget();
     if (!tree)
         return FALSE;
@@ -562,6 +567,31 @@ bool CTreeCtrl::OnEvent(QEvent* event)
         draw.nmcd.dwDrawStage = CDDS_PREPAINT;
         m_prePaintAnswer = NotifyParent(this, &draw.nmcd.hdr);
         return false;
+    }
+    if (tree && event->type() == QEvent::MouseButtonPress) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPoint at = mouse->position().toPoint();
+        m_pressItem = mouse->button() == Qt::LeftButton ? tree->itemAt(at) : nullptr;
+        m_pressPoint = POINT{at.x(), at.y()};
+    } else if (tree && event->type() == QEvent::MouseButtonRelease) {
+        m_pressItem = nullptr;
+    } else if (tree && event->type() == QEvent::MouseMove && m_pressItem) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPoint moved = mouse->position().toPoint() - QPoint(m_pressPoint.x, m_pressPoint.y);
+        if (!(mouse->buttons() & Qt::LeftButton)) {
+            m_pressItem = nullptr;
+        } else if (moved.manhattanLength() >= QApplication::startDragDistance() && !m_editing) {
+            NMTREEVIEW note{};
+            note.hdr.code = TVN_BEGINDRAG;
+            note.action = 0;
+            note.itemNew.hItem = m_pressItem;
+            note.itemNew.lParam = static_cast<LPARAM>(GetItemData(m_pressItem));
+            note.itemNew.state = GetItemState(m_pressItem, 0xFFFF);
+            note.ptDrag = m_pressPoint;
+            m_pressItem = nullptr;
+            NotifyParent(this, &note.hdr);
+            return true;
+        }
     }
     if (tree && event->type() == QEvent::KeyPress && m_editing &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {

@@ -51,6 +51,8 @@ constexpr UINT TVN_ITEMEXPANDED = static_cast<UINT>(-455);
 constexpr UINT TVN_BEGINLABELEDIT = static_cast<UINT>(-459);
 constexpr UINT TVN_ENDLABELEDIT = static_cast<UINT>(-460);
 constexpr UINT TVN_DELETEITEM = static_cast<UINT>(-458);
+// A left-button drag of an item began (itemNew, ptDrag: the press point).
+constexpr UINT TVN_BEGINDRAG = static_cast<UINT>(-456);
 constexpr UINT TVHT_ONITEMICON = 0x0002;
 constexpr UINT TVHT_ONITEMLABEL = 0x0004;
 constexpr UINT TVHT_ONITEM = TVHT_ONITEMICON | TVHT_ONITEMLABEL;
@@ -162,6 +164,9 @@ private:
     bool m_editing = false;
     HTREEITEM m_editItem = nullptr;
     HTREEITEM m_dropHilite = nullptr;
+    // The item a left press went down on, until it moves far enough for a drag.
+    HTREEITEM m_pressItem = nullptr;
+    POINT m_pressPoint{0, 0};
     CImageList* m_images = nullptr;
     CEdit* m_edit = nullptr;
     LRESULT m_prePaintAnswer = CDRF_DODEFAULT;

@@ -34,6 +34,8 @@ public:
         fill(m_audioFiles, audio);
     }
     void SetSegmentLengths(const std::vector<LONGLONG>& lengths) { m_segmentDurations = lengths; }
+    // The length the recording's summary gives when its media cannot be measured.
+    void SetSummaryDuration(LONGLONG length) { m_summaryDuration = length; }
     void SetRecordedTimes(const std::vector<LONGLONG>& screenStart, const std::vector<LONGLONG>& screenStop,
                           const std::vector<LONGLONG>& cameraStart, const std::vector<LONGLONG>& cameraStop)
     {

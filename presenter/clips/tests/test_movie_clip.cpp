@@ -6,6 +6,8 @@
 
 #include <presenter/clips/MovieClip.h>
 
+#include <interfaces/HostServices.h>
+
 #include <platform/com/SafeArray.h>
 #include <tools/capturegen/RecordingFolders.h>
 
@@ -304,6 +306,82 @@ TEST(MovieClipMedia, NoScreenFileOrNoRecordingReadsNothingAndNoCameraHidesTheIns
     EXPECT_FALSE(clip.HasCamera());
     EXPECT_FALSE(clip.GetPIPPosition().IsShown());
     EXPECT_FALSE(clip.ShowsPIP());
+}
+
+// A player that shows one recording with a selection.
+class SelectionPlayer : public IProjectPlayer
+{
+public:
+    void SaveViewState() override {}
+    void InitPlayer() override {}
+    bool ShowsRecording(const GUID& recording) const override { return recording == shown; }
+    LONGLONG GetPlayLength() const override { return 0; }
+    LONGLONG GetSelectionStart() const override { return start; }
+    LONGLONG GetSelectionEnd() const override { return end; }
+    GUID shown{};
+    LONGLONG start = 0, end = 0;
+};
+
+TEST(MovieClipMedia, InitFromSelectionTakesTheSelectedRecordingForThePlayersSelectionElseTheWhole)
+{
+    struct Case {
+        const char* what;
+        bool player;
+        bool showsIt;
+        LONGLONG start, end;
+        LONGLONG clipStart, clipEnd;
+    };
+    const Case cases[] = {
+        {"no player: the whole recording", false, false, 0, 0, 0, 40 * kSecond},
+        {"the player's selection", true, true, 5 * kSecond, 15 * kSecond, 5 * kSecond, 15 * kSecond},
+        {"another recording's selection", true, false, 5 * kSecond, 15 * kSecond, 0, 40 * kSecond},
+        {"an empty selection", true, true, 0, 0, 0, 40 * kSecond},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProjectWithRecording project(GuidOf(5));
+        project.recording->SetMedia(kSegmentLayoutVersion, {u"s1.avi"}, {}, {u"a1.wav"});
+        project.recording->SetSegmentLengths({40 * kSecond});
+        project.recording->SetSummaryDuration(40 * kSecond);
+        SelectionPlayer player;
+        player.shown = c.showsIt ? GuidOf(5) : GuidOf(6);
+        player.start = c.start;
+        player.end = c.end;
+        IProjectPlayer* previousPlayer = GetProjectHost().player;
+        GetProjectHost().player = c.player ? &player : nullptr;
+        auto previous = CMovieClip::SetSelectedRecordingSource(
+            [&project]() -> std::shared_ptr<QVXSorvaSession> { return project.recording; });
+        // A clip of a recording the project no longer holds.
+        const GUID gone = GuidOf(9);
+        CMovieClip clip(&gone);
+        EXPECT_TRUE(clip.InitFromSelection());
+        EXPECT_EQ(clip.GetRecordingGUID(), GuidOf(5));
+        EXPECT_EQ(clip.GetStartTime(), c.clipStart);
+        EXPECT_EQ(clip.GetEndTime(), c.clipEnd);
+        EXPECT_EQ(clip.GetScreenFiles().GetSize(), 1);
+        CMovieClip::SetSelectedRecordingSource(std::move(previous));
+        GetProjectHost().player = previousPlayer;
+    }
+}
+
+TEST(MovieClipMedia, InitFromSelectionWithoutASelectedRecordingChangesNothing)
+{
+    ProjectWithRecording project(GuidOf(5));
+    const GUID gone = GuidOf(9);
+    CMovieClip clip(&gone);
+    clip.SetStartTime(kSecond);
+    auto previous = CMovieClip::SetSelectedRecordingSource({});
+    EXPECT_FALSE(clip.InitFromSelection());
+    CMovieClip::SetSelectedRecordingSource([]() { return std::shared_ptr<QVXSorvaSession>(); });
+    EXPECT_FALSE(clip.InitFromSelection());
+    EXPECT_EQ(clip.GetRecordingGUID(), GuidOf(9));
+    EXPECT_EQ(clip.GetStartTime(), kSecond);
+    // A selected recording without screen files gives no media.
+    project.recording->SetMedia(kSegmentLayoutVersion, {}, {}, {});
+    CMovieClip::SetSelectedRecordingSource(
+        [&project]() -> std::shared_ptr<QVXSorvaSession> { return project.recording; });
+    EXPECT_FALSE(clip.InitFromSelection());
+    CMovieClip::SetSelectedRecordingSource(std::move(previous));
 }
 
 TEST(MovieClip, EqualityIgnoresTheContentsOfTheLists)

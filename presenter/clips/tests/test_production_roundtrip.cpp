@@ -28,9 +28,11 @@ namespace {
 
 constexpr LONGLONG kSecond = 10000000;
 
-QRgb PixelOf(const QByteArray& bgr, int width, int x, int y)
+// y from the top of a decoded frame of the given height, whose rows start
+// at the bottom.
+QRgb PixelOf(const QByteArray& bgr, int width, int x, int y, int height = 120)
 {
-    const auto* p = reinterpret_cast<const std::uint8_t*>(bgr.constData()) + (y * width + x) * 3;
+    const auto* p = reinterpret_cast<const std::uint8_t*>(bgr.constData()) + ((height - 1 - y) * width + x) * 3;
     return qRgb(p[2], p[1], p[0]);
 }
 

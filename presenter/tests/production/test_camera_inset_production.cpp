@@ -27,9 +27,10 @@ namespace {
 constexpr LONGLONG kSecond = 10000000;
 constexpr int kWidth = 160, kHeight = 120;
 
+// y from the top; the decoded rows start at the bottom.
 QRgb PixelOf(const QByteArray& bgr, int x, int y)
 {
-    const auto* p = reinterpret_cast<const std::uint8_t*>(bgr.constData()) + (y * kWidth + x) * 3;
+    const auto* p = reinterpret_cast<const std::uint8_t*>(bgr.constData()) + ((kHeight - 1 - y) * kWidth + x) * 3;
     return qRgb(p[2], p[1], p[0]);
 }
 

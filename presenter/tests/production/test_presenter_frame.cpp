@@ -2,20 +2,32 @@
 // the player's position selects the storyboard clip it lies in (its end
 // time included), and the tree's context menus go by node kind.
 #include <presenter/PresenterFrame.h>
+#include <presenter/PresenterPanes.h>
 #include <presenter/StoryboardView.h>
 #include <presenter/clips/TitleClip.h>
 #include <presenter/tests/production/ProductionFixture.h>
+
+#include <player/PresenterPlayerView.h>
+
+#include <media/CDShowControl.h>
+
+#include <shell/settings/ManagerSettings.h>
 
 #include <project/ManagerProject.h>
 #include <project/MovieTransition.h>
 
 #include <resources/manager/production_ids.h>
+#include <resources/manager/shell_ids.h>
 
+#include <platform/win/ui/FrameWnd.h>
 #include <platform/win/ui/Menu.h>
+#include <platform/win/ui/WinApp.h>
 #include <platform/win/ui/MenuResources.h>
 
 #include <QDir>
 #include <QMenu>
+#include <QMenuBar>
+#include <QSplitter>
 
 using namespace tavex::presenter_test;
 
@@ -135,3 +147,86 @@ TEST_F(PresenterFrameTest, ContextMenusGoByNodeKindElseTheNavigationMessage)
 }
 
 } // namespace
+
+TEST_F(PresenterFrameTest, ClosingTheProgramReleasesThePlayersTimeline)
+{
+    m_project->InsertStoryboardClip(Title(1), 0, 0);
+    CPresenterFrame& frame = Frame();
+    auto* pane = dynamic_cast<CPresenterPlayerPane*>(frame.GetPlayer());
+    ASSERT_TRUE(pane);
+    CPresenterPlayerView& player = pane->View();
+    if (!player.GetEngine())
+        player.InitPlayer();
+    ASSERT_TRUE(player.GetEngine());
+    ASSERT_TRUE(player.GetStoryboardTimeline());
+    ASSERT_TRUE(player.GetEngine()->GetTimeline());
+    frame.OnAppClosing();
+    ASSERT_TRUE(player.GetEngine());
+    EXPECT_EQ(player.GetEngine()->GetTimeline(), nullptr);
+    // Twice does no harm.
+    frame.OnAppClosing();
+}
+
+TEST_F(PresenterFrameTest, TheMainWindowShowsThePresentMenuWhileTheFrameShows)
+{
+    CWinApp app(u"Tavex Manager");
+    CFrameWnd main;
+    ASSERT_TRUE(main.LoadFrame(IDR_MAINFRAME));
+    app.m_pMainWnd = &main;
+    ASSERT_EQ(main.FindMenuItem(ID_PRODUCE_HIGHLIGHT_VIDEO), nullptr);
+    CPresenterFrame& frame = Frame();
+    frame.ShowWindow(SW_SHOW);
+    QAction* produce = main.FindMenuItem(ID_PRODUCE_HIGHLIGHT_VIDEO);
+    ASSERT_NE(produce, nullptr);
+    EXPECT_EQ(produce->text(), QStringLiteral("Produce &Highlight Video...\tCtrl+H"));
+    EXPECT_NE(main.FindMenuItem(ID_PRODUCE_CLIPS), nullptr);
+    EXPECT_NE(main.FindMenuItem(ID_VORU_ZID_IZID), nullptr);
+    // The main menu's own items stay, the preferences below the new ones.
+    QMenu* file = main.GetMenuBar()->actions().front()->menu();
+    ASSERT_NE(file, nullptr);
+    const QList<QAction*> items = file->actions();
+    const auto index = [&items](QAction* a) { return items.indexOf(a); };
+    ASSERT_NE(main.FindMenuItem(32780), nullptr);
+    EXPECT_LT(index(produce), index(main.FindMenuItem(32780)));
+    EXPECT_NE(main.FindMenuItem(ID_APP_EXIT), nullptr);
+    frame.ShowWindow(SW_HIDE);
+    EXPECT_EQ(main.FindMenuItem(ID_PRODUCE_HIGHLIGHT_VIDEO), nullptr);
+    EXPECT_NE(main.FindMenuItem(ID_APP_EXIT), nullptr);
+    m_frame.reset();
+    app.m_pMainWnd = nullptr;
+}
+
+TEST_F(PresenterFrameTest, ThePaneSizesAreKeptInTheWindowLayoutAndAZeroKeepsThePanesOwn)
+{
+    CManagerSettings settings;
+    const auto splitter = [](CPresenterFrame& f, const char* name) {
+        return f.GetWidget()->findChild<QSplitter*>(QString::fromLatin1(name));
+    };
+    auto first = std::make_unique<CPresenterFrame>(&m_host, CModeLayout{}, &settings);
+    ASSERT_TRUE(first->Create(nullptr, u"", WS_OVERLAPPEDWINDOW, RECT{0, 0, 1000, 700}));
+    first->GetWidget()->show();
+    QSplitter* left = splitter(*first, "PresentLeft");
+    QSplitter* row = splitter(*first, "PresentBinRow");
+    QSplitter* right = splitter(*first, "PresentRight");
+    ASSERT_TRUE(left && row && right);
+    const auto total = [](QSplitter* s) { return s->sizes()[0] + s->sizes()[1]; };
+    left->setSizes({total(left) - 210, 210});
+    row->setSizes({total(row) - 330, 330});
+    right->setSizes({total(right) - 250, 250});
+    first->SaveLayout();
+    EXPECT_EQ(settings.m_WndPosConfig.m_PresenterDetails.sizeHorzCY, left->sizes()[1]);
+    EXPECT_EQ(settings.m_WndPosConfig.m_PresenterVideoPlayer.sizeVertCX, row->sizes()[1]);
+    EXPECT_EQ(settings.m_WndPosConfig.m_PresenterStoryboard.sizeHorzCY, right->sizes()[1]);
+    const int details = left->sizes()[1], player = row->sizes()[1];
+    first.reset();
+
+    settings.m_WndPosConfig.m_PresenterStoryboard.sizeHorzCY = 0;
+    auto second = std::make_unique<CPresenterFrame>(&m_host, CModeLayout{}, &settings);
+    ASSERT_TRUE(second->Create(nullptr, u"", WS_OVERLAPPEDWINDOW, RECT{0, 0, 1000, 700}));
+    second->GetWidget()->show();
+    const int storyboard = splitter(*second, "PresentRight")->sizes()[1];
+    second->ApplySavedLayout();
+    EXPECT_EQ(splitter(*second, "PresentLeft")->sizes()[1], details);
+    EXPECT_EQ(splitter(*second, "PresentBinRow")->sizes()[1], player);
+    EXPECT_EQ(splitter(*second, "PresentRight")->sizes()[1], storyboard);
+}

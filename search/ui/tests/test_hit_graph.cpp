@@ -6,6 +6,7 @@
 #include <project/SessionEventQueries.h>
 #include <resources/manager/results_ids.h>
 
+#include <QAbstractButton>
 #include <QTest>
 
 using namespace results_test;
@@ -74,6 +75,43 @@ TEST_F(HitGraphTest, BinsComeFromTheWidthOrTheResolution)
     EXPECT_EQ(bins[4].start, 4000);
     EXPECT_EQ(bins[4].events.size(), 1u);
     EXPECT_EQ(page->GetGraph().GetLargestCount(), 1);
+}
+
+TEST_F(HitGraphTest, TheOptionsDialogTurnsScaleToFitOffAndTheHistogramOn)
+{
+    MakePage();
+    auto recording = Clicks({500, 4000, 10500});
+    CFilterSearchGraphView& graph = Graph(recording, 0, 10500, 500);
+    ASSERT_EQ(graph.BuildBins(graph.m_resolution, nullptr), 45) << "scaled to fit";
+
+    // Cancel changes nothing, whatever was checked.
+    CDialog::SetModalHook([&](CDialog* dialog) {
+        ASSERT_NE(dynamic_cast<CGraphResolutionDlg*>(dialog), nullptr);
+        qobject_cast<QAbstractButton*>(dialog->GetDlgItemWidget(IDC_GRAPH_HISTOGRAM))->click();
+        dialog->EndDialog(IDCANCEL);
+    });
+    graph.OnOptions();
+    EXPECT_FALSE(graph.m_histogram);
+    EXPECT_EQ(graph.GetBins().size(), 45u);
+
+    CDialog::SetModalHook([&](CDialog* dialog) {
+        QWidget* resolution = dialog->GetDlgItemWidget(IDC_GRAPH_RESOLUTION);
+        ASSERT_NE(resolution, nullptr);
+        EXPECT_FALSE(resolution->isEnabled()) << "the resolution is not used while the graph fits";
+        Shoot(dialog->GetWidget(), QStringLiteral("graph-options-scale-to-fit"));
+        qobject_cast<QAbstractButton*>(dialog->GetDlgItemWidget(IDC_GRAPH_SCALE_TO_FIT))->click();
+        EXPECT_TRUE(resolution->isEnabled());
+        EXPECT_TRUE(dialog->GetDlgItemWidget(IDC_GRAPH_RESOLUTION_LABEL)->isEnabled());
+        qobject_cast<QAbstractButton*>(dialog->GetDlgItemWidget(IDC_GRAPH_HISTOGRAM))->click();
+        Shoot(dialog->GetWidget(), QStringLiteral("graph-options-resolution-histogram"));
+        qobject_cast<QAbstractButton*>(dialog->GetDlgItemWidget(IDOK))->click();
+    });
+    graph.OnOptions();
+    CDialog::SetModalHook(nullptr);
+    EXPECT_FALSE(graph.m_scaleToFit);
+    EXPECT_TRUE(graph.m_histogram);
+    EXPECT_EQ(graph.GetBins().size(), 11u) << "a bin a second over 10.5 s";
+    EXPECT_EQ(graph.GetBinSize(), 1000);
 }
 
 TEST_F(HitGraphTest, TheEarliestHitOfABinWhateverTheOrderAndClicksOnBins)

@@ -173,6 +173,43 @@ TEST_F(ResultColumnsTest, OlderAndForeignFormsLoadAsFarAsTheyMatch)
     EXPECT_EQ(columns.GetColumns()[1]->width, 95);
 }
 
+TEST_F(ResultColumnsTest, ADroppedTitleTakesItsWidthAlongAndTheOthersKeepTheirs)
+{
+    struct Case {
+        const char* what;
+        std::vector<CString> titles; // none: the older "ColumnOrdering"
+        const char16_t* ordering;
+    };
+    const Case cases[] = {
+        {"a title of another language in the middle",
+         {u"Elapsed Time", u"Temps \u00e9coul\u00e9", u"Time/Date"},
+         nullptr},
+        {"a title saved twice", {u"Elapsed Time", u"Elapsed Time", u"Time/Date"}, nullptr},
+        {"an older column number no longer known", {}, u"3,1,99,20,"},
+    };
+    for (const Case& c : cases) {
+        ClearValues();
+        if (!c.titles.empty())
+            WriteTitles(c.titles);
+        if (c.ordering)
+            WriteValue(u"ColumnOrdering", c.ordering);
+        WriteValue(u"ColumnWidths", u"3,70,80,90,");
+        CResultListColumnManager columns;
+        columns.BuildColumnCatalogue();
+        ASSERT_TRUE(columns.LoadColumnInfo()) << c.what;
+        ASSERT_EQ(Ids(columns), (std::vector<int>{LISTCOL_ELAPSED_TIME, LISTCOL_TIME_DATE})) << c.what;
+        EXPECT_EQ(columns.GetColumns()[0]->width, 70) << c.what;
+        EXPECT_EQ(columns.GetColumns()[1]->width, 90) << c.what;
+        // Saved again, each width is paired with its title.
+        ASSERT_TRUE(columns.SaveColumnInfo());
+        CRegKeyEx key;
+        ASSERT_EQ(key.Open(HKEY_CURRENT_USER, kFilterKey, KEY_READ), ERROR_SUCCESS);
+        CString widths;
+        ASSERT_EQ(key.QueryStringValue(u"ColumnWidths", &widths), ERROR_SUCCESS);
+        EXPECT_EQ(widths, CString(u"2,70,90,")) << c.what;
+    }
+}
+
 TEST_F(ResultColumnsTest, BadWidthsOnThePagesFirstRebuildGiveTheMessageAndTheDefaults)
 {
     WriteTitles({u"Time/Date", u"Elapsed Time"});

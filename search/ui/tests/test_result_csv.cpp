@@ -171,6 +171,31 @@ TEST_F(ResultCsvTest, PythonReadsBackTitlesAndCellsAsTheListHasThem)
               CString(answer));
 }
 
+TEST_F(ResultCsvTest, ScreenTextThatLooksLikeAFormulaIsDefusedAndNumbersStay)
+{
+    MakePage();
+    auto recording = OpenSample({MouseCapture({u"=HYPERLINK(\"http://x\",\"y\")", u"-5", u"@SUM(A1)", u"+1+2"})});
+    ASSERT_EQ(recording->Search(QueryOf(*recording, {GUID_MouseEventStream})), 4);
+    page->SetSession(recording);
+    answer = home + QStringLiteral("/formulas.csv");
+    page->ExportResults(false);
+    ASSERT_TRUE(boxes.empty());
+    const QJsonArray rows = PythonRows(answer);
+    ASSERT_EQ(rows.size(), 5);
+    const int title = static_cast<int>(rows[0].toArray().toVariantList().indexOf(QStringLiteral("Window Title")));
+    ASSERT_GT(title, 0);
+    QStringList cells;
+    for (int row = 1; row < rows.size(); ++row)
+        cells << rows[row].toArray()[title].toString();
+    cells.sort();
+    EXPECT_EQ(cells, (QStringList{u"'+1+2"_qs, u"'=HYPERLINK(\"http://x\",\"y\")"_qs, u"'@SUM(A1)"_qs, u"-5"_qs}));
+    // The list itself shows the text as captured.
+    QStringList shown;
+    for (int row = 0; row < page->GetList().GetItemCount(); ++row)
+        shown << page->GetList().GetItemText(row, title).qt();
+    EXPECT_TRUE(shown.contains(u"=HYPERLINK(\"http://x\",\"y\")"_qs));
+}
+
 TEST_F(ResultCsvTest, OnlyTheSelectedRowsWhenAsked)
 {
     LoadMouseHits();

@@ -305,7 +305,9 @@ TEST_F(ResultPageTest, PlaybackStepsThroughTheRowsAndKeepsTheDuration)
     CDialog::SetModalHook([&](CDialog* dialog) {
         auto* playback = dynamic_cast<CPlayEventDlg*>(dialog);
         ASSERT_NE(playback, nullptr);
+        Shoot(playback->GetWidget(), QStringLiteral("playback-ready"));
         playback->Play();
+        Shoot(playback->GetWidget(), QStringLiteral("playback-running"));
         timerInterval = static_cast<UINT_PTR>(playback->m_interval);
         EXPECT_TRUE(playback->IsRunning());
         for (int tick = 0; tick < 5; ++tick) {
@@ -313,6 +315,7 @@ TEST_F(ResultPageTest, PlaybackStepsThroughTheRowsAndKeepsTheDuration)
             shownRows.push_back(SelectedRows());
         }
         finished = playback->IsFinished();
+        Shoot(playback->GetWidget(), QStringLiteral("playback-finished"));
         stopEnabled = playback->GetDlgItemWidget(IDC_PLAY_STOP)->isEnabled();
         EXPECT_FALSE(playback->GetDlgItemWidget(IDC_PLAY_PLAY)->isEnabled());
         playback->EndDialog(IDCANCEL);

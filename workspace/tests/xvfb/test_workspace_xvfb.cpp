@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QThread>
 
@@ -143,6 +144,61 @@ TEST_F(WorkspaceXvfb, TheTreeShowsTheExampleAndARecordingsMenuOpensItsSurvey)
     // A question whether to save the changed project is answered No.
     Tool({QStringLiteral("key"), QStringLiteral("n")});
     EXPECT_TRUE(m_program.waitForFinished(30000));
+}
+
+} // namespace
+
+namespace {
+
+// Picture pixels of the example's screen recording (its colour bars): the
+// welcome logo has none of this magenta.
+int MagentaPixels(const QImage& image, const QRect& area)
+{
+    int count = 0;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 200 && c.green() < 60 && c.blue() > 200)
+                ++count;
+        }
+    return count;
+}
+
+TEST_F(WorkspaceXvfb, TheFirstRecordingIsInTheAnalyzePlayerOnOpening)
+{
+    const QString shots = QStringLiteral(TAVEX_WORKSPACE_SHOTS "/../analyze");
+    QDir().mkpath(shots);
+    m_program.setProcessEnvironment(m_display.Environment());
+    m_program.start(QStringLiteral(TAVEX_MANAGER), {m_project + QStringLiteral("/Example Project.tpr")});
+    ASSERT_TRUE(m_program.waitForStarted(10000));
+    const QString window = m_display.WaitForWindowNamed(QStringLiteral("Example Project - Tavex Manager"));
+    ASSERT_FALSE(window.isEmpty()) << m_program.readAllStandardError().toStdString();
+    // The player's picture: right of the tree, above the search results.
+    const QString geometry = Tool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+    int left = 0, top = 0;
+    for (const QString& line : geometry.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("X=")))
+            left = line.mid(2).toInt();
+        if (line.startsWith(QLatin1String("Y=")))
+            top = line.mid(2).toInt();
+    }
+    const QRect picture(left + 290, top + 70, 460, 260);
+    const QString first = shots + QStringLiteral("/xvfb-1-first-recording.png");
+    int magenta = 0;
+    for (int waited = 0; waited < 20000 && magenta < 200; waited += 500) {
+        QThread::msleep(500);
+        ASSERT_TRUE(m_display.Grab(first));
+        magenta = MagentaPixels(QImage(first), picture);
+    }
+    EXPECT_GE(magenta, 200) << "the player shows the first recording's picture, not the welcome logo";
+
+    // Another recording clicked in the tree replaces it.
+    Tool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("180"), QStringLiteral("130"),
+          QStringLiteral("click"), QStringLiteral("1")});
+    QThread::msleep(1500);
+    Grab(QStringLiteral("../analyze/xvfb-2-second-recording"));
+    EXPECT_EQ(m_program.state(), QProcess::Running);
 }
 
 } // namespace

@@ -120,6 +120,24 @@ TEST_F(FrameWindow, LoadFrameBuildsTheMenuAndUpdateHandlersDecideItsItems)
     SaveShot(frame.GetWidget(), QStringLiteral("frame_menu_bars"));
 }
 
+TEST_F(FrameWindow, AnotherMenuResourceReplacesTheMenuBarAndAMissingOneKeepsIt)
+{
+    static const MenuTemplate other{kFrameId + 1,
+                                    {{0, u"&Go", {{kToggle, u"&Toggle"}}}, {0, u"&Help", {{kOpen, u"&Open"}}}}};
+    RegisterMenuTemplate(&other);
+    TestFrame frame;
+    ASSERT_TRUE(frame.LoadFrame(kFrameId));
+    ASSERT_TRUE(frame.LoadMenuResource(kFrameId + 1));
+    QMenuBar* bar = frame.GetMenuBar();
+    ASSERT_EQ(bar->actions().size(), 2);
+    EXPECT_EQ(bar->actions()[0]->text(), QStringLiteral("&Go"));
+    EXPECT_EQ(frame.FindMenuItem(kDisabled), nullptr);
+    frame.FindMenuItem(kOpen)->trigger();
+    EXPECT_EQ(frame.opened, 1);
+    EXPECT_FALSE(frame.LoadMenuResource(kFrameId + 99));
+    EXPECT_EQ(bar->actions().size(), 2);
+}
+
 TEST_F(FrameWindow, AcceleratorsRunEnabledCommandsFromAnyChildWindow)
 {
     TestFrame frame;

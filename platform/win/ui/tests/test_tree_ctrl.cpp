@@ -1,8 +1,10 @@
 // The tree view: a refused selection change, label editing, sorting by a
-// callback, states, owner-drawn items.
+// callback, states, owner-drawn items, the begin-drag notice.
 #include <platform/win/ui/TreeCtrl.h>
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTest>
 #include <QTreeWidget>
@@ -37,6 +39,13 @@ public:
                 return refuseSelection;
             case TVN_BEGINLABELEDIT:
                 return refuseEdit;
+            case TVN_BEGINDRAG: {
+                const auto* note = reinterpret_cast<NMTREEVIEW*>(lParam);
+                dragged.push_back(note->itemNew.hItem);
+                dragPoint = note->ptDrag;
+                dragData = note->itemNew.lParam;
+                return 0;
+            }
             case TVN_ENDLABELEDIT: {
                 auto* info = reinterpret_cast<NMTVDISPINFO*>(lParam);
                 endText = info->item.pszText;
@@ -65,6 +74,9 @@ public:
     LRESULT refuseEdit = 0;
     CString endText;
     int ownerDrawn = 0;
+    std::vector<HTREEITEM> dragged;
+    POINT dragPoint{0, 0};
+    LPARAM dragData = 0;
 };
 
 int CALLBACK_ByDataDescending(LPARAM a, LPARAM b, LPARAM sign)
@@ -181,3 +193,42 @@ TEST(CTreeCtrl, TheOwnerDrawsTheItemsItAsksFor)
 }
 
 } // namespace
+
+TEST(CTreeCtrl, ALeftPressMovedPastTheDragDistanceTellsTheParentOnce)
+{
+    Fixture f;
+    f.parent.widget->show();
+    QWidget* viewport = f.tree.GetTreeWidget()->viewport();
+    const QPoint press = f.tree.GetTreeWidget()->visualItemRect(f.children[1]).center();
+    auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, QPointF(at), QPointF(viewport->mapToGlobal(at)), button, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &event);
+    };
+    const QPoint far = press + QPoint(QApplication::startDragDistance() + 2, 0);
+    // A press and release in place, a right-button drag, a move without the
+    // button: no drag.
+    send(QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, press, Qt::LeftButton, Qt::NoButton);
+    send(QEvent::MouseMove, far, Qt::NoButton, Qt::NoButton);
+    send(QEvent::MouseButtonPress, press, Qt::RightButton, Qt::RightButton);
+    send(QEvent::MouseMove, far, Qt::NoButton, Qt::RightButton);
+    send(QEvent::MouseButtonRelease, far, Qt::RightButton, Qt::NoButton);
+    EXPECT_TRUE(f.parent.dragged.empty());
+
+    send(QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, press + QPoint(1, 0), Qt::NoButton, Qt::LeftButton);
+    EXPECT_TRUE(f.parent.dragged.empty());
+    send(QEvent::MouseMove, far, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseMove, far + QPoint(0, 30), Qt::NoButton, Qt::LeftButton);
+    ASSERT_EQ(f.parent.dragged, std::vector<HTREEITEM>{f.children[1]});
+    EXPECT_EQ(f.parent.dragPoint.x, press.x());
+    EXPECT_EQ(f.parent.dragPoint.y, press.y());
+    EXPECT_EQ(f.parent.dragData, 2);
+    send(QEvent::MouseButtonRelease, far, Qt::LeftButton, Qt::NoButton);
+
+    // An item deleted between the press and the move starts nothing.
+    send(QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton);
+    f.tree.DeleteItem(f.children[1]);
+    send(QEvent::MouseMove, far, Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(f.parent.dragged.size(), 1u);
+}
