@@ -150,6 +150,8 @@ void SessionDriver::Type(const QString& text) const
 
 void SessionDriver::Click(const QString& window, int x, int y, int clicks) const
 {
+    // Raised first: a window that came up later may lie over it.
+    Tool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
     Tool(QStringLiteral("xdotool"),
          {QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(x), QString::number(y),
           QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(clicks), QStringLiteral("1")});

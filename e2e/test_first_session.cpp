@@ -140,13 +140,14 @@ protected:
         EXPECT_TRUE(settled) << "windows " << m_driver.VisibleNames().toStdString();
         return progress;
     }
-    // The start-up dialog, once the main window has come up beside it: the
-    // window manager gives a new window the focus, and keys meant for the
-    // dialog would go there.
+    // The start-up dialog, and the main window when it comes up beside it:
+    // the window manager gives a new window the focus, and keys meant for
+    // the dialog would go there. The main window may also wait for the
+    // dialog.
     QString StartupDialog()
     {
         const QString welcome = m_driver.Visible(QStringLiteral("Welcome to Tavex"), 180000);
-        EXPECT_FALSE(m_driver.Visible(QStringLiteral("Tavex Manager"), 30000).isEmpty()) << "the main window";
+        m_driver.Visible(QStringLiteral("Tavex Manager"), 3000);
         return welcome;
     }
     // Picks files by their paths in the program's open dialog of that title.
