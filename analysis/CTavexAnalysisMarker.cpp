@@ -369,9 +369,6 @@ bool CTavexAnalysisMarker::ComputeTask(ITavexTaskInfo* task, VARIANT* value)
     std::size_t first = 0;
     std::size_t last = 0;
     cached->RangeOf(segments, first, last);
-    CComPtr<IEnumTavexEvent> events = EnumCachedEvents(cached, first, last);
-    if (!events)
-        return false;
     // The positions as a table over the keys' range, looked up per marker.
     const int lowest = positions.empty() ? 0 : positions.begin()->first;
     const int highest = positions.empty() ? -1 : positions.rbegin()->first;
@@ -394,13 +391,11 @@ bool CTavexAnalysisMarker::ComputeTask(ITavexTaskInfo* task, VARIANT* value)
     double count = 0;
     double sum = 0;
     int scored = 0;
-    for (;;) {
-        CComPtr<ITavexEvent> event;
-        if (events->Next(1, &event.p, nullptr) != S_OK || !event)
-            break;
-        CComQIPtr<ITavexEventMarker> marker(event);
+    // The cached events in place, with the times read when they were cached.
+    for (std::size_t i = first; i < last; ++i) {
+        CComQIPtr<ITavexEventMarker> marker(cached->At(i));
         LONGLONG time = 0;
-        if (!marker || !GetEventTime(marker, time) || !segments.Contains(time) || !MatchesFilter(marker))
+        if (!marker || !cached->TimeAt(i, time) || !segments.Contains(time) || !MatchesFilter(marker))
             continue;
         if (m_nSubKind == 0) {
             count += 1;

@@ -211,11 +211,11 @@ bool CTavexAnalysisMouse::ComputeTask(ITavexTaskInfo* task, VARIANT* value)
     if (!value)
         return false;
     CComPtr<ITavexHostProject> project(Project());
-    CComPtr<ITavexRecording> recording;
-    CComPtr<ITavexEventStream> stream;
-    CComPtr<IEnumTavexEvent> events;
+    std::shared_ptr<const CStreamEvents> events;
+    std::size_t first = 0;
+    std::size_t last = 0;
     CTaskSegments segments;
-    switch (OpenTaskEvents(RunStreams(), project, task, GUID_MouseEventStream, recording, stream, events, segments)) {
+    switch (OpenTaskRange(RunStreams(), project, task, GUID_MouseEventStream, events, first, last, segments)) {
     case ETaskEvents::Ready:
         break;
     case ETaskEvents::Missing:
@@ -223,7 +223,7 @@ bool CTavexAnalysisMouse::ComputeTask(ITavexTaskInfo* task, VARIANT* value)
     default:
         return false;
     }
-    CollectAppTags(recording);
+    CollectAppTags(RunStreams().Recording());
 
     const bool movement = IsMovement();
     const DWORD clickMask = movement ? kMoveBit : m_nClickMask;
@@ -232,13 +232,11 @@ bool CTavexAnalysisMouse::ComputeTask(ITavexTaskInfo* task, VARIANT* value)
     double total = 0;
     Point previousPoint{0, 0};
     bool hasPrevious = false;
-    for (;;) {
-        CComPtr<ITavexEvent> event;
-        if (events->Next(1, &event.p, nullptr) != S_OK || !event)
-            break;
-        CComQIPtr<ITavexEventMouse> mouse(event);
+    // The cached events in place, with the times read when they were cached.
+    for (std::size_t i = first; i < last; ++i) {
+        CComQIPtr<ITavexEventMouse> mouse(events->At(i));
         LONGLONG time = 0;
-        if (!mouse || !GetEventTime(mouse, time) || !segments.Contains(time))
+        if (!mouse || !events->TimeAt(i, time) || !segments.Contains(time))
             continue;
         int buttons = 0;
         if (FAILED(mouse->GetButtonFlags(&buttons)))

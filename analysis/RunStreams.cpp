@@ -146,8 +146,10 @@ void CStreamEvents::Adopt(CStreamRoom&& room)
 
 void CStreamEvents::Recycle(CStreamRoom& room)
 {
-    for (ITavexEvent* event : m_events)
-        event->Release();
+    // Last first: the heap hands freed blocks out again last in, first out,
+    // so the next recording's events come in the order they are walked.
+    for (auto event = m_events.rbegin(); event != m_events.rend(); ++event)
+        (*event)->Release();
     m_events.clear();
     m_times.clear();
     m_hasTime.clear();

@@ -34,8 +34,16 @@ function(tavex_add_tests name)
   target_link_libraries(${name} PRIVATE ${main} ${ARG_LIBS} GTest::gtest GTest::gmock)
   set(labels)
   if(ARG_TSAN)
-    set(labels PROPERTIES LABELS tsan)
+    list(APPEND labels LABELS tsan)
     set_property(GLOBAL APPEND PROPERTY TAVEX_TSAN_PROGRAMS ${name})
+  endif()
+  # A real-window test drives its program by keys and pointer at the pace a
+  # user would; it books several slots so a parallel run leaves it the time.
+  if(name MATCHES "xvfb")
+    list(APPEND labels PROCESSORS 4)
+  endif()
+  if(labels)
+    set(labels PROPERTIES ${labels})
   endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}

@@ -15,4 +15,6 @@ public:
     // The Analyze window layout's search results view mode ("EventsViewMode":
     // 0 list, 1 chart, 2 side by side, 3 one above the other).
     virtual int GetEventsViewMode() const { return 0; }
+    // A mode was shown: the Graph mode's survey table follows the active tree.
+    virtual void RefreshSurveyTable() {}
 };

@@ -122,6 +122,9 @@ void CClipBinView::CreateClipList()
     m_list = new CThumbList(this, this);
     m_list->setObjectName(QStringLiteral("0"));
     m_list->SetGroupsAvailable(true);
+    // The groups in the bin's order: video clips, title clips, graphs.
+    for (int kind : {2, 0, 1})
+        m_list->InsertGroup(GroupRank(kind), kind, GroupName(kind));
     CThumbListModel* model = m_list->Model();
     for (int c = 0; c < CThumbListModel::kColumns; ++c)
         model->headers[c] = c == 0 ? QString() : Text(kColumnTexts[c]).qt();

@@ -157,13 +157,99 @@ QVariant CThumbListModel::headerData(int section, Qt::Orientation orientation, i
 
 namespace {
 
+// Draws a group's header band across the view.
+void DrawGroupBand(QPainter* dc, const QWidget* view, const QRect& band, const CString& header)
+{
+    dc->fillRect(band, view->palette().color(QPalette::Base));
+    QFont bold = view->font();
+    bold.setBold(true);
+    dc->setFont(bold);
+    dc->setPen(FromRef(GetSysColor(COLOR_HOTLIGHT)));
+    const QRect text = band.adjusted(6, 0, -6, -2);
+    dc->drawText(text, Qt::AlignLeft | Qt::AlignVCenter, header.qt());
+    const int after = std::min(text.right(), text.left() + QFontMetrics(bold).horizontalAdvance(header.qt()) + 8);
+    dc->drawLine(after, band.center().y(), band.right() - 6, band.center().y());
+}
+
+// With groups each group starts a new line of thumbnails under its header
+// band; the items are placed here, as the view's own flow knows no breaks.
 class CIconView : public QListView
 {
 public:
     explicit CIconView(CThumbList* list) : QListView(list), m_list(list) {}
 
+    void doItemsLayout() override
+    {
+        QListView::doItemsLayout();
+        if (movement() == QListView::Static || !model())
+            return;
+        const QSize cell = gridSize().isValid() ? gridSize() : QSize(100, 100);
+        const int width = std::max(viewport()->width(), cell.width());
+        const int band = m_list->GroupHeaderHeight();
+        // One repaint for all the moves.
+        viewport()->setUpdatesEnabled(false);
+        int x = 0, y = 0;
+        for (int row = 0; row < model()->rowCount(); ++row) {
+            if (!m_list->GetGroupHeader(row).IsEmpty()) {
+                if (x > 0 || row > 0)
+                    y += x > 0 ? cell.height() : 0;
+                x = 0;
+                y += band;
+            }
+            setPositionForIndex(QPoint(x, y), model()->index(row, 0));
+            x += cell.width();
+            if (x + cell.width() > width) {
+                x = 0;
+                y += cell.height();
+            }
+        }
+        viewport()->setUpdatesEnabled(true);
+        viewport()->update();
+    }
+
 protected:
     void startDrag(Qt::DropActions) override { m_list->StartDrag(); }
+    void paintEvent(QPaintEvent* event) override
+    {
+        QListView::paintEvent(event);
+        if (movement() == QListView::Static || !model())
+            return;
+        QPainter dc(viewport());
+        for (int row = 0; row < model()->rowCount(); ++row) {
+            const CString header = m_list->GetGroupHeader(row);
+            if (header.IsEmpty())
+                continue;
+            const QRect item = visualRect(model()->index(row, 0));
+            const int band = m_list->GroupHeaderHeight();
+            DrawGroupBand(&dc, this, QRect(0, item.top() - band, viewport()->width(), band), header);
+        }
+    }
+
+private:
+    CThumbList* m_list;
+};
+
+// A report row that opens a group leaves room above it for the group's
+// header band, which the row view draws across the whole row.
+class CRowDelegate : public QStyledItemDelegate
+{
+public:
+    explicit CRowDelegate(CThumbList* list) : QStyledItemDelegate(list), m_list(list) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        if (!m_list->GetGroupHeader(index.row()).IsEmpty())
+            size.rheight() += m_list->GroupHeaderHeight();
+        return size;
+    }
+    void paint(QPainter* dc, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem below = option;
+        if (!m_list->GetGroupHeader(index.row()).IsEmpty())
+            below.rect.setTop(below.rect.top() + m_list->GroupHeaderHeight());
+        QStyledItemDelegate::paint(dc, below, index);
+    }
 
 private:
     CThumbList* m_list;
@@ -176,6 +262,14 @@ public:
 
 protected:
     void startDrag(Qt::DropActions) override { m_list->StartDrag(); }
+    void drawRow(QPainter* dc, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QTreeView::drawRow(dc, option, index);
+        const CString header = m_list->GetGroupHeader(index.row());
+        if (header.IsEmpty())
+            return;
+        DrawGroupBand(dc, this, QRect(0, option.rect.top(), viewport()->width(), m_list->GroupHeaderHeight()), header);
+    }
 
 private:
     CThumbList* m_list;
@@ -201,6 +295,7 @@ CThumbList::CThumbList(IThumbListHost* host, QWidget* parent) : QWidget(parent),
     m_rows->setRootIsDecorated(false);
     m_rows->setItemsExpandable(false);
     m_rows->setUniformRowHeights(true);
+    m_rows->setItemDelegate(new CRowDelegate(this));
     m_rows->header()->setSectionsMovable(true);
     m_rows->header()->setStretchLastSection(false);
     m_rows->header()->setSectionsClickable(true);
@@ -316,6 +411,69 @@ const CThumbData* CThumbList::GetItemData(int index) const
 {
     const auto& items = m_model->Items();
     return index >= 0 && index < static_cast<int>(items.size()) ? items[index].data.get() : nullptr;
+}
+
+void CThumbList::SetGroupsAvailable(bool available)
+{
+    m_groups = available;
+    RelayoutGroups();
+}
+
+void CThumbList::InsertGroup(int index, int groupId, const CString& header)
+{
+    index = std::clamp(index, 0, static_cast<int>(m_groupHeaders.size()));
+    m_groupHeaders.insert(m_groupHeaders.begin() + index, {groupId, header});
+    RelayoutGroups();
+}
+
+void CThumbList::RelayoutGroups()
+{
+    const bool grouped = m_groups && !m_groupHeaders.empty();
+    if (m_rows) {
+        m_rows->setUniformRowHeights(!grouped);
+        m_rows->doItemsLayout();
+    }
+    if (m_icons) {
+        // Placed items need a view that lets them be placed.
+        m_icons->setMovement(grouped ? QListView::Free : QListView::Static);
+        m_icons->doItemsLayout();
+        m_icons->viewport()->update();
+    }
+}
+
+CString CThumbList::GetGroupHeader(int index) const
+{
+    const int group = GetItemGroupId(index);
+    if (group < 0 || (index > 0 && GetItemGroupId(index - 1) == group))
+        return {};
+    for (const auto& [id, text] : m_groupHeaders)
+        if (id == group)
+            return text;
+    return {};
+}
+
+QRect CThumbList::GetGroupHeaderRect(int index) const
+{
+    if (GetGroupHeader(index).IsEmpty())
+        return {};
+    if (m_viewMode == 0) {
+        const QRect item = m_icons->visualRect(m_model->index(index, 0));
+        return item.isValid()
+                   ? QRect(0, item.top() - GroupHeaderHeight(), m_icons->viewport()->width(), GroupHeaderHeight())
+                   : QRect();
+    }
+    // Any shown column gives the row's top (the first one may be hidden).
+    for (int column = 0; column < CThumbListModel::kColumns; ++column) {
+        const QRect cell = m_rows->visualRect(m_model->index(index, column));
+        if (cell.isValid())
+            return QRect(0, cell.top(), m_rows->viewport()->width(), GroupHeaderHeight());
+    }
+    return {};
+}
+
+int CThumbList::GroupHeaderHeight() const
+{
+    return fontMetrics().height() + 8;
 }
 
 int CThumbList::GetItemGroupId(int index) const

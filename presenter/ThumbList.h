@@ -66,8 +66,17 @@ public:
     void SetThumbSize(int code);
     int GetThumbSize() const { return m_thumbSize; }
     QSize GetImageSize() const;
-    void SetGroupsAvailable(bool available) { m_groups = available; }
+    void SetGroupsAvailable(bool available);
     bool HasGroups() const { return m_groups; }
+    // The groups the list files its items under, by group identifier (the
+    // item's kind), with their header texts.
+    void InsertGroup(int index, int groupId, const CString& header);
+    // In the report rows the first item of each group carries the group's
+    // header band above it: its text, or empty for an item without one.
+    CString GetGroupHeader(int index) const;
+    // The band's rectangle in the report rows' viewport; empty without one.
+    QRect GetGroupHeaderRect(int index) const;
+    int GroupHeaderHeight() const;
     void SetDarkBackground(bool dark) { m_dark = dark; }
     QListView* IconView() const { return m_icons; }
     QTreeView* ReportView() const { return m_rows; }
@@ -125,11 +134,14 @@ private:
 
     IThumbListHost* m_host;
     CThumbListModel* m_model;
-    QListView* m_icons;
-    QTreeView* m_rows;
+    // Report rows and thumbnails both leave room for the group headers.
+    void RelayoutGroups();
+    QListView* m_icons = nullptr;
+    QTreeView* m_rows = nullptr;
     int m_viewMode = 1;
     int m_thumbSize = 1;
     bool m_groups = true;
+    std::vector<std::pair<int, CString>> m_groupHeaders; // by index: identifier, text
     bool m_dark = false;
     std::vector<int> m_saved;
     std::vector<int> m_rebuildSaved;

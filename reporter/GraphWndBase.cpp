@@ -79,6 +79,8 @@ CGraphWndBase::~CGraphWndBase()
         WriteGraphColors(m_nKind, m_aSeriesColors);
     if (m_pOwnerView)
         m_pOwnerView->ForgetGraphWnd(this);
+    if (m_pChartFX && m_sinkCookie) // the window went with its parent: the chart still holds the sink
+        m_pChartFX->Unadvise(m_sinkCookie);
     delete m_sink;
 }
 

@@ -230,6 +230,10 @@ bool CSorvaneTreeView::UpdateClipCommand(CCmdUI& ui)
     case 1064:
         ui.Enable(ProjectIsOpen());
         return true;
+    case 33072:
+    case 33102:
+        ui.Enable(kind == 6);
+        return true;
     case 996: {
         IProjectPlayer* player = GetProjectHost().player;
         const std::shared_ptr<IProjectMovieClip> clip = MovieClipOf(selected);
@@ -291,6 +295,17 @@ bool CSorvaneTreeView::RunClipCommand(UINT id)
         return true;
     case 996:
         AdjustDurationToSelection();
+        return true;
+    case 33072:
+        // The main window's graph editing, for the graph's own study.
+        if (auto* graph = dynamic_cast<CSorvaneReportClipNode*>(GetSelectedNode()); graph && graph->GetClipPtr())
+            tavex::workspace::EditGraph(graph->GetClipPtr(), GetNodeStudy(graph), false);
+        return true;
+    case 33102:
+        if (IsReadOnly())
+            ShowBalloonAtNode(m_current, IDS_READ_ONLY_TREE);
+        else if (GetSelectedNodeKind() == 6)
+            DeleteSelection();
         return true;
     case 1541:
         if (graph && graph->HasGraphView())

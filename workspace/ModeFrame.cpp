@@ -97,6 +97,8 @@ void CModeFrame::OnShowWindow(BOOL show, UINT status)
     GetProjectTrees().active = GetProjectTreeView();
     if (m_host)
         m_host->ShowModeToolBar(m_tab, TRUE);
+    if (m_host)
+        m_host->RefreshSurveyTable();
 }
 
 int CModeFrame::LeftWidth(int stored, int clientWidth) const

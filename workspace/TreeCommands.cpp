@@ -338,6 +338,7 @@ void CSorvaneTreeView::EditStudyProperties(CTavexStudy* study, int page)
     if (!ok)
         return;
     project->SetModified(true);
+    study->ResetImages(); // the marker icons take the edited colours
     // The main list carries the study's name.
     study->CSorvaneSessionFolder::SetName(study->GetStudyConfig().GetStudyName().GetString(), true);
     ProjectChangeInfo info;

@@ -352,3 +352,89 @@ TEST_F(ClipBinTest, TheCaptionBandFadesFromTheHighlightIntoTheWindowColour)
     EXPECT_NEAR(bottom.blue(), mix(0.2 / band, 2), 4);
     EXPECT_EQ(shot.pixelColor(1, band + 1), window);
 }
+
+TEST_F(ClipBinTest, InTheListEachGroupOpensWithItsHeaderAndWithoutGroupsNoneDoes)
+{
+    AddTitle(u"B");
+    AddTitle(u"A");
+    auto graph = std::make_shared<CReportClip>();
+    graph->SetName(u"Graph");
+    auto study = new CTavexStudy();
+    study->SetStudyGUID(GuidOf(0x42));
+    Project()->AppendStudy(study);
+    study->AddGraph(graph);
+    study->Release();
+    for (const char16_t* groups : {u"1", u"0"}) {
+        SCOPED_TRACE(QString::fromUtf16(groups).toStdString());
+        Write(u"UseGroups", groups);
+        Make();
+        CThumbList* list = bin->GetList();
+        ASSERT_EQ(list->GetViewMode(), 1);
+        ASSERT_EQ(list->GetItemCount(), 3);
+        EXPECT_EQ(Column(1), (std::vector<CString>{u"A", u"B", u"Graph"}));
+        QTreeView* rows = list->ReportView();
+        const auto height = [&](int row) { return rows->visualRect(list->Model()->index(row, 1)).height(); };
+        if (groups == std::u16string_view(u"1")) {
+            EXPECT_EQ(list->GetGroupHeader(0), CString(u"Title Clips"));
+            EXPECT_TRUE(list->GetGroupHeader(1).IsEmpty());
+            EXPECT_EQ(list->GetGroupHeader(2), CString(u"Graphs"));
+            EXPECT_EQ(height(0), height(1) + list->GroupHeaderHeight());
+            EXPECT_EQ(height(2), height(0));
+            const QRect band = list->GetGroupHeaderRect(2);
+            EXPECT_FALSE(band.isEmpty());
+            EXPECT_TRUE(list->GetGroupHeaderRect(1).isEmpty());
+            // A click on the band's row picks the clip below it.
+            QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, QPoint(40, band.bottom() + 6));
+            EXPECT_EQ(list->GetSelectedIndices(), std::vector<int>{2});
+            Shot(bin.get(), QStringLiteral("bin_groups_list"));
+        } else {
+            for (int row = 0; row < 3; ++row)
+                EXPECT_TRUE(list->GetGroupHeader(row).IsEmpty()) << row;
+            EXPECT_EQ(height(0), height(1));
+        }
+        bin.reset();
+    }
+}
+
+TEST_F(ClipBinTest, InTheThumbnailsEachGroupStartsALineUnderItsHeader)
+{
+    AddTitle(u"B");
+    AddTitle(u"A");
+    auto graph = std::make_shared<CReportClip>();
+    graph->SetName(u"Graph");
+    auto study = new CTavexStudy();
+    study->SetStudyGUID(GuidOf(0x43));
+    Project()->AppendStudy(study);
+    study->AddGraph(graph);
+    study->Release();
+    Write(u"ClipBinView", u"0");
+    for (const char16_t* groups : {u"1", u"0"}) {
+        const bool grouped = groups == std::u16string_view(u"1");
+        SCOPED_TRACE(grouped);
+        Write(u"UseGroups", groups);
+        Make();
+        CThumbList* list = bin->GetList();
+        ASSERT_EQ(list->GetViewMode(), 0);
+        ASSERT_EQ(list->GetItemCount(), 3);
+        QListView* icons = list->IconView();
+        const auto rect = [&](int row) { return icons->visualRect(list->Model()->index(row, 0)); };
+        EXPECT_EQ(rect(0).top(), rect(1).top());
+        EXPECT_LT(rect(0).left(), rect(1).left());
+        if (grouped) {
+            const QRect band = list->GetGroupHeaderRect(2);
+            ASSERT_FALSE(band.isEmpty());
+            EXPECT_GE(band.top(), rect(0).bottom());
+            EXPECT_EQ(rect(2).top(), band.bottom() + 1);
+            EXPECT_EQ(rect(2).left(), rect(0).left());
+            EXPECT_EQ(list->GetGroupHeaderRect(0).bottom() + 1, rect(0).top());
+            // A click on an item still picks it.
+            QTest::mouseClick(icons->viewport(), Qt::LeftButton, {}, rect(2).center());
+            EXPECT_EQ(list->GetSelectedIndices(), std::vector<int>{2});
+            Shot(bin.get(), QStringLiteral("bin_groups_thumbnails"));
+        } else {
+            EXPECT_TRUE(list->GetGroupHeaderRect(2).isEmpty());
+            EXPECT_EQ(rect(2).top(), rect(0).top());
+        }
+        bin.reset();
+    }
+}

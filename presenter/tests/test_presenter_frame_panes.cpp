@@ -4,6 +4,7 @@
 #include "PresenterTestSupport.h"
 
 #include <presenter/ClipBinView.h>
+#include <presenter/PIPPositionDlg.h>
 #include <presenter/PresenterFrame.h>
 #include <presenter/PresenterPanes.h>
 #include <presenter/StoryboardContainerView.h>
@@ -11,6 +12,7 @@
 
 #include <workspace/FolderNodes.h>
 #include <workspace/ItemNodes.h>
+#include <workspace/SessionNodes.h>
 #include <workspace/SuperTree.h>
 
 #include <shell/settings/ManagerSettings.h>
@@ -239,4 +241,23 @@ TEST_F(PresenterPanesTest, TheProgramsMakerGivesThePresentFrameWithItsSettings)
     SetModeFrameMaker(2, previous);
     EXPECT_TRUE(asked);
     EXPECT_NE(dynamic_cast<CPresenterFrame*>(made.get()), nullptr);
+}
+
+TEST_F(PresenterPanesTest, TheClipsSelectedRecordingIsTheShownTreesRecordingNode)
+{
+    auto recording = AddRecording(4);
+    CPresenterFrame& f = Make();
+    // A node outside every recording gives none.
+    auto* titles = new CSorvaneTitleClipContainerNode(&f.GetSorvaneTree(), f.GetSorvaneTree().GetOwnerItem(), nullptr,
+                                                      GUID_NULL, u"Title Clips");
+    f.GetSorvaneTree().AddChild(titles);
+    SelectInTree(titles);
+    EXPECT_EQ(SelectedTreeRecording(), nullptr);
+    auto* node = new CSorvaneSessionNode(&f.GetSorvaneTree(), f.GetSorvaneTree().GetOwnerItem(), recording);
+    f.GetSorvaneTree().AddChild(node);
+    SelectInTree(node);
+    EXPECT_EQ(SelectedTreeRecording(), recording);
+    // A hidden tree is not the shown work mode's.
+    f.ShowWindow(SW_HIDE);
+    EXPECT_EQ(SelectedTreeRecording(), nullptr);
 }

@@ -114,6 +114,7 @@ CMainFrame::~CMainFrame()
         GetProjectHost().player = nullptr;
     if (GetPlayerFrames() == this)
         GetPlayerFrames() = nullptr;
+    UnplugGraphSeams();
     if (GetWidget())
         DestroyWindow();
 }
@@ -255,6 +256,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs)
     }
     if (auto* analyze = dynamic_cast<CAnalyzerFrame*>(m_modeFrames[0].get()))
         SetPlayerFrame(0, analyze->GetPlayerFrame());
+    PlugGraphSeams();
     m_tabs.SetItemSize(70, 70);
     m_tabs.SetColor(GetSysColor(COLOR_GRADIENTINACTIVECAPTION));
     m_tabs.SetColors(GetSysColor(COLOR_HIGHLIGHT), GetSysColor(COLOR_GRADIENTINACTIVECAPTION));
@@ -296,6 +298,11 @@ void CMainFrame::ShowModeToolBar(int index, BOOL recalc)
     }
     if (recalc)
         RecalcLayout(TRUE);
+}
+
+int CMainFrame::GetEventsViewMode() const
+{
+    return m_settings ? m_settings->m_WndPosConfig.m_EventsViewMode : 0;
 }
 
 void CMainFrame::RecalcLayout(BOOL notify)
@@ -464,6 +471,13 @@ void CMainFrame::OnShowWindow(BOOL show, UINT status)
             reporter->ShowWindow(show ? SW_SHOW : SW_HIDE);
 }
 
+void CMainFrame::OnActivate(UINT state, CWnd* other, BOOL minimized)
+{
+    if (state == WA_INACTIVE)
+        HideGraphToolTip();
+    CFrameWnd::OnActivate(state, other, minimized);
+}
+
 BOOL CMainFrame::OnQueryEndSession()
 {
     CManagerProject* project = CManagerProject::GetExistingInstance();
@@ -514,6 +528,11 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             frame->DeleteSurveyDisplay();
         return 0;
     }
+    if (message == WM_KILLFOCUS) {
+        const LRESULT result = CFrameWnd::WindowProc(message, wParam, lParam);
+        HideGraphToolTip();
+        return result;
+    }
     if (message == WM_ENABLE && GetWidget()) {
         // Disabled while a progress dialog runs: the wait cursor shows.
         if (wParam)
@@ -526,6 +545,10 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 BOOL CMainFrame::OnProjectChanged(ProjectChangeInfo info)
 {
+    // A project opened: the survey table shows its study.
+    if (info.ProjectReplaced)
+        if (CManagerProject* project = CManagerProject::GetExistingInstance(); project && project->IsOpen())
+            RefreshSurveyTable();
     // Changes to what the graphs count; the graphs' own record (field 3) is
     // not one, so the regeneration's notice starts nothing.
     for (int field : {4, 6, 7, 12, 13, 14, 15, 17}) {

@@ -88,6 +88,7 @@ public:
     }
     bool CanLeaveAllModes();
     void ShowModeToolBar(int index, BOOL recalc) override;
+    int GetEventsViewMode() const override;
     CRect GetVolumeButtonRect() override;
     // The volume button's picture from the mixer: 0 muted (or at the
     // minimum), 1 low, 2 middle, 3 high; -1 when the bar is hidden or there
@@ -130,6 +131,7 @@ public:
     void OnClose() override;
     void OnDestroy() override;
     void OnShowWindow(BOOL show, UINT status) override;
+    void OnActivate(UINT state, CWnd* other, BOOL minimized) override;
     BOOL OnCopyData(CWnd* from, void* data) override;
     BOOL OnQueryEndSession() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -148,7 +150,15 @@ public:
     bool RegenerateReportClipGraph(const std::shared_ptr<CReportClip>& graph, CTavexStudy* study);
     void RegenerateStudyGraphs();
     void ApplyReportClipChange(const std::shared_ptr<CReportClip>& graph, CTavexStudy* study, bool storyboard);
-    void EditReportClipProperties(const std::shared_ptr<CReportClip>& graph, CTavexStudy* study, bool storyboard);
+    // True when the sheet changed the graph's definition or appearance.
+    bool EditReportClipProperties(const std::shared_ptr<CReportClip>& graph, CTavexStudy* study, bool storyboard);
+    // The Graph mode's survey table, while shown, rebuilt for the active
+    // tree's study, or emptied while the storyboard holds the focus.
+    void RefreshSurveyTable() override;
+    // The Graph mode's current graph hides the chart tip it showed.
+    void HideGraphToolTip();
+    // The study that owns the selected node of the current mode's tree.
+    CTavexStudy* GetSelectedStudy() const;
 
     // IProjectListener
     BOOL OnProjectChanged(ProjectChangeInfo info) override;
@@ -215,4 +225,9 @@ private:
     std::function<void()> m_startupDialog;
     std::unique_ptr<CAnalysisCatalog> m_catalog;
     bool PrepareCatalog(CTavexStudy* study);
+    // The graph editing of the tree and details pane, the saved graph sheet's
+    // changes and the survey table's study, plugged in while the frame lives.
+    void PlugGraphSeams();
+    void UnplugGraphSeams();
+    bool m_graphSeamsPlugged = false;
 };

@@ -1,18 +1,23 @@
 // The main frame's upkeep of saved graphs: their pictures made again when
-// what they count changed, and the Graph Properties sheet run for one of
-// them. The new picture is in place before the old one goes, so a failed
-// render or import keeps the graph's picture. Tests: tests/test_graph_maintenance.cpp.
+// what they count changed, the Graph Properties sheet run for one of them,
+// and the Graph mode's survey table and chart tip kept in step. The new picture is in place before the old one goes, so
+// a failed render or import keeps the graph's picture. Tests: tests/test_graph_maintenance.cpp.
 #include <shell/frame/CMainFrame.h>
 
 #include <analysis/CAnalysisCatalog.h>
 #include <analysis/CTavexAnalysisSet.h>
 #include <project/ManagerProject.h>
 #include <project/TavexStudy.h>
+#include <reporter/DataTables.h>
 #include <reporter/GraphKinds.h>
 #include <reporter/GraphPropertySheet.h>
 #include <reporter/GraphUpdater.h>
 #include <reporter/ReportClip.h>
+#include <reporter/ReportGraphView.h>
+#include <reporter/ReportSetupView.h>
 #include <reporter/ReportStudy.h>
+#include <workspace/ItemNodes.h>
+#include <workspace/SorvaneTreeView.h>
 
 #include <platform/com/ComError.h>
 #include <platform/win/MessageBox.h>
@@ -122,8 +127,7 @@ bool CMainFrame::RegenerateReportClipGraph(const std::shared_ptr<CReportClip>& g
 
 void CMainFrame::RegenerateStudyGraphs()
 {
-    CModeFrame* mode = GetModeFrame(GetCurrentMode());
-    CTavexStudy* study = mode ? mode->GetTreeView()->GetSelectedStudy() : nullptr;
+    CTavexStudy* study = GetSelectedStudy();
     if (!study)
         return;
     WaitCursor wait;
@@ -153,23 +157,23 @@ void CMainFrame::ApplyReportClipChange(const std::shared_ptr<CReportClip>& graph
     project->EndUpdate();
 }
 
-void CMainFrame::EditReportClipProperties(const std::shared_ptr<CReportClip>& graph, CTavexStudy* study,
+bool CMainFrame::EditReportClipProperties(const std::shared_ptr<CReportClip>& graph, CTavexStudy* study,
                                           bool storyboard)
 {
     if (!graph || !study)
-        return;
+        return false;
     PrepareCatalog(study);
     CReportDefinition working;
     SetReference analysis{BuildAnalysis(*m_catalog, *graph, study, working)};
     if (!analysis.set)
-        return;
+        return false;
     std::vector<CGraphWndSettings> settings;
     graph->GetSettings(settings);
     const int kind = graph->GetCurrentKind();
     const int view = GraphViewIndex(kind);
     std::unique_ptr<CGraphWndBase> window = MakeGraphWindow(kind);
     if (!window || !window->Create(WS_CHILD | WS_BORDER, RECT{}, GetWidget(), 0))
-        return;
+        return false;
     window->ShowWindow(SW_HIDE);
     // A stored appearance the chart refuses leaves the window's own.
     try {
@@ -182,9 +186,9 @@ void CMainFrame::EditReportClipProperties(const std::shared_ptr<CReportClip>& gr
     const CReportDefinition before = working;
     CGraphPropertySheet sheet(IDS_GRAPH_PROPERTIES, window.get(), analysis.set, &working, this);
     const INT_PTR result = sheet.DoModal();
+    bool changed = false;
     if (result == IDOK || result == IDCANCEL) {
         // Both end the sheet; what it applied counts.
-        bool changed = false;
         if (!working.IsEqual(graph->Definition(), true, true, true, true)) {
             GUID identity = GUID_NULL;
             graph->GetStudyGuid(identity);
@@ -203,6 +207,11 @@ void CMainFrame::EditReportClipProperties(const std::shared_ptr<CReportClip>& gr
         if (!(settings[static_cast<size_t>(view)] == appearance)) {
             settings[static_cast<size_t>(view)] = appearance;
             graph->SetSettings(settings);
+            // The Graph mode showing this graph takes the appearance too, so
+            // its own save keeps the edit.
+            if (CReporterFrame* reporter = GetReporterFrame())
+                if (CReportSetupView* setup = reporter->GetSetupView(); setup && setup->GetCurrentReport() == graph)
+                    reporter->ApplyGraphSettings(settings);
             changed = true;
         }
         if (changed) {
@@ -211,4 +220,67 @@ void CMainFrame::EditReportClipProperties(const std::shared_ptr<CReportClip>& gr
         }
     }
     window->DestroyWindow();
+    return changed;
+}
+
+CTavexStudy* CMainFrame::GetSelectedStudy() const
+{
+    if (auto* tree = dynamic_cast<CSorvaneTreeView*>(GetActiveTreeView()))
+        return tree->GetSelectedStudy();
+    // A mode's least frame keeps its selection in its stand-in tree.
+    CModeFrame* mode = GetModeFrame(GetCurrentMode());
+    return mode ? mode->GetTreeView()->GetSelectedStudy() : nullptr;
+}
+
+void CMainFrame::RefreshSurveyTable()
+{
+    CReporterFrame* reporter = GetReporterFrame();
+    CReportGraphView* view = reporter ? reporter->GetGraphView() : nullptr;
+    if (!view || !view->IsSurveyTableVisible())
+        return;
+    if (IsTreeActive())
+        view->ShowSurveyTable();
+    else
+        view->RefreshSurveyTable();
+}
+
+void CMainFrame::HideGraphToolTip()
+{
+    CReporterFrame* reporter = GetReporterFrame();
+    CReportGraphView* view = reporter ? reporter->GetGraphView() : nullptr;
+    CGraphWndBase* graph = view ? view->GetCurrentGraph() : nullptr;
+    if (graph && graph->GetSafeHwnd())
+        graph->HideChartTip();
+}
+
+void CMainFrame::PlugGraphSeams()
+{
+    // The tree and the details pane edit a saved graph here; from the
+    // storyboard (the tree not active) only the storyboards hear of it.
+    tavex::workspace::SetGraphEditor(
+        [this](const std::shared_ptr<IProjectClip>& clip, CTavexStudy* study, bool fromStoryboard) {
+            const auto graph = std::dynamic_pointer_cast<CReportClip>(clip);
+            return graph && EditReportClipProperties(graph, study, fromStoryboard || !IsTreeActive()) ? 6 : 2;
+        });
+    CGraphPropertySheet::SetClipChangeSink(
+        [this](const std::shared_ptr<CReportClip>& graph, CTavexStudy* study, bool clipPropertiesOnly) {
+            ApplyReportClipChange(graph, study, clipPropertiesOnly);
+        });
+    CSurveyDataTableWnd::SetSelectedStudySource([this]() -> ITavexHostProject* {
+        CTavexStudy* study = GetSelectedStudy();
+        if (study)
+            study->AddRef();
+        return study;
+    });
+    m_graphSeamsPlugged = true;
+}
+
+void CMainFrame::UnplugGraphSeams()
+{
+    if (!m_graphSeamsPlugged)
+        return;
+    tavex::workspace::SetGraphEditor(nullptr);
+    CGraphPropertySheet::SetClipChangeSink(nullptr);
+    CSurveyDataTableWnd::SetSelectedStudySource(nullptr);
+    m_graphSeamsPlugged = false;
 }

@@ -13,6 +13,8 @@
 #include <reporter/GraphPropertySheet.h>
 #include <reporter/GraphUpdater.h>
 #include <reporter/ReportClip.h>
+#include <workspace/ItemNodes.h>
+#include <workspace/SorvaneTreeView.h>
 
 #include <QDir>
 #include <QFile>
@@ -22,6 +24,9 @@ namespace graph_test {
 void ToggleLegend(CGraphPropertySheet& sheet);
 // The appearance of fresh graph windows of the four views.
 std::vector<CGraphWndSettings> WindowSettings(QWidget* parent);
+// A new chart title applied in the graph's own sheet (the Graph mode's).
+void ApplyTitleOnSavedGraph(const std::shared_ptr<CReportClip>& graph, CTavexStudy* study, QWidget* parent,
+                            const CString& title);
 } // namespace graph_test
 
 namespace {
@@ -55,7 +60,11 @@ protected:
         app->GetSettings()->m_GlobalConfig.m_BaseProjectPath = CString(base);
         ASSERT_TRUE(CManagerProject::GetInstance()->NewProject(u"Graphs", CStringArray()));
         study = CManagerProject::GetInstance()->GetStudies().at(0);
-        frame->GetModeFrame(frame->GetCurrentMode())->GetTreeView()->SelectStudy(study);
+        // The program's tree of the mode shown, not a stand-in, names the study.
+        auto* tree = dynamic_cast<CSorvaneTreeView*>(frame->GetActiveTreeView());
+        ASSERT_NE(tree, nullptr);
+        tree->SelectStudyNode(study, 0);
+        ASSERT_EQ(tree->GetSelectedStudy(), study);
         m_oldRenderer = CGraphUpdater::SetRenderer(
             [this](ITavexAnalysisSet*, const std::vector<CGraphWndSettings>& settings, int kind, CString& path) {
                 renders.push_back(kind);
@@ -257,6 +266,75 @@ TEST_F(GraphMaintenance, TheSheetsAppearanceIsStoredForTheKindsView)
         EXPECT_EQ(renders.size(), 1u) << "the changed graph is made again";
         EXPECT_TRUE(study->IsModified());
     }
+}
+
+TEST_F(GraphMaintenance, AGraphNodesPropertiesRunTheSheetAndFromTheStoryboardOnlyTellTheStoryboards)
+{
+    auto graph = AddGraph(0);
+    CGraphPropertySheet::SetRunner([](CGraphPropertySheet& sheet) {
+        graph_test::ToggleLegend(sheet);
+        return INT_PTR(IDOK);
+    });
+    // What the tree's graph nodes and the details pane call.
+    notices.received.clear();
+    EXPECT_EQ(tavex::workspace::EditGraph(graph, study, false), 6);
+    EXPECT_EQ(renders.size(), 1u);
+    EXPECT_EQ(Records(&ProjectChangeInfo::Graphs), 1);
+
+    // The Present storyboard holding the focus: the picture stays.
+    ASSERT_TRUE(frame->GetTabControl().SelectTab(2));
+    frame->GetPresenterFrame()->GetStoryboardFace().storyboardFocused = true;
+    renders.clear();
+    notices.received.clear();
+    EXPECT_EQ(tavex::workspace::EditGraph(graph, study, false), 6);
+    EXPECT_TRUE(renders.empty());
+    EXPECT_EQ(Records(&ProjectChangeInfo::StoryboardContent), 1);
+    EXPECT_EQ(Records(&ProjectChangeInfo::Graphs), 0);
+    frame->GetPresenterFrame()->GetStoryboardFace().storyboardFocused = false;
+
+    CGraphPropertySheet::SetRunner([](CGraphPropertySheet&) { return INT_PTR(IDOK); });
+    EXPECT_EQ(tavex::workspace::EditGraph(graph, study, false), 2) << "nothing changed";
+}
+
+TEST_F(GraphMaintenance, TheGraphModeShowingTheEditedGraphTakesItsNewAppearance)
+{
+    auto graph = AddGraph(0);
+    auto other = AddGraph(0);
+    ASSERT_TRUE(frame->GetTabControl().SelectTab(1));
+    frame->GetReporterFrame()->GetSetupView()->OpenGraph(graph);
+    CGraphPropertySheet::SetRunner([](CGraphPropertySheet& sheet) {
+        graph_test::ToggleLegend(sheet);
+        return INT_PTR(IDOK);
+    });
+    const auto shownLegend = [this] {
+        std::vector<CGraphWndSettings> shown;
+        frame->GetReporterFrame()->CollectGraphSettings(shown);
+        return shown.empty() ? -1 : static_cast<int>(shown[0].m_bShowLegend);
+    };
+    const int before = shownLegend();
+    ASSERT_NE(before, -1);
+
+    // Another graph's edit leaves the shown one alone.
+    ASSERT_EQ(tavex::workspace::EditGraph(other, study, false), 6);
+    EXPECT_EQ(shownLegend(), before);
+
+    ASSERT_EQ(tavex::workspace::EditGraph(graph, study, false), 6);
+    std::vector<CGraphWndSettings> stored;
+    graph->GetSettings(stored);
+    ASSERT_FALSE(stored.empty());
+    EXPECT_NE(shownLegend(), before);
+    EXPECT_EQ(shownLegend(), static_cast<int>(stored[0].m_bShowLegend));
+}
+
+TEST_F(GraphMaintenance, ApplyInASavedGraphsOwnSheetMakesItsPictureAgainOnce)
+{
+    auto graph = AddGraph(1);
+    const CString old = graph->GetImageFilePath();
+    notices.received.clear();
+    graph_test::ApplyTitleOnSavedGraph(graph, study, frame->GetWidget(), u"Times");
+    EXPECT_EQ(renders, std::vector<int>{1});
+    EXPECT_EQ(Records(&ProjectChangeInfo::Graphs), 1);
+    EXPECT_NE(graph->GetImageFilePath(), old);
 }
 
 } // namespace

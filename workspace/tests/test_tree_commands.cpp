@@ -749,3 +749,60 @@ TEST_F(TreeCommandTest, AClipMovedToAnUnlistedFolderAsksFirstAndTheTreeSelectsIt
     CMovieClip::SetEditor(previous);
     GetProjectTrees().active = nullptr;
 }
+
+TEST_F(TreeCommandTest, AGraphsPropertiesOpenForItsStudyAndItsDeleteAsksAndHonoursReadOnly)
+{
+    auto graph = std::make_shared<CReportClip>();
+    graph->SetName(u"Completion");
+    CTavexStudy* study = Project()->GetStudies().front();
+    study->AddGraph(graph);
+    view.RebuildTree(false);
+    std::vector<std::pair<std::shared_ptr<IProjectClip>, CTavexStudy*>> edited;
+    const tavex::workspace::GraphEditor previous =
+        tavex::workspace::SetGraphEditor([&](const std::shared_ptr<IProjectClip>& g, CTavexStudy* s, bool) {
+            edited.emplace_back(g, s);
+            return IDCANCEL;
+        });
+    Select(Find(u"Session 1"));
+    EXPECT_FALSE(Update(33072).m_enabled);
+    EXPECT_FALSE(Update(33102).m_enabled);
+    view.RunCommand(33072);
+    EXPECT_TRUE(edited.empty());
+    auto* node = Find<CSorvaneReportClipNode>(u"Completion");
+    ASSERT_TRUE(node);
+    Select(node);
+    EXPECT_TRUE(Update(33072).m_enabled);
+    EXPECT_TRUE(Update(33102).m_enabled);
+    view.RunCommand(33072);
+    ASSERT_EQ(edited.size(), 1u);
+    EXPECT_EQ(edited[0].first, std::shared_ptr<IProjectClip>(graph));
+    EXPECT_EQ(edited[0].second, study);
+    tavex::workspace::SetGraphEditor(previous);
+
+    // Read-only: the balloon, and the graph stays; No keeps it too.
+    auto countGraphs = [&] {
+        std::vector<CSuperTreeNode*> nodes;
+        view.CollectChildrenOfKind(nodes, 6, true);
+        return nodes.size();
+    };
+    view.SetReadOnly(true);
+    const int balloons = view.GetBalloonRequests();
+    view.SendMessage(WM_COMMAND, 33102);
+    EXPECT_EQ(view.GetBalloonRequests(), balloons + 1);
+    EXPECT_EQ(countGraphs(), 1u);
+    view.SetReadOnly(false);
+    int answer = IDNO;
+    boxes.clear();
+    tavex::SetMessageBoxHandler([&](const tavex::MessageBoxCall& call) {
+        boxes.push_back(call);
+        return answer;
+    });
+    Select(Find<CSorvaneReportClipNode>(u"Completion"));
+    view.SendMessage(WM_COMMAND, 33102);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(countGraphs(), 1u);
+    answer = IDYES;
+    Select(Find<CSorvaneReportClipNode>(u"Completion"));
+    view.SendMessage(WM_COMMAND, 33102);
+    EXPECT_EQ(countGraphs(), 0u);
+}

@@ -32,6 +32,7 @@
 #include <QProcess>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace tavex::presenter_test;
@@ -377,6 +378,12 @@ TEST_F(ProductionAgainstFFmpeg, LosslessIsTheScreenCodecWithGsmAndDecodesToTheUn
     ASSERT_EQ(decoded.size(), indexes.size());
     for (size_t i = 0; i < indexes.size(); ++i)
         EXPECT_EQ(MaxDifference(decoded[i], expected[i]), 0) << indexes[i];
+    // The right way up: frame 60 is the recording's frame 15, its number in
+    // the upper half.
+    const auto at = std::find(indexes.begin(), indexes.end(), 60L);
+    ASSERT_NE(at, indexes.end());
+    const QRgb upper = decoded[size_t(at - indexes.begin())].pixel(20, 10);
+    EXPECT_EQ(media::FrameNumberOf(qBlue(upper), qGreen(upper), qRed(upper)), 15);
     Shoot(decoded[indexes.size() / 2], QStringLiteral("against-lossless"));
 }
 

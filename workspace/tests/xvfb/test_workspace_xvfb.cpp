@@ -2,7 +2,9 @@
 // copy of the example project shows the tree with the details pane, whose
 // Copy To Clipboard hands the recording's details to the X clipboard, the
 // recording's context menu opens with the Apps key and its View Survey
-// shows the recording's answers, and File > Exit ends the program.
+// shows the recording's answers, and File > Exit ends the program. With a
+// window manager on the display, a recording dragged with the mouse onto a
+// new recordings folder stays there after File > Exit, Yes and a restart.
 #include <platform/testing/TestEnvironment.h>
 #include <platform/testing/XDisplay.h>
 #include <platform/win/Registry.h>
@@ -10,6 +12,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QPoint>
 #include <QImage>
 #include <QProcess>
 #include <QThread>
@@ -17,6 +20,16 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// Places in the main window's client area: the tree's rows (the study
+// first, its recordings below it) and the details pane's Copy button.
+constexpr int kTreeX = 160, kRowHeight = 14;
+constexpr int kStudyY = 102, kParticipant1Y = 116, kParticipant2Y = 130, kNewFolderY = 158;
+// With the second recording moved and the first one's folders shown.
+constexpr int kMarkersY = 144, kFirstMarkerY = 158, kMarkerFolderY = 284;
+// After the restart: the moved marker's row and the recordings' new folder.
+constexpr int kMovedMarkerY = 284, kRestartedFolderY = 326;
+constexpr int kCopyX = 85, kCopyY = 407;
 
 bool CopyFolder(const QString& from, const QString& to)
 {
@@ -63,6 +76,10 @@ protected:
     }
     void TearDown() override
     {
+        if (m_windowManager.state() != QProcess::NotRunning) {
+            m_windowManager.kill();
+            m_windowManager.waitForFinished();
+        }
         if (m_program.state() != QProcess::NotRunning) {
             m_program.terminate();
             if (!m_program.waitForFinished(10000)) {
@@ -91,8 +108,71 @@ protected:
         return {};
     }
 
+    void StartProgram()
+    {
+        m_program.setProcessEnvironment(m_display.Environment());
+        m_program.start(QStringLiteral(TAVEX_MANAGER), {m_project + QStringLiteral("/Example Project.tpr")});
+        ASSERT_TRUE(m_program.waitForStarted(10000));
+        m_window = m_display.WaitForWindowNamed(QStringLiteral("Example Project - Tavex Manager"));
+        ASSERT_FALSE(m_window.isEmpty()) << m_program.readAllStandardError().toStdString();
+        QThread::msleep(1500);
+    }
+    // A move of the pointer to the window's point.
+    void MoveTo(int x, int y)
+    {
+        Tool({QStringLiteral("mousemove"), QStringLiteral("--window"), m_window, QString::number(x),
+              QString::number(y)});
+    }
+    void ClickAt(int x, int y)
+    {
+        MoveTo(x, y);
+        Tool({QStringLiteral("click"), QStringLiteral("1")});
+        QThread::msleep(400);
+    }
+    // A left-button drag in steps, as a hand makes it.
+    void DragFromTo(QPoint from, QPoint to)
+    {
+        MoveTo(from.x(), from.y());
+        Tool({QStringLiteral("mousedown"), QStringLiteral("1")});
+        QThread::msleep(150);
+        for (int step = 1; step <= 8; ++step) {
+            const QPoint at = from + (to - from) * step / 8;
+            MoveTo(at.x(), at.y());
+            QThread::msleep(80);
+        }
+        QThread::msleep(300);
+        Tool({QStringLiteral("mouseup"), QStringLiteral("1")});
+        QThread::msleep(800);
+    }
+    // The clipboard's text once it holds `expected` (a busy machine copies
+    // late), else what it held last.
+    QString CopiedDetails(const QString& expected)
+    {
+        QString copied;
+        for (int waited = 0; waited < 5000; waited += 250) {
+            copied = m_display.Run(QStringLiteral("xclip"),
+                                   {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+            if (copied.contains(expected))
+                break;
+            QThread::msleep(250);
+        }
+        return copied;
+    }
+    void ExitSaying(const QString& key)
+    {
+        ClickAt(20, 8);
+        Tool({QStringLiteral("key"), QStringLiteral("Up")});
+        QThread::msleep(200);
+        Tool({QStringLiteral("key"), QStringLiteral("Return")});
+        QThread::msleep(1500);
+        Tool({QStringLiteral("key"), key});
+        EXPECT_TRUE(m_program.waitForFinished(30000));
+    }
+
     tavex::testing::XDisplay m_display;
     QProcess m_program;
+    QProcess m_windowManager;
+    QString m_window;
     QString m_project;
 };
 
@@ -147,6 +227,69 @@ TEST_F(WorkspaceXvfb, TheTreeShowsTheExampleAndARecordingsMenuOpensItsSurvey)
 }
 
 } // namespace
+
+TEST_F(WorkspaceXvfb, ARecordingDraggedToANewFolderStaysThereAfterExitYesAndARestart)
+{
+    // A window manager makes the pointer's drags and the focus reliable.
+    m_windowManager.setProcessEnvironment(m_display.Environment());
+    m_windowManager.start(QStringLiteral("openbox"), {});
+    ASSERT_TRUE(m_windowManager.waitForStarted(10000));
+    QThread::msleep(800);
+    StartProgram();
+    Grab(QStringLiteral("xvfb-drag-1-opened"));
+
+    // The study's Add Folder makes "New Folder" with its label open.
+    ClickAt(kTreeX, kStudyY);
+    m_display.Keys(m_window, {QStringLiteral("Menu")});
+    QThread::msleep(700);
+    Grab(QStringLiteral("xvfb-drag-2-study-menu"));
+    Tool({QStringLiteral("key"), QStringLiteral("f")});
+    QThread::msleep(700);
+    Tool({QStringLiteral("key"), QStringLiteral("Return")});
+    QThread::msleep(700);
+    Grab(QStringLiteral("xvfb-drag-3-new-folder"));
+
+    DragFromTo(QPoint(kTreeX, kParticipant2Y), QPoint(kTreeX, kNewFolderY));
+    Grab(QStringLiteral("xvfb-drag-4-moved"));
+
+    // The first recording's markers get a sub-folder of their own.
+    ClickAt(kTreeX, kParticipant1Y);
+    m_display.Keys(m_window, {QStringLiteral("Right")});
+    QThread::msleep(400);
+    ClickAt(kTreeX + 20, kMarkersY);
+    m_display.Keys(m_window, {QStringLiteral("Right")});
+    QThread::msleep(400);
+    m_display.Keys(m_window, {QStringLiteral("Menu")});
+    QThread::msleep(700);
+    Tool({QStringLiteral("key"), QStringLiteral("f")});
+    QThread::msleep(700);
+    Tool({QStringLiteral("key"), QStringLiteral("Return")});
+    QThread::msleep(700);
+    Grab(QStringLiteral("xvfb-drag-5-marker-folder"));
+    DragFromTo(QPoint(kTreeX + 40, kFirstMarkerY), QPoint(kTreeX + 40, kMarkerFolderY));
+    Grab(QStringLiteral("xvfb-drag-6-marker-moved"));
+
+    ExitSaying(QStringLiteral("y"));
+    StartProgram();
+    Grab(QStringLiteral("xvfb-drag-7-restarted"));
+    // The tree opens as it was left: the marker's row is the first in the
+    // markers' new sub-folder, below the others.
+    ClickAt(kTreeX + 50, kMovedMarkerY);
+    ClickAt(kCopyX, kCopyY);
+    QString copied = CopiedDetails(QStringLiteral("Name:\r\nA\r\n"));
+    EXPECT_TRUE(copied.contains(QStringLiteral("Name:\r\nA\r\n"))) << copied.toStdString();
+    EXPECT_TRUE(copied.contains(QStringLiteral("Participant hesitated"))) << copied.toStdString();
+    // The recordings' new folder holds the second recording.
+    ClickAt(kTreeX, kRestartedFolderY);
+    m_display.Keys(m_window, {QStringLiteral("Right")});
+    QThread::msleep(500);
+    ClickAt(kTreeX + 20, kRestartedFolderY + kRowHeight);
+    Grab(QStringLiteral("xvfb-drag-8-moved-recording"));
+    ClickAt(kCopyX, kCopyY);
+    copied = CopiedDetails(QStringLiteral("Name:\r\nParticipant 2"));
+    EXPECT_TRUE(copied.contains(QStringLiteral("Name:\r\nParticipant 2"))) << copied.toStdString();
+    ExitSaying(QStringLiteral("n"));
+}
 
 namespace {
 

@@ -98,9 +98,11 @@ TEST_F(ResultsXvfb, ASearchFillsTheListAndGraphExportsAndSeeksThePlayer)
     ASSERT_TRUE(m_program.waitForStarted(10000));
     const QString window = m_display.WaitForWindowNamed(QStringLiteral("Example Project - Tavex Manager"));
     ASSERT_FALSE(window.isEmpty()) << m_program.readAllStandardError().toStdString();
+    // The points below are the screen's with the frame at its first-run place.
+    ASSERT_EQ(m_display.WaitForGeometry(window, QStringLiteral("10,10 950x700")), QStringLiteral("10,10 950x700"));
     QThread::msleep(3000);
     Grab(QStringLiteral("1-opened"));
-    Click(372, 492);
+    Click(372, 492); // Search... below the player
     const QString editor = m_display.WaitForWindowNamed(QStringLiteral("Search Editor"), 30000);
     ASSERT_FALSE(editor.isEmpty());
     QThread::msleep(1000);
