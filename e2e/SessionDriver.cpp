@@ -1,5 +1,7 @@
 #include <e2e/SessionDriver.h>
 
+#include <platform/testing/TestEnvironment.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,7 +29,7 @@ void Stop(QProcess& process)
 
 } // namespace
 
-SessionDriver::SessionDriver()
+SessionDriver::SessionDriver(const QString& logName) : m_logName(logName)
 {
     m_clock.start();
     QDir().mkpath(kShots);
@@ -172,7 +174,10 @@ bool SessionDriver::WaitFor(const std::function<bool()>& condition, int timeoutM
 
 bool SessionDriver::WaitForStillScreen(int timeoutMs)
 {
-    const QString a = kShots + QStringLiteral("/.still-a.png"), b = kShots + QStringLiteral("/.still-b.png");
+    // Working pictures go to the test's own home: runs beside each other
+    // share the pictures' folder.
+    const QString work = tavex::testing::Home();
+    const QString a = work + QStringLiteral("/.still-a.png"), b = work + QStringLiteral("/.still-b.png");
     auto bytes = [](const QString& path) {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -202,7 +207,7 @@ QString SessionDriver::Shot(const QString& name)
 
 QImage SessionDriver::Screen(qint64* atMs)
 {
-    const QString path = kShots + QStringLiteral("/.screen.png");
+    const QString path = tavex::testing::Home() + QStringLiteral("/.screen.png");
     const bool grabbed = m_display.Grab(path);
     // The grabber takes its one frame at once when it has started, which
     // on a loaded machine takes far longer than what follows it.
@@ -217,7 +222,7 @@ QImage SessionDriver::Screen(qint64* atMs)
 
 QString SessionDriver::LogPath() const
 {
-    return kShots + QStringLiteral("/steps.log");
+    return kShots + u'/' + m_logName;
 }
 
 void SessionDriver::Log(const QString& line)

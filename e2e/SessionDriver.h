@@ -19,7 +19,8 @@ namespace tavex::e2e {
 class SessionDriver
 {
 public:
-    SessionDriver();
+    // `logName`: the step log's file in the pictures' folder.
+    explicit SessionDriver(const QString& logName = QStringLiteral("steps.log"));
     ~SessionDriver();
 
     // The X server and openbox on it; false with the reason.
@@ -74,6 +75,7 @@ private:
     QProcess m_program;
     QElapsedTimer m_clock;
     QString m_lastShot;
+    QString m_logName;
 };
 
 } // namespace tavex::e2e

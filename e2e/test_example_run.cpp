@@ -65,7 +65,7 @@ protected:
     }
     void TearDown() override { tavex::ResetRegistryForTesting(); }
 
-    SessionDriver m_driver;
+    SessionDriver m_driver{QStringLiteral("example.log")};
     QString m_project;
 };
 

@@ -384,10 +384,10 @@ TEST_F(FirstSession, FromANewProjectThroughImportAndConfigurationToARestart)
         std::vector<double> all = markTimes;
         all.insert(std::upper_bound(all.begin(), all.end(), time), time);
         const size_t index = std::find(all.begin(), all.end(), time) - all.begin();
-        if (index > 0 && index + 1 < all.size())
-            EXPECT_NEAR(double(marks[index] - marks[0]) / (marks.back() - marks[0]),
-                        (time - all.front()) / (all.back() - all.front()), 0.03)
-                << "the new marker stands at the playhead, " << time << " s";
+        ASSERT_TRUE(index > 0 && index + 1 < all.size()) << "paused between the generator's markers";
+        EXPECT_NEAR(double(marks[index] - marks[0]) / (marks.back() - marks[0]),
+                    (time - all.front()) / (all.back() - all.front()), 0.03)
+            << "the new marker stands at the playhead, " << time << " s";
         m_driver.Keys(main, {QStringLiteral("ctrl+s")});
         EXPECT_TRUE(SessionDriver::WaitFor([&] { return MarkersHold(markerName); }, 30000))
             << "the saved markers of the first recording hold the new one";
