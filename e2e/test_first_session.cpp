@@ -78,7 +78,11 @@ protected:
             m_failed = true;
             m_driver.Log(label + QStringLiteral(": FAILED, last picture ") + m_driver.LastShot());
             ADD_FAILURE() << "step " << label.toStdString() << " failed; last picture "
-                          << m_driver.LastShot().toStdString() << "; windows " << m_driver.VisibleNames().toStdString();
+                          << m_driver.LastShot().toStdString() << "; windows " << m_driver.VisibleNames().toStdString()
+                          << (m_driver.Program().state() == QProcess::NotRunning
+                                  ? "; the program ended, status " + std::to_string(m_driver.Program().exitStatus()) +
+                                        " code " + std::to_string(m_driver.Program().exitCode())
+                                  : std::string("; the program runs"));
             return false;
         }
         m_driver.Log(label + QStringLiteral(": passed"));
@@ -159,6 +163,10 @@ protected:
         m_driver.Type(paths.size() == 1 ? paths.front()
                                         : QStringLiteral("\"") + paths.join(QStringLiteral("\" \"")) + u'"');
         m_driver.Keys(dialog, {QStringLiteral("Return")});
+        // The name's completion list, when it came up under the typing,
+        // takes the first Return, as it does a user's.
+        if (!m_driver.Gone(title, 5000))
+            m_driver.Keys(dialog, {QStringLiteral("Return")});
         ASSERT_TRUE(m_driver.Gone(title)) << "the dialog " << title.toStdString() << " closes";
     }
     QString ProjectFolder() const { return tavex::testing::Home() + QStringLiteral("/documents/Tavex/Study A"); }
