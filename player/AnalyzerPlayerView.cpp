@@ -74,7 +74,15 @@ RECT CAnalyzerPlayerView::CalloutRect(const RECT& hit, int W, int H)
 CAnalyzerPlayerView::CAnalyzerPlayerView()
 {
     RegisterPlayerImages();
-    m_markerImage = LoadModuleImage(ImageKind::Png, IDB_HIT_MARKER);
+    // Its magenta ground is transparent: the overlay draws the image's own
+    // alpha, so the key is applied here once.
+    m_markerImage = LoadModuleImage(ImageKind::Png, IDB_HIT_MARKER).convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < m_markerImage.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(m_markerImage.scanLine(y));
+        for (int x = 0; x < m_markerImage.width(); ++x)
+            if ((row[x] & 0xFFFFFF) == 0xFF00FF)
+                row[x] = 0;
+    }
     // Every transport action first takes a shown hit away.
     auto wrap = [this](UINT id, std::function<void()> run) {
         OnCommandId(id, [this, run] {

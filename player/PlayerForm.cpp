@@ -384,6 +384,15 @@ void CPlayerViewBase::LayoutRow(const std::vector<UINT>& ids, int& x, int y, int
     }
 }
 
+int CPlayerViewBase::GetMinimumFormHeight() const
+{
+    constexpr int kLeastPicture = 90;
+    constexpr int kLineHeight = 22;
+    const int e = std::max(GetSystemMetrics(SM_CXEDGE), 2);
+    const int strip = m_strip ? std::clamp(m_strip->GetTotalPreferredHeight(), 30, 120) : 60;
+    return m_captionHeight + kLeastPicture + e + kLineHeight + e + strip + e + kButtonSize + e;
+}
+
 void CPlayerViewBase::OnSize(int cx, int cy)
 {
     QWidget* widget = GetWidget();
@@ -452,10 +461,10 @@ void CPlayerViewBase::OnSize(int cx, int cy)
     if (QWidget* cancel = m_btnCancel.GetWidget())
         cancel->setVisible(cancel->x() >= needed);
     if (QWidget* apply = m_btnApply.GetWidget())
-        apply->setVisible(apply->x() >= needed && (!m_btnCancel.GetWidget() || m_btnCancel.GetWidget()->isVisible()));
+        apply->setVisible(apply->x() >= needed && (!m_btnCancel.GetWidget() || !m_btnCancel.GetWidget()->isHidden()));
     if (QWidget* name = m_objectName.GetWidget()) {
         const int width =
-            (m_btnApply.GetWidget() && m_btnApply.GetWidget()->isVisible() ? m_btnApply.GetWidget()->x() : cx - e) - e -
+            (m_btnApply.GetWidget() && !m_btnApply.GetWidget()->isHidden() ? m_btnApply.GetWidget()->x() : cx - e) - e -
             left;
         name->setVisible(width > 0);
         name->setGeometry(left, lineY + 3, std::max(width, 0), lineHeight);
@@ -572,6 +581,13 @@ bool CPlayerViewBase::OnEvent(QEvent* event)
         auto* menu = static_cast<QContextMenuEvent*>(event);
         OnContextMenu(menu->globalPos(), menu->reason() == QContextMenuEvent::Keyboard);
         return true;
+    }
+    if (event->type() == QEvent::Resize) {
+        // Hosted in a splitter rather than a pane, no WM_SIZE comes.
+        const bool handled = CDockableFormView::OnEvent(event);
+        if (QWidget* widget = GetWidget())
+            OnSize(widget->width(), widget->height());
+        return handled;
     }
     return CDockableFormView::OnEvent(event);
 }

@@ -386,7 +386,8 @@ void CPlayerViewBase::InitPlayer()
         return;
     }
     SetPlayerMode(mode);
-    Seek(m_remembered.position, true);
+    const LONGLONG position = m_remembered.position;
+    Seek(position, true);
     if ((mode == kRecording || mode == kHighlight) && m_remembered.shownBefore)
         SetSelection(m_remembered.selectionStart, m_remembered.selectionEnd, mode == kRecording, 1);
     if (mode == kRecording && m_strip && m_currentSession) {
@@ -408,6 +409,10 @@ void CPlayerViewBase::InitPlayer()
                 ShowVideoClipOnTimeline(m_remembered.clip);
     }
     m_remembered.clip.reset();
+    // Putting the task or clip back moved the playhead to its start.
+    if (GetCurrentPosition() != position)
+        Seek(position, true);
+    UpdatePositionDisplay();
 }
 
 // ---- drops ----
@@ -429,6 +434,7 @@ void CPlayerViewBase::OnTreeNodeDrop(COleDataObject* data)
     switch (node->GetNodeKind()) {
     case ITreeDragNode::Marker:
         if (ITavexEvent* marker = node->GetMarkerEvent()) {
+            marker->AddRef(); // SeekToEvent takes a reference
             SeekToEvent(marker);
             Play();
         }

@@ -287,6 +287,9 @@ public:
 
     // ---- the form ----
     void OnSize(int cx, int cy);
+    // The least height that keeps the caption, the time line, the strip and
+    // the transport row whole above a small picture.
+    int GetMinimumFormHeight() const;
     void OnContextMenu(QPoint screenPoint, bool keyboard);
     void OnSysColorChange();
     int GetMinimumRowWidth();

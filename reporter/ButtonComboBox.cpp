@@ -78,6 +78,7 @@ BOOL CButtonComboBox::Create(LPCWSTR text, DWORD style, const RECT& rect, CWnd* 
     if (!CMenuButton::Create(text, style, rect, parent, id))
         return FALSE;
     SetMenu(&m_menu);
+    m_owner = parent;
     m_hook = new CPaintHook(this);
     GetWidget()->installEventFilter(m_hook);
     UpdateEnabled();
@@ -239,7 +240,7 @@ void CButtonComboBox::OnShowMenu()
             if (const CButtonComboData* item = FindItem(id)) {
                 ShowItem(*item);
                 m_nMenuResult = chosen;
-                if (CWnd* parent = GetParent())
+                if (CWnd* parent = m_owner ? m_owner : GetParent())
                     parent->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID()), 0),
                                         reinterpret_cast<LPARAM>(widget));
             }

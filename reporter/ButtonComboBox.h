@@ -84,6 +84,9 @@ private:
     CButtonComboData m_noneItem;
     CButtonComboData m_defaultImageItem;
     bool m_bMenuDown = false;
+    // Told of a new choice: the window given at creation (a form view's
+    // controls sit on its inner widget, which has no window object).
+    CWnd* m_owner = nullptr;
     class CPaintHook;
     CPaintHook* m_hook = nullptr;
 };

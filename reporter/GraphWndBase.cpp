@@ -79,8 +79,12 @@ CGraphWndBase::~CGraphWndBase()
         WriteGraphColors(m_nKind, m_aSeriesColors);
     if (m_pOwnerView)
         m_pOwnerView->ForgetGraphWnd(this);
-    if (m_pChartFX && m_sinkCookie) // the window went with its parent: the chart still holds the sink
+    // The window may have gone with its parent without WM_DESTROY: the chart
+    // lets go of the sink before the sink goes.
+    if (m_pChartFX && m_sinkCookie)
         m_pChartFX->Unadvise(m_sinkCookie);
+    m_sinkCookie = 0;
+    m_pChartFX = nullptr;
     delete m_sink;
 }
 

@@ -339,6 +339,7 @@ void CReportSetupView::UpdateControls()
     }
     if (m_host)
         m_host->EnableNewGraphButton(study);
+    RefreshPatchColors();
 }
 
 // ---- running ----
@@ -1042,6 +1043,10 @@ BOOL CReportSetupView::OnProjectChanged(ProjectChangeInfo info)
 
 LRESULT CReportSetupView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_ERASEBKGND && wParam) {
+        EraseBackground(reinterpret_cast<QPainter*>(wParam));
+        return TRUE;
+    }
     const LRESULT result = CFormView::WindowProc(message, wParam, lParam);
     if (message == WM_SIZE)
         Layout();

@@ -15,6 +15,8 @@
 
 #include <platform/win/ui/View.h>
 
+#include <QRect>
+
 #include <memory>
 #include <vector>
 
@@ -96,6 +98,16 @@ public:
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void Layout();
+    // The controls that stand on coloured patches (the three selection
+    // boxes, and the kind controls while a metric's description shows),
+    // the rectangles of the patches in the view's coordinates.
+    static constexpr COLORREF kPatchColor = 0xDBB49B; // RGB(155, 180, 219)
+    std::vector<int> GetPatchedControls() const;
+    std::vector<QRect> GetPatchRects() const;
+    // The background: the patches, the window colour around them.
+    void EraseBackground(QPainter* dc);
+    // Patched controls paint on the patch colour, the others as they were.
+    void RefreshPatchColors();
     // The bottom edge the right pane gives the upper pane (screen coordinates).
     int GetNeededHeight() const;
 
@@ -161,4 +173,5 @@ private:
     CAnalysisCatalog m_catalog;
     CButtonComboBox m_category, m_metric;
     CCheckListCtrl m_recordings, m_tasks;
+    std::vector<int> m_patched;
 };

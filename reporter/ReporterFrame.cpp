@@ -10,6 +10,8 @@
 
 #include <platform/win/ui/Windowing.h>
 
+#include <interfaces/TreeDragNode.h>
+
 #include <QEvent>
 #include <QGuiApplication>
 
@@ -19,6 +21,7 @@ using tavex::reporter::LoadText;
 
 namespace {
 constexpr UINT ID_NEW_GRAPH = 33010, IDS_GRAPH_TAB = 1409;
+constexpr int kGraphNodeKind = 6, kGraphFolderKind = 12;
 // A minimum the splitter lets its rows keep: the larger of the caption and 26.
 int TitleHeight()
 {
@@ -111,10 +114,13 @@ bool CReporterRightPaneFrame::OnEvent(QEvent* event)
 CReporterFrame::CReporterFrame(IModeFrameHost* host, const CModeLayout& layout, RECT* templatesRect)
     : CModeFrame(host, layout, 1), m_templatesRect(templatesRect ? templatesRect : &m_ownTemplatesRect)
 {
+    GraphFrameCommands() = this;
 }
 
 CReporterFrame::~CReporterFrame()
 {
+    if (GraphFrameCommands() == this)
+        GraphFrameCommands() = nullptr;
     m_projectTree.SetHost(nullptr);
     if (CReportGraphView::GetCurrent() == m_right.GetGraphView())
         CReportGraphView::SetCurrent(nullptr);
@@ -125,11 +131,12 @@ bool CReporterFrame::CreatePanes()
     // Left: the templates over the project tree.
     if (!m_left.CreateStatic(&m_splitter, 2, 1))
         return false;
-    m_templates = new QLabel;
-    m_templates->setObjectName(QStringLiteral("Templates"));
-    m_templates->setAutoFillBackground(true);
-    m_templates->setBackgroundRole(QPalette::Base);
-    m_left.SetPane(0, 0, m_templates);
+    if (!m_templates.Create(nullptr, u"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 50, 50), &m_left, AFX_IDW_PANE_FIRST))
+        return false;
+    m_templates.GetWidget()->setObjectName(QStringLiteral("Templates"));
+    m_templates.SetHost(this);
+    m_templatesMade = true;
+    m_left.SetPane(0, 0, m_templates.GetWidget());
     if (!m_projectTree.Create(nullptr, u"Project", WS_CHILD | WS_VISIBLE, CRect(0, 0, 50, 50), &m_left,
                               AFX_IDW_PANE_FIRST + 1))
         return false;
@@ -138,6 +145,7 @@ bool CReporterFrame::CreatePanes()
         m_left.SetRowInfo(row, 100, TitleHeight());
     m_projectTree.SetHost(this);
     m_projectTree.OnInitialUpdate();
+    m_templates.OnInitialUpdate();
     m_projectTree.SetWindowText(LoadText(IDS_GRAPH_TAB) + u" - " + m_projectTree.GetWindowText());
     m_splitter.SetPane(0, 0, m_left.GetWidget());
     // Right: the set-up view's pane over the graph view.
@@ -192,9 +200,9 @@ void CReporterFrame::ApplySavedLayout()
 void CReporterFrame::SaveLayout()
 {
     CModeFrame::SaveLayout();
-    if (m_templates) {
-        const QPoint at = m_templates->mapToGlobal(QPoint(0, 0));
-        *m_templatesRect = RECT{at.x(), at.y(), at.x() + m_templates->width(), at.y() + m_templates->height()};
+    if (QWidget* templates = m_templatesMade ? m_templates.GetWidget() : nullptr) {
+        const QPoint at = templates->mapToGlobal(QPoint(0, 0));
+        *m_templatesRect = RECT{at.x(), at.y(), at.x() + templates->width(), at.y() + templates->height()};
     }
 }
 
@@ -230,6 +238,7 @@ CReportGraphView* CReporterFrame::GetGraphView() const
 void CReporterFrame::OnShowWindow(BOOL show, UINT status)
 {
     CModeFrame::OnShowWindow(show, status);
+    InstallModeMenu(show != FALSE);
     if (show)
         m_projectTree.EndSelectionBatch();
     else
@@ -314,7 +323,18 @@ void CReporterFrame::SetSaveState(bool canSave, bool canSaveAs)
         view->SetSaveState(canSave, canSaveAs);
 }
 
-void CReporterFrame::RefreshTemplates(bool) {}
+void CReporterFrame::RefreshTemplates(bool reloadDefaults)
+{
+    if (m_templatesMade)
+        m_templates.FillTemplateList(reloadDefaults);
+}
+
+void CReporterFrame::EnableNewGraphButton(bool enable)
+{
+    m_newGraphEnabled = enable;
+    if (m_templatesMade)
+        m_templates.EnableNewGraphButton(enable);
+}
 
 bool CReporterFrame::CurrentGraphHasData()
 {
@@ -338,7 +358,11 @@ void CReporterFrame::SelectReportClipNode(const std::shared_ptr<CReportClip>& gr
     m_projectTree.SelectReportClipNode(graph);
 }
 
-void CReporterFrame::SelectGraphFolder(CTavexStudy*) {}
+void CReporterFrame::SelectGraphFolder(CTavexStudy* study)
+{
+    if (study)
+        m_projectTree.SelectStudyNode(study, kGraphFolderKind);
+}
 
 void CReporterFrame::SetGraphTitles(const CString& name)
 {
@@ -353,6 +377,67 @@ bool CReporterFrame::OpenTemplate(const CReportClip& graphTemplate)
     return setup && setup->OpenTemplate(graphTemplate);
 }
 
+// ---- the trees' table commands ----
+
+bool CReporterFrame::IsFrameVisible() const
+{
+    return GetWidget() && GetWidget()->isVisible();
+}
+
+bool CReporterFrame::GraphViewHoldsGraph() const
+{
+    CReportGraphView* view = GetGraphView();
+    return view && view->CurrentGraphHasData();
+}
+
+void CReporterFrame::ExportGraphData()
+{
+    if (CReportGraphView* view = GetGraphView())
+        view->ExportGraphData();
+}
+
+bool CReporterFrame::IsDataTableVisible() const
+{
+    CReportGraphView* view = GetGraphView();
+    return view && view->IsDataTableVisible() != FALSE;
+}
+
+void CReporterFrame::ShowDataTable()
+{
+    if (CReportGraphView* view = GetGraphView())
+        view->ShowDataTable();
+}
+
+void CReporterFrame::CloseDataTable()
+{
+    if (CReportGraphView* view = GetGraphView())
+        view->CloseDataTable();
+}
+
+bool CReporterFrame::IsSurveyTableVisible() const
+{
+    CReportGraphView* view = GetGraphView();
+    return view && view->IsSurveyTableVisible() != FALSE;
+}
+
+void CReporterFrame::ShowSurveyTable()
+{
+    if (CReportGraphView* view = GetGraphView())
+        view->ShowSurveyTable();
+}
+
+void CReporterFrame::CloseSurveyTable()
+{
+    if (CReportGraphView* view = GetGraphView())
+        view->CloseSurveyTable();
+}
+
+void CReporterFrame::ExportSurveyData()
+{
+    if (CReportGraphView* view = GetGraphView())
+        view->ExportSurveyData();
+}
+
 bool CReporterFrame::CanLeaveTab()
 {
     CReportSetupView* setup = GetSetupView();
@@ -364,8 +449,13 @@ bool CReporterFrame::CanLeaveTab()
 void CReporterFrame::OnTreeSelectionChanged(CSuperTreeNode* node)
 {
     ShowNodeInPlayer(node, false);
-    if (CReportSetupView* setup = GetSetupView())
+    if (CReportSetupView* setup = GetSetupView()) {
         setup->SetStudy(m_projectTree.GetSelectedStudy());
+        if (node && node->GetKind() == kGraphNodeKind)
+            if (auto* item = dynamic_cast<ITreeDragNode*>(node))
+                if (auto graph = std::dynamic_pointer_cast<CReportClip>(item->GetClip()))
+                    setup->OpenGraph(graph);
+    }
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const std::shared_ptr<QVXSorvaSession> recording = CSorvaneTreeView::GetNodeSession(node);
     const GUID shown = recording ? recording->GetGUID() : GUID_NULL;
@@ -503,6 +593,33 @@ BOOL CReporterFrame::OnCommand(WPARAM wParam, LPARAM lParam)
         break;
     }
     return TRUE;
+}
+
+BOOL CReporterFrame::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo)
+{
+    if (code == CN_UPDATE_COMMAND_UI && extra) {
+        auto* ui = static_cast<CCmdUI*>(extra);
+        if (m_projectTree.UpdateCommand(*ui))
+            return TRUE;
+        bool radio = false;
+        const int enabled = IsCommandEnabled(id, &radio);
+        if (enabled != -1) {
+            ui->Enable(enabled != 0);
+            if (id >= ID_GRAPH_MEAN_BY_TASK && id <= ID_GRAPH_DIST_BY_QUESTION)
+                ui->SetCheck(radio ? 1 : 0);
+            return TRUE;
+        }
+    } else if (code == CN_COMMAND) {
+        CCmdUI probe(id);
+        if (m_projectTree.UpdateCommand(probe)) {
+            if (!handlerInfo)
+                m_projectTree.SendMessage(WM_COMMAND, id);
+            return TRUE;
+        }
+        if (IsCommandEnabled(id) != -1)
+            return handlerInfo ? TRUE : OnCommand(id, 0);
+    }
+    return CModeFrame::OnCmdMsg(id, code, extra, handlerInfo);
 }
 
 std::unique_ptr<CModeFrame> MakeReporterFrame(const CModeFrameContext& context)

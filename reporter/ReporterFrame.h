@@ -7,11 +7,11 @@
 #include <reporter/GraphUpperPane.h>
 #include <reporter/ReportGraphView.h>
 #include <reporter/ReportSetupView.h>
+#include <reporter/ReportTemplateView.h>
 
 #include <workspace/ModeFrame.h>
+#include <interfaces/GraphFrameCommands.h>
 #include <workspace/SorvaneTreeView.h>
-
-#include <QLabel>
 
 class CReporterFrame;
 
@@ -32,7 +32,17 @@ private:
     std::unique_ptr<CReportGraphView> m_graphView;
 };
 
-class CReporterFrame : public CModeFrame, public ISorvaneTreeViewHost, public IReportSetupHost
+// The Graph mode's menu: the main menu with the mode's commands added.
+constexpr UINT IDR_GRAPH_MODE_MENU = 1025;
+constexpr UINT IDR_MAIN_MENU = 101;
+// Registers menu 1025 (and its accelerators) from the main menu once.
+void RegisterGraphModeMenu();
+
+class CReporterFrame : public CModeFrame,
+                       public ISorvaneTreeViewHost,
+                       public IReportSetupHost,
+                       public IReportTemplateHost,
+                       public IGraphFrameCommands
 {
 public:
     // The templates pane's stored rectangle (screen coordinates; null: kept
@@ -42,7 +52,7 @@ public:
 
     IProjectTreeView* GetProjectTreeView() override { return &m_projectTree; }
     CSorvaneTreeView* GetProjectTree() { return &m_projectTree; }
-    QWidget* GetTemplatesView() const { return m_templates; }
+    CReportTemplateView* GetTemplatesView() { return m_templatesMade ? &m_templates : nullptr; }
     CReportSetupView* GetSetupView() const;
     CReportGraphView* GetGraphView() const;
     QWidget* GetLeftPane() const { return m_splitterMade ? m_left.GetWidget() : nullptr; }
@@ -64,9 +74,25 @@ public:
     void SelectReportClipNode(const std::shared_ptr<CReportClip>& graph) override;
     void SelectGraphFolder(CTavexStudy* study) override;
     void SetGraphTitles(const CString& name) override;
-    void EnableNewGraphButton(bool enable) override { m_newGraphEnabled = enable; }
+    void EnableNewGraphButton(bool enable) override;
     bool IsNewGraphEnabled() const { return m_newGraphEnabled; }
-    bool OpenTemplate(const CReportClip& graphTemplate);
+
+    // IReportTemplateHost
+    bool OpenTemplate(const CReportClip& graphTemplate) override;
+    CWnd* GetTemplateCommandWindow() override { return this; }
+
+    // IGraphFrameCommands: the project trees' data and survey table commands.
+    bool IsFrameVisible() const override;
+    bool HasGraphView() const override { return GetGraphView() != nullptr; }
+    bool GraphViewHoldsGraph() const override;
+    void ExportGraphData() override;
+    bool IsDataTableVisible() const override;
+    void ShowDataTable() override;
+    void CloseDataTable() override;
+    bool IsSurveyTableVisible() const override;
+    void ShowSurveyTable() override;
+    void CloseSurveyTable() override;
+    void ExportSurveyData() override;
 
     // IPoliteTabFrameWnd
     bool CanLeaveTab() override;
@@ -80,6 +106,8 @@ public:
 
     // Commands: handled and enabled as the Graph mode decides.
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    // The tree's commands first, then the frame's.
+    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override;
     // Whether a command is enabled, and whether its radio mark shows (-1:
     // not one of the frame's commands).
     int IsCommandEnabled(UINT id, bool* radio = nullptr);
@@ -99,8 +127,13 @@ protected:
     int LeftWidth(int stored, int clientWidth) const override;
 
 private:
+    // The main window's menu while the mode shows it: the Graph mode's
+    // menu in, the one it replaced back when the mode is left.
+    void InstallModeMenu(bool show);
     CSorvaneTreeView m_projectTree;
-    QLabel* m_templates = nullptr;
+    CReportTemplateView m_templates;
+    bool m_templatesMade = false;
+    UINT m_replacedMenu = 0;
     CMinSplitterWnd m_left;
     CReporterRightPaneFrame m_right;
     bool m_splitterMade = false;

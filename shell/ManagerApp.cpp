@@ -13,6 +13,7 @@
 #include <interfaces/TavexEventReaderLib.h>
 #include <media/audionotes/GraphNotify.h>
 #include <media/facts/ProjectMedia.h>
+#include <player/PlayerViewBase.h>
 #include <presenter/PIPPositionDlg.h>
 #include <presenter/TitleDlg.h>
 #include <presenter/clips/ClipFactory.h>
@@ -203,6 +204,11 @@ BOOL CManagerApp::InitInstance()
     // The analyses' EditOptions show the program's option dialogs.
     tavex::analysis::dialogs::InstallAnalysisOptionsDialogs();
     InstallClipDialogs();
+    CPlayerViewBase::SetDefaultPlacementDialog(
+        [](int width, int height, std::unique_ptr<QImage> screen, std::unique_ptr<QImage> camera) {
+            CDefaultPIPPositionDlg dialog(width, height, std::move(screen), std::move(camera));
+            return dialog.DoModal() == IDOK;
+        });
     InstallTitleEditor();
     CheckEventReaders();
     // 12.

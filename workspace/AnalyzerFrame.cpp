@@ -3,6 +3,7 @@
 #include <workspace/AnalyzerPlayerColumn.h>
 #include <workspace/NodeText_p.h>
 
+#include <presenter/clips/ClipBase.h>
 #include <project/ManagerProject.h>
 #include <project/QVXSorvaSession.h>
 
@@ -77,8 +78,14 @@ bool CAnalyzerFrame::CreatePanes()
     m_splitter.SetPane(0, 0, left);
     auto* column = new QSplitter(Qt::Vertical);
     column->setObjectName(QStringLiteral("Column1"));
-    column->addWidget(m_playerColumn->Player().GetWidget());
+    column->setChildrenCollapsible(false);
+    // The results keep their own least height; the player keeps its
+    // transport whole above a small picture and takes what is left.
+    QWidget* player = m_playerColumn->Player().GetWidget();
+    player->setMinimumHeight(m_playerColumn->Player().GetMinimumFormHeight());
+    column->addWidget(player);
     m_splitter.SetPane(0, 1, column);
+    m_playerColumn->AddPlayerKeys(GetWidget());
     m_searchView = std::make_unique<CFilterSearchView>(m_host ? m_host->GetEventsViewMode() : 0);
     if (GetProjectHost().searchView == nullptr)
         GetProjectHost().searchView = this;
@@ -89,6 +96,7 @@ bool CAnalyzerFrame::CreatePanes()
             graph->SetHost(this);
         column->addWidget(m_searchView->GetWidget());
         column->setStretchFactor(0, 1);
+        column->setStretchFactor(1, 0);
     } else {
         m_searchView.reset();
     }
@@ -114,7 +122,18 @@ void CAnalyzerFrame::OnShowWindow(BOOL show, UINT status)
 
 bool CAnalyzerFrame::CanChangeSelection(CSuperTreeNode*, CSuperTreeNode* newNode)
 {
-    return m_playerColumn->Player().ConfirmDiscardEdit(dynamic_cast<ITreeDragNode*>(newNode), true) != IDCANCEL;
+    CAnalyzerPlayerView& player = m_playerColumn->Player();
+    auto* node = dynamic_cast<ITreeDragNode*>(newNode);
+    if (!player.GetWidget() || !player.IsApplyEnabled() || !node)
+        return true;
+    const std::shared_ptr<QVXSorvaSession> recording = CSorvaneTreeView::GetNodeSession(newNode);
+    if ((recording ? recording->GetGUID() : GUID_NULL) != GetSessionGuid() &&
+        player.ConfirmDiscardEdit(node, false) == IDCANCEL)
+        return false;
+    const int kind = node->GetNodeKind();
+    if (kind == ITreeDragNode::Task || kind == ITreeDragNode::Recording || kind == ITreeDragNode::VideoClipNode)
+        return player.ConfirmDiscardEdit(node, true) != IDCANCEL;
+    return true;
 }
 
 void CAnalyzerFrame::OnTreeSelectionChanged(CSuperTreeNode* node)
@@ -129,16 +148,51 @@ void CAnalyzerFrame::OnNodesRemoved(int flag)
         ShowNodeInPlayer(nullptr, false);
 }
 
-void CAnalyzerFrame::ShowNodeInPlayer(CSuperTreeNode* node, bool)
+void CAnalyzerFrame::ShowNodeInPlayer(CSuperTreeNode* node, bool play)
 {
+    CAnalyzerPlayerView& player = m_playerColumn->Player();
     const std::shared_ptr<QVXSorvaSession> recording = CSorvaneTreeView::GetNodeSession(node);
     const GUID shown = recording ? recording->GetGUID() : GUID_NULL;
     if (shown != GetSessionGuid() || shown == GUID_NULL) {
         SetSessionGuid(shown);
+        m_playerPosition = 0;
         PropagateSession();
-    } else if (m_playerColumn->Player().GetSessionGuid() != shown) {
+    } else if (player.GetSessionGuid() != shown) {
         // Chosen before the player could load it (the frame not yet shown).
-        m_playerColumn->Player().SetCurrentSession(shown);
+        player.SetCurrentSession(shown);
+    }
+    auto* item = dynamic_cast<ITreeDragNode*>(node);
+    if (!item || !player.GetWidget())
+        return;
+    switch (item->GetNodeKind()) {
+    case ITreeDragNode::Marker:
+        if (ITavexEvent* marker = item->GetMarkerEvent()) {
+            marker->AddRef(); // SeekToEvent takes a reference
+            player.SeekToEvent(marker);
+            if (play)
+                player.Play();
+        }
+        break;
+    case ITreeDragNode::Recording:
+        if (player.ConfirmDiscardEdit(item, true) == IDCANCEL)
+            return;
+        player.ResetView(false);
+        if (play)
+            player.Play();
+        break;
+    case ITreeDragNode::TitleClipNode:
+    case ITreeDragNode::GraphNode:
+        if (auto clip = std::dynamic_pointer_cast<CClipBase>(item->GetClip()))
+            player.PlayClip({clip}, play);
+        break;
+    case ITreeDragNode::Task:
+    case ITreeDragNode::VideoClipNode:
+        // Also shows the node's task or clip on the strip.
+        if (player.ConfirmDiscardEdit(item, true) != IDCANCEL && play)
+            player.PlayTask(true);
+        break;
+    default:
+        break;
     }
 }
 
@@ -160,6 +214,10 @@ void CAnalyzerFrame::ShowNodeContextMenu(CSuperTreeNode* node, int x, int y)
 
 BOOL CAnalyzerFrame::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo)
 {
+    // The player first: its menus are tracked for the main window, which
+    // routes through this frame.
+    if (m_playerColumn->Player().GetWidget() && m_playerColumn->Player().OnCmdMsg(id, code, extra, handlerInfo))
+        return TRUE;
     if (code == CN_UPDATE_COMMAND_UI && extra) {
         if (m_projectTree.UpdateCommand(*static_cast<CCmdUI*>(extra)))
             return TRUE;

@@ -46,10 +46,13 @@ public:
     void OnNodeActivated(CSuperTreeNode* node) override { ShowNodeInPlayer(node, true); }
     void OnNodeDoubleClicked(CSuperTreeNode* node) override { ShowNodeInPlayer(node, true); }
     void OnNodesRemoved(int flag) override;
-    void ShowNodeInPlayer(CSuperTreeNode* node, bool activate) override;
+    // The node's recording becomes the shown one; then a marker is sought,
+    // a recording reset, a clip or graph shown, a task or clip put on the
+    // strip, each played when asked.
+    void ShowNodeInPlayer(CSuperTreeNode* node, bool play) override;
     void ShowNodeContextMenu(CSuperTreeNode* node, int x, int y) override;
     void PropagateSession() override;
-    // The tree's commands and their states first, then the frame's own.
+    // The player's commands and their states first, then the tree's, then the frame's own.
     BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override;
     // The context menu resource of a node kind; 0 for none.
     static UINT ContextMenuOfKind(int kind);

@@ -5,6 +5,8 @@
 
 #include <resources/manager/player_ids.h>
 
+#include <QKeySequence>
+#include <QShortcut>
 #include <QWidget>
 
 namespace {
@@ -41,6 +43,31 @@ bool CAnalyzerPlayerColumn::Create(CWnd* playerParent, CWnd* cameraParent)
         m_listening = true;
     }
     return true;
+}
+
+void CAnalyzerPlayerColumn::AddPlayerKeys(QWidget* scope)
+{
+    if (!scope)
+        return;
+    const std::pair<QKeySequence, UINT> keys[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_M), IDC_PLAYER_CREATE_MARKER},
+        {QKeySequence(Qt::CTRL | Qt::Key_T), IDC_PLAYER_CREATE_TASK},
+    };
+    for (const auto& [sequence, id] : keys) {
+        auto* shortcut = new QShortcut(sequence, scope);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, scope, [this, id = id] { RunPlayerCommand(id); });
+    }
+}
+
+bool CAnalyzerPlayerColumn::RunPlayerCommand(UINT id)
+{
+    if (!m_player.GetWidget())
+        return false;
+    CCmdUI state(id);
+    if (!m_player.OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &state, nullptr) || !state.m_enabled)
+        return false;
+    return m_player.OnCmdMsg(id, CN_COMMAND, nullptr, nullptr) != FALSE;
 }
 
 void CAnalyzerPlayerColumn::OnFrameShown(bool shown)

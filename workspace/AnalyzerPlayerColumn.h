@@ -14,6 +14,7 @@
 #include <functional>
 
 class CWnd;
+class QWidget;
 class ITreeDragNode;
 
 class CAnalyzerPlayerColumn : public IPlayerView, public ICameraView, public IPlayerFrame, public IProjectListener
@@ -27,6 +28,10 @@ public:
     CAnalyzerPlayerView& Player() { return m_player; }
     CCameraView& Camera() { return m_camera; }
 
+    // The player's menu keys (Ctrl+M, Ctrl+T) wherever the focus is in scope.
+    void AddPlayerKeys(QWidget* scope);
+    // A player command as its menu item runs it: only while it is enabled.
+    bool RunPlayerCommand(UINT id);
     // The frame is shown or hidden: the player takes up or keeps its state.
     void OnFrameShown(bool shown);
     // The tree's selected node and the frame's way to show it.

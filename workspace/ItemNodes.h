@@ -74,6 +74,7 @@ public:
     // The name a label edit gives: the text after the first ")", else all.
     static CString NameFromLabel(const CString& text);
     int GetNodeKind() const override { return ITreeDragNode::Marker; }
+    ITavexEvent* GetMarkerEvent() const override { return m_event; }
 
 private:
     CComPtr<ITavexEventMarker> m_marker;
@@ -92,6 +93,7 @@ public:
     bool DrawIcon(QPainter* g, CRect& rect) override;
     int GetNodeKind() const override { return ITreeDragNode::Task; }
     int GetTaskID() const override;
+    ITavexEventTask* GetTaskEvent() const override { return m_task; }
 
 private:
     CComPtr<ITavexEventTask> m_task;

@@ -113,7 +113,11 @@ TEST_F(AnalyzerPlayerTest, ASecondHitTakesTheFirstOnesOverlaysAway)
     EXPECT_EQ(Overlays(), 1);
     player.Play();
     EXPECT_EQ(Overlays(), 0);
-    EXPECT_FALSE(player.GetMarkerImage().isNull());
+    // The image's magenta ground is see-through, its arrow solid.
+    const QImage& image = player.GetMarkerImage();
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(qAlpha(image.pixel(1, 1)), 0);
+    EXPECT_EQ(qAlpha(image.pixel(20, 20)), 255);
 }
 
 TEST_F(AnalyzerPlayerTest, TheShownRecordingAgainAnswersThreeAndAnotherTellsTheCameraPane)

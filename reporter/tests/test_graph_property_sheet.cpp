@@ -278,3 +278,48 @@ TEST_F(PropertySheet, CancelAfterApplyStillEnablesSaveInTheGraphView)
     EXPECT_TRUE(shown.IsSaveEnabled());
     CReportGraphView::SetCurrent(&view);
 }
+
+TEST_F(PropertySheet, ApplyWithAChangedNoteAssignsTheClipTellsTheMainWindowOnceAndReloadsThePage)
+{
+    auto graph = Filled(1);
+    auto* study = new CTavexStudy();
+    study->SetStudyGUID(GuidOf(0x91));
+    Project()->AppendStudy(study);
+    study->Release();
+    report->SetContents(CReportDefinition(), std::vector<CGraphWndSettings>(4), 1, study->GetStudyGUID());
+    struct Told {
+        std::shared_ptr<CReportClip> graph;
+        CTavexStudy* study;
+        bool clipOnly;
+    };
+    std::vector<Told> told;
+    auto previous = CGraphPropertySheet::SetClipChangeSink(
+        [&](const std::shared_ptr<CReportClip>& changed, CTavexStudy* owner, bool clipOnly) {
+            told.push_back({changed, owner, clipOnly});
+        });
+    study->SetModified(false);
+    {
+        CGraphPropertySheet sheet(nullptr, report, set, &graph->Get(), true, false, 1843, nullptr, 0);
+        ASSERT_TRUE(sheet.Create());
+        // The Playback page is the fifth; its note goes into the saved graph.
+        sheet.SetActivePage(4);
+        CGraphClipDlg& page = sheet.GetClipPage();
+        ASSERT_TRUE(page.GetWidget());
+        page.SetDlgItemText(1548, u"After the second task");
+        page.SetModified();
+        sheet.PressButton(ID_APPLY_NOW);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].graph, report);
+        EXPECT_EQ(told[0].study, study);
+        EXPECT_TRUE(told[0].clipOnly);
+        EXPECT_EQ(report->GetTextNote(), CString(u"After the second task"));
+        EXPECT_TRUE(study->IsModified());
+        // The page shows the saved graph's values again, and the working copy
+        // is the saved graph: a second Apply changes nothing and tells no one.
+        EXPECT_EQ(page.GetDlgItemText(1548), CString(u"After the second task"));
+        EXPECT_TRUE(sheet.GetWorkingReport()->IsSamePicture(*report));
+        sheet.PressButton(ID_APPLY_NOW);
+        EXPECT_EQ(told.size(), 1u);
+    }
+    CGraphPropertySheet::SetClipChangeSink(previous);
+}

@@ -295,3 +295,38 @@ TEST_F(GraphWindow, ADetailWindowShowsTheStoredAppearanceBeforeAnyData)
 }
 
 } // namespace
+
+namespace {
+// A sink the test owns, for learning the chart's next cookie.
+class ProbeSink final : public IChartEvents
+{
+public:
+    STDMETHODIMP QueryInterface(REFIID, void** ppv) override
+    {
+        if (ppv)
+            *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+    STDMETHODIMP_(ULONG) Release() override { return 1; }
+    STDMETHODIMP OnChartEvent(long, IChartEventArgs*) override { return S_OK; }
+};
+} // namespace
+
+TEST(GraphWindowLifetime, AWindowGoneWithItsParentStillTakesItsSinkBackFromTheChart)
+{
+    // The program's graph view is destroyed after the widgets it sat on.
+    auto parent = std::make_unique<QWidget>();
+    std::unique_ptr<CGraphWndBase> window = CreateGraphWnd(0, nullptr, false, true);
+    ASSERT_TRUE(window->Create(WS_CHILD | WS_VISIBLE, RECT{0, 0, 400, 300}, parent.get(), 100));
+    CComPtr<IChartFX> chart = window->GetChart();
+    ASSERT_TRUE(chart);
+    parent.reset();
+    window.reset();
+    ProbeSink probe;
+    DWORD cookie = 0;
+    ASSERT_EQ(chart->Advise(&probe, &cookie), S_OK);
+    // The window's cookie came just before: the chart holds it no more.
+    EXPECT_EQ(chart->Unadvise(cookie - 1), E_INVALIDARG);
+    EXPECT_EQ(chart->Unadvise(cookie), S_OK);
+}

@@ -14,6 +14,8 @@
 
 #include <QDir>
 
+#include <platform/win/ui/Menu.h>
+
 #include <gtest/gtest.h>
 
 using namespace reportertest;
@@ -416,4 +418,62 @@ TEST_F(SetupView, TheProjectsNoticesAreReadInTheirOrder)
     view.OnProjectChanged(ProjectChange::ProjectReplaced);
     EXPECT_FALSE(view.IsModified());
     EXPECT_EQ(view.GetStudy(), nullptr);
+}
+
+TEST_F(SetupView, TheSelectionBoxesStandOnPatchesAndTheKindControlsToWhileADescriptionShows)
+{
+    window.GetWidget()->show();
+    auto shown = [this](int id) {
+        QWidget* w = view.GetDlgItemWidget(id);
+        return w && !w->isHidden();
+    };
+    view.OpenGraph(Graph(Definition(kTimeTool, u"Times"), 0));
+    view.data = SetOfType(1);
+    view.RunAnalysis(true);
+    ASSERT_TRUE(shown(1615));
+    ASSERT_FALSE(shown(1730));
+    std::vector<int> expected{1615, 1617};
+    if (shown(1632))
+        expected.push_back(1632);
+    EXPECT_EQ(view.GetPatchedControls(), expected);
+    // A metric chosen shows its description: the kind controls join.
+    view.GetMetricButton().AddOrUpdateItem(7, u"Time On Task", u"");
+    view.GetMetricButton().SelectById(7);
+    view.UpdateControls();
+    ASSERT_TRUE(shown(1730));
+    expected.insert(expected.end(), {1623, 1622, 1762});
+    EXPECT_EQ(view.GetPatchedControls(), expected);
+    const QImage image = view.GetWidget()->grab().toImage();
+    const QColor patch(155, 180, 219);
+    const std::vector<QRect> rects = view.GetPatchRects();
+    ASSERT_EQ(rects.size(), expected.size());
+    for (size_t i = 0; i < rects.size(); ++i) {
+        QWidget* control = view.GetDlgItemWidget(expected[i]);
+        const QRect at(control->mapTo(view.GetWidget(), QPoint(0, 0)), control->size());
+        EXPECT_EQ(rects[i], at.adjusted(-4, -2, 4, 2)) << expected[i];
+        // The margins round the box are the patch colour, and end there.
+        EXPECT_EQ(image.pixelColor(at.left() - 2, at.center().y()), patch) << expected[i];
+        EXPECT_EQ(image.pixelColor(at.center().x(), at.top() - 1), patch) << expected[i];
+        EXPECT_NE(image.pixelColor(at.center().x(), at.top() - 3), patch) << expected[i];
+    }
+    Shot(QStringLiteral("patches"));
+}
+
+TEST_F(SetupView, ACategoryChosenFromTheButtonsMenuFillsTheMetrics)
+{
+    // The buttons sit on the form's inner widget: the choice still reaches
+    // the view.
+    ASSERT_TRUE(view.NewGraph(false));
+    view.LoadControls(true);
+    CMenu& categories = view.GetCategoryButton().GetPopupMenu();
+    ASSERT_GT(categories.GetMenuItemCount(), 0);
+    const UINT first = categories.GetMenuItemID(0);
+    SetPopupMenuHandler([first](CMenu&, int, int) { return first; });
+    view.GetCategoryButton().OnShowMenu();
+    SetPopupMenuHandler(nullptr);
+    EXPECT_EQ(view.GetCategoryButton().GetSelectedId(), static_cast<int>(first) - 1);
+    EXPECT_GT(view.GetMetricButton().GetPopupMenu().GetMenuItemCount(), 0);
+    QWidget* metric = view.GetDlgItemWidget(1629);
+    ASSERT_NE(metric, nullptr);
+    EXPECT_FALSE(metric->isHidden());
 }

@@ -7,7 +7,13 @@
 
 #include <project/tests/ProjectTestSupport.h>
 
+#include <reporter/ReportTemplates.h>
+
+#include <platform/win/ui/WinApp.h>
+
+#include <QAction>
 #include <QDir>
+#include <QMenuBar>
 
 #include <gtest/gtest.h>
 
@@ -155,4 +161,147 @@ TEST_F(ReporterFrame, ASusMetricDisablesTheByParticipantAndQuestionDetailCommand
     EXPECT_TRUE(radio);
     EXPECT_EQ(frame.IsCommandEnabled(40000), -1);
     Shot(frame, QStringLiteral("sus"));
+}
+
+namespace {
+
+// The main window the Graph mode puts its menu on; it asks the shown mode
+// for the commands' states as the program's main window does.
+class MainFrame : public CFrameWnd
+{
+public:
+    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override
+    {
+        if (mode && mode->OnCmdMsg(id, code, extra, info))
+            return TRUE;
+        return CFrameWnd::OnCmdMsg(id, code, extra, info);
+    }
+    CCmdTarget* mode = nullptr;
+};
+
+std::vector<QString> MenuTitles(CFrameWnd& frame)
+{
+    std::vector<QString> titles;
+    for (QAction* action : frame.GetMenuBar()->actions())
+        titles.push_back(action->text());
+    return titles;
+}
+
+} // namespace
+
+TEST_F(ReporterFrame, ShownItPutsTheGraphMenuOnTheMainWindowAndHiddenItGivesTheMainMenuBack)
+{
+    CWinApp app(u"Reporter frame test");
+    MainFrame main;
+    ASSERT_TRUE(main.LoadFrame(IDR_MAIN_MENU));
+    main.ShowWindow(SW_SHOW);
+    app.m_pMainWnd = &main;
+    EXPECT_EQ(main.FindMenuItem(33010), nullptr);
+    {
+        int tab = 0;
+        CReporterFrame frame(&host, CModeLayout{nullptr, nullptr, &tab});
+        ASSERT_TRUE(frame.Create(nullptr, u"", WS_CHILD, RECT{0, 0, 1000, 600}, &main));
+        main.mode = &frame;
+        frame.ShowWindow(SW_SHOW);
+        EXPECT_EQ(tab, 1);
+        EXPECT_EQ(main.GetMenuId(), IDR_GRAPH_MODE_MENU);
+        // The main menu's items stay; the mode's commands join them.
+        EXPECT_EQ(MenuTitles(main), (std::vector<QString>{"&File", "&Edit", "&Create", "&View", "&Play", "&Help"}));
+        for (UINT id : {57600u, 57603u, 32945u, ID_GRAPH_SAVE, ID_GRAPH_SAVE_AS, ID_GRAPH_SAVE_AS_TEMPLATE,
+                        ID_GRAPH_EXPORT_IMAGE, 33010u, ID_GRAPH_MEAN_BY_TASK, ID_GRAPH_DIST_BY_QUESTION, 33158u})
+            EXPECT_NE(main.FindMenuItem(id), nullptr) << id;
+        EXPECT_EQ(main.FindMenuItem(33010)->text(), QStringLiteral("&Graph\tCtrl+G"));
+        EXPECT_EQ(FindAccelerator(main.GetAccelerators(), 'G', FCONTROL), 33010);
+        EXPECT_EQ(FindAccelerator(main.GetAccelerators(), 'S', FCONTROL), 57603);
+        // The main window asks the mode for its commands: no project, no new graph.
+        main.UpdateCommandUI();
+        EXPECT_FALSE(main.FindMenuItem(33010)->isEnabled());
+        frame.ShowWindow(SW_HIDE);
+        EXPECT_EQ(main.GetMenuId(), IDR_MAIN_MENU);
+        EXPECT_EQ(main.FindMenuItem(33010), nullptr);
+        frame.ShowWindow(SW_SHOW);
+        EXPECT_EQ(main.GetMenuId(), IDR_GRAPH_MODE_MENU);
+        frame.ShowWindow(SW_HIDE);
+        main.mode = nullptr;
+    }
+    app.m_pMainWnd = nullptr;
+    main.DestroyWindow();
+}
+
+TEST_F(ReporterFrame, AGraphNodeOfTheTreeOpensItsGraphAndTheTemplatesPaneStartsGraphs)
+{
+    OpenProjectIn(QStringLiteral("Frame"));
+    AddRecording(1);
+    CTavexStudy* study = Project()->GetStudies().front().p;
+    CReportDefinition definition;
+    VARIANT options;
+    VariantInit(&options);
+    definition.AddAnalysis(kSus, options, nullptr);
+    definition.SetName(u"Times");
+    auto graph = std::make_shared<CReportClip>(definition, std::vector<CGraphWndSettings>{}, 0, study->GetStudyGUID());
+    study->AddGraph(graph);
+    CReporterFrame frame(&host, CModeLayout{});
+    ASSERT_TRUE(frame.Create(nullptr, u"", WS_OVERLAPPEDWINDOW, RECT{0, 0, 1200, 700}));
+    frame.ShowWindow(SW_SHOW);
+    CSorvaneTreeView* tree = frame.GetProjectTree();
+    tree->RebuildTree(true);
+    // The graph's node below its study's Graphs folder.
+    std::vector<CSuperTreeNode*> pending(tree->GetChildren().begin(), tree->GetChildren().end());
+    CSuperTreeNode* node = nullptr;
+    while (!pending.empty() && !node) {
+        CSuperTreeNode* next = pending.back();
+        pending.pop_back();
+        if (next->GetKind() == 6)
+            node = next;
+        pending.insert(pending.end(), next->GetChildren().begin(), next->GetChildren().end());
+    }
+    ASSERT_NE(node, nullptr);
+    tree->SelectItem(node->GetItem(), true);
+    frame.OnTreeSelectionChanged(node);
+    CReportSetupView* setup = frame.GetSetupView();
+    EXPECT_EQ(setup->GetCurrentReport(), graph);
+    EXPECT_EQ(frame.GetRightPane()->GetUpperPane().GetWindowText(), CString(u"Graph Configuration - Times"));
+    Shot(frame, QStringLiteral("graph_node"));
+
+    // The set-up view enables the pane's button once a study is chosen; the
+    // button starts a new graph through the frame.
+    CReportTemplateView* templates = frame.GetTemplatesView();
+    ASSERT_NE(templates, nullptr);
+    EXPECT_TRUE(templates->GetNewGraphButton().GetWidget()->isEnabled());
+    templates->OnNewGraph();
+    ASSERT_NE(setup->GetCurrentReport(), nullptr);
+    EXPECT_NE(setup->GetCurrentReport(), graph);
+    EXPECT_EQ(setup->GetCurrentReport()->GetReportName(), CString(u"Unnamed Graph"));
+    // The new graph's study shows its Graphs folder in the tree.
+    EXPECT_EQ(tree->GetSelectedNodeKind(), 12);
+    // Saving a template refills the pane without reading the defaults again.
+    definition.SetName(u"Mine");
+    CReportClip mine(definition, {}, 0, GUID_NULL);
+    ASSERT_TRUE(SaveUserTemplate(u"Mine", mine));
+    frame.RefreshTemplates(false);
+    ASSERT_GE(templates->GetList().GetCount(), 2);
+    EXPECT_EQ(templates->GetList().GetItem(1)->m_text, CString(u"#hMine#h"));
+}
+
+TEST_F(ReporterFrame, TheTreesReachTheGraphViewsTablesThroughTheFrameWhileItExists)
+{
+    {
+        CReporterFrame frame(&host, CModeLayout{});
+        ASSERT_TRUE(frame.Create(nullptr, u"", WS_OVERLAPPEDWINDOW, RECT{0, 0, 1000, 600}));
+        IGraphFrameCommands* commands = GraphFrameCommands();
+        ASSERT_EQ(commands, static_cast<IGraphFrameCommands*>(&frame));
+        EXPECT_FALSE(commands->IsFrameVisible());
+        frame.ShowWindow(SW_SHOW);
+        EXPECT_TRUE(commands->IsFrameVisible());
+        EXPECT_TRUE(commands->HasGraphView());
+        // No graph: nothing to export. The table commands reach the view.
+        EXPECT_FALSE(commands->GraphViewHoldsGraph());
+        EXPECT_FALSE(commands->IsDataTableVisible());
+        commands->ShowDataTable();
+        EXPECT_EQ(commands->IsDataTableVisible(), frame.GetGraphView()->IsDataTableVisible() != FALSE);
+        EXPECT_NE(frame.GetGraphView()->GetDataTable(), nullptr);
+        commands->CloseDataTable();
+        EXPECT_FALSE(commands->IsDataTableVisible());
+    }
+    EXPECT_EQ(GraphFrameCommands(), nullptr);
 }

@@ -74,6 +74,13 @@ TAVEX_STRING_TABLE(
         {IDS_TABLE_EXPORT_FAILED, u"The table could not be written to \"%s\"."},
         {994, u"User-defined templates"},
         {40107, u"Default templates"},
+        {1410, u"Graph Templates"},
+        // Command prompts: status text, then the tooltip after "\n".
+        {33010, u"Start with a new metric\nNew Metric"},
+        {ID_GRAPH_SAVE, u"Save the selected graph\nSave Graph"},
+        {ID_GRAPH_SAVE_AS, u"Save the selected graph with a new name\nSave Graph As"},
+        {ID_GRAPH_SAVE_AS_TEMPLATE, u"Save the current setup as a template\nSave As Template"},
+        {1161, u"Create new graph"},
         {IDS_TEMPLATE_DELETE_QUESTION, u"Are you sure you want to delete the template \"%s\"?"},
         {IDS_TEMPLATE_NAME_REFUSED,
          u"\"%s\" cannot be a template name: it must not be empty, hold a backslash or be 256 characters or longer."},
@@ -122,9 +129,13 @@ const MenuTemplate kGraphExportMenu{
     IDR_GRAPH_EXPORT_MENU,
     {{0, u"Export", {{ID_GRAPH_EXPORT_IMAGE, u"&Image...", {}}, {ID_GRAPH_EXPORT_DATA, u"Graph &Data...", {}}}}}};
 
+// The templates pane's context menu.
+const MenuTemplate kTemplatesMenu{1062, {{0, u"&Report Templates", {{33124, u"&Delete", {}}}}}};
+
 const bool kMenuRegistered = [] {
     RegisterMenuTemplate(&kGraphContextMenu);
     RegisterMenuTemplate(&kGraphExportMenu);
+    RegisterMenuTemplate(&kTemplatesMenu);
     return true;
 }();
 

@@ -10,9 +10,13 @@
 #include <tools/exampleproject/ExampleProject.h>
 
 #include <media/CDShowControl.h>
+#include <player/timeline/PlayerPanelView.h>
 #include <project/QVXSorvaSession.h>
+#include <workspace/ItemNodes.h>
 #include <workspace/SessionNodes.h>
 #include <project/tests/TestMainFrame.h>
+
+#include <resources/manager/player_ids.h>
 
 #include <platform/com/ComRuntime.h>
 #include <platform/win/Registry.h>
@@ -20,6 +24,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -65,9 +73,31 @@ protected:
     }
     void TearDown() override
     {
+        CloseFrame();
         CManagerProject::DestroyInstance();
         ProjectTest::TearDown();
         unsetenv("TAVEX_MACHINE_REGISTRY");
+    }
+    // The frame shown, then the example opened, as the program starts up;
+    // the other two modes' trees are the main window's stand-ins.
+    void OpenFrame()
+    {
+        main.Install();
+        frame = std::make_unique<CAnalyzerFrame>(&modeHost, CModeLayout{});
+        ASSERT_TRUE(frame->Create(nullptr, u"", WS_OVERLAPPEDWINDOW, RECT{0, 0, 950, 640}));
+        GetProjectTrees().analyze = GetProjectTrees().active = &frame->GetSorvaneTree();
+        frame->ShowWindow(SW_SHOW);
+        Pump(50);
+        ASSERT_TRUE(Project()->Open(C(projectFile)))
+            << (boxes.empty() ? std::string() : boxes.front().text.toStdString());
+        Pump(300);
+    }
+    void CloseFrame()
+    {
+        if (frame)
+            frame->DestroyWindow();
+        frame.reset();
+        TestMainFrame::Uninstall();
     }
     static void Shot(QWidget* widget, const QString& name)
     {
@@ -75,23 +105,14 @@ protected:
     }
 
     QString projectFile;
+    TestMainFrame main;
+    ModeHost modeHost;
+    std::unique_ptr<CAnalyzerFrame> frame;
 };
 
 TEST_F(AnalyzerOnExampleTest, TheFirstRecordingIsInThePlayerAndTheResultsOnOpeningAndAClickLoadsAnother)
 {
-    // The other two modes' trees, as the main window holds them; the
-    // Analyze tree is the frame's own.
-    TestMainFrame main;
-    main.Install();
-    ModeHost modeHost;
-    auto frame = std::make_unique<CAnalyzerFrame>(&modeHost, CModeLayout{});
-    ASSERT_TRUE(frame->Create(nullptr, u"", WS_OVERLAPPEDWINDOW, RECT{0, 0, 950, 640}));
-    GetProjectTrees().analyze = GetProjectTrees().active = &frame->GetSorvaneTree();
-    // Shown first, then the project opened, as the program starts up.
-    frame->ShowWindow(SW_SHOW);
-    Pump(50);
-    ASSERT_TRUE(Project()->Open(C(projectFile))) << (boxes.empty() ? std::string() : boxes.front().text.toStdString());
-    Pump(300);
+    ASSERT_NO_FATAL_FAILURE(OpenFrame());
 
     CSorvaneTreeView& tree = frame->GetSorvaneTree();
     auto* selected = dynamic_cast<CSorvaneSessionNode*>(tree.GetSelectedNode());
@@ -113,6 +134,26 @@ TEST_F(AnalyzerOnExampleTest, TheFirstRecordingIsInThePlayerAndTheResultsOnOpeni
     ASSERT_NE(frame->GetSearchView(), nullptr);
     EXPECT_EQ(frame->GetSearchView()->GetPage()->GetSession().get(), first.get());
     Shot(frame->GetWidget(), QStringLiteral("offscreen-1-first-recording"));
+    // The transport row is whole above the results, in this window and in
+    // a shorter one.
+    auto transportWhole = [&] {
+        QWidget* form = player.GetWidget();
+        auto* play = form->findChild<QWidget*>(QString::number(IDC_PLAYER_PLAY));
+        auto* filterOff = form->findChild<QWidget*>(QString::number(IDC_PLAYER_FILTER));
+        QWidget* results = frame->GetSearchView()->GetWidget();
+        const int formBottom = form->mapTo(frame->GetWidget(), QPoint(0, form->height())).y();
+        const int resultsTop = results->mapTo(frame->GetWidget(), QPoint(0, 0)).y();
+        return play && play->isVisible() && play->geometry().bottom() < form->height() && filterOff &&
+               filterOff->isVisible() && filterOff->geometry().right() < form->width() && formBottom <= resultsTop &&
+               results->height() >= results->minimumHeight();
+    };
+    EXPECT_TRUE(transportWhole());
+    frame->MoveWindow(0, 0, 950, 560);
+    Pump(50);
+    EXPECT_TRUE(transportWhole());
+    Shot(frame->GetWidget(), QStringLiteral("offscreen-1b-shorter-window"));
+    frame->MoveWindow(0, 0, 950, 640);
+    Pump(50);
 
     // A click on the second recording's row loads it.
     CSorvaneSessionNode* second = nullptr;
@@ -137,10 +178,246 @@ TEST_F(AnalyzerOnExampleTest, TheFirstRecordingIsInThePlayerAndTheResultsOnOpeni
     Pump(100);
     EXPECT_EQ(player.GetPlayerMode(), CPlayerViewBase::kRecording);
     EXPECT_EQ(player.GetSessionGuid(), shown->GetGUID());
-    frame->DestroyWindow();
-    frame.reset();
-    TestMainFrame::Uninstall();
+    CloseFrame();
     EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? std::string() : boxes.front().text.toStdString());
+}
+
+} // namespace
+
+namespace {
+
+int OverlayCount(CAnalyzerPlayerView& player)
+{
+    int count = 0;
+    if (CDShowControl* engine = player.GetEngine())
+        engine->GetOverlayCount(&count, 0xFFFFFFFF);
+    return count;
+}
+
+TEST_F(AnalyzerOnExampleTest, AHitFromTheResultsSeeksThePlayerFramesTheHitAndPlaysWhenAsked)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenFrame());
+    CAnalyzerPlayerView& player = frame->GetPlayerColumn().Player();
+    ASSERT_EQ(player.GetPlayerMode(), CPlayerViewBase::kRecording);
+    IFilterSearchView& results = *frame;
+
+    // A mouse click's rectangle with the marker image: a frame and the image.
+    const LONGLONG at = 4 * kSecond + kSecond / 5;
+    const RECT hit{100, 100, 140, 130};
+    results.ShowHitInPlayer(&at, &hit, 1, false);
+    Pump(200);
+    EXPECT_EQ(player.GetCurrentPosition(), at);
+    EXPECT_EQ(frame->GetPlayerPosition(), at);
+    EXPECT_EQ(OverlayCount(player), 2);
+    EXPECT_FALSE(player.IsPlaying());
+    Shot(frame->GetWidget(), QStringLiteral("offscreen-3-hit-shown"));
+
+    // Another hit takes the first one's overlays away; without the marker
+    // image only the frame is drawn; with play the player plays from it.
+    const LONGLONG later = 9 * kSecond;
+    results.ShowHitInPlayer(&later, &hit, 0, true);
+    Pump(100);
+    EXPECT_EQ(OverlayCount(player), 0) << "playing takes the highlight away";
+    EXPECT_TRUE(player.IsPlaying());
+    EXPECT_GE(player.GetCurrentPosition(), later);
+    player.Pause();
+    results.ShowHitInPlayer(&later, &hit, 0, false);
+    EXPECT_EQ(OverlayCount(player), 1);
+    // A transport action clears it; a hit without a time does nothing.
+    player.OnCmdMsg(IDC_PLAYER_STEP_FORWARD, CN_COMMAND, nullptr, nullptr);
+    EXPECT_EQ(OverlayCount(player), 0);
+    results.ShowHitInPlayer(nullptr, &hit, 1, false);
+    EXPECT_EQ(OverlayCount(player), 0);
+}
+
+} // namespace
+
+namespace {
+
+class AnalyzerNodesTest : public AnalyzerOnExampleTest
+{
+protected:
+    // The nodes below the first recording, its children made.
+    template <class Node> std::vector<Node*> NodesOf(const QString& recordingName)
+    {
+        CSorvaneTreeView& tree = frame->GetSorvaneTree();
+        std::vector<CSuperTreeNode*> all;
+        tree.CollectChildren(all, true);
+        for (CSuperTreeNode* node : all)
+            if (node->GetLabel() == CString(recordingName))
+                node->Expand(true);
+        all.clear();
+        tree.CollectChildren(all, true);
+        std::vector<Node*> found;
+        for (CSuperTreeNode* node : all)
+            if (auto* typed = dynamic_cast<Node*>(node))
+                if (auto recording = CSorvaneTreeView::GetNodeSession(node);
+                    recording && recording->GetName() == CString(recordingName))
+                    found.push_back(typed);
+        return found;
+    }
+    static ITavexEventTask* StripTask(CAnalyzerPlayerView& player)
+    {
+        CComPtr<ITavexEventTask> task;
+        task.Attach(player.GetStrip() ? player.GetStrip()->GetTask() : nullptr);
+        return player.GetStrip() && player.GetStrip()->IsShowingTask() ? task.p : nullptr;
+    }
+};
+
+TEST_F(AnalyzerNodesTest, ATaskNodeGoesOnTheStripAMarkerNodeSeeksAndAPendingTaskEditAsksBeforeLeaving)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenFrame());
+    CAnalyzerPlayerView& player = frame->GetPlayerColumn().Player();
+    CSorvaneTreeView& tree = frame->GetSorvaneTree();
+    const auto tasks = NodesOf<CSorvaneTaskNode>(QStringLiteral("Participant 1"));
+    const auto markers = NodesOf<CSorvaneBookmarkNode>(QStringLiteral("Participant 1"));
+    ASSERT_GE(tasks.size(), 2u);
+    ASSERT_FALSE(markers.empty());
+    EXPECT_EQ(tasks[0]->GetTaskEvent(), tasks[0]->GetTask());
+    EXPECT_EQ(tasks[0]->GetMarkerEvent(), nullptr);
+    EXPECT_EQ(markers[0]->GetMarkerEvent(), markers[0]->GetEvent());
+    EXPECT_EQ(markers[0]->GetTaskEvent(), nullptr);
+
+    CSuperTreeNode* selectedRecording = tree.GetSelectedNode();
+    ASSERT_NE(dynamic_cast<CSorvaneSessionNode*>(selectedRecording), nullptr);
+    // A marker node: the player goes to the marker's time (one inside the
+    // recording: the example's first marker stream reads past its end).
+    const LONGLONG length = player.GetCurrentPreview()->GetDuration();
+    CSorvaneBookmarkNode* marker = nullptr;
+    for (CSorvaneBookmarkNode* each : markers)
+        if (!marker && each->GetStart() > 0 && each->GetStart() < length)
+            marker = each;
+    ASSERT_NE(marker, nullptr);
+    tree.SelectItem(marker->GetItem(), false);
+    Pump(100);
+    EXPECT_EQ(player.GetCurrentPosition(), marker->GetStart());
+    EXPECT_EQ(StripTask(player), nullptr);
+    // A task node: its task goes on the strip.
+    tree.SelectItem(tasks[0]->GetItem(), false);
+    Pump(100);
+    EXPECT_EQ(StripTask(player), tasks[0]->GetTask());
+    EXPECT_FALSE(player.IsApplyEnabled());
+
+    // A span added to the shown task is pending.
+    player.SetSelection(length - 2 * kSecond, length - kSecond, true, 1);
+    player.AddSelectionToTask();
+    ASSERT_TRUE(player.IsApplyEnabled());
+    std::vector<QString> asked;
+    int answer = IDCANCEL;
+    const tavex::MessageBoxHandler before = tavex::SetMessageBoxHandler([&](const tavex::MessageBoxCall& call) {
+        asked.push_back(call.text);
+        return answer;
+    });
+    // The same node asks nothing.
+    EXPECT_TRUE(frame->CanChangeSelection(tasks[0], tasks[0]));
+    EXPECT_TRUE(asked.empty());
+    // Another task: the question; Cancel keeps the node, the task and the edit.
+    tree.SelectItem(tasks[1]->GetItem(), false);
+    Pump(100);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(asked[0].startsWith(QStringLiteral("The task you were editing has changed.")));
+    EXPECT_EQ(tree.GetSelectedNode(), tasks[0]);
+    EXPECT_EQ(StripTask(player), tasks[0]->GetTask());
+    EXPECT_TRUE(player.IsApplyEnabled());
+    // Both buttons of the pending edit are there to press.
+    for (UINT id : {IDC_PLAYER_APPLY, IDC_PLAYER_CANCEL}) {
+        auto* button = player.GetWidget()->findChild<QWidget*>(QString::number(id));
+        ASSERT_NE(button, nullptr) << id;
+        EXPECT_TRUE(button->isVisible() && button->isEnabled()) << id;
+    }
+    Shot(frame->GetWidget(), QStringLiteral("offscreen-4-pending-task-edit"));
+    // No on leaving for the recording's own node: the edit is dropped.
+    answer = IDNO;
+    tree.SelectItem(selectedRecording->GetItem(), false);
+    Pump(100);
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_EQ(tree.GetSelectedNode(), selectedRecording);
+    EXPECT_FALSE(player.IsApplyEnabled());
+    EXPECT_EQ(StripTask(player), nullptr);
+    // Nothing pending, the other task is shown without a question.
+    tree.SelectItem(tasks[1]->GetItem(), false);
+    Pump(100);
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_EQ(StripTask(player), tasks[1]->GetTask());
+    tavex::SetMessageBoxHandler(before);
+
+    // Hidden and shown again, the frame shows the same task at the same time.
+    player.Seek(3 * kSecond, true);
+    frame->ShowWindow(SW_HIDE);
+    frame->ShowWindow(SW_SHOW);
+    Pump(100);
+    EXPECT_EQ(player.GetPlayerMode(), CPlayerViewBase::kRecording);
+    EXPECT_EQ(StripTask(player), tasks[1]->GetTask());
+    EXPECT_EQ(player.GetCurrentPosition(), 3 * kSecond);
+    auto* time = player.GetWidget()->findChild<QLabel*>(QString::number(IDC_PLAYER_TIME));
+    ASSERT_NE(time, nullptr);
+    EXPECT_EQ(time->text(), QStringLiteral("0:00:03.00 / 0:00:20.04"));
+    Shot(frame->GetWidget(), QStringLiteral("offscreen-5-task-after-hide-and-show"));
+}
+
+} // namespace
+
+namespace {
+
+std::pair<std::size_t, std::size_t> MarkersAndTasks(const std::shared_ptr<QVXSorvaSession>& recording)
+{
+    std::vector<CComPtr<ITavexEventMarker>> markers;
+    std::vector<CComPtr<ITavexEventTask>> tasks;
+    recording->GetMarkers(markers, nullptr);
+    recording->GetTasks(tasks, nullptr);
+    return {markers.size(), tasks.size()};
+}
+
+TEST_F(AnalyzerNodesTest, CtrlMAndCtrlTMakeAMarkerAndATaskThatTheSavedProjectReadsBack)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenFrame());
+    CAnalyzerPlayerView& player = frame->GetPlayerColumn().Player();
+    const std::shared_ptr<QVXSorvaSession> first = player.GetCurrentSession();
+    ASSERT_TRUE(first);
+    const GUID guid = first->GetGUID();
+    const auto [markers, tasks] = MarkersAndTasks(first);
+
+    // The keys reach the player with the focus in the tree; the reader's
+    // marker and task dialogs that open are taken with OK.
+    QTimer okDialogs;
+    QObject::connect(&okDialogs, &QTimer::timeout, [] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            QTest::keyClick(dialog, Qt::Key_Return);
+        }
+    });
+    okDialogs.start(100);
+    QWidget* tree = frame->GetSorvaneTree().GetWidget();
+    tree->setFocus();
+    player.Seek(6 * kSecond, true);
+    QTest::keyClick(tree, Qt::Key_M, Qt::ControlModifier);
+    Pump(100);
+    player.SetSelection(11 * kSecond, 13 * kSecond, true, 1);
+    // Back in the main window after the dialog, as a user is.
+    frame->GetWidget()->window()->activateWindow();
+    QApplication::setActiveWindow(frame->GetWidget()->window());
+    tree->setFocus();
+    ASSERT_TRUE(tree->hasFocus());
+    QTest::keyClick(tree, Qt::Key_T, Qt::ControlModifier);
+    Pump(100);
+    EXPECT_EQ(MarkersAndTasks(first), std::make_pair(markers + 1, tasks + 1));
+    Shot(frame->GetWidget(), QStringLiteral("offscreen-6-marker-and-task-made"));
+
+    // Saved, closed and opened again: both are read back from the files.
+    ASSERT_NE(Project()->Save(FALSE), 0);
+    CloseFrame();
+    CManagerProject::DestroyInstance();
+    GetProjectHost().clips = &clipFactory;
+    ASSERT_NO_FATAL_FAILURE(OpenFrame());
+    std::shared_ptr<QVXSorvaSession> reopened;
+    for (const auto& recording : Project()->GetAllSessions())
+        if (recording->GetGUID() == guid)
+            reopened = recording;
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(MarkersAndTasks(reopened), std::make_pair(markers + 1, tasks + 1));
+    bool found = false;
+    for (CSorvaneTaskNode* task : NodesOf<CSorvaneTaskNode>(QStringLiteral("Participant 1")))
+        found = found || (task->GetStart() == 11 * kSecond && task->GetEnd() == 13 * kSecond);
+    EXPECT_TRUE(found) << "the new task spans the selection";
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <configeditor/ConfigFile.h>
 
 #include <platform/testing/TestEnvironment.h>
+#include <platform/testing/ManagerHome.h>
 #include <platform/testing/XDisplay.h>
 #include <platform/win/Registry.h>
 
@@ -26,24 +27,7 @@ class ConfigEditorXvfb : public ::testing::Test
 protected:
     void SetUp() override
     {
-        tavex::ResetRegistryForTesting();
-        CRegKey settings;
-        // Start-up would wait on the welcome dialog.
-        ASSERT_EQ(settings.Create(HKEY_CURRENT_USER, u"Software\\Plindorex\\Tavex\\1.0\\Tavex Manager"), ERROR_SUCCESS);
-        settings.SetDWORDValue(u"ShowWelcomeDlg", 0);
-        settings.Close();
-        // Nor the upgrade check a fresh home makes due.
-        CRegKey updater;
-        ASSERT_EQ(updater.Create(HKEY_CURRENT_USER, u"Software\\Plindorex\\Tavex\\1.0\\Updater\\Manager"),
-                  ERROR_SUCCESS);
-        updater.SetDWORDValue(u"AllowDateBasedCheck", 0);
-        updater.Close();
-        // The plug-ins registered as an installed program has them.
-        const QString machine = tavex::testing::Home() + QStringLiteral("/machine");
-        QDir().mkpath(machine);
-        QFile::remove(machine + QStringLiteral("/tavex-machine.json"));
-        ASSERT_TRUE(QFile::copy(tavex::testing::BuildDir() + QStringLiteral("/shell/tavex-machine.json"),
-                                machine + QStringLiteral("/tavex-machine.json")));
+        ASSERT_TRUE(tavex::testing::PrepareManagerHome());
         QString error;
         ASSERT_TRUE(m_display.Start(error)) << error.toStdString();
         QDir().mkpath(Shots());

@@ -206,6 +206,7 @@ BOOL CFrameWnd::Create(LPCWSTR className, LPCWSTR title, DWORD style, const RECT
                 QMenu* popup = widget->menuBar()->addMenu(MenuText(item.text));
                 BuildMenu(popup, item.popup);
             }
+            m_menuId = menuId;
         }
         m_accelerators = FindAcceleratorTemplate(menuId);
     }
@@ -365,12 +366,21 @@ BOOL CFrameWnd::LoadMenuResource(UINT menuId)
     if (!widget || !menu)
         return FALSE;
     QMenuBar* bar = widget->menuBar();
-    // The old popups go with their items, which the item search would
-    // still find.
-    qDeleteAll(bar->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly));
-    bar->clear();
+    // The old menus leave the bar at once and are deleted once the event
+    // loop runs: the command that replaces them may come from one of them.
+    for (QAction* action : bar->actions()) {
+        bar->removeAction(action);
+        if (QMenu* popup = action->menu()) {
+            popup->hide();
+            popup->setParent(nullptr, popup->windowFlags());
+            popup->deleteLater();
+        }
+    }
     for (const MenuItemTemplate& item : menu->items)
         BuildMenu(bar->addMenu(MenuText(item.text)), item.popup);
+    m_menuId = menuId;
+    if (const AcceleratorTemplate* table = FindAcceleratorTemplate(menuId))
+        m_accelerators = table;
     return TRUE;
 }
 

@@ -91,9 +91,13 @@ public:
     // The client area: below the menu bar, where bars and views live.
     void GetClientRect(LPRECT rect) const;
     QMenuBar* GetMenuBar() const;
-    // The menu bar becomes the popups of the menu resource; FALSE (the bar
-    // unchanged) without such a resource.
+    // The menu bar becomes the popups of the menu resource (and the
+    // accelerators its table, where the module has one); FALSE (the bar
+    // unchanged) without such a resource. The old popups are deleted once
+    // the event loop runs: the command that replaces them may come from one.
     BOOL LoadMenuResource(UINT menuId);
+    // The number of the menu the bar shows, 0 before one was loaded.
+    UINT GetMenuId() const { return m_menuId; }
     // The menu item of a command (first found), null without one.
     QAction* FindMenuItem(UINT id) const;
     // The frame's accelerator table, null without one.
@@ -123,6 +127,7 @@ private:
     QPointer<QWidget> m_client;
     const AcceleratorTemplate* m_accelerators = nullptr;
     DWORD m_dockAlignments = 0;
+    UINT m_menuId = 0;
     QPointer<QTimer> m_idleTimer;
     bool m_inLayout = false;
 };

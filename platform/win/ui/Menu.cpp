@@ -301,7 +301,10 @@ BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, const RECT* re
     (void)rect;
     if (!m_menu)
         return FALSE;
-    UpdateItems(owner);
+    // TPM_NONOTIFY: the owner is not asked, so the items keep the states
+    // the menu's maker gave them.
+    if (!(flags & TPM_NONOTIFY))
+        UpdateItems(owner);
     UINT chosen = 0;
     if (Handler()) {
         chosen = Handler()(*this, x, y);

@@ -68,7 +68,8 @@ public:
     BOOL SetMenuItemText(UINT item, UINT flags, LPCWSTR text);
     BOOL IsItemEnabled(UINT id) const;
 
-    // Opens the popup at the screen point with the owner's command states.
+    // Opens the popup at the screen point with the owner's command states
+    // (with TPM_NONOTIFY the items' own states).
     // With TPM_RETURNCMD answers the chosen command (0 for none) and sends
     // nothing; otherwise sends WM_COMMAND to the owner and answers TRUE when
     // an item was chosen.

@@ -6,6 +6,7 @@
 // window manager on the display, a recording dragged with the mouse onto a
 // new recordings folder stays there after File > Exit, Yes and a restart.
 #include <platform/testing/TestEnvironment.h>
+#include <platform/testing/ManagerHome.h>
 #include <platform/testing/XDisplay.h>
 #include <platform/win/Registry.h>
 
@@ -31,45 +32,14 @@ constexpr int kMarkersY = 144, kFirstMarkerY = 158, kMarkerFolderY = 284;
 constexpr int kMovedMarkerY = 284, kRestartedFolderY = 326;
 constexpr int kCopyX = 85, kCopyY = 407;
 
-bool CopyFolder(const QString& from, const QString& to)
-{
-    QDir().mkpath(to);
-    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString target = to + path.mid(from.size());
-        if (it.fileInfo().isDir())
-            QDir().mkpath(target);
-        else if (!QFile::copy(path, target))
-            return false;
-    }
-    return true;
-}
-
 class WorkspaceXvfb : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        tavex::ResetRegistryForTesting();
-        CRegKey settings;
-        // Start-up would wait on the welcome dialog, and on the upgrade check
-        // a fresh home makes due.
-        ASSERT_EQ(settings.Create(HKEY_CURRENT_USER, u"Software\\Plindorex\\Tavex\\1.0\\Tavex Manager"), ERROR_SUCCESS);
-        settings.SetDWORDValue(u"ShowWelcomeDlg", 0);
-        settings.Close();
-        CRegKey updater;
-        ASSERT_EQ(updater.Create(HKEY_CURRENT_USER, u"Software\\Plindorex\\Tavex\\1.0\\Updater\\Manager"),
-                  ERROR_SUCCESS);
-        updater.SetDWORDValue(u"AllowDateBasedCheck", 0);
-        updater.Close();
-        const QString machine = tavex::testing::Home() + QStringLiteral("/machine");
-        QDir().mkpath(machine);
-        QFile::remove(machine + QStringLiteral("/tavex-machine.json"));
-        ASSERT_TRUE(QFile::copy(tavex::testing::BuildDir() + QStringLiteral("/shell/tavex-machine.json"),
-                                machine + QStringLiteral("/tavex-machine.json")));
-        m_project = tavex::testing::Home() + QStringLiteral("/documents/Example Project");
-        ASSERT_TRUE(CopyFolder(tavex::testing::BuildDir() + QStringLiteral("/example/Example Project"), m_project));
+        ASSERT_TRUE(tavex::testing::PrepareManagerHome());
+        m_project = tavex::testing::CopyExampleProject();
+        ASSERT_FALSE(m_project.isEmpty());
         QString error;
         ASSERT_TRUE(m_display.Start(error)) << error.toStdString();
         QDir().mkpath(QStringLiteral(TAVEX_WORKSPACE_SHOTS));
@@ -341,6 +311,47 @@ TEST_F(WorkspaceXvfb, TheFirstRecordingIsInTheAnalyzePlayerOnOpening)
           QStringLiteral("click"), QStringLiteral("1")});
     QThread::msleep(1500);
     Grab(QStringLiteral("../analyze/xvfb-2-second-recording"));
+    EXPECT_EQ(m_program.state(), QProcess::Running);
+
+    // The picture's menu: Adjust Default PIP Position... opens the program's
+    // placement dialog; OK closes it.
+    Tool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("600"), QStringLiteral("200"),
+          QStringLiteral("click"), QStringLiteral("3")});
+    QThread::msleep(700);
+    Grab(QStringLiteral("../analyze/xvfb-3-picture-menu"));
+    Tool({QStringLiteral("key"), QStringLiteral("a")});
+    const QString placement = WaitForWindowStarting(QStringLiteral("Edit Default PIP Position"), 15000);
+    ASSERT_FALSE(placement.isEmpty()) << "the placement dialog opens";
+    QThread::msleep(700);
+    Grab(QStringLiteral("../analyze/xvfb-4-default-placement"));
+    m_display.Keys(placement, {QStringLiteral("Return")});
+    for (int waited = 0; waited < 10000; waited += 250) {
+        if (Tool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                  QStringLiteral("^Edit Default PIP Position")})
+                .isEmpty())
+            break;
+        QThread::msleep(250);
+    }
+    EXPECT_TRUE(Tool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                      QStringLiteral("^Edit Default PIP Position")})
+                    .isEmpty())
+        << "OK closes it";
+    QThread::msleep(500);
+    Grab(QStringLiteral("../analyze/xvfb-5-placement-applied"));
+    EXPECT_EQ(m_program.state(), QProcess::Running);
+
+    // Ctrl+M with the focus in the tree: the marker's dialog, then OK.
+    Tool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("180"), QStringLiteral("130"),
+          QStringLiteral("click"), QStringLiteral("1")});
+    QThread::msleep(700);
+    m_display.Keys(window, {QStringLiteral("ctrl+m")});
+    const QString details = WaitForWindowStarting(QStringLiteral("Marker Details"), 15000);
+    ASSERT_FALSE(details.isEmpty()) << "Ctrl+M opens the new marker's dialog";
+    QThread::msleep(500);
+    Grab(QStringLiteral("../analyze/xvfb-6-new-marker"));
+    m_display.Keys(details, {QStringLiteral("Return")});
+    QThread::msleep(1000);
+    Grab(QStringLiteral("../analyze/xvfb-7-marker-made"));
     EXPECT_EQ(m_program.state(), QProcess::Running);
 }
 

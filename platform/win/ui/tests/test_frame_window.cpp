@@ -39,6 +39,11 @@ const AcceleratorTemplate kAccelerators{kFrameId,
                                          {FVIRTKEY, VK_F1 + 6, kOpen},
                                          {FVIRTKEY, VK_INSERT, kOpen}}};
 
+constexpr UINT kOtherMenuId = 7802, kOtherCommand = 7815;
+const MenuTemplate kOtherMenu{
+    kOtherMenuId, {{0, u"&File", {{kOpen, u"&Open...\tCtrl+O"}}}, {0, u"&Graph", {{kOtherCommand, u"&New"}}}}};
+const AcceleratorTemplate kOtherAccelerators{kOtherMenuId, {{FVIRTKEY | FCONTROL, 'G', kOtherCommand}}};
+
 void SaveShot(QWidget* widget, const QString& name)
 {
     const QString dir = tavex::testing::BuildDir() + QStringLiteral("/screenshots/winui");
@@ -84,6 +89,8 @@ protected:
     {
         RegisterMenuTemplate(&kMenu);
         RegisterAcceleratorTemplate(&kAccelerators);
+        RegisterMenuTemplate(&kOtherMenu);
+        RegisterAcceleratorTemplate(&kOtherAccelerators);
     }
 };
 
@@ -118,6 +125,29 @@ TEST_F(FrameWindow, LoadFrameBuildsTheMenuAndUpdateHandlersDecideItsItems)
     frame.FindMenuItem(kOpen)->trigger();
     EXPECT_EQ(frame.opened, 1);
     SaveShot(frame.GetWidget(), QStringLiteral("frame_menu_bars"));
+}
+
+TEST_F(FrameWindow, AnotherMenuReplacesTheBarsMenusAndItsAcceleratorsAndBack)
+{
+    TestFrame frame;
+    ASSERT_TRUE(frame.LoadFrame(kFrameId));
+    EXPECT_EQ(frame.GetMenuId(), kFrameId);
+    ASSERT_TRUE(frame.LoadMenuResource(kOtherMenuId));
+    EXPECT_EQ(frame.GetMenuId(), kOtherMenuId);
+    EXPECT_EQ(frame.GetMenuBar()->actions().size(), 2);
+    // The old menu's items are gone, not merely hidden.
+    EXPECT_EQ(frame.FindMenuItem(kToggle), nullptr);
+    ASSERT_NE(frame.FindMenuItem(kOpen), nullptr);
+    frame.FindMenuItem(kOpen)->trigger();
+    EXPECT_EQ(frame.opened, 1);
+    EXPECT_EQ(FindAccelerator(frame.GetAccelerators(), 'G', FCONTROL), kOtherCommand);
+    // An unknown menu changes nothing.
+    EXPECT_FALSE(frame.LoadMenuResource(7899));
+    EXPECT_EQ(frame.GetMenuId(), kOtherMenuId);
+    ASSERT_TRUE(frame.LoadMenuResource(kFrameId));
+    EXPECT_EQ(frame.GetMenuBar()->actions().size(), 1);
+    EXPECT_NE(frame.FindMenuItem(kToggle), nullptr);
+    EXPECT_EQ(FindAccelerator(frame.GetAccelerators(), 'O', FCONTROL), kOpen);
 }
 
 TEST_F(FrameWindow, AnotherMenuResourceReplacesTheMenuBarAndAMissingOneKeepsIt)

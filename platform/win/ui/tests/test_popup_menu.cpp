@@ -107,6 +107,27 @@ TEST_F(PopupMenus, TheFirstPopupOfATemplateIsTrackedWithTheOwnersStates)
     EXPECT_FALSE(popup->TrackPopupMenu(TPM_RIGHTBUTTON, 0, 0, &owner));
 }
 
+TEST_F(PopupMenus, WithoutNotifyingTheOwnerTheItemsKeepTheirOwnStates)
+{
+    // Menus of items no command handler knows (a picture button's entries)
+    // stay choosable under an owner whose chain takes commands.
+    Owner owner;
+    CMenu menu;
+    ASSERT_TRUE(menu.LoadMenu(63001));
+    CMenu* popup = menu.GetSubMenu(0);
+    popup->EnableMenuItem(63012, MF_GRAYED);
+    std::vector<bool> enabled;
+    SetPopupMenuHandler([&](CMenu& shown, int, int) {
+        enabled = {shown.IsItemEnabled(63010), shown.IsItemEnabled(63013), shown.IsItemEnabled(63012)};
+        return 63013u;
+    });
+    EXPECT_EQ(popup->TrackPopupMenu(TPM_NONOTIFY | TPM_RETURNCMD, 0, 0, &owner), 63013);
+    EXPECT_EQ(enabled, (std::vector<bool>{true, true, false}));
+    // Notified, the owner's chain decides: nobody handles them.
+    EXPECT_EQ(popup->TrackPopupMenu(TPM_RETURNCMD, 0, 0, &owner), 0);
+    EXPECT_EQ(enabled, (std::vector<bool>{false, false, false}));
+}
+
 TEST_F(PopupMenus, ItemsChangeByCommandAndByPosition)
 {
     CMenu menu;

@@ -4,6 +4,7 @@
 // that python's csv module reads, and a double click on a hit moves the
 // player to it. A screen grab per state.
 #include <platform/testing/TestEnvironment.h>
+#include <platform/testing/ManagerHome.h>
 #include <platform/testing/XDisplay.h>
 #include <platform/win/Registry.h>
 
@@ -24,30 +25,9 @@ class ResultsXvfb : public ::testing::Test
 protected:
     void SetUp() override
     {
-        tavex::ResetRegistryForTesting();
-        // No welcome dialog, no upgrade check.
-        CRegKey settings;
-        ASSERT_EQ(settings.Create(HKEY_CURRENT_USER, u"Software\\Plindorex\\Tavex\\1.0\\Tavex Manager"), ERROR_SUCCESS);
-        settings.SetDWORDValue(u"ShowWelcomeDlg", 0);
-        settings.Close();
-        CRegKey updater;
-        ASSERT_EQ(updater.Create(HKEY_CURRENT_USER, u"Software\\Plindorex\\Tavex\\1.0\\Updater\\Manager"),
-                  ERROR_SUCCESS);
-        updater.SetDWORDValue(u"AllowDateBasedCheck", 0);
-        updater.Close();
-        const QString home = tavex::testing::Home();
-        QDir().mkpath(home + QStringLiteral("/machine"));
-        QFile::remove(home + QStringLiteral("/machine/tavex-machine.json"));
-        ASSERT_TRUE(QFile::copy(tavex::testing::BuildDir() + QStringLiteral("/shell/tavex-machine.json"),
-                                home + QStringLiteral("/machine/tavex-machine.json")));
-        const QString documents = home + QStringLiteral("/documents");
-        QDir(documents + QStringLiteral("/Example Project")).removeRecursively();
-        QDir().mkpath(documents);
-        ASSERT_EQ(
-            QProcess::execute(QStringLiteral("cp"),
-                              {QStringLiteral("-r"),
-                               tavex::testing::BuildDir() + QStringLiteral("/example/Example Project"), documents}),
-            0);
+        ASSERT_TRUE(tavex::testing::PrepareManagerHome());
+        ASSERT_FALSE(tavex::testing::CopyExampleProject().isEmpty());
+        const QString documents = tavex::testing::Home() + QStringLiteral("/documents");
         m_project = documents + QStringLiteral("/Example Project/Example Project.tpr");
         m_shots = tavex::testing::BuildDir() + QStringLiteral("/screenshots/search");
         QDir().mkpath(m_shots);
