@@ -184,8 +184,8 @@ protected:
     static std::vector<int> MarkerMarks(const QImage& screen, QPoint player)
     {
         std::vector<int> columns;
-        for (int x = std::max(0, player.x() - 200); x < std::min(screen.width(), player.x() + 480); ++x)
-            for (int y = player.y() + 250; y < std::min(screen.height(), player.y() + 290); ++y) {
+        for (int x = std::max(0, player.x() - 420); x < std::min(screen.width(), player.x() + 580); ++x)
+            for (int y = player.y() + 370; y < std::min(screen.height(), player.y() + 400); ++y) {
                 const QColor c = screen.pixelColor(x, y);
                 if (c.red() > 130 && c.green() > 50 && c.green() < 110 && c.blue() < 40) { // the marks' brown
                     columns.push_back(x);
@@ -322,7 +322,7 @@ TEST_F(FirstSession, FromANewProjectThroughImportAndConfigurationToARestart)
                 << "marker " << i << " stands where its time falls";
 
         // Play, then the shown frame keeps up with the clock for about 3 s.
-        const QPoint play = *at + QPoint(-115, 292);
+        const QPoint play = *at + QPoint(-363, 409);
         const QStringList click = {QStringLiteral("mousemove"), QString::number(play.x()), QString::number(play.y()),
                                    QStringLiteral("click"), QStringLiteral("1")};
         m_driver.Tool(QStringLiteral("xdotool"), click);
@@ -371,7 +371,7 @@ TEST_F(FirstSession, FromANewProjectThroughImportAndConfigurationToARestart)
         QString details = m_driver.Visible(QStringLiteral("Marker Details"), 3000);
         if (details.isEmpty()) {
             m_driver.Log(QStringLiteral("   Ctrl+M opened no marker; the player's Create Marker button does"));
-            const QPoint button = *playerAt + QPoint(105, 292);
+            const QPoint button = *playerAt + QPoint(-11, 409);
             m_driver.Tool(QStringLiteral("xdotool"),
                           {QStringLiteral("mousemove"), QString::number(button.x()), QString::number(button.y()),
                            QStringLiteral("click"), QStringLiteral("1")});
