@@ -20,6 +20,9 @@ TAVEX_STRING_TABLE(LANG_ENGLISH_US, {
                                         {32778, u"Import recordings into the project\nImport"},
                                         {1021, u"Show or hide the camera video\nCamera Video"},
                                         {800, u"Switch the clip bin view\nSwitch Clip Bin View"},
+                                        {1064, u"Create a title clip\nCreate Title Clip"},
+                                        {32890, u"Remove every clip from the storyboard\nClear Storyboard"},
+                                        {33097, u"Save the graph's settings as a template\nSave As Template"},
                                         {1261, u"Show or hide the volume control\nVolume"},
                                         {32867, u"Help for the current mode\nHelp"},
                                     });

@@ -8,6 +8,13 @@
 #include <presenter/clips/ClipFactory.h>
 #include <presenter/clips/TitleClip.h>
 
+#include <analysis/CAnalysisCatalog.h>
+#include <analysis/CTavexAnalysisSet.h>
+#include <reporter/GraphUpdater.h>
+#include <reporter/GraphWndBase.h>
+#include <reporter/ReportClip.h>
+#include <reporter/ReportStudy.h>
+
 #include <tools/capturegen/SampleCaptures.h>
 #include <tools/packagegen/RecordingPackages.h>
 
@@ -21,6 +28,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QWidget>
 
 namespace tavex::exampleproject {
 
@@ -143,6 +151,55 @@ bool AddStoryboard(CManagerProject& project, CTavexStudy& study)
     return project.GetStoryboardClipCount(0) == 2;
 }
 
+// The study's Time On Task graph over every recording and task, with the
+// graph windows' own appearance and its picture drawn from the analysis.
+bool AddTimeOnTaskGraph(CTavexStudy& study)
+{
+    CAnalysisCatalog catalog;
+    const int tools = catalog.LoadTools();
+    catalog.SetProject(&study);
+    int tool = 0;
+    for (CString name; tool < tools && !(catalog.GetToolName(tool, name) && name == u"Time On Task");)
+        ++tool;
+    if (tool == tools || catalog.ChooseAnalysis(tool, 0) < 0)
+        return false;
+    CReportDefinition definition;
+    if (!catalog.SaveToReport(definition, false))
+        return false;
+    definition.SetName(u"Time On Task");
+    QWidget parent;
+    std::vector<CGraphWndSettings> settings;
+    for (int kind = 0; kind < 4; ++kind) {
+        std::unique_ptr<CGraphWndBase> window = MakeGraphWindow(kind);
+        if (!window || !window->Create(WS_CHILD, RECT{0, 0, 400, 300}, &parent, 0))
+            return false;
+        CGraphWndSettings one;
+        window->GetSettings(one);
+        settings.push_back(one);
+        window->DestroyWindow();
+    }
+    auto graph = std::make_shared<CReportClip>(definition, settings, 0, study.GetStudyGUID());
+    CReportDefinition working;
+    if (!graph->GetDefinition(working) || !BuildTaskGroups(working, &study) ||
+        !catalog.LoadFromReport(working, true, true))
+        return false;
+    CTavexAnalysisSet* analysis = catalog.CreateAnalysisSet(nullptr);
+    if (!analysis)
+        return false;
+    CString picture;
+    const bool drawn = CGraphUpdater(analysis, settings, 0).Render(picture);
+    analysis->Release();
+    if (!drawn)
+        return false;
+    CString imported = picture;
+    const bool taken = graph->ImportImageFile(imported, true);
+    QFile::remove(picture.qt());
+    if (!taken)
+        return false;
+    study.AddGraph(graph);
+    return true;
+}
+
 } // namespace
 
 bool MakeExampleProject(const QString& base, ExampleProject& made, QString& error)
@@ -188,6 +245,8 @@ bool MakeExampleProject(const QString& base, ExampleProject& made, QString& erro
     host.shell = &shell;
     if (!host.clips)
         host.clips = &clips;
+    // Saved graphs are the Reporter's clips.
+    PlugReporterClips();
     struct Restore {
         ProjectHostServices& host;
         IProjectShell* shell;
@@ -223,6 +282,11 @@ bool MakeExampleProject(const QString& base, ExampleProject& made, QString& erro
     }
     config.m_survey.SetDefaultSusSurvey();
     study.SetModified(true);
+    if (!AddTimeOnTaskGraph(study)) {
+        error = QStringLiteral("the Time On Task graph could not be made");
+        project->Close(FALSE, FALSE);
+        return false;
+    }
     if (!AddStoryboard(*project, study)) {
         error = QStringLiteral("the highlight storyboard could not be made");
         project->Close(FALSE, FALSE);

@@ -2,7 +2,8 @@
 // study (screen with sound, camera, every capture kind, tasks, markers and
 // survey answers), packed as the recorder packs them and brought in through
 // the program's own import into a new project, with a highlight storyboard
-// (a title clip, then the first recording), which the program then saves.
+// (a title clip, then the first recording) and a Time On Task graph of the
+// study, which the program then saves.
 // Its study configuration is written beside it, and both paths are recorded
 // in the machine store where the program looks for them.
 #pragma once

@@ -204,9 +204,10 @@ QWidget* CDialog::CreateTemplateControl(const DialogItemTemplate& item, QWidget*
         }
         if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
             const int id = item.id;
-            QObject::connect(button, &QAbstractButton::clicked, button, [this, id, button] {
-                SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED),
-                            reinterpret_cast<LPARAM>(button));
+            CWnd* const target = m_notifyTarget;
+            QObject::connect(button, &QAbstractButton::clicked, button, [target, id, button] {
+                target->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED),
+                                    reinterpret_cast<LPARAM>(button));
             });
         }
     } else if (cls == QLatin1String("EDIT") && (item.style & ES_MULTILINE)) {
@@ -214,8 +215,10 @@ QWidget* CDialog::CreateTemplateControl(const DialogItemTemplate& item, QWidget*
         edit->setPlainText(text);
         edit->setReadOnly(item.style & ES_READONLY);
         const int id = item.id;
-        QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [this, id, edit] {
-            SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), EN_CHANGE), reinterpret_cast<LPARAM>(edit));
+        CWnd* const target = m_notifyTarget;
+        QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [target, id, edit] {
+            target->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), EN_CHANGE),
+                                reinterpret_cast<LPARAM>(edit));
         });
         widget = edit;
     } else if (cls == QLatin1String("EDIT")) {
@@ -223,8 +226,10 @@ QWidget* CDialog::CreateTemplateControl(const DialogItemTemplate& item, QWidget*
         edit->setReadOnly(item.style & ES_READONLY);
         // EN_CHANGE for the user's edits; texts set by the program stay quiet.
         const int id = item.id;
-        QObject::connect(edit, &QLineEdit::textEdited, edit, [this, id, edit] {
-            SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), EN_CHANGE), reinterpret_cast<LPARAM>(edit));
+        CWnd* const target = m_notifyTarget;
+        QObject::connect(edit, &QLineEdit::textEdited, edit, [target, id, edit] {
+            target->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), EN_CHANGE),
+                                reinterpret_cast<LPARAM>(edit));
         });
         widget = edit;
     } else if (cls == QLatin1String("STATIC")) {

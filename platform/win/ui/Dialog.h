@@ -112,6 +112,10 @@ protected:
     void OnFocusChanged(QWidget* now);
     bool OnEvent(QEvent* event) override;
 
+    // Where the template's controls send their notifications: the dialog,
+    // or the window that takes the controls over and outlives the builder.
+    CWnd* m_notifyTarget = this;
+
 private:
     friend class CDialogWidget;
     void OnFrameChanged(QEvent::Type type);

@@ -24,7 +24,9 @@ public:
 class FormTemplateBuilder : public CDialog
 {
 public:
-    explicit FormTemplateBuilder(UINT id) : CDialog(id) {}
+    // The controls go to the form, which hears their notifications; the
+    // builder itself is gone once the form is made.
+    FormTemplateBuilder(UINT id, CWnd* form) : CDialog(id) { m_notifyTarget = form; }
     using CDialog::CreateFromTemplate;
 };
 
@@ -397,7 +399,7 @@ BOOL CFormView::Create(LPCWSTR className, LPCWSTR title, DWORD style, const RECT
 {
     if (!CScrollView::Create(className, title, style, rect, parent, id))
         return FALSE;
-    FormTemplateBuilder builder(m_templateId);
+    FormTemplateBuilder builder(m_templateId, this);
     if (builder.CreateFromTemplate(nullptr)) {
         QWidget* form = builder.Detach();
         m_formSize = SIZE{form->width(), form->height()};

@@ -341,6 +341,15 @@ TEST_F(MainFrameTest, EachModesToolbarCarriesItsButtonsInOrder)
         for (int i = 0; i < bar->GetCount(); ++i)
             ids.push_back(bar->GetItemID(i));
         EXPECT_EQ(ids, expected[mode]) << mode;
+        // Each button has a label of its own, never its bare command number.
+        for (UINT id : ids) {
+            if (id == 0)
+                continue;
+            CString prompt;
+            prompt.LoadString(id);
+            const int newline = prompt.Find(u'\n');
+            EXPECT_TRUE(newline >= 0 && newline + 1 < prompt.GetLength()) << "button " << id << " of mode " << mode;
+        }
         EXPECT_TRUE(bar->GetButtonStyle(bar->CommandToIndex(ID_VOLUME_BUTTON)) & TBBS_CHECKBOX);
         EXPECT_EQ(bar->GetButtonImage(bar->CommandToIndex(ID_VOLUME_BUTTON)), mode == 2 ? 11 : 8);
     }

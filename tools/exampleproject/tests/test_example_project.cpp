@@ -4,6 +4,8 @@
 
 #include <project/QVXSorvaSession.h>
 #include <project/tests/TestMainFrame.h>
+#include <analysis/CAnalysisCatalog.h>
+#include <reporter/ReportClip.h>
 
 #include <platform/com/ComRuntime.h>
 
@@ -69,6 +71,8 @@ TEST_F(ExampleProjectTest, TheExampleOpensWithEveryRecordingAndNoQuestion)
     CManagerProject::DestroyInstance();
     TestMainFrame frame;
     frame.Install();
+    IProjectClipFactory* const clipsBefore = GetProjectHost().clips;
+    PlugReporterClips();
     ASSERT_TRUE(Project()->Open(C(made.projectFile)));
     EXPECT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
     const auto studies = Project()->GetStudies();
@@ -76,6 +80,21 @@ TEST_F(ExampleProjectTest, TheExampleOpensWithEveryRecordingAndNoQuestion)
     EXPECT_EQ(studies.front()->GetName(), CString(u"Example Study"));
     EXPECT_EQ(studies.front()->GetSessionCount(), 3);
     EXPECT_EQ(studies.front()->GetStudyConfig().m_tasks.GetCount(), 2);
+    // The study's Time On Task graph, with its picture.
+    const auto& graphs = studies.front()->GetGraphs();
+    ASSERT_EQ(graphs.size(), 1u);
+    const auto graph = std::dynamic_pointer_cast<CReportClip>(graphs.front());
+    ASSERT_TRUE(graph);
+    EXPECT_EQ(graph->GetReportName(), CString(u"Time On Task"));
+    ASSERT_EQ(graph->Definition().GetSize(), 1);
+    GUID tool = GUID_NULL;
+    ASSERT_TRUE(graph->Definition().GetAnalysis(0, &tool, nullptr));
+    CAnalysisCatalog catalog;
+    catalog.LoadTools();
+    CString toolName;
+    EXPECT_TRUE(catalog.GetToolName(catalog.FindToolIndex(tool), toolName));
+    EXPECT_EQ(toolName, CString(u"Time On Task")) << toolName.toUtf8();
+    EXPECT_TRUE(QFileInfo(graph->GetImageFilePath().qt()).isFile()) << graph->GetImageFilePath().toUtf8();
     // The highlight storyboard: the title, then the first recording whole.
     ASSERT_EQ(Project()->GetStoryboardCount(), 1);
     EXPECT_EQ(Project()->GetStoryboardName(0), CString(u"Highlights"));
@@ -92,6 +111,7 @@ TEST_F(ExampleProjectTest, TheExampleOpensWithEveryRecordingAndNoQuestion)
     Project()->GetTitleClips(titles);
     EXPECT_EQ(titles.size(), 1u);
     Project()->Close(FALSE, FALSE);
+    GetProjectHost().clips = clipsBefore;
     TestMainFrame::Uninstall();
     GetProjectHost().shell = nullptr;
 }

@@ -2,9 +2,14 @@
 // template controls moving with the scroll position.
 #include <platform/win/ui/View.h>
 
+#include <QAbstractButton>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
+
+#include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -17,7 +22,8 @@ const DialogTemplate kForm{61101,
                            WS_CHILD,
                            200,
                            400,
-                           {{100, u"EDIT", u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 10, 300, 80, 12}}};
+                           {{100, u"EDIT", u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 10, 300, 80, 12},
+                            {101, u"BUTTON", u"Go", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 10, 320, 40, 14}}};
 
 class Host
 {
@@ -116,6 +122,39 @@ TEST(CFormView, TheTemplatesControlsLiveInTheViewAndScrollWithIt)
     const int top = edit->mapTo(view.GetWidget(), QPoint(0, 0)).y();
     view.ScrollToPosition(POINT{0, 100});
     EXPECT_EQ(edit->mapTo(view.GetWidget(), QPoint(0, 0)).y(), top - 100);
+}
+
+// The form that took the controls over hears them, long after the
+// template's builder has gone.
+class CommandForm : public CFormView
+{
+public:
+    CommandForm() : CFormView(61101) {}
+    std::vector<std::pair<UINT, UINT>> commands;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_COMMAND)
+            commands.emplace_back(LOWORD(wParam), HIWORD(wParam));
+        return CFormView::WindowProc(message, wParam, lParam);
+    }
+};
+
+TEST(CFormView, ItsTemplatesButtonsAndEditsNotifyTheForm)
+{
+    RegisterDialogTemplate(&kForm);
+    Host host;
+    auto view = std::make_unique<CommandForm>();
+    ASSERT_TRUE(
+        view->Create(nullptr, u"", WS_CHILD | WS_VISIBLE, RECT{0, 0, 300, 200}, &host.window, AFX_IDW_PANE_FIRST));
+    auto* button = qobject_cast<QAbstractButton*>(view->GetDlgItemWidget(101));
+    ASSERT_NE(button, nullptr);
+    button->click();
+    auto* edit = qobject_cast<QLineEdit*>(view->GetDlgItemWidget(100));
+    ASSERT_NE(edit, nullptr);
+    QTest::keyClick(edit, Qt::Key_A);
+    EXPECT_EQ(view->commands, (std::vector<std::pair<UINT, UINT>>{{101, BN_CLICKED}, {100, EN_CHANGE}}));
 }
 
 } // namespace

@@ -1,0 +1,237 @@
+#include <e2e/SessionDriver.h>
+
+#include <platform/testing/TestEnvironment.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSize>
+#include <QTextStream>
+#include <QThread>
+
+namespace tavex::e2e {
+
+namespace {
+
+const QString kShots = QStringLiteral(TAVEX_E2E_SHOTS);
+
+void Stop(QProcess& process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(10000)) {
+        process.kill();
+        process.waitForFinished();
+    }
+}
+
+} // namespace
+
+SessionDriver::SessionDriver(const QString& logName) : m_logName(logName)
+{
+    m_clock.start();
+    QDir().mkpath(kShots);
+    QFile::remove(LogPath());
+}
+
+SessionDriver::~SessionDriver()
+{
+    Stop(m_program);
+    Stop(m_windowManager);
+}
+
+bool SessionDriver::Start(QString& error)
+{
+    if (!m_display.Start(error))
+        return false;
+    m_windowManager.setProcessEnvironment(Environment());
+    m_windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    if (!m_windowManager.waitForStarted(10000)) {
+        error = QStringLiteral("openbox did not start (it is in tools/debian-packages.txt)");
+        return false;
+    }
+    // The window manager is up once it names its check window on the root.
+    const bool up = WaitFor(
+        [this] {
+            return Tool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                .contains(QStringLiteral("window id"));
+        },
+        30000);
+    if (!up)
+        error = QStringLiteral("openbox did not take the display");
+    return up;
+}
+
+QProcessEnvironment SessionDriver::Environment() const
+{
+    QProcessEnvironment environment = m_display.Environment();
+    // Text at 96 dpi, as on the analyst's desktop.
+    environment.insert(QStringLiteral("QT_FONT_DPI"), QStringLiteral("96"));
+    return environment;
+}
+
+bool SessionDriver::StartProgram(const QStringList& arguments)
+{
+    m_program.setProcessEnvironment(Environment());
+    m_program.start(QStringLiteral(TAVEX_MANAGER), arguments);
+    return m_program.waitForStarted(10000);
+}
+
+int SessionDriver::WaitForExit(int timeoutMs)
+{
+    if (!m_program.waitForFinished(timeoutMs))
+        return -1;
+    return m_program.exitStatus() == QProcess::NormalExit ? m_program.exitCode() : -1;
+}
+
+QString SessionDriver::Tool(const QString& program, const QStringList& arguments, int* code) const
+{
+    return m_display.Run(program, arguments, code);
+}
+
+QString SessionDriver::Visible(const QString& title, int timeoutMs) const
+{
+    const QString pattern = QStringLiteral("^") + QRegularExpression::escape(title) + QStringLiteral("$");
+    QString found;
+    WaitFor(
+        [&] {
+            found = Tool(QStringLiteral("xdotool"),
+                         {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), pattern})
+                        .section(u'\n', -1);
+            return !found.isEmpty();
+        },
+        timeoutMs);
+    return found;
+}
+
+bool SessionDriver::Gone(const QString& title, int timeoutMs) const
+{
+    return WaitFor([&] { return Visible(title, 0).isEmpty(); }, timeoutMs);
+}
+
+QString SessionDriver::VisibleNames() const
+{
+    QStringList names;
+    const QString ids = Tool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                         QStringLiteral("--name"), QStringLiteral(".")});
+    for (const QString& id : ids.split(u'\n', Qt::SkipEmptyParts))
+        names << QStringLiteral("[") + m_display.WindowName(id) + QStringLiteral("]");
+    return names.join(u' ');
+}
+
+bool SessionDriver::OnlyVisible(const QString& title) const
+{
+    const QString ids = Tool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                         QStringLiteral("--name"), QStringLiteral(".")});
+    const QStringList list = ids.split(u'\n', Qt::SkipEmptyParts);
+    for (const QString& id : list)
+        if (m_display.WindowName(id) != title)
+            return false;
+    return !list.isEmpty();
+}
+
+QSize SessionDriver::SizeOf(const QString& window) const
+{
+    const QStringList size = m_display.Geometry(window).section(u' ', 1).split(u'x');
+    return size.size() == 2 ? QSize(size[0].toInt(), size[1].toInt()) : QSize();
+}
+
+void SessionDriver::Keys(const QString& window, const QStringList& keys) const
+{
+    Tool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+    if (!keys.isEmpty())
+        Tool(QStringLiteral("xdotool"), QStringList{QStringLiteral("key"), QStringLiteral("--clearmodifiers")} + keys);
+}
+
+void SessionDriver::Type(const QString& text) const
+{
+    Tool(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
+}
+
+void SessionDriver::Click(const QString& window, int x, int y, int clicks) const
+{
+    // Raised first: a window that came up later may lie over it.
+    Tool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+    Tool(QStringLiteral("xdotool"),
+         {QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(x), QString::number(y),
+          QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(clicks), QStringLiteral("1")});
+}
+
+bool SessionDriver::WaitFor(const std::function<bool()>& condition, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        if (condition())
+            return true;
+        if (timer.elapsed() >= timeoutMs)
+            return false;
+        QThread::msleep(100);
+    }
+}
+
+bool SessionDriver::WaitForStillScreen(int timeoutMs)
+{
+    // Working pictures go to the test's own home: runs beside each other
+    // share the pictures' folder.
+    const QString work = tavex::testing::Home();
+    const QString a = work + QStringLiteral("/.still-a.png"), b = work + QStringLiteral("/.still-b.png");
+    auto bytes = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    m_display.Grab(a);
+    const bool still = WaitFor(
+        [&] {
+            m_display.Grab(b);
+            const bool same = bytes(a) == bytes(b);
+            QFile::remove(a);
+            QFile::rename(b, a);
+            return same;
+        },
+        timeoutMs);
+    QFile::remove(a);
+    return still;
+}
+
+QString SessionDriver::Shot(const QString& name)
+{
+    const QString path = kShots + QStringLiteral("/") + name + QStringLiteral(".png");
+    if (!m_display.Grab(path))
+        return QString();
+    m_lastShot = path;
+    return path;
+}
+
+QImage SessionDriver::Screen(qint64* atMs)
+{
+    const QString path = tavex::testing::Home() + QStringLiteral("/.screen.png");
+    const bool grabbed = m_display.Grab(path);
+    // The grabber takes its one frame at once when it has started, which
+    // on a loaded machine takes far longer than what follows it.
+    if (atMs)
+        *atMs = m_clock.elapsed();
+    QImage image;
+    if (grabbed)
+        image.load(path);
+    QFile::remove(path);
+    return image;
+}
+
+QString SessionDriver::LogPath() const
+{
+    return kShots + u'/' + m_logName;
+}
+
+void SessionDriver::Log(const QString& line)
+{
+    const QString stamped = QStringLiteral("%1 s  %2").arg(m_clock.elapsed() / 1000.0, 6, 'f', 1).arg(line);
+    QFile file(LogPath());
+    if (file.open(QIODevice::Append | QIODevice::Text))
+        QTextStream(&file) << stamped << '\n';
+    QTextStream(stdout) << "[e2e] " << stamped << Qt::endl;
+}
+
+} // namespace tavex::e2e

@@ -1,0 +1,486 @@
+// A first session with the program, driven as an analyst drives it on a
+// desktop: a new project, an import, the study configuration editor, and a
+// restart that finds the project again. Each step leaves a picture and a
+// line with its time in build/screenshots/e2e; a step the program cannot do
+// yet is logged as "not yet" with what it waits for, and not run.
+#include <e2e/ScreenFrames.h>
+#include <e2e/SessionDriver.h>
+#include <e2e/SessionFixtures.h>
+
+#include <tools/capturegen/SampleCaptures.h>
+
+#include <platform/testing/TestEnvironment.h>
+#include <platform/win/CString.h>
+#include <platform/win/Registry.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSize>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using tavex::e2e::SessionDriver;
+
+const QString kMain = QStringLiteral("Study A - Tavex Manager");
+constexpr const WCHAR* kManagerKey = u"Software\\Plindorex\\Tavex\\1.0\\Tavex Manager";
+
+class FirstSession : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        tavex::ResetRegistryForTesting();
+        CRegKey settings;
+        ASSERT_EQ(settings.Create(HKEY_CURRENT_USER, kManagerKey), ERROR_SUCCESS);
+        settings.SetDWORDValue(u"ShowWelcomeDlg", 1);
+        settings.Close();
+        // The upgrade check a fresh home makes due would ask the network.
+        CRegKey updater;
+        ASSERT_EQ(updater.Create(HKEY_CURRENT_USER, u"Software\\Plindorex\\Tavex\\1.0\\Updater\\Manager"),
+                  ERROR_SUCCESS);
+        updater.SetDWORDValue(u"AllowDateBasedCheck", 0);
+        updater.Close();
+        tavex::ResetRegistryForTesting();
+        // The build's machine store names the event readers.
+        const QString machine = tavex::testing::Home() + QStringLiteral("/machine");
+        QDir().mkpath(machine);
+        QFile::remove(machine + QStringLiteral("/tavex-machine.json"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TAVEX_MACHINE_STORE), machine + QStringLiteral("/tavex-machine.json")));
+        m_fixtures = tavex::testing::Home() + QStringLiteral("/fixtures");
+        QString error;
+        m_recordings = tavex::e2e::MakePackages(m_fixtures, error);
+        ASSERT_EQ(m_recordings.size(), 2u) << error.toStdString();
+        ASSERT_TRUE(m_driver.Start(error)) << error.toStdString();
+    }
+    void TearDown() override { tavex::ResetRegistryForTesting(); }
+
+    // Runs one step: its line in the log, its failure named with the last
+    // picture; false when it failed (the steps after it are not run).
+    bool Step(int number, const QString& name, const std::function<void()>& body)
+    {
+        const QString label = QStringLiteral("%1 %2").arg(number, 2, 10, QLatin1Char('0')).arg(name);
+        if (m_failed) {
+            m_driver.Log(label + QStringLiteral(": skipped after a failed step"));
+            return false;
+        }
+        m_driver.Log(label + QStringLiteral(": start"));
+        m_step = label;
+        body();
+        if (HasFailure()) {
+            m_failed = true;
+            m_driver.Log(label + QStringLiteral(": FAILED, last picture ") + m_driver.LastShot());
+            ADD_FAILURE() << "step " << label.toStdString() << " failed; last picture "
+                          << m_driver.LastShot().toStdString() << "; windows " << m_driver.VisibleNames().toStdString()
+                          << (m_driver.Program().state() == QProcess::NotRunning
+                                  ? "; the program ended, status " + std::to_string(m_driver.Program().exitStatus()) +
+                                        " code " + std::to_string(m_driver.Program().exitCode())
+                                  : std::string("; the program runs"));
+            return false;
+        }
+        m_driver.Log(label + QStringLiteral(": passed"));
+        return true;
+    }
+    void NotYet(int number, const QString& name, const QString& missing)
+    {
+        m_driver.Log(QStringLiteral("%1 %2: not yet (%3)").arg(number, 2, 10, QLatin1Char('0')).arg(name, missing));
+    }
+    // The screen once it has settled, as <NN-name>.png.
+    void Shot(const QString& name)
+    {
+        m_driver.WaitForStillScreen();
+        EXPECT_FALSE(m_driver.Shot(name).isEmpty()) << "the grab of " << name.toStdString();
+    }
+    // Waits for the main window to stand alone, answering the import's
+    // tips and questions as a user who keeps the studies apart; whether a
+    // progress window was seen on the way.
+    bool SettleImport(const QString& shotPrefix)
+    {
+        bool progress = false;
+        QElapsedTimer quiet;
+        const bool settled = SessionDriver::WaitFor(
+            [&] {
+                if (!m_driver.Visible(QStringLiteral("Importing recording(s)"), 0).isEmpty()) {
+                    if (!progress)
+                        m_driver.Shot(shotPrefix + QStringLiteral("-progress"));
+                    progress = true;
+                    quiet.invalidate();
+                    return false;
+                }
+                for (const QString& question :
+                     {QStringLiteral("Tavex Tip"), QStringLiteral("Mismatched Study Configurations")}) {
+                    const QString window = m_driver.Visible(question, 0);
+                    if (!window.isEmpty()) {
+                        m_driver.Keys(window, {question == QStringLiteral("Tavex Tip") ? QStringLiteral("Return")
+                                                                                       : QStringLiteral("Escape")});
+                        m_driver.Gone(question, 5000);
+                        quiet.invalidate();
+                        return false;
+                    }
+                }
+                if (!m_driver.Visible(QStringLiteral("Manager"), 0).isEmpty()) {
+                    m_driver.Shot(shotPrefix + QStringLiteral("-message"));
+                    ADD_FAILURE() << "a message box during the import";
+                    return true;
+                }
+                // The main window alone for a while: a busy machine shows a
+                // tip late.
+                if (m_driver.OnlyVisible(kMain)) {
+                    if (!quiet.isValid())
+                        quiet.start();
+                    return quiet.elapsed() > 1500;
+                }
+                quiet.invalidate();
+                return false;
+            },
+            120000);
+        EXPECT_TRUE(settled) << "windows " << m_driver.VisibleNames().toStdString();
+        return progress;
+    }
+    // The start-up dialog, and the main window when it comes up beside it:
+    // the window manager gives a new window the focus, and keys meant for
+    // the dialog would go there. The main window may also wait for the
+    // dialog.
+    QString StartupDialog()
+    {
+        const QString welcome = m_driver.Visible(QStringLiteral("Welcome to Tavex"), 180000);
+        m_driver.Visible(QStringLiteral("Tavex Manager"), 3000);
+        return welcome;
+    }
+    // Picks files by their paths in the program's open dialog of that title.
+    void ChooseFiles(const QString& title, const QStringList& paths)
+    {
+        const QString dialog = m_driver.Visible(title);
+        ASSERT_FALSE(dialog.isEmpty()) << "the dialog " << title.toStdString();
+        m_driver.Keys(dialog, {});
+        m_driver.Type(paths.size() == 1 ? paths.front()
+                                        : QStringLiteral("\"") + paths.join(QStringLiteral("\" \"")) + u'"');
+        m_driver.Keys(dialog, {QStringLiteral("Return")});
+        // The name's completion list, when it came up under the typing,
+        // takes the first Return, as it does a user's.
+        if (!m_driver.Gone(title, 5000))
+            m_driver.Keys(dialog, {QStringLiteral("Return")});
+        ASSERT_TRUE(m_driver.Gone(title)) << "the dialog " << title.toStdString() << " closes";
+    }
+    QString ProjectFolder() const { return tavex::testing::Home() + QStringLiteral("/documents/Tavex/Study A"); }
+    QString ProjectFile() const { return ProjectFolder() + QStringLiteral("/Study A.tpr"); }
+    // An XPath value of a file through xmllint, as a user's script reads it.
+    QString Xpath(const QString& file, const QString& expression)
+    {
+        int code = -1;
+        const QString out =
+            m_driver.Tool(QStringLiteral("xmllint"), {QStringLiteral("--xpath"), expression, file}, &code);
+        EXPECT_EQ(code, 0) << file.toStdString() << ": " << out.toStdString();
+        return out;
+    }
+    // The middle of each marker mark on the player's strip, left to right.
+    static std::vector<int> MarkerMarks(const QImage& screen, QPoint player)
+    {
+        std::vector<int> columns;
+        for (int x = std::max(0, player.x() - 420); x < std::min(screen.width(), player.x() + 580); ++x)
+            for (int y = player.y() + 370; y < std::min(screen.height(), player.y() + 400); ++y) {
+                const QColor c = screen.pixelColor(x, y);
+                if (c.red() > 130 && c.green() > 50 && c.green() < 110 && c.blue() < 40) { // the marks' brown
+                    columns.push_back(x);
+                    break;
+                }
+            }
+        std::vector<int> marks;
+        for (size_t i = 0, start = 0; i < columns.size(); ++i)
+            if (i + 1 == columns.size() || columns[i + 1] > columns[i] + 2) {
+                marks.push_back((columns[start] + columns[i]) / 2);
+                start = i + 1;
+            }
+        return marks;
+    }
+    // Whether the first recording's saved markers hold one of that name.
+    bool MarkersHold(const QString& name) const
+    {
+        const QString folder = ProjectFolder() + u'/' + m_recordings[0].guid + QStringLiteral("/MOD_DATA/");
+        QFile file(folder + m_recordings[0].guid + QStringLiteral(".bmk"));
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray wide(reinterpret_cast<const char*>(name.utf16()), name.size() * 2);
+        return file.readAll().contains(wide);
+    }
+    // The recent project list as the program stored it.
+    QStringList RecentProjects()
+    {
+        tavex::ResetRegistryForTesting();
+        QStringList files;
+        CRegKey key;
+        const CString path = CString(kManagerKey) + u"\\Recent Files";
+        if (key.Open(HKEY_CURRENT_USER, path, KEY_READ) != ERROR_SUCCESS)
+            return files;
+        for (int i = 1; i <= 8; ++i) {
+            WCHAR value[1024] = {};
+            ULONG size = 1024;
+            if (key.QueryStringValue(CString(QStringLiteral("File%1").arg(i)), value, &size) == ERROR_SUCCESS)
+                files << QString::fromStdU16String(std::u16string(value));
+        }
+        return files;
+    }
+
+    SessionDriver m_driver;
+    QString m_fixtures;
+    std::vector<tavex::e2e::GeneratedRecording> m_recordings;
+    QString m_step;
+    bool m_failed = false;
+};
+
+TEST_F(FirstSession, FromANewProjectThroughImportAndConfigurationToARestart)
+{
+    QString main;
+    std::optional<QPoint> playerAt; // where the player shows the recording's frames
+    int pausedFrame = -1;           // the frame the player stopped on
+    std::vector<double> markTimes;  // the generator's marker times, in seconds
+    Step(1, QStringLiteral("new project"), [&] {
+        ASSERT_TRUE(m_driver.StartProgram({}));
+        const QString welcome = StartupDialog();
+        ASSERT_FALSE(welcome.isEmpty()) << "the start-up dialog";
+        Shot(QStringLiteral("01-startup-dialog"));
+        m_driver.Keys(welcome, {QStringLiteral("Return")}); // Create a new project
+        const QString wizard = m_driver.Visible(QStringLiteral("New Project Wizard"));
+        ASSERT_FALSE(wizard.isEmpty()) << "the New Project wizard";
+        m_driver.Keys(wizard, {QStringLiteral("alt+p")});
+        m_driver.Type(QStringLiteral("Study A"));
+        Shot(QStringLiteral("01-wizard-name"));
+        m_driver.Keys(wizard, {QStringLiteral("alt+n")});
+        ASSERT_TRUE(m_driver.WaitForStillScreen()) << "the import page settles";
+        // The wizard finishes only with a recording: the first one goes in
+        // here, the second through File > Import.
+        m_driver.Keys(wizard, {QStringLiteral("alt+a")});
+        ChooseFiles(QStringLiteral("Import Recording"), {m_recordings[0].package});
+        Shot(QStringLiteral("01-wizard-import"));
+        // Finish, left of Cancel in the sheet's button row.
+        const QSize size = m_driver.SizeOf(wizard);
+        ASSERT_GT(size.width(), 0);
+        m_driver.Click(wizard, size.width() - 224, size.height() - 23);
+        EXPECT_TRUE(m_driver.Gone(QStringLiteral("New Project Wizard")));
+        SettleImport(QStringLiteral("01-new-project"));
+        main = m_driver.Visible(kMain, 0);
+        ASSERT_FALSE(main.isEmpty()) << "the project's window";
+        Shot(QStringLiteral("01-new-project"));
+        EXPECT_TRUE(QFileInfo(ProjectFolder()).isDir()) << ProjectFolder().toStdString();
+    });
+
+    Step(2, QStringLiteral("import"), [&] {
+        m_driver.Keys(main, {QStringLiteral("ctrl+i")});
+        ChooseFiles(QStringLiteral("Import Recording"), {m_recordings[1].package});
+        const bool progress = SettleImport(QStringLiteral("02-import"));
+        m_driver.Log(progress ? QStringLiteral("   the import's progress window was shown")
+                              : QStringLiteral("   the import ended before its progress window was seen"));
+        Shot(QStringLiteral("02-imported"));
+        // Saved, the project file names the study and both recordings.
+        m_driver.Keys(main, {QStringLiteral("ctrl+s")});
+        ASSERT_TRUE(SessionDriver::WaitFor([&] { return QFileInfo::exists(ProjectFile()); }, 30000))
+            << ProjectFile().toStdString();
+        EXPECT_TRUE(SessionDriver::WaitFor(
+            [&] { return Xpath(ProjectFile(), QStringLiteral("count(//TavexStudies/Study//Session)")) == "2"; }, 30000))
+            << "the study's two recordings";
+        EXPECT_EQ(Xpath(ProjectFile(), QStringLiteral("count(//TavexStudies/Study)")), QStringLiteral("1"));
+    });
+
+    Step(3, QStringLiteral("analyze"), [&] {
+        // A larger window, as a user makes it for the player's transport.
+        m_driver.Tool(QStringLiteral("xdotool"),
+                      {QStringLiteral("windowsize"), main, QStringLiteral("1270"), QStringLiteral("960")});
+        ASSERT_TRUE(SessionDriver::WaitFor([&] { return m_driver.SizeOf(main) == QSize(1270, 960); }, 15000))
+            << "the window takes its new size";
+        // The first recording, chosen in the tree by keys.
+        m_driver.Click(main, 170, 350);
+        m_driver.Keys(main, {QStringLiteral("Home"), QStringLiteral("Down")});
+        tavex::e2e::ScreenFrames frames;
+        QString error;
+        ASSERT_TRUE(frames.Load(tavex::e2e::ScreenVideo(m_fixtures), tavex::e2e::kScreenWidth,
+                                tavex::e2e::kScreenHeight, error))
+            << error.toStdString();
+        std::optional<QPoint>& at = playerAt;
+        SessionDriver::WaitFor([&] { return (at = frames.Locate(m_driver.Screen(), 0, 0)).has_value(); }, 60000);
+        Shot(QStringLiteral("03-analyze-frame-0"));
+        ASSERT_TRUE(at.has_value()) << "the player shows the recording's frame 0";
+        m_driver.Log(QStringLiteral("   the player shows frame 0 at %1,%2").arg(at->x()).arg(at->y()));
+
+        // The strip shows the generator's markers where their times fall.
+        const std::vector<int> diamonds = MarkerMarks(m_driver.Screen(), *at);
+        std::vector<double> times;
+        for (const auto& marker : tavex::capturegen::SampleMarkers())
+            if (times.empty() || times.back() != marker.frameOrTime / 1000.0)
+                times.push_back(marker.frameOrTime / 1000.0);
+        m_driver.Log(QStringLiteral("   %1 marker marks on the strip").arg(diamonds.size()));
+        ASSERT_EQ(diamonds.size(), times.size()) << "one marker mark per marker time";
+        for (size_t i = 1; i + 1 < times.size(); ++i)
+            EXPECT_NEAR(double(diamonds[i] - diamonds[0]) / (diamonds.back() - diamonds[0]),
+                        (times[i] - times[0]) / (times.back() - times[0]), 0.03)
+                << "marker " << i << " stands where its time falls";
+
+        // Play, then the shown frame keeps up with the clock for about 3 s.
+        const QPoint play = *at + QPoint(-363, 409);
+        const QStringList click = {QStringLiteral("mousemove"), QString::number(play.x()), QString::number(play.y()),
+                                   QStringLiteral("click"), QStringLiteral("1")};
+        m_driver.Tool(QStringLiteral("xdotool"), click);
+        qint64 firstAt = 0, lastAt = 0;
+        int first = -1, last = -1;
+        SessionDriver::WaitFor(
+            [&] {
+                qint64 when = 0;
+                const int frame = frames.Identify(m_driver.Screen(&when), *at);
+                if (frame > 0 && first < 0) {
+                    first = frame;
+                    firstAt = when;
+                }
+                if (frame > 0) {
+                    last = frame;
+                    lastAt = when;
+                }
+                // About 3 s, then on to where a marker set at the pause
+                // stands clear of the generator's (1.5, 4.2 and 9 s).
+                return first >= 0 && lastAt - firstAt >= 3000 && last >= 50;
+            },
+            30000);
+        m_driver.Shot(QStringLiteral("03-analyze-playing")); // while it plays
+        ASSERT_GT(first, 0) << "the player plays";
+        const double expected = (lastAt - firstAt) / 1000.0 * tavex::e2e::kScreenRate;
+        m_driver.Log(QStringLiteral("   frames %1 to %2 in %3 ms").arg(first).arg(last).arg(lastAt - firstAt));
+        EXPECT_NEAR(last - first, expected, 2.0) << "the shown frame follows the clock within 2 frames";
+        m_driver.Tool(QStringLiteral("xdotool"), click); // paused again
+        int shown = -1;
+        SessionDriver::WaitFor(
+            [&] {
+                const int now = frames.Identify(m_driver.Screen(), *at);
+                const bool still = now >= 0 && now == shown;
+                shown = now;
+                return still;
+            },
+            15000);
+        pausedFrame = shown;
+        m_driver.Log(QStringLiteral("   paused at frame %1").arg(pausedFrame));
+        markTimes = times;
+    });
+    const QString markerName = QStringLiteral("Hesitates at the menu");
+    Step(4, QStringLiteral("marker"), [&] {
+        ASSERT_TRUE(playerAt.has_value());
+        m_driver.Keys(main, {QStringLiteral("ctrl+m")});
+        QString details = m_driver.Visible(QStringLiteral("Marker Details"), 3000);
+        if (details.isEmpty()) {
+            m_driver.Log(QStringLiteral("   Ctrl+M opened no marker; the player's Create Marker button does"));
+            const QPoint button = *playerAt + QPoint(-11, 409);
+            m_driver.Tool(QStringLiteral("xdotool"),
+                          {QStringLiteral("mousemove"), QString::number(button.x()), QString::number(button.y()),
+                           QStringLiteral("click"), QStringLiteral("1")});
+            details = m_driver.Visible(QStringLiteral("Marker Details"));
+        }
+        ASSERT_FALSE(details.isEmpty()) << "the marker's details";
+        m_driver.Keys(details, {});
+        m_driver.Type(markerName);
+        Shot(QStringLiteral("04-marker-details"));
+        m_driver.Keys(details, {QStringLiteral("Return")});
+        ASSERT_TRUE(m_driver.Gone(QStringLiteral("Marker Details")));
+        Shot(QStringLiteral("04-marker-added"));
+        // A new mark on the strip, where the paused frame's time falls.
+        const std::vector<int> marks = MarkerMarks(m_driver.Screen(), *playerAt);
+        ASSERT_EQ(marks.size(), markTimes.size() + 1) << "a new marker mark";
+        ASSERT_GE(pausedFrame, 0);
+        const double time = double(pausedFrame) / tavex::e2e::kScreenRate;
+        std::vector<double> all = markTimes;
+        all.insert(std::upper_bound(all.begin(), all.end(), time), time);
+        const size_t index = std::find(all.begin(), all.end(), time) - all.begin();
+        ASSERT_TRUE(index > 0 && index + 1 < all.size()) << "paused between the generator's markers";
+        EXPECT_NEAR(double(marks[index] - marks[0]) / (marks.back() - marks[0]),
+                    (time - all.front()) / (all.back() - all.front()), 0.03)
+            << "the new marker stands at the playhead, " << time << " s";
+        m_driver.Keys(main, {QStringLiteral("ctrl+s")});
+        EXPECT_TRUE(SessionDriver::WaitFor([&] { return MarkersHold(markerName); }, 30000))
+            << "the saved markers of the first recording hold the new one";
+    });
+    NotYet(5, QStringLiteral("search"), QStringLiteral("the Search Editor's keystroke search is not driven yet"));
+    NotYet(6, QStringLiteral("graph"), QStringLiteral("the Time On Task graph is not driven by keys yet"));
+    NotYet(7, QStringLiteral("present"),
+           QStringLiteral("needs the recording's task from step 3 and the graph of step 6"));
+    NotYet(8, QStringLiteral("tavexplay"), QStringLiteral("needs the production of step 7"));
+    NotYet(9, QStringLiteral("package"), QStringLiteral("needs the production of step 7"));
+
+    const QString config = ProjectFolder() + QStringLiteral("/Usability Lab.trcfg");
+    Step(10, QStringLiteral("configuration"), [&] {
+        m_driver.Keys(main, {QStringLiteral("F7")});
+        const QString editor = m_driver.Visible(QStringLiteral("Default Study.trcfg - Study Configuration"));
+        ASSERT_FALSE(editor.isEmpty()) << "F7 opens the configuration editor";
+        Shot(QStringLiteral("10-configuration-editor"));
+        m_driver.Keys(editor, {QStringLiteral("alt+a")});
+        const QString saveAs = m_driver.Visible(QStringLiteral("Save Configuration As"));
+        ASSERT_FALSE(saveAs.isEmpty()) << "Save As";
+        m_driver.Keys(saveAs, {QStringLiteral("ctrl+a")});
+        m_driver.Type(config);
+        m_driver.Keys(saveAs, {QStringLiteral("Return")});
+        ASSERT_TRUE(m_driver.Gone(QStringLiteral("Save Configuration As")));
+        const QString saved = m_driver.Visible(QStringLiteral("Usability Lab.trcfg - Study Configuration"));
+        ASSERT_FALSE(saved.isEmpty()) << "the editor names the saved file";
+        Shot(QStringLiteral("10-configuration-saved"));
+        int code = -1;
+        const QString lint = m_driver.Tool(QStringLiteral("xmllint"), {QStringLiteral("--noout"), config}, &code);
+        EXPECT_EQ(code, 0) << lint.toStdString();
+        // Done, right in the editor's button row.
+        const QSize size = m_driver.SizeOf(saved);
+        m_driver.Click(saved, size.width() - 57, size.height() - 23);
+        EXPECT_TRUE(m_driver.Gone(QStringLiteral("Usability Lab.trcfg - Study Configuration")));
+    });
+
+    Step(11, QStringLiteral("restart"), [&] {
+        // File > Exit; a question to save is answered Yes.
+        m_driver.Keys(main, {QStringLiteral("alt+f"), QStringLiteral("Up"), QStringLiteral("Return")});
+        int code = -1;
+        SessionDriver::WaitFor(
+            [&] {
+                const QString question = m_driver.Visible(QStringLiteral("Manager"), 0);
+                if (!question.isEmpty()) {
+                    m_driver.Shot(QStringLiteral("11-save-question"));
+                    m_driver.Keys(question, {QStringLiteral("Return")});
+                }
+                code = m_driver.WaitForExit(200);
+                return m_driver.Program().state() == QProcess::NotRunning;
+            },
+            60000);
+        ASSERT_EQ(code, 0) << m_driver.Program().readAllStandardError().toStdString();
+        const QStringList recent = RecentProjects();
+        EXPECT_TRUE(recent.contains(ProjectFile())) << recent.join(u'|').toStdString();
+
+        // The start-up dialog offers the project among the recent ones.
+        ASSERT_TRUE(m_driver.StartProgram({}));
+        const QString welcome = StartupDialog();
+        ASSERT_FALSE(welcome.isEmpty());
+        m_driver.Keys(welcome, {QStringLiteral("alt+o")});
+        Shot(QStringLiteral("11-startup-recent"));
+        m_driver.Keys(welcome, {QStringLiteral("Return")});
+        main = m_driver.Visible(kMain);
+        ASSERT_FALSE(main.isEmpty()) << "the recent project opened";
+        Shot(QStringLiteral("11-reopened"));
+        EXPECT_EQ(Xpath(ProjectFile(), QStringLiteral("count(//TavexStudies/Study//Session)")), QStringLiteral("2"));
+        EXPECT_TRUE(MarkersHold(markerName)) << "the marker of step 4";
+        m_driver.Keys(main, {QStringLiteral("alt+f"), QStringLiteral("Up"), QStringLiteral("Return")});
+        EXPECT_EQ(m_driver.WaitForExit(), 0);
+    });
+
+    // The README's pictures of a first session, refreshed by a passing run.
+    if (!HasFailure()) {
+        const QString docs = QStringLiteral(TAVEX_E2E_DOCS);
+        QDir().mkpath(docs);
+        for (const auto& [shot, doc] : {std::pair{"02-imported", "first-session-import"},
+                                        {"03-analyze-playing", "first-session-player"},
+                                        {"11-startup-recent", "first-session-restart"}}) {
+            const QString target = docs + u'/' + QLatin1String(doc) + QStringLiteral(".png");
+            QFile::remove(target);
+            EXPECT_TRUE(
+                QFile::copy(QStringLiteral(TAVEX_E2E_SHOTS "/") + QLatin1String(shot) + QStringLiteral(".png"), target))
+                << target.toStdString();
+        }
+    }
+}
+
+} // namespace
