@@ -15,6 +15,7 @@
 #include <workspace/ItemNodes.h>
 #include <workspace/SessionNodes.h>
 #include <project/tests/TestMainFrame.h>
+#include <reporter/ReportClip.h>
 
 #include <resources/manager/player_ids.h>
 
@@ -67,7 +68,10 @@ protected:
         QString error;
         ASSERT_TRUE(tavex::exampleproject::MakeExampleProject(base, made, error)) << error.toStdString();
         CManagerProject::DestroyInstance();
+        // The example's study keeps a saved graph: the program's graph clips
+        // read it, in front of the test's other clips.
         GetProjectHost().clips = &clipFactory;
+        PlugReporterClips();
         projectFile = made.projectFile;
         QDir().mkpath(QStringLiteral(TAVEX_WORKSPACE_SHOTS "/../analyze"));
     }
@@ -75,6 +79,7 @@ protected:
     {
         CloseFrame();
         CManagerProject::DestroyInstance();
+        GetProjectHost().clips = nullptr;
         ProjectTest::TearDown();
         unsetenv("TAVEX_MACHINE_REGISTRY");
     }
@@ -407,6 +412,7 @@ TEST_F(AnalyzerNodesTest, CtrlMAndCtrlTMakeAMarkerAndATaskThatTheSavedProjectRea
     CloseFrame();
     CManagerProject::DestroyInstance();
     GetProjectHost().clips = &clipFactory;
+    PlugReporterClips();
     ASSERT_NO_FATAL_FAILURE(OpenFrame());
     std::shared_ptr<QVXSorvaSession> reopened;
     for (const auto& recording : Project()->GetAllSessions())
