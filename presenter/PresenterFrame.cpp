@@ -18,6 +18,7 @@
 #include <project/MovieTransition.h>
 #include <project/QVXSorvaSession.h>
 
+#include <interfaces/ClipDragFormats.h>
 #include <interfaces/TreeDragNode.h>
 
 #include <resources/manager/frame_ids.h>
@@ -62,6 +63,7 @@ CPresenterFrame::CPresenterFrame(IModeFrameHost* host, const CModeLayout& layout
 
 CPresenterFrame::~CPresenterFrame()
 {
+    StoryboardSelectedClips() = nullptr;
     m_projectTree.SetHost(nullptr);
     m_details.SetHost(nullptr);
     if (m_player)
@@ -127,6 +129,15 @@ bool CPresenterFrame::CreatePanes()
         selected = storyboard->GetSelection();
         return true;
     });
+    // A storyboard drag dropped below the presenter (the project tree) reads
+    // the dragged clips from here.
+    StoryboardSelectedClips() = [this](int index, std::vector<std::shared_ptr<IProjectClip>>& clips) {
+        const CStoryboardView* storyboard = GetStoryboardView(index);
+        if (!storyboard)
+            return false;
+        storyboard->GetSelectedClips(clips);
+        return true;
+    };
     if (CPresenterPlayerView* view = PlayerView()) {
         // Previews leave transitions out when the production does.
         view->SetTransitionsDisabled([this] {

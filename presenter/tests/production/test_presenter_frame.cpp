@@ -19,6 +19,8 @@
 #include <resources/manager/production_ids.h>
 #include <resources/manager/shell_ids.h>
 
+#include <interfaces/ClipDragFormats.h>
+
 #include <platform/win/ui/FrameWnd.h>
 #include <platform/win/ui/Menu.h>
 #include <platform/win/ui/WinApp.h>
@@ -83,6 +85,26 @@ TEST_F(PresenterFrameTest, ProduceHighlightVideoIsOffUntilAStoryboardHoldsAClip)
     EXPECT_TRUE(frame.IsCommandEnabled(ID_PRODUCE_HIGHLIGHT_VIDEO));
     EXPECT_EQ(frame.GetStoryboardView(0) != nullptr, true);
     EXPECT_EQ(frame.GetStoryboardView(99), nullptr);
+}
+
+TEST_F(PresenterFrameTest, AStoryboardDragReadsTheSelectedClipsOfItsStoryboardWhileTheFrameLives)
+{
+    const auto second = Title(3);
+    m_project->InsertStoryboardClip(Title(2), 0, 0);
+    m_project->InsertStoryboardClip(second, 1, 0);
+    CPresenterFrame& frame = Frame();
+    CStoryboardView* view = frame.GetStoryboardView(0);
+    ASSERT_TRUE(view);
+    view->ClearSelection();
+    view->AddToSelection(1);
+    std::vector<std::shared_ptr<IProjectClip>> clips;
+    ASSERT_TRUE(StoryboardSelectedClips());
+    ASSERT_TRUE(StoryboardSelectedClips()(0, clips));
+    ASSERT_EQ(clips.size(), 1u);
+    EXPECT_EQ(clips.front().get(), second.get());
+    EXPECT_FALSE(StoryboardSelectedClips()(99, clips)) << "no such storyboard";
+    m_frame.reset();
+    EXPECT_FALSE(StoryboardSelectedClips()) << "a gone frame answers no drags";
 }
 
 TEST_F(PresenterFrameTest, APositionAtAClipsEndSelectsThatClip)
