@@ -15,6 +15,8 @@ public:
     // The Analyze window layout's search results view mode ("EventsViewMode":
     // 0 list, 1 chart, 2 side by side, 3 one above the other).
     virtual int GetEventsViewMode() const { return 0; }
+    // The Analyze frame's layout save hands the results' view mode back.
+    virtual void SetEventsViewMode(int) {}
     // A mode was shown: the Graph mode's survey table follows the active tree.
     virtual void RefreshSurveyTable() {}
 };

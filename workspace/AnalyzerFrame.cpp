@@ -35,6 +35,14 @@ CAnalyzerFrame::~CAnalyzerFrame()
     m_searchView.reset();
 }
 
+void CAnalyzerFrame::SaveLayout()
+{
+    CModeFrame::SaveLayout();
+    if (m_host && m_searchView)
+        if (const CFilterTabPage* page = m_searchView->GetPage())
+            m_host->SetEventsViewMode(page->GetViewMode());
+}
+
 bool CAnalyzerFrame::CreatePanes()
 {
     // The tree above the details pane, in the left column.

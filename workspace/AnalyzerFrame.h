@@ -36,6 +36,8 @@ public:
     // The player as the main frame's pauser and active player find it.
     IPlayerFrame* GetPlayerFrame();
     void OnShowWindow(BOOL show, UINT status) override;
+    // The columns' widths, and the search results' view mode to the host.
+    void SaveLayout() override;
     IProjectTreeView* GetProjectTreeView() override { return &m_projectTree; }
     CSorvaneTreeView& GetSorvaneTree() { return m_projectTree; }
     CDetailsView& GetDetailsView() { return m_details; }

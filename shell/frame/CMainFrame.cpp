@@ -305,6 +305,12 @@ int CMainFrame::GetEventsViewMode() const
     return m_settings ? m_settings->m_WndPosConfig.m_EventsViewMode : 0;
 }
 
+void CMainFrame::SetEventsViewMode(int mode)
+{
+    if (m_settings)
+        m_settings->m_WndPosConfig.m_EventsViewMode = mode;
+}
+
 void CMainFrame::RecalcLayout(BOOL notify)
 {
     CFrameWnd::RecalcLayout(notify);

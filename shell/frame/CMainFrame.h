@@ -89,6 +89,7 @@ public:
     bool CanLeaveAllModes();
     void ShowModeToolBar(int index, BOOL recalc) override;
     int GetEventsViewMode() const override;
+    void SetEventsViewMode(int mode) override;
     CRect GetVolumeButtonRect() override;
     // The volume button's picture from the mixer: 0 muted (or at the
     // minimum), 1 low, 2 middle, 3 high; -1 when the bar is hidden or there

@@ -100,6 +100,10 @@ TEST_F(MainFrameWiring, TheSearchResultsOpenInTheStoredViewMode)
     ASSERT_NE(results, nullptr);
     ASSERT_NE(results->GetPage(), nullptr);
     EXPECT_EQ(results->GetPage()->GetViewMode(), 3);
+    // Changed on the page, the mode goes back with the layout at exit.
+    results->GetPage()->SetViewMode(1);
+    frame->GetAnalyzerFrame()->SaveLayout();
+    EXPECT_EQ(frame->GetEventsViewMode(), 1);
 }
 
 TEST_F(MainFrameWiring, TheStudySheetsNewMarkerColourReachesTheTreesIcons)
