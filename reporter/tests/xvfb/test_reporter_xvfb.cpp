@@ -1,8 +1,9 @@
 // The Graph mode in the real program, in a real window: TavexManager on a
 // copy of the example project; a graph is started from the templates pane,
 // made from the category and metric buttons' menus, turned to Details By
-// Participant from the graph's menu and to 3D in its property sheet; the
-// Graph mode's File menu ends the program.
+// Participant from the graph's menu and to 3D in its property sheet, saved
+// as "Times"; the Graph mode's File menu ends the program, Yes saves the
+// project, and a restart opens the graph again.
 #include <platform/testing/TestEnvironment.h>
 #include <platform/testing/ManagerHome.h>
 #include <platform/testing/XDisplay.h>
@@ -168,20 +169,45 @@ TEST_F(ReporterXvfb, AGraphIsMadeFromTheButtonsMenusAndTurnedTo3DInItsSheet)
     Click(window, 635, 643); // OK
     QThread::msleep(800);
     Grab(QStringLiteral("13-3d"));
-    // File > Exit from the Graph mode's menu; the changed project is not saved.
+    // Save Graph As "Times" (the name field holds "Unnamed Graph").
+    Click(window, 782, 651);
+    Grab(QStringLiteral("14-save-as"));
+    Click(window, 463, 382);
+    Key(QStringLiteral("ctrl+a"), 200);
+    Type(QStringLiteral("Times"));
+    Grab(QStringLiteral("15-named-times"));
+    Key(QStringLiteral("Return"), 1000);
+    Grab(QStringLiteral("16-saved"));
+    // File > Exit from the Graph mode's menu; Yes saves the project.
     Click(window, 20, 8);
-    Grab(QStringLiteral("14-file-menu"));
+    Grab(QStringLiteral("17-file-menu"));
     Key(QStringLiteral("Up"), 200);
     Key(QStringLiteral("Return"), 1000);
-    // The graph's question, then the project's: No to both.
-    Grab(QStringLiteral("15-exit-asks"));
+    Grab(QStringLiteral("18-exit-asks"));
     for (int i = 0; i < 3 && m_program.state() != QProcess::NotRunning; ++i)
-        if (!AnswerBox(QStringLiteral("n"), 3000) || m_program.waitForFinished(1000))
+        if (!AnswerBox(QStringLiteral("y"), 3000) || m_program.waitForFinished(1000))
             break;
     EXPECT_TRUE(m_program.state() == QProcess::NotRunning || m_program.waitForFinished(30000));
     // The graph windows go after the widgets they sat on, and cleanly.
     EXPECT_EQ(m_program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(m_program.exitCode(), 0) << m_program.readAllStandardError().toStdString();
+
+    // The study's graph file holds the saved graph by its name.
+    const QStringList graphFiles = QDir(m_project).entryList({QStringLiteral("*.arv")}, QDir::Files);
+    ASSERT_EQ(graphFiles.size(), 1) << graphFiles.join(u',').toStdString();
+    QFile graphs(m_project + QLatin1Char('/') + graphFiles.front());
+    ASSERT_TRUE(graphs.open(QIODevice::ReadOnly));
+    const QString times = QStringLiteral("Times");
+    const QByteArray name(reinterpret_cast<const char*>(times.utf16()), times.size() * 2);
+    EXPECT_TRUE(graphs.readAll().contains(name));
+
+    // Restarted, the Graph mode shows the project with the graph kept.
+    const QString again = Start();
+    ASSERT_FALSE(again.isEmpty()) << m_program.readAllStandardError().toStdString();
+    DismissBoxes();
+    Click(again, 32, 147);
+    Grab(QStringLiteral("19-restarted-graph-tab"));
+    Stop();
 }
 
 } // namespace
