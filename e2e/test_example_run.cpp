@@ -5,12 +5,12 @@
 #include <e2e/SessionDriver.h>
 #include <e2e/SessionFixtures.h>
 
+#include <platform/testing/ManagerHome.h>
 #include <platform/testing/TestEnvironment.h>
 #include <platform/win/CString.h>
 #include <platform/win/Registry.h>
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QSize>
 
@@ -22,44 +22,16 @@ namespace {
 
 using tavex::e2e::SessionDriver;
 
-constexpr const WCHAR* kManagerKey = u"Software\\Plindorex\\Tavex\\1.0\\Tavex Manager";
 const char16_t* const kFirstRecording = u"5e3a1c70-0b1d-4c39-9f5e-7d3a00000001";
-
-bool CopyFolder(const QString& from, const QString& to)
-{
-    QDir().mkpath(to);
-    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString target = to + path.mid(from.size());
-        if (it.fileInfo().isDir() ? !QDir().mkpath(target) : !QFile::copy(path, target))
-            return false;
-    }
-    return true;
-}
 
 class ExampleRun : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        tavex::ResetRegistryForTesting();
-        CRegKey settings;
-        ASSERT_EQ(settings.Create(HKEY_CURRENT_USER, kManagerKey), ERROR_SUCCESS);
-        settings.SetDWORDValue(u"ShowWelcomeDlg", 0);
-        settings.Close();
-        CRegKey updater;
-        ASSERT_EQ(updater.Create(HKEY_CURRENT_USER, u"Software\\Plindorex\\Tavex\\1.0\\Updater\\Manager"),
-                  ERROR_SUCCESS);
-        updater.SetDWORDValue(u"AllowDateBasedCheck", 0);
-        updater.Close();
-        // The build's machine store, and a copy of the build's example.
-        const QString machine = tavex::testing::Home() + QStringLiteral("/machine");
-        QDir().mkpath(machine);
-        QFile::remove(machine + QStringLiteral("/tavex-machine.json"));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(TAVEX_MACHINE_STORE), machine + QStringLiteral("/tavex-machine.json")));
-        m_project = tavex::testing::Home() + QStringLiteral("/documents/Example Project");
-        ASSERT_TRUE(CopyFolder(QStringLiteral(TAVEX_EXAMPLE_PROJECT), m_project));
+        ASSERT_TRUE(tavex::testing::PrepareManagerHome());
+        m_project = tavex::testing::CopyExampleProject();
+        ASSERT_FALSE(m_project.isEmpty());
         QString error;
         ASSERT_TRUE(m_driver.Start(error)) << error.toStdString();
     }

@@ -9,6 +9,7 @@
 
 #include <tools/capturegen/SampleCaptures.h>
 
+#include <platform/testing/ManagerHome.h>
 #include <platform/testing/TestEnvironment.h>
 #include <platform/win/CString.h>
 #include <platform/win/Registry.h>
@@ -37,23 +38,9 @@ class FirstSession : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The start-up dialog starts the session.
+        ASSERT_TRUE(tavex::testing::PrepareManagerHome(true));
         tavex::ResetRegistryForTesting();
-        CRegKey settings;
-        ASSERT_EQ(settings.Create(HKEY_CURRENT_USER, kManagerKey), ERROR_SUCCESS);
-        settings.SetDWORDValue(u"ShowWelcomeDlg", 1);
-        settings.Close();
-        // The upgrade check a fresh home makes due would ask the network.
-        CRegKey updater;
-        ASSERT_EQ(updater.Create(HKEY_CURRENT_USER, u"Software\\Plindorex\\Tavex\\1.0\\Updater\\Manager"),
-                  ERROR_SUCCESS);
-        updater.SetDWORDValue(u"AllowDateBasedCheck", 0);
-        updater.Close();
-        tavex::ResetRegistryForTesting();
-        // The build's machine store names the event readers.
-        const QString machine = tavex::testing::Home() + QStringLiteral("/machine");
-        QDir().mkpath(machine);
-        QFile::remove(machine + QStringLiteral("/tavex-machine.json"));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(TAVEX_MACHINE_STORE), machine + QStringLiteral("/tavex-machine.json")));
         m_fixtures = tavex::testing::Home() + QStringLiteral("/fixtures");
         QString error;
         m_recordings = tavex::e2e::MakePackages(m_fixtures, error);

@@ -13,14 +13,15 @@
 
 namespace tavex::testing {
 
-// Settings and machine store; false when either cannot be written.
-inline bool PrepareManagerHome()
+// Settings and machine store; false when either cannot be written. The
+// start-up dialog shows only when asked.
+inline bool PrepareManagerHome(bool showWelcome = false)
 {
     tavex::ResetRegistryForTesting();
     CRegKey settings;
     if (settings.Create(HKEY_CURRENT_USER, u"Software\\Plindorex\\Tavex\\1.0\\Tavex Manager") != ERROR_SUCCESS)
         return false;
-    settings.SetDWORDValue(u"ShowWelcomeDlg", 0);
+    settings.SetDWORDValue(u"ShowWelcomeDlg", showWelcome ? 1 : 0);
     settings.Close();
     CRegKey updater;
     if (updater.Create(HKEY_CURRENT_USER, u"Software\\Plindorex\\Tavex\\1.0\\Updater\\Manager") != ERROR_SUCCESS)

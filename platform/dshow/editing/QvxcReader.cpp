@@ -45,11 +45,7 @@ public:
         m_fmt = OpenFile(name.qt(), &hr);
         if (!m_fmt)
             return;
-        for (unsigned i = 0; i < m_fmt->nb_streams; ++i)
-            if (m_fmt->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && stream-- == 0) {
-                m_index = int(i);
-                break;
-            }
+        m_index = FindStream(m_fmt.get(), AVMEDIA_TYPE_VIDEO, stream);
         if (m_index < 0)
             return;
         const AVCodecParameters* par = m_fmt->streams[m_index]->codecpar;

@@ -34,15 +34,6 @@ namespace {
 
 using namespace ffmpeg;
 
-// The n-th stream of a kind.
-int FindStream(AVFormatContext* fmt, AVMediaType kind, long n)
-{
-    for (unsigned i = 0; i < fmt->nb_streams; ++i)
-        if (fmt->streams[i]->codecpar->codec_type == kind && n-- == 0)
-            return int(i);
-    return -1;
-}
-
 // A second frame thread lets large pictures decode while the composer
 // converts the last one; for small ones (below 320x240) the hand-over
 // between the threads costs more than the decode, and a seek decodes up to

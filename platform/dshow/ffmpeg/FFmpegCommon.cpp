@@ -327,6 +327,14 @@ FormatPtr OpenInput(ReadAt reader, int64_t length, HRESULT* phr)
     return owned;
 }
 
+int FindStream(const AVFormatContext* fmt, AVMediaType kind, long n)
+{
+    for (unsigned i = 0; i < fmt->nb_streams; ++i)
+        if (fmt->streams[i]->codecpar->codec_type == kind && n-- == 0)
+            return int(i);
+    return -1;
+}
+
 FormatPtr OpenFile(const QString& path, HRESULT* phr)
 {
     const QFileInfo info(path);

@@ -75,6 +75,8 @@ using ReadAt = std::function<int(int64_t position, uint8_t* buffer, int size)>;
 FormatPtr OpenInput(ReadAt reader, int64_t length, HRESULT* phr);
 // Opens a file by path.
 FormatPtr OpenFile(const QString& path, HRESULT* phr);
+// The index of the n-th stream of a kind; -1 without one.
+int FindStream(const AVFormatContext* fmt, AVMediaType kind, long n);
 
 // A decoder opened for the parameters (single-threaded unless threads > 1);
 // null when FFmpeg has none.
