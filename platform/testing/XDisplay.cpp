@@ -1,10 +1,16 @@
 #include <platform/testing/XDisplay.h>
 
+#include <platform/testing/Waits.h>
+
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QThread>
+
+#include <algorithm>
 
 namespace tavex::testing {
 
@@ -22,10 +28,10 @@ XDisplay::~XDisplay()
 bool XDisplay::Start(QString& error)
 {
     // -displayfd picks a free display and writes its number.
-    m_server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                            QStringLiteral("-screen"), QStringLiteral("0"),
-                                            QStringLiteral("%1x%2x24").arg(kWidth).arg(kHeight),
-                                            QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    m_server.start(QStringLiteral("Xvfb"),
+                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                    QStringLiteral("%1x%2x24").arg(kWidth).arg(kHeight), QStringLiteral("-nolisten"),
+                    QStringLiteral("tcp")});
     if (!m_server.waitForStarted(10000)) {
         error = QStringLiteral("Xvfb did not start (it is in tools/debian-packages.txt)");
         return false;
@@ -71,15 +77,14 @@ QString XDisplay::Run(const QString& program, const QStringList& arguments, int*
 
 QString XDisplay::WaitForSearch(const QStringList& search, int timeoutMs) const
 {
-    QElapsedTimer timer;
-    timer.start();
-    do {
-        const QString ids = Run(QStringLiteral("xdotool"), QStringList{QStringLiteral("search")} + search);
-        if (!ids.isEmpty())
-            return ids.split(u'\n').last();
-        QThread::msleep(200);
-    } while (timer.elapsed() < timeoutMs);
-    return QString();
+    QString found;
+    WaitFor(
+        [&] {
+            found = Run(QStringLiteral("xdotool"), QStringList{QStringLiteral("search")} + search).section(u'\n', -1);
+            return !found.isEmpty();
+        },
+        timeoutMs);
+    return found;
 }
 
 QString XDisplay::WaitForWindowOf(qint64 pid, int timeoutMs) const
@@ -106,13 +111,13 @@ QString XDisplay::Geometry(const QString& window) const
 
 QString XDisplay::WaitForGeometry(const QString& window, const QString& expected, int timeoutMs) const
 {
-    QElapsedTimer timer;
-    timer.start();
-    QString now = Geometry(window);
-    while (now != expected && timer.elapsed() < timeoutMs) {
-        QThread::msleep(100);
-        now = Geometry(window);
-    }
+    QString now;
+    WaitFor(
+        [&] {
+            now = Geometry(window);
+            return now == expected;
+        },
+        timeoutMs);
     return now;
 }
 
@@ -141,6 +146,62 @@ bool XDisplay::Grab(const QString& pngPath) const
          QStringLiteral("-i"), m_name, QStringLiteral("-frames:v"), QStringLiteral("1"), pngPath},
         &code);
     return code == 0;
+}
+
+QByteArray XDisplay::Screen() const
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("screen.png"));
+    QFile file(path);
+    return folder.isValid() && Grab(path) && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString XDisplay::WaitForVisibleWindow(const QString& title, int timeoutMs) const
+{
+    const QString pattern = QStringLiteral("^") + QRegularExpression::escape(title) + QStringLiteral("$");
+    return WaitForSearch({QStringLiteral("--onlyvisible"), QStringLiteral("--name"), pattern}, timeoutMs);
+}
+
+bool XDisplay::WaitForNoVisibleWindow(const QString& title, int timeoutMs) const
+{
+    return WaitFor([&] { return WaitForVisibleWindow(title, 0).isEmpty(); }, timeoutMs);
+}
+
+bool XDisplay::WaitForWindowManager(int timeoutMs) const
+{
+    // A window manager names its check window on the root.
+    return WaitFor(
+        [this] {
+            return Run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                .contains(QStringLiteral("window id"));
+        },
+        timeoutMs);
+}
+
+bool XDisplay::WaitForStillScreen(int timeoutMs) const
+{
+    QByteArray last = Screen();
+    return WaitFor(
+        [&] {
+            QByteArray now = Screen();
+            const bool same = !now.isEmpty() && now == last;
+            last = std::move(now);
+            return same;
+        },
+        timeoutMs);
+}
+
+bool XDisplay::WaitForChangedScreen(const QByteArray& before, int timeoutMs) const
+{
+    QElapsedTimer timer;
+    timer.start();
+    const bool changed = WaitFor(
+        [&] {
+            const QByteArray now = Screen();
+            return !now.isEmpty() && now != before;
+        },
+        timeoutMs);
+    return changed && WaitForStillScreen(std::max<qint64>(0, timeoutMs - timer.elapsed()));
 }
 
 } // namespace tavex::testing

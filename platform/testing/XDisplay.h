@@ -4,6 +4,7 @@
 // into its windows, and FFmpeg's screen grabber for a picture of a state.
 #pragma once
 
+#include <QByteArray>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -30,8 +31,7 @@ public:
 
     // A tool run to its end on the display: its standard output, trimmed;
     // `code` gets its exit code, -1 when it did not end in time.
-    QString Run(const QString& program, const QStringList& arguments, int* code = nullptr,
-                int timeoutMs = 30000) const;
+    QString Run(const QString& program, const QStringList& arguments, int* code = nullptr, int timeoutMs = 30000) const;
     // The last visible window of the process, waiting for one to appear;
     // empty when none came in time. A program under the sanitizers starts
     // slowly beside a full parallel suite, hence the long wait.
@@ -48,6 +48,22 @@ public:
     void Keys(const QString& window, const QStringList& keys) const;
     // The whole screen as a PNG; false when the grab failed.
     bool Grab(const QString& pngPath) const;
+    // The whole screen's PNG bytes; empty when the grab failed.
+    QByteArray Screen() const;
+
+    // The last visible window whose whole name is `title`, waiting for one
+    // up to timeoutMs; empty when none came. Hidden windows a program keeps
+    // for later count for nothing.
+    QString WaitForVisibleWindow(const QString& title, int timeoutMs = 60000) const;
+    // True once no visible window has that name, within timeoutMs.
+    bool WaitForNoVisibleWindow(const QString& title, int timeoutMs = 30000) const;
+    // True once a window manager has taken the display.
+    bool WaitForWindowManager(int timeoutMs = 30000) const;
+    // True once two grabs in a row are the same (the screen has settled).
+    bool WaitForStillScreen(int timeoutMs = 10000) const;
+    // True once the screen differs from `before` (Screen()) and has settled:
+    // for a step whose answer is drawn late on a busy machine.
+    bool WaitForChangedScreen(const QByteArray& before, int timeoutMs = 10000) const;
 
 private:
     QString WaitForSearch(const QStringList& search, int timeoutMs) const;
