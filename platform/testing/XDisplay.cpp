@@ -138,22 +138,50 @@ void XDisplay::Keys(const QString& window, const QStringList& keys) const
 
 bool XDisplay::Grab(const QString& pngPath) const
 {
+    return GrabTo(pngPath, true);
+}
+
+bool XDisplay::GrabTo(const QString& pngPath, bool withPointer) const
+{
     QDir().mkpath(QFileInfo(pngPath).absolutePath());
     int code = -1;
     Run(QStringLiteral("ffmpeg"),
         {QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
-         QStringLiteral("x11grab"), QStringLiteral("-video_size"), QStringLiteral("%1x%2").arg(kWidth).arg(kHeight),
-         QStringLiteral("-i"), m_name, QStringLiteral("-frames:v"), QStringLiteral("1"), pngPath},
+         QStringLiteral("x11grab"), QStringLiteral("-draw_mouse"),
+         withPointer ? QStringLiteral("1") : QStringLiteral("0"), QStringLiteral("-video_size"),
+         QStringLiteral("%1x%2").arg(kWidth).arg(kHeight), QStringLiteral("-i"), m_name, QStringLiteral("-frames:v"),
+         QStringLiteral("1"), pngPath},
         &code);
     return code == 0;
 }
 
-QByteArray XDisplay::Screen() const
+QImage XDisplay::Screen() const
 {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("screen.png"));
-    QFile file(path);
-    return folder.isValid() && Grab(path) && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    QImage image;
+    // Without the pointer: a moved pointer is no answer of the program.
+    if (folder.isValid() && GrabTo(path, false))
+        image.load(path);
+    return image;
+}
+
+bool XDisplay::SameState(const QImage& a, const QImage& b)
+{
+    // A caret is a line of about a text's height.
+    constexpr int kCaretPixels = 64;
+    if (a.isNull() || b.isNull() || a.size() != b.size())
+        return false;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+    int differing = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
+        const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
+        for (int col = 0; col < x.width(); ++col)
+            if (p[col] != q[col] && ++differing > kCaretPixels)
+                return false;
+    }
+    return true;
 }
 
 QString XDisplay::WaitForVisibleWindow(const QString& title, int timeoutMs) const
@@ -180,25 +208,25 @@ bool XDisplay::WaitForWindowManager(int timeoutMs) const
 
 bool XDisplay::WaitForStillScreen(int timeoutMs) const
 {
-    QByteArray last = Screen();
+    QImage last = Screen();
     return WaitFor(
         [&] {
-            QByteArray now = Screen();
-            const bool same = !now.isEmpty() && now == last;
+            QImage now = Screen();
+            const bool same = SameState(now, last);
             last = std::move(now);
             return same;
         },
         timeoutMs);
 }
 
-bool XDisplay::WaitForChangedScreen(const QByteArray& before, int timeoutMs) const
+bool XDisplay::WaitForChangedScreen(const QImage& before, int timeoutMs) const
 {
     QElapsedTimer timer;
     timer.start();
     const bool changed = WaitFor(
         [&] {
-            const QByteArray now = Screen();
-            return !now.isEmpty() && now != before;
+            const QImage now = Screen();
+            return !now.isNull() && !SameState(now, before);
         },
         timeoutMs);
     return changed && WaitForStillScreen(std::max<qint64>(0, timeoutMs - timer.elapsed()));
