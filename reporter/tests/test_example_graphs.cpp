@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -189,6 +190,12 @@ void ExpectPoints(IChartFX* chart, long series, const std::vector<double>& expec
     for (size_t p = 0; p < expected.size(); ++p)
         EXPECT_DOUBLE_EQ(chart->GetValueEx(series, static_cast<long>(p)), expected[p])
             << what << ", series " << series << ", point " << p;
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 std::vector<CString> Labels(const std::vector<Item>& items)
@@ -499,4 +506,134 @@ TEST_F(ExampleGraphs, TheDistributionKindsShowTheEnginesValuesOnPointsAndInTheTa
             total.push_back(Cell(c < elements.size() ? elements[c] : 0.0));
     }
     EXPECT_EQ(table.Row(static_cast<int>(recordings.size()) + 1), total);
+}
+
+TEST_F(ExampleGraphs, TheExportedPictureIsAn800By600BitmapThatFfprobeReads)
+{
+    QProcess version;
+    version.start(QStringLiteral("ffprobe"), {QStringLiteral("-version")});
+    if (!version.waitForFinished(30000) || version.exitCode() != 0)
+        GTEST_SKIP() << "no ffprobe";
+    std::shared_ptr<CReportClip> saved = SavedGraph();
+    ASSERT_TRUE(saved);
+    set = Run(saved->Definition());
+    ASSERT_TRUE(set);
+    CHostedGraph graph(3);
+    ASSERT_EQ(graph->FillData(set, nullptr), S_OK);
+    const QString images = Project()->GetImagesFolder().qt();
+    ASSERT_TRUE(QDir(images).exists()) << images.toStdString();
+    QFile::remove(images + QStringLiteral("/graph.bmp"));
+    CString path;
+    graph->ExportImage(true, path);
+    ASSERT_EQ(path.qt(), images + QStringLiteral("/graph.bmp"));
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                 QStringLiteral("stream=codec_name,width,height"), QStringLiteral("-of"), QStringLiteral("csv=p=0"),
+                 path.qt()});
+    ASSERT_TRUE(probe.waitForFinished(30000));
+    EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromUtf8(probe.readAllStandardOutput()).trimmed(), QStringLiteral("bmp,800,600"));
+    // The bitmap is the chart's picture, not an empty one.
+    const QImage picture(path.qt());
+    ASSERT_FALSE(picture.isNull());
+    QSet<QRgb> colours;
+    for (int y = 0; y < picture.height(); y += 7)
+        for (int x = 0; x < picture.width(); x += 7)
+            colours.insert(picture.pixel(x, y));
+    EXPECT_GT(colours.size(), 3);
+}
+
+TEST_F(ExampleGraphs, AGraphSavedInTheStudysGraphFileReadsBackEqualAfterReopening)
+{
+    std::shared_ptr<CReportClip> example = SavedGraph();
+    ASSERT_TRUE(example);
+    const CReportClip exampleBefore(*example);
+    const CString exampleImage = example->GetImageFileName();
+    const QByteArray exampleImageBytes = ReadAll(example->GetImageFilePath().qt());
+    set = Run(example->Definition());
+    ASSERT_TRUE(set);
+
+    // A new graph: the four windows' appearance, one of them changed, shown
+    // as details by participant.
+    std::vector<CGraphWndSettings> records;
+    std::vector<std::vector<double>> shownValues;
+    for (int kind = 0; kind < 4; ++kind) {
+        CHostedGraph graph(kind);
+        ASSERT_EQ(graph->FillData(set, nullptr), S_OK);
+        if (kind == 3) {
+            graph->Set3D(TRUE);
+            graph->SetChartTitle(u"Times per participant");
+            graph->SetSeriesColors({RGB(10, 20, 30), RGB(200, 100, 50)});
+            graph->ShowLegend(FALSE);
+            for (long s = 0; s < graph.Chart()->GetNSeries(); ++s)
+                shownValues.push_back(SeriesValues(graph.Chart(), s));
+        }
+        CGraphWndSettings record;
+        graph->GetSettings(record);
+        records.push_back(record);
+    }
+    CReportDefinition definition = example->Definition();
+    definition.SetName(u"Times per participant");
+    auto made = std::make_shared<CReportClip>(definition, records, 3, study->GetStudyGUID());
+    const CReportClip madeBefore(*made);
+    study->AddGraph(made);
+    study->SetModified(true);
+    ASSERT_EQ(Project()->Save(FALSE), IDYES);
+    const QStringList files = QDir(QFileInfo(projectFile).path()).entryList({QStringLiteral("*.arv")}, QDir::Files);
+    ASSERT_EQ(files.size(), 1) << files.join(u',').toStdString();
+
+    made.reset();
+    example.reset();
+    set.Release();
+    catalog.reset();
+    Project()->Close(FALSE, FALSE);
+    ASSERT_TRUE(Project()->Open(C(projectFile))) << (boxes.empty() ? std::string() : boxes.front().text.toStdString());
+    study = Project()->GetStudies().front().p;
+    ASSERT_EQ(study->GetGraphs().size(), 2u);
+    auto reopened = std::dynamic_pointer_cast<CReportClip>(study->FindGraphByName(u"Times per participant"));
+    auto exampleAgain = std::dynamic_pointer_cast<CReportClip>(study->FindGraphByName(u"Time On Task"));
+    ASSERT_TRUE(reopened);
+    ASSERT_TRUE(exampleAgain);
+    EXPECT_TRUE(reopened->IsSameGraph(madeBefore));
+    // The example's graph keeps its definition, records, kind, study and
+    // picture (a copy owns a picture file of its own: the bytes compare).
+    EXPECT_TRUE(exampleAgain->Definition().IsEqual(exampleBefore.Definition(), true, true, true, true));
+    std::vector<CGraphWndSettings> exampleRecords, exampleRecordsBefore;
+    EXPECT_TRUE(exampleAgain->GetSettings(exampleRecords));
+    EXPECT_TRUE(exampleBefore.GetSettings(exampleRecordsBefore));
+    EXPECT_TRUE(exampleRecords == exampleRecordsBefore);
+    EXPECT_EQ(exampleAgain->GetCurrentKind(), exampleBefore.GetCurrentKind());
+    GUID exampleStudy = GUID_NULL, exampleStudyBefore = GUID_NULL;
+    exampleAgain->GetStudyGuid(exampleStudy);
+    exampleBefore.GetStudyGuid(exampleStudyBefore);
+    EXPECT_EQ(exampleStudy, exampleStudyBefore);
+    EXPECT_EQ(exampleAgain->GetImageFileName(), exampleImage);
+    EXPECT_EQ(ReadAll(exampleAgain->GetImageFilePath().qt()), exampleImageBytes);
+    EXPECT_FALSE(exampleImageBytes.isEmpty());
+    EXPECT_EQ(exampleAgain->GetWidth(), exampleBefore.GetWidth());
+    EXPECT_EQ(exampleAgain->GetHeight(), exampleBefore.GetHeight());
+    EXPECT_EQ(reopened->GetCurrentKind(), 3);
+
+    // Drawn again from what was read: the same points, the changed appearance.
+    set = Run(reopened->Definition());
+    ASSERT_TRUE(set);
+    std::vector<CGraphWndSettings> read;
+    ASSERT_TRUE(reopened->GetSettings(read));
+    ASSERT_EQ(read.size(), 4u);
+    EXPECT_TRUE(read == records);
+    CHostedGraph again(3);
+    ASSERT_EQ(again->FillData(set, nullptr), S_OK);
+    again->ApplySettings(read[3]);
+    EXPECT_TRUE(again->Is3D());
+    EXPECT_EQ(again->GetChartTitle(), CString(u"Times per participant"));
+    EXPECT_FALSE(again->IsLegendShown());
+    const std::vector<COLORREF> colours = again->GetSeriesColors();
+    ASSERT_GE(colours.size(), 2u);
+    EXPECT_EQ(colours[0], RGB(10, 20, 30));
+    EXPECT_EQ(colours[1], RGB(200, 100, 50));
+    ASSERT_EQ(again.Chart()->GetNSeries(), static_cast<long>(shownValues.size()));
+    for (long s = 0; s < again.Chart()->GetNSeries(); ++s)
+        EXPECT_EQ(SeriesValues(again.Chart(), s), shownValues[static_cast<size_t>(s)]) << s;
+    again.Shot(QStringLiteral("example-reopened-details"));
 }
