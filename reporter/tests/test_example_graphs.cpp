@@ -329,25 +329,33 @@ protected:
 
 TEST_F(ExampleGraphs, TheMeanAndDetailKindsShowTheEnginesValuesOnPointsAndInTheTable)
 {
-    // The example's saved graph: Time On Task over every recording and task.
+    // The example's saved graph, Time On Task over every recording and
+    // task, with the count of markers as a second metric.
     std::shared_ptr<CReportClip> saved = SavedGraph();
     ASSERT_TRUE(saved);
-    set = Run(saved->Definition());
+    CReportDefinition both = saved->Definition();
+    GUID markersTool = GUID_NULL;
+    CComVariant markersOptions;
+    ASSERT_TRUE(Definition({u"Count of Markers"}).GetAnalysis(0, &markersTool, &markersOptions));
+    ASSERT_TRUE(both.AddAnalysis(markersTool, markersOptions, nullptr));
+    set = Run(both);
     ASSERT_TRUE(set);
     std::vector<std::vector<Task>> tasks;
     const std::vector<Item> groups = Groups(set), recordings = Recordings(set, &tasks);
     const auto results = Results(set);
-    ASSERT_EQ(results.size(), 1u);
+    ASSERT_EQ(results.size(), 2u);
     ASSERT_EQ(groups.size(), 2u);
     ASSERT_EQ(recordings.size(), 3u);
-    bool anyTime = false;
+    // The example's recordings have timed tasks with markers: neither
+    // comparison is of zeros alone.
     for (const auto& result : results) {
         ASSERT_EQ(ResultType(result), ITavexAnalysisResult::Scalar);
+        bool any = false;
         for (size_t r = 0; r < recordings.size(); ++r)
-            anyTime = anyTime || TaskValue(result, tasks[r], groups[0].id) > 0;
+            for (const Item& group : groups)
+                any = any || TaskValue(result, tasks[r], group.id) > 0;
+        EXPECT_TRUE(any) << Title(result).qt().toStdString();
     }
-    // The example's recordings have timed tasks: the comparison is not of zeros.
-    EXPECT_TRUE(anyTime);
 
     for (int kind = 0; kind < 4; ++kind) {
         SCOPED_TRACE(kind);
