@@ -2,7 +2,7 @@
 // TavexManager on a copy of the example project, openbox as the window
 // manager, the pointer moved by xdotool. A storyboard's video clip dropped
 // on the bin joins the project; the bin's video clip and graph go onto the
-// strip and onto a new storyboard's tab; a click in a gap turns a fade on;
+// strip and onto a new storyboard's tab, named as it is made; a click in a gap turns a fade on;
 // Ctrl+S, File > Exit and a restart: the storyboards file and the strips
 // hold what was dropped.
 #include <presenter/clips/ClipFactory.h>
@@ -339,10 +339,11 @@ TEST_F(StoryboardXvfb, ClipsDroppedFromTheBinAndAClickedGapAreThereAfterSaveExit
     Drag(QPoint(SlotX(1), kSlotY), kBinEmpty);
     Shot(QStringLiteral("bin-xvfb-2-video-clip-in-bin"));
 
-    // The blank tab makes a second storyboard and opens its name; Return keeps it.
+    // The blank tab makes a second storyboard and opens its name for typing.
     WaitUntil([this] { return !BalloonShown(); }, 20000);
     Click(kBlankTab);
     Shot(QStringLiteral("bin-xvfb-3-new-storyboard"));
+    Tool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("Findings")});
     Keys({QStringLiteral("Return")});
     EXPECT_EQ(FilledSlots(), 0) << "the new storyboard is shown, empty";
 
@@ -382,7 +383,7 @@ TEST_F(StoryboardXvfb, ClipsDroppedFromTheBinAndAClickedGapAreThereAfterSaveExit
     EXPECT_EQ(saved[0].name, QStringLiteral("Highlights"));
     EXPECT_EQ(saved[0].clips, (QStringList{title, video, video, graph}));
     EXPECT_FALSE(saved[0].fadeIn);
-    EXPECT_EQ(saved[1].name, QStringLiteral("Storyboard"));
+    EXPECT_EQ(saved[1].name, QStringLiteral("Findings")) << "the name typed into the new tab";
     EXPECT_EQ(saved[1].clips, (QStringList{video, graph}));
     EXPECT_TRUE(saved[1].fadeIn) << "the clicked gap";
 
