@@ -165,8 +165,9 @@ void CAnalyzerFrame::ShowNodeInPlayer(CSuperTreeNode* node, bool play)
         SetSessionGuid(shown);
         m_playerPosition = 0;
         PropagateSession();
-    } else if (player.GetSessionGuid() != shown) {
-        // Chosen before the player could load it (the frame not yet shown).
+    } else if (player.GetSessionGuid() != shown || player.GetPlayerMode() == CPlayerViewBase::kWelcome) {
+        // Chosen before the player could load it (the frame not yet shown),
+        // or the player emptied since (a replaced project).
         player.SetCurrentSession(shown);
     }
     auto* item = dynamic_cast<ITreeDragNode*>(node);

@@ -102,6 +102,12 @@ bool CAnalyzerPlayerColumn::IsFrameVisible() const
 
 BOOL CAnalyzerPlayerColumn::OnProjectChanged(ProjectChangeInfo info)
 {
+    // The player empties itself on a replaced project; the tree may have
+    // chosen the new project's recording before the player heard of it (a
+    // new project's import), so the tree's choice is shown again.
+    if (info.ProjectReplaced && IsFrameVisible())
+        if (CManagerProject* project = CManagerProject::GetExistingInstance(); project && project->IsOpen())
+            ShowSelectedNodeInPlayer();
     if (info.Recordings)
         m_player.RefreshShownRecording();
     if (info.VideoClips)
