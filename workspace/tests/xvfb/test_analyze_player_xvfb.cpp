@@ -17,11 +17,14 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRect>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 #include <optional>
 
 namespace {
@@ -142,7 +145,10 @@ protected:
     // the first recording's first frame.
     void StartProgram()
     {
-        m_program.setProcessEnvironment(m_display.Environment());
+        QProcessEnvironment environment = m_display.Environment();
+        if (!m_sound.isEmpty())
+            environment.insert(QStringLiteral("TAVEX_SOUND"), m_sound);
+        m_program.setProcessEnvironment(environment);
         m_program.start(QStringLiteral(TAVEX_MANAGER), {m_project + QStringLiteral("/Example Project.tpr")});
         ASSERT_TRUE(m_program.waitForStarted(10000));
         m_window = m_display.WaitForWindowNamed(QStringLiteral("Example Project - Tavex Manager"));
@@ -243,6 +249,8 @@ protected:
     }
 
     XDisplay m_display;
+    // The sound output's ALSA device; empty for the null sound.
+    QString m_sound;
     tavex::testing::ScreenFrames m_frames;
     QProcess m_program;
     QString m_window;
@@ -336,6 +344,64 @@ TEST_F(AnalyzePlayerXvfb, AClickOnTheStripShowsItsFrameAndAMarkerAndATaskAreRead
     EXPECT_NEAR(taskStart, 14.0, 0.2) << "the saved task is read back with its span";
     EXPECT_NEAR(taskEnd, 17.0, 0.2);
     Exit(QStringLiteral("n"));
+}
+
+// Samples decoded by ffmpeg as 16-bit mono at the rate; empty on failure.
+std::vector<qint16> DecodedSamples(const QString& file, int rate)
+{
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-i"), file,
+                  QStringLiteral("-f"), QStringLiteral("s16le"), QStringLiteral("-ac"), QStringLiteral("1"),
+                  QStringLiteral("-ar"), QString::number(rate), QStringLiteral("-")});
+    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0)
+        return {};
+    const QByteArray bytes = ffmpeg.readAllStandardOutput();
+    std::vector<qint16> samples(static_cast<size_t>(bytes.size() / 2));
+    std::memcpy(samples.data(), bytes.constData(), samples.size() * 2);
+    return samples;
+}
+
+TEST_F(AnalyzePlayerXvfb, ThePlayedRecordingsSoundReachesTheSoundDeviceAsItsTone)
+{
+    // ALSA's file plugin: whatever is played on "tavexcapture" goes to a
+    // WAV file in the test's home, and on to the null device.
+    const QString captured = tavex::testing::Home() + QStringLiteral("/played.wav");
+    QFile rc(tavex::testing::Home() + QStringLiteral("/.asoundrc"));
+    ASSERT_TRUE(rc.open(QIODevice::WriteOnly));
+    rc.write(QStringLiteral("pcm.tavexcapture {\n type file\n slave.pcm \"null\"\n file \"%1\"\n format \"wav\"\n}\n")
+                 .arg(captured)
+                 .toUtf8());
+    rc.close();
+    m_sound = QStringLiteral("tavexcapture");
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+
+    // The null device takes the samples as fast as they come, so the
+    // recording plays through in far less than its length.
+    Click(kPlayX, kButtonsY);
+    EXPECT_TRUE(XDisplay::WaitFor([&] { return QFileInfo(captured).size() > 200000; }, 30000))
+        << "the sound reaches the device";
+    Exit(QStringLiteral("n"));
+
+    // The example's sound is a 440 Hz tone: where it sounds, its zero
+    // crossings come 880 times a second.
+    constexpr int kRate = 22050;
+    const std::vector<qint16> samples = DecodedSamples(captured, kRate);
+    ASSERT_GT(samples.size(), static_cast<size_t>(kRate)) << "ffmpeg decodes the played sound";
+    size_t first = 0, last = 0;
+    for (size_t i = 0; i < samples.size(); ++i)
+        if (std::abs(samples[i]) > 2000) {
+            if (!first)
+                first = i;
+            last = i;
+        }
+    ASSERT_GT(last - first, static_cast<size_t>(kRate)) << "a second of the tone and more";
+    int crossings = 0;
+    for (size_t i = first + 1; i <= last; ++i)
+        if ((samples[i - 1] < 0) != (samples[i] < 0))
+            ++crossings;
+    const double frequency = crossings / 2.0 / (static_cast<double>(last - first) / kRate);
+    EXPECT_NEAR(frequency, 440.0, 440.0 * 0.02);
 }
 
 } // namespace
