@@ -5,31 +5,21 @@
 // Ctrl+S, File > Exit and a restart the readers read both back from the
 // saved files: the marker stands on the strip at its time and the task's
 // node puts its span on the strip.
-#include <platform/testing/ManagerHome.h>
+#include "ManagerWindowTest.h"
+
 #include <platform/testing/ScreenFrames.h>
-#include <platform/testing/TestEnvironment.h>
-#include <platform/testing/XDisplay.h>
-#include <platform/win/Registry.h>
 
 #include <QDateTime>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QImage>
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QRect>
-
-#include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
-#include <vector>
 #include <optional>
+#include <vector>
 
 namespace {
 
-using tavex::testing::XDisplay;
+using workspace_xvfb::XDisplay;
 
 // The example's recordings: 20 s of the generator's video at 10 frames a
 // second, 160 x 120.
@@ -80,87 +70,32 @@ std::optional<std::pair<int, int>> Columns(const QImage& image, const QRect& are
     return std::make_pair(left, right);
 }
 
-class AnalyzePlayerXvfb : public ::testing::Test
+class AnalyzePlayerXvfb : public workspace_xvfb::ManagerWindowTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(tavex::testing::PrepareManagerHome());
-        m_project = tavex::testing::CopyExampleProject();
-        ASSERT_FALSE(m_project.isEmpty());
+        ManagerWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        QDir().mkpath(Shots("analyze"));
         QString error;
-        ASSERT_TRUE(m_display.Start(error)) << error.toStdString();
-        QDir().mkpath(Shots());
         ASSERT_TRUE(m_frames.Load(m_project + QStringLiteral("/%1/RO_DATA/Rec1.scr.asf").arg(kFirstRecording),
                                   kVideoWidth, kVideoHeight, error))
             << error.toStdString();
     }
-    void TearDown() override
-    {
-        if (m_program.state() != QProcess::NotRunning) {
-            m_program.terminate();
-            if (!m_program.waitForFinished(10000)) {
-                m_program.kill();
-                m_program.waitForFinished();
-            }
-        }
-        tavex::ResetRegistryForTesting();
-    }
-    static QString Shots() { return QStringLiteral(TAVEX_WORKSPACE_SHOTS "/../analyze"); }
-    void Shot(const QString& name)
-    {
-        EXPECT_TRUE(m_display.Grab(Shots() + u'/' + name + QStringLiteral(".png"))) << name.toStdString();
-    }
-    QString Tool(const QStringList& arguments) { return m_display.Run(QStringLiteral("xdotool"), arguments); }
-    QImage Screen()
-    {
-        const QString path = tavex::testing::Home() + QStringLiteral("/.screen.png");
-        QImage image;
-        if (m_display.Grab(path))
-            image.load(path);
-        QFile::remove(path);
-        return image.convertToFormat(QImage::Format_RGB32);
-    }
-    // The window's area of the screen, in screen pixels.
-    QRect InWindow(const QRect& area) const { return area.translated(m_origin); }
-    QString Visible(const QString& title, int timeoutMs)
-    {
-        QString found;
-        XDisplay::WaitFor(
-            [&] {
-                found = Tool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                              QLatin1Char('^') + title + QLatin1Char('$')})
-                            .section(u'\n', -1);
-                return !found.isEmpty();
-            },
-            timeoutMs);
-        return found;
-    }
-    bool Gone(const QString& title, int timeoutMs)
-    {
-        return XDisplay::WaitFor([&] { return Visible(title, 0).isEmpty(); }, timeoutMs);
-    }
+    void Shot(const QString& name) { ManagerWindowTest::Shot(Shots("analyze"), name); }
 
-    // TavexManager on the project, its window found and its player showing
-    // the first recording's first frame.
-    void StartProgram()
+    // The program started, its player showing the first recording's first
+    // frame, and the strip's ends found: the whole recording is selected
+    // on loading, so the selection's marks stand at them.
+    void StartShowingTheFirstRecording(const QString& sound = QString())
     {
-        QProcessEnvironment environment = m_display.Environment();
-        if (!m_sound.isEmpty())
-            environment.insert(QStringLiteral("TAVEX_SOUND"), m_sound);
-        m_program.setProcessEnvironment(environment);
-        m_program.start(QStringLiteral(TAVEX_MANAGER), {m_project + QStringLiteral("/Example Project.tpr")});
-        ASSERT_TRUE(m_program.waitForStarted(10000));
-        m_window = m_display.WaitForWindowNamed(QStringLiteral("Example Project - Tavex Manager"));
-        ASSERT_FALSE(m_window.isEmpty()) << m_program.readAllStandardError().toStdString();
-        const QStringList at = m_display.Geometry(m_window).section(u' ', 0, 0).split(u',');
-        ASSERT_EQ(at.size(), 2);
-        m_origin = QPoint(at[0].toInt(), at[1].toInt());
+        ASSERT_NO_FATAL_FAILURE(StartProgram(sound));
         std::optional<QPoint> picture;
         XDisplay::WaitFor([&] { return (picture = m_frames.Locate(Screen(), 0, 0)).has_value(); }, 60000);
         ASSERT_TRUE(picture.has_value()) << "the player shows the first recording's frame 0";
         m_picture = *picture;
-        // The strip's ends: the whole recording is selected on loading.
         ASSERT_TRUE(m_display.WaitForStillScreen());
         const QImage screen = Screen();
         const auto start =
@@ -181,29 +116,11 @@ protected:
     {
         return m_stripStart + static_cast<int>(std::lround(seconds / m_lengthSeconds * (m_stripEnd - m_stripStart)));
     }
-    void Click(int x, int y, const char* button = "1")
-    {
-        Tool({QStringLiteral("mousemove"), QStringLiteral("--window"), m_window, QString::number(x), QString::number(y),
-              QStringLiteral("click"), QLatin1String(button)});
-        m_display.WaitForStillScreen(5000);
-    }
     // A click on the strip at the time; the frame the player then shows.
     int ClickStripAt(double seconds)
     {
         Click(StripX(seconds), kStripY);
         return ShownFrame();
-    }
-    // The dialog the keys open, taken with OK.
-    void KeysOpenDialog(const QString& keys, const QString& title, const QString& shot)
-    {
-        m_display.Keys(m_window, {keys});
-        const QString dialog = Visible(title, 15000);
-        ASSERT_FALSE(dialog.isEmpty()) << keys.toStdString() << " opens " << title.toStdString();
-        m_display.WaitForStillScreen();
-        Shot(shot);
-        m_display.Keys(dialog, {QStringLiteral("Return")});
-        EXPECT_TRUE(Gone(title, 15000)) << "OK closes " << title.toStdString();
-        m_display.WaitForStillScreen();
     }
     bool DiamondAt(const QImage& screen, double seconds) const
     {
@@ -232,30 +149,7 @@ protected:
         const auto task = Columns(screen, StripBand(), IsBrown);
         return task ? std::make_pair(SecondsAt(task->first), SecondsAt(task->second + 1)) : std::make_pair(-1.0, -1.0);
     }
-    // File > Exit; a question to save is answered with the key.
-    void Exit(const QString& answer)
-    {
-        Click(20, 8);
-        m_display.Keys(m_window, {QStringLiteral("Up"), QStringLiteral("Return")});
-        XDisplay::WaitFor(
-            [&] {
-                const QString question = Visible(QStringLiteral("Manager"), 0);
-                if (!question.isEmpty())
-                    m_display.Keys(question, {answer});
-                return m_program.waitForFinished(200);
-            },
-            30000);
-        EXPECT_EQ(m_program.state(), QProcess::NotRunning);
-    }
-
-    XDisplay m_display;
-    // The sound output's ALSA device; empty for the null sound.
-    QString m_sound;
     tavex::testing::ScreenFrames m_frames;
-    QProcess m_program;
-    QString m_window;
-    QString m_project;
-    QPoint m_origin;
     QPoint m_picture;
     int m_stripStart = 0, m_stripEnd = 0;
     // The first recording's length on the strip, as its time display says.
@@ -264,7 +158,7 @@ protected:
 
 TEST_F(AnalyzePlayerXvfb, AClickOnTheStripShowsItsFrameAndAMarkerAndATaskAreReadBackAfterARestart)
 {
-    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    ASSERT_NO_FATAL_FAILURE(StartShowingTheFirstRecording());
     Shot(QStringLiteral("xvfb-player-1-loaded"));
     EXPECT_EQ(ShownFrame(), 0);
 
@@ -295,14 +189,14 @@ TEST_F(AnalyzePlayerXvfb, AClickOnTheStripShowsItsFrameAndAMarkerAndATaskAreRead
     const auto [selectionStart, selectionEnd] = SelectionOnStrip(Screen());
     EXPECT_NEAR(selectionStart, 14.0, 0.2);
     EXPECT_NEAR(selectionEnd, 17.0, 0.2);
-    ASSERT_NO_FATAL_FAILURE(KeysOpenDialog(QStringLiteral("ctrl+t"), QStringLiteral("Task Details"),
+    ASSERT_NO_FATAL_FAILURE(KeysOpenDialog(QStringLiteral("ctrl+t"), QStringLiteral("Task Details"), Shots("analyze"),
                                            QStringLiteral("xvfb-player-3-task-dialog")));
     Shot(QStringLiteral("xvfb-player-4-task"));
 
     // Ctrl+M at 12 s, where the recording has no marker yet.
     EXPECT_FALSE(DiamondAt(Screen(), 12.0));
     EXPECT_NEAR(ClickStripAt(12.0), 12 * kFrameRate, 2.0);
-    ASSERT_NO_FATAL_FAILURE(KeysOpenDialog(QStringLiteral("ctrl+m"), QStringLiteral("Marker Details"),
+    ASSERT_NO_FATAL_FAILURE(KeysOpenDialog(QStringLiteral("ctrl+m"), QStringLiteral("Marker Details"), Shots("analyze"),
                                            QStringLiteral("xvfb-player-5-marker-dialog")));
     EXPECT_TRUE(DiamondAt(Screen(), 12.0)) << "the new marker stands on the strip at its time";
     Shot(QStringLiteral("xvfb-player-6-marker"));
@@ -330,7 +224,7 @@ TEST_F(AnalyzePlayerXvfb, AClickOnTheStripShowsItsFrameAndAMarkerAndATaskAreRead
     EXPECT_TRUE(XDisplay::WaitFor([&] { return QFileInfo(saved).lastModified() != savedBefore; }, 30000))
         << "Ctrl+S writes the project";
     Exit(QStringLiteral("n"));
-    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    ASSERT_NO_FATAL_FAILURE(StartShowingTheFirstRecording());
     Shot(QStringLiteral("xvfb-player-9-restarted"));
     EXPECT_TRUE(DiamondAt(Screen(), 12.0)) << "the saved marker is read back onto the strip";
     // The recording's tasks: the two it came with, then the new one; its
@@ -373,8 +267,7 @@ TEST_F(AnalyzePlayerXvfb, ThePlayedRecordingsSoundReachesTheSoundDeviceAsItsTone
                  .arg(captured)
                  .toUtf8());
     rc.close();
-    m_sound = QStringLiteral("tavexcapture");
-    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    ASSERT_NO_FATAL_FAILURE(StartShowingTheFirstRecording(QStringLiteral("tavexcapture")));
 
     // The null device takes the samples as fast as they come, so the
     // recording plays through in far less than its length.
@@ -402,6 +295,40 @@ TEST_F(AnalyzePlayerXvfb, ThePlayedRecordingsSoundReachesTheSoundDeviceAsItsTone
             ++crossings;
     const double frequency = crossings / 2.0 / (static_cast<double>(last - first) / kRate);
     EXPECT_NEAR(frequency, 440.0, 440.0 * 0.02);
+}
+
+// The player on opening, another recording, the picture's menu and Ctrl+M
+// with the focus in the tree.
+TEST_F(AnalyzePlayerXvfb, TheFirstRecordingIsInTheAnalyzePlayerOnOpening)
+{
+    ASSERT_NO_FATAL_FAILURE(StartShowingTheFirstRecording());
+    Shot(QStringLiteral("xvfb-1-first-recording"));
+
+    // Another recording clicked in the tree replaces it (the example's
+    // recordings share their media: its first frame again).
+    ClickStripAt(6.0);
+    ASSERT_NE(ShownFrame(), 0);
+    Click(kTreeX + 20, kParticipant1Y + 14);
+    EXPECT_TRUE(XDisplay::WaitFor([&] { return m_frames.Identify(Screen(), m_picture) == 0; }, 20000))
+        << "the second recording starts at its first frame";
+    Shot(QStringLiteral("xvfb-2-second-recording"));
+
+    // The picture's menu: Adjust Default PIP Position... opens the program's
+    // placement dialog; Return takes it.
+    Click(600, 200, 3);
+    Shot(QStringLiteral("xvfb-3-picture-menu"));
+    ASSERT_NO_FATAL_FAILURE(KeysOpenDialog(QStringLiteral("a"), QStringLiteral("Edit Default PIP Position"),
+                                           Shots("analyze"), QStringLiteral("xvfb-4-default-placement")));
+    Shot(QStringLiteral("xvfb-5-placement-applied"));
+    EXPECT_EQ(m_program.state(), QProcess::Running);
+
+    // Ctrl+M with the focus in the tree: the marker's dialog, then OK.
+    Click(kTreeX + 20, kParticipant1Y + 14);
+    ASSERT_NO_FATAL_FAILURE(KeysOpenDialog(QStringLiteral("ctrl+m"), QStringLiteral("Marker Details"), Shots("analyze"),
+                                           QStringLiteral("xvfb-6-new-marker")));
+    EXPECT_TRUE(DiamondAt(Screen(), 0.0)) << "the marker stands at the playhead's time";
+    Shot(QStringLiteral("xvfb-7-marker-made"));
+    EXPECT_EQ(m_program.state(), QProcess::Running);
 }
 
 } // namespace
