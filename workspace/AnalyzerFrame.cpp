@@ -78,6 +78,7 @@ bool CAnalyzerFrame::CreatePanes()
     // pane at the foot of the left column.
     if (!m_playerColumn->Create(&m_splitter, &m_splitter))
         return false;
+    m_playerColumn->SetTree(&m_projectTree);
     m_playerColumn->SetTreeSelection([this] { return dynamic_cast<ITreeDragNode*>(m_projectTree.GetSelectedNode()); },
                                      [this] { ShowNodeInPlayer(m_projectTree.GetSelectedNode(), false); });
     left->addWidget(m_playerColumn->Camera().GetWidget());

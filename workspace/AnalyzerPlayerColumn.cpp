@@ -1,5 +1,7 @@
 #include <workspace/AnalyzerPlayerColumn.h>
 
+#include <workspace/SorvaneTreeView.h>
+
 #include <media/MoviePreviewWnd.h>
 #include <project/ManagerProject.h>
 
@@ -80,6 +82,30 @@ void CAnalyzerPlayerColumn::OnFrameShown(bool shown)
     } else {
         m_player.SaveViewState(false);
     }
+}
+
+void CAnalyzerPlayerColumn::OnTimelineMarkerActivated(ITavexEventMarker* marker)
+{
+    if (m_tree)
+        m_tree->SelectMarkerNode(marker);
+}
+
+void CAnalyzerPlayerColumn::SelectTask(ITavexEventTask* task)
+{
+    if (m_tree)
+        m_tree->SelectTaskNode(task);
+}
+
+void CAnalyzerPlayerColumn::SelectVideoClip(const std::shared_ptr<IProjectMovieClip>& clip)
+{
+    if (m_tree)
+        m_tree->SelectMovieClipNode(clip);
+}
+
+void CAnalyzerPlayerColumn::SelectTitleClip(const std::shared_ptr<IProjectClip>& clip)
+{
+    if (m_tree)
+        m_tree->SelectTitleClipNode(clip.get());
 }
 
 void CAnalyzerPlayerColumn::ShowSelectedNodeInPlayer()

@@ -400,6 +400,10 @@ TEST_F(AnalyzerNodesTest, CtrlMAndCtrlTMakeAMarkerAndATaskThatTheSavedProjectRea
     player.Seek(6 * kSecond, true);
     QTest::keyClick(tree, Qt::Key_M, Qt::ControlModifier);
     Pump(100);
+    // The tree selects the new marker's node.
+    auto* markerNode = dynamic_cast<CSorvaneBookmarkNode*>(frame->GetSorvaneTree().GetSelectedNode());
+    ASSERT_NE(markerNode, nullptr) << "the new marker's node is selected";
+    EXPECT_EQ(markerNode->GetStart(), 6 * kSecond);
     player.SetSelection(11 * kSecond, 13 * kSecond, true, 1);
     // Back in the main window after the dialog, as a user is.
     frame->GetWidget()->window()->activateWindow();
@@ -409,6 +413,13 @@ TEST_F(AnalyzerNodesTest, CtrlMAndCtrlTMakeAMarkerAndATaskThatTheSavedProjectRea
     QTest::keyClick(tree, Qt::Key_T, Qt::ControlModifier);
     Pump(100);
     EXPECT_EQ(MarkersAndTasks(first), std::make_pair(markers + 1, tasks + 1));
+    // The new task's node is selected and the strip shows the task.
+    auto* taskNode = dynamic_cast<CSorvaneTaskNode*>(frame->GetSorvaneTree().GetSelectedNode());
+    ASSERT_NE(taskNode, nullptr) << "the new task's node is selected";
+    EXPECT_EQ(taskNode->GetStart(), 11 * kSecond);
+    EXPECT_EQ(taskNode->GetEnd(), 13 * kSecond);
+    ASSERT_NE(player.GetStrip(), nullptr);
+    EXPECT_TRUE(player.GetStrip()->IsShowingTask());
     Shot(frame->GetWidget(), QStringLiteral("offscreen-6-marker-and-task-made"));
 
     // Saved, closed and opened again: both are read back from the files.

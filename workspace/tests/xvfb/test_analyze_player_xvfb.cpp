@@ -191,6 +191,10 @@ TEST_F(AnalyzePlayerXvfb, AClickOnTheStripShowsItsFrameAndAMarkerAndATaskAreRead
     EXPECT_NEAR(selectionEnd, 17.0, 0.2);
     ASSERT_NO_FATAL_FAILURE(KeysOpenDialog(QStringLiteral("ctrl+t"), QStringLiteral("Task Details"), Shots("analyze"),
                                            QStringLiteral("xvfb-player-3-task-dialog")));
+    // The tree selects the new task's node, whose span the strip shows.
+    const auto [newTaskStart, newTaskEnd] = TaskOnStrip(Screen());
+    EXPECT_NEAR(newTaskStart, 14.0, 0.2) << "the new task stands on the strip";
+    EXPECT_NEAR(newTaskEnd, 17.0, 0.2);
     Shot(QStringLiteral("xvfb-player-4-task"));
 
     // Ctrl+M at 12 s, where the recording has no marker yet.
