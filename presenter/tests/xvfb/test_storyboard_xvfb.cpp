@@ -20,7 +20,6 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -30,11 +29,11 @@
 #include <QSize>
 #include <QThread>
 
-#include <functional>
-
 #include <gtest/gtest.h>
 
 namespace {
+
+using tavex::testing::XDisplay;
 
 const QString kTitle = QStringLiteral("Example Project - Tavex Manager");
 
@@ -55,19 +54,6 @@ constexpr int GapX(int gap)
     return 257 + gap * 114;
 }
 
-// Checks every 100 ms until the condition holds or the time is up.
-bool WaitUntil(const std::function<bool()>& condition, int timeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() >= timeoutMs)
-            return false;
-        QThread::msleep(100);
-    }
-    return true;
-}
-
 class StoryboardXvfb : public ::testing::Test
 {
 protected:
@@ -81,7 +67,7 @@ protected:
         m_windowManager.setProcessEnvironment(m_display.Environment());
         m_windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
         ASSERT_TRUE(m_windowManager.waitForStarted(10000));
-        ASSERT_TRUE(WaitUntil(
+        ASSERT_TRUE(XDisplay::WaitFor(
             [this] {
                 return m_display
                     .Run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
@@ -119,41 +105,24 @@ protected:
         m_program.start(QStringLiteral(TAVEX_MANAGER), {ProjectFile()});
         ASSERT_TRUE(m_program.waitForStarted(10000));
         // A visible one: the program makes its window before it maps it.
-        ASSERT_TRUE(WaitUntil(
+        ASSERT_TRUE(XDisplay::WaitFor(
             [this] {
                 m_window = Tool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
                                  QLatin1Char('^') + QRegularExpression::escape(kTitle) + QLatin1Char('$')})
                                .section(u'\n', -1);
                 return !m_window.isEmpty() || m_program.state() == QProcess::NotRunning;
             },
-            180000));
+            180000))
+            << "no visible main window; the program's errors: " << m_program.readAllStandardError().toStdString();
         ASSERT_FALSE(m_window.isEmpty()) << m_program.readAllStandardError().toStdString();
         Tool({QStringLiteral("windowsize"), m_window, QStringLiteral("1270"), QStringLiteral("960")});
-        ASSERT_TRUE(
-            WaitUntil([this] { return m_display.Geometry(m_window).endsWith(QStringLiteral("1270x960")); }, 15000));
-        WaitForStillScreen();
-    }
-    // Two grabs in a row alike: the screen has settled.
-    bool WaitForStillScreen(int timeoutMs = 15000)
-    {
-        const QString a = tavex::testing::Home() + QStringLiteral("/.still-a.png");
-        const QString b = tavex::testing::Home() + QStringLiteral("/.still-b.png");
-        m_display.Grab(a);
-        const bool still = WaitUntil(
-            [&] {
-                m_display.Grab(b);
-                const bool same = QImage(a) == QImage(b);
-                QFile::remove(a);
-                QFile::rename(b, a);
-                return same;
-            },
-            timeoutMs);
-        QFile::remove(a);
-        return still;
+        ASSERT_TRUE(XDisplay::WaitFor(
+            [this] { return m_display.Geometry(m_window).endsWith(QStringLiteral("1270x960")); }, 15000));
+        m_display.WaitForStillScreen();
     }
     void Shot(const QString& name)
     {
-        WaitForStillScreen();
+        m_display.WaitForStillScreen();
         EXPECT_TRUE(m_display.Grab(Shots() + u'/' + name + QStringLiteral(".png"))) << name.toStdString();
     }
     // At a point of the main window's client area.
@@ -192,7 +161,7 @@ protected:
     QImage GapPicture(int gap)
     {
         MoveTo(kBinEmpty);
-        WaitForStillScreen();
+        m_display.WaitForStillScreen();
         const QString path = tavex::testing::Home() + QStringLiteral("/.gap.png");
         if (!m_display.Grab(path))
             return {};
@@ -220,7 +189,7 @@ protected:
     // A drop onto a place a balloon of the last drop may cover.
     void DragPastBalloon(QPoint from, QPoint to)
     {
-        EXPECT_TRUE(WaitUntil([this] { return !BalloonShown(); }, 20000)) << "the balloon goes";
+        EXPECT_TRUE(XDisplay::WaitFor([this] { return !BalloonShown(); }, 20000)) << "the balloon goes";
         Drag(from, to);
     }
     // The window's client origin on the screen.
@@ -242,7 +211,7 @@ protected:
     {
         EXPECT_EQ(m_program.state(), QProcess::Running)
             << "exit code " << m_program.exitCode() << ": " << m_program.readAllStandardError().toStdString();
-        WaitForStillScreen();
+        m_display.WaitForStillScreen();
         const QString path = tavex::testing::Home() + QStringLiteral("/.strip.png");
         if (!m_display.Grab(path))
             return -1;
@@ -328,7 +297,7 @@ std::vector<Board> SavedStoryboards(const QString& projectFile)
 
 TEST_F(StoryboardXvfb, ClipsDroppedFromTheBinAndAClickedGapAreThereAfterSaveExitAndARestart)
 {
-    StartProgram();
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
     Click(kPresentTab);
     Shot(QStringLiteral("bin-xvfb-1-present"));
     // The example's storyboard: its title, then the first recording.
@@ -340,9 +309,13 @@ TEST_F(StoryboardXvfb, ClipsDroppedFromTheBinAndAClickedGapAreThereAfterSaveExit
     Shot(QStringLiteral("bin-xvfb-2-video-clip-in-bin"));
 
     // The blank tab makes a second storyboard and opens its name for typing.
-    WaitUntil([this] { return !BalloonShown(); }, 20000);
+    XDisplay::WaitFor([this] { return !BalloonShown(); }, 20000);
     Click(kBlankTab);
     Shot(QStringLiteral("bin-xvfb-3-new-storyboard"));
+    // Clicked into first: the edit does not always keep the keyboard focus
+    // it opens with in a real window.
+    Click(kSecondTab);
+    Keys({QStringLiteral("ctrl+a")});
     Tool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("Findings")});
     Keys({QStringLiteral("Return")});
     EXPECT_EQ(FilledSlots(), 0) << "the new storyboard is shown, empty";
@@ -359,7 +332,7 @@ TEST_F(StoryboardXvfb, ClipsDroppedFromTheBinAndAClickedGapAreThereAfterSaveExit
     // Both onto the second storyboard's tab: appended there.
     DragPastBalloon(kBinVideo, kSecondTab);
     DragPastBalloon(kBinGraph, kSecondTab);
-    WaitUntil([this] { return !BalloonShown(); }, 20000);
+    XDisplay::WaitFor([this] { return !BalloonShown(); }, 20000);
     Click(kSecondTab);
     EXPECT_EQ(FilledSlots(), 2) << "the second storyboard holds both";
     Shot(QStringLiteral("bin-xvfb-5-dropped-on-tab"));
@@ -370,7 +343,7 @@ TEST_F(StoryboardXvfb, ClipsDroppedFromTheBinAndAClickedGapAreThereAfterSaveExit
     const QString file = m_project + QStringLiteral("/Example Project.ssc");
     const QDateTime before = QFileInfo(file).lastModified();
     Keys({QStringLiteral("ctrl+s")});
-    EXPECT_TRUE(WaitUntil([&] { return QFileInfo(file).lastModified() != before; }, 15000))
+    EXPECT_TRUE(XDisplay::WaitFor([&] { return QFileInfo(file).lastModified() != before; }, 15000))
         << "Ctrl+S writes the storyboards";
     Exit();
     ASSERT_EQ(m_program.state(), QProcess::NotRunning);
@@ -388,7 +361,7 @@ TEST_F(StoryboardXvfb, ClipsDroppedFromTheBinAndAClickedGapAreThereAfterSaveExit
     EXPECT_TRUE(saved[1].fadeIn) << "the clicked gap";
 
     // Restarted: the strips as they were left.
-    StartProgram();
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
     Click(kPresentTab);
     Click(kFirstTab);
     EXPECT_EQ(FilledSlots(), 4);
