@@ -143,3 +143,4 @@ TEST_F(PlayerKeys, ASpaceTypedIntoAnEditFieldIsTypedAndThePlayerStaysPaused)
 }
 
 } // namespace
+
