@@ -2,7 +2,7 @@
 // xdotool: Space plays the example's first recording (the position display
 // and the playhead move) and Space pauses it (the picture holds still); a
 // space typed while a tree label is renamed goes into the label and leaves
-// the player paused.
+// the player paused; Ctrl+T opens the new task's dialog.
 #include <workspace/tests/xvfb/ManagerWindowTest.h>
 
 #include <QThread>
@@ -73,6 +73,12 @@ TEST_F(PlayerKeysXvfb, SpacePlaysAndPausesAndASpaceInARenamedLabelIsTyped)
     EXPECT_FALSE(PlayerMoves(QStringLiteral("keys-4-space-in-label"))) << "a space in the label plays nothing";
     m_display.Keys(m_window, {QStringLiteral("Escape")});
     QThread::msleep(500);
+
+    // Ctrl+T makes a task of the selection (all of the recording on
+    // loading): its dialog opens, and OK takes it.
+    ASSERT_NO_FATAL_FAILURE(KeysOpenDialog(QStringLiteral("ctrl+t"), QStringLiteral("Task Details"),
+                                           Shots("playerviews"), "keys-5-new-task"));
+    Shot(Shots("playerviews"), QStringLiteral("keys-6-task-made"));
     EXPECT_EQ(m_program.state(), QProcess::Running);
 }
 
