@@ -1,7 +1,6 @@
 #include <e2e/SessionDriver.h>
 
 #include <platform/testing/TestEnvironment.h>
-#include <platform/testing/Waits.h>
 
 #include <QDir>
 #include <QFile>
@@ -144,7 +143,7 @@ void SessionDriver::Click(const QString& window, int x, int y, int clicks) const
 
 bool SessionDriver::WaitFor(const std::function<bool()>& condition, int timeoutMs)
 {
-    return tavex::testing::WaitFor(condition, timeoutMs);
+    return tavex::testing::XDisplay::WaitFor(condition, timeoutMs);
 }
 
 bool SessionDriver::WaitForStillScreen(int timeoutMs)

@@ -1,10 +1,8 @@
 #include <platform/testing/XDisplay.h>
 
-#include <platform/testing/Waits.h>
-
 #include <QDir>
-#include <QFile>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -204,6 +202,19 @@ bool XDisplay::WaitForWindowManager(int timeoutMs) const
                 .contains(QStringLiteral("window id"));
         },
         timeoutMs);
+}
+
+bool XDisplay::WaitFor(const std::function<bool()>& condition, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        if (condition())
+            return true;
+        if (timer.elapsed() >= timeoutMs)
+            return false;
+        QThread::msleep(100);
+    }
 }
 
 bool XDisplay::WaitForStillScreen(int timeoutMs) const
