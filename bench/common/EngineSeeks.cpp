@@ -47,6 +47,23 @@ int ShownFrames::Wait(SeekClock::time_point* at)
     return m_shown;
 }
 
+int ShownFrames::WaitRunningEvents(SeekClock::time_point* at)
+{
+    const auto until = SeekClock::now() + std::chrono::seconds(30);
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(m_lock);
+            if (m_changed.wait_for(lock, std::chrono::microseconds(200), [this] { return m_shown >= 0; })) {
+                *at = m_shownAt;
+                return m_shown;
+            }
+        }
+        if (SeekClock::now() > until)
+            SeekFail("no frame within 30 s of a click");
+        QCoreApplication::processEvents();
+    }
+}
+
 // What the movie window does with a seek in timeline mode, as far as the
 // graph sees it: the paused graph positioned under the timeline lock.
 class CSeekingPreview final : public IMoviePreview
@@ -104,6 +121,22 @@ private:
     SeekClock::time_point m_seekEntered;
 };
 
+bool WatchPausedFrames(QVXDShow* engine, int block, ShownFrames* frames)
+{
+    QVXDSTimeline* t = engine->GetTimeline();
+    if (!t)
+        return false;
+    CComQIPtr<IQtVideoRenderer> renderer(t->m_nRendererInUse == 1   ? t->m_pVMR7.p
+                                         : t->m_nRendererInUse == 0 ? t->m_pVMR9.p
+                                                                    : t->m_pVideoRenderer.p);
+    if (!renderer)
+        return false;
+    renderer->SetPausedFrameCallback([block, frames](REFERENCE_TIME, REFERENCE_TIME, const QImage& picture) {
+        frames->Shown(FrameNumber(picture, block));
+    });
+    return true;
+}
+
 EngineSeeks::EngineSeeks(const SeekCase& c, const QString& path) : m_case(c), m_frames(std::make_unique<ShownFrames>())
 {
     m_engine = std::make_unique<QVXDShow>(nullptr, TRUE);
@@ -127,14 +160,8 @@ EngineSeeks::EngineSeeks(const SeekCase& c, const QString& path) : m_case(c), m_
         SeekFail("InitializeRenderEngine failed", hr);
     m_preview = std::make_unique<CSeekingPreview>(m_engine.get(), c.fps);
     m_engine->SetPreviewWindow(m_preview.get(), nullptr);
-    CComQIPtr<IQtVideoRenderer> renderer(t->m_nRendererInUse == 1   ? t->m_pVMR7.p
-                                         : t->m_nRendererInUse == 0 ? t->m_pVMR9.p
-                                                                    : t->m_pVideoRenderer.p);
-    if (!renderer)
+    if (!WatchPausedFrames(m_engine.get(), c.block, m_frames.get()))
         std::abort();
-    renderer->SetPausedFrameCallback([this](REFERENCE_TIME, REFERENCE_TIME, const QImage& picture) {
-        m_frames->Shown(FrameNumber(picture, m_case.block));
-    });
     CComPtr<IMediaControl> control;
     OAFilterState state = 0;
     if (FAILED(m_engine->GetMediaControl(&control)) || FAILED(control->Pause()) ||

@@ -25,6 +25,8 @@ public:
     void Shown(int number);
     // The number and when it came; aborts the bench after 30 s.
     int Wait(SeekClock::time_point* at);
+    // The same while the GUI thread's events run, for seeks that start on it.
+    int WaitRunningEvents(SeekClock::time_point* at);
 
 private:
     std::mutex m_lock;
@@ -32,6 +34,10 @@ private:
     int m_shown = -1;
     SeekClock::time_point m_shownAt;
 };
+
+// Hands the number of each frame the engine's Qt renderer receives paused
+// to `frames`; false without such a renderer.
+bool WatchPausedFrames(QVXDShow* engine, int block, ShownFrames* frames);
 
 class EngineSeeks
 {
