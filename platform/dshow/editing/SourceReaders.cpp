@@ -34,14 +34,15 @@ namespace {
 
 using namespace ffmpeg;
 
-// A second frame thread lets large pictures decode while the composer
-// converts the last one; below 1280x720 the hand-over between the threads
+// A second frame thread lets the largest pictures decode while the composer
+// converts the last one; below 1920x1080 the hand-over between the threads
 // costs more than the decode (on a busy machine a seek of a 320x240 camera
-// took twice as long), and a seek decodes up to a key frame's distance of
-// frames in a row with nothing to overlap.
+// took twice as long, one of 1280x720 half as long again), and a seek
+// decodes up to a key frame's distance of frames in a row with nothing to
+// overlap.
 int DecoderThreads(const AVCodecParameters* par)
 {
-    constexpr int64_t kThreadedPixels = 1280 * 720;
+    constexpr int64_t kThreadedPixels = 1920 * 1080;
     return int64_t(par->width) * par->height >= kThreadedPixels ? 2 : 1;
 }
 
