@@ -172,12 +172,18 @@ bool CPresenterFrame::CreatePanes()
 namespace {
 
 // Menu 351: the main menu with the production commands in its File popup,
-// above the preferences; made on the first show and kept.
+// above the preferences, and the main accelerators with Ctrl+H; made on the
+// first show and kept.
 void MakePresenterMenu()
 {
     static MenuTemplate menu{IDR_PRESENTER_MENU, {}};
+    static AcceleratorTemplate accelerators{IDR_PRESENTER_MENU, {}};
     if (FindMenuTemplate(IDR_PRESENTER_MENU))
         return;
+    if (const AcceleratorTemplate* main = FindAcceleratorTemplate(IDR_MAINFRAME))
+        accelerators.entries = main->entries;
+    accelerators.entries.push_back({FVIRTKEY | FCONTROL, 'H', static_cast<WORD>(ID_PRODUCE_HIGHLIGHT_VIDEO)});
+    RegisterAcceleratorTemplate(&accelerators);
     const std::vector<MenuItemTemplate> production = {
         {ID_PRODUCE_HIGHLIGHT_VIDEO, u"Produce &Highlight Video...\tCtrl+H", {}},
         {ID_PRODUCE_CLIPS, u"Produce C&lip(s)...", {}},
@@ -202,8 +208,13 @@ void CPresenterFrame::OnShowWindow(BOOL show, UINT status)
     CModeFrame::OnShowWindow(show, status);
     // The main window shows the Present menu while the frame shows.
     MakePresenterMenu();
-    if (auto* main = dynamic_cast<CFrameWnd*>(AfxGetMainWnd()); main && main != this)
-        main->LoadMenuResource(show ? IDR_PRESENTER_MENU : IDR_MAINFRAME);
+    // It is also the main window's default menu then, the one a borrowed
+    // menu gives way to.
+    if (auto* main = dynamic_cast<CFrameWnd*>(AfxGetMainWnd()); main && main != this) {
+        const UINT menu = show ? IDR_PRESENTER_MENU : IDR_MAINFRAME;
+        main->LoadMenuResource(menu);
+        main->SetDefaultMenu(menu);
+    }
     if (GetPlayer())
         GetPlayer()->OnFrameShown(show != FALSE);
     if (show)
