@@ -203,6 +203,12 @@ TEST_F(ProductionXvfb, AHighlightVideoIsProducedLosslessAndPlaysInTavexPlay)
     // The lossless preset at the recording's 10 fps: within one frame.
     EXPECT_NEAR(probed.seconds, length / kSecond, 0.1);
     EXPECT_NEAR(probed.streams[0].seconds, length / kSecond, 0.1);
+    // The sound covers the video, silent past the last clip with sound.
+    double sound = 0;
+    for (const auto& frame : tavex::dshow::testing::ProbeAudioFrames(produced))
+        sound += frame.samples;
+    ASSERT_GT(probed.streams[1].sampleRate, 0);
+    EXPECT_NEAR(sound / probed.streams[1].sampleRate, length / kSecond, 0.1);
 
     // Play: TavexPlay opens the file in a window of its own.
     const std::set<QString> before = VisibleIds();
