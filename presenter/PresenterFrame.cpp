@@ -34,7 +34,9 @@
 #include <platform/win/ui/MenuResources.h>
 
 #include <QMenu>
+#include <QEvent>
 #include <QSplitter>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -233,11 +235,55 @@ int PaneSize(const QSplitter* splitter, int index)
     return index < sizes.size() ? sizes[index] : 0;
 }
 
+void SetPaneSize(QSplitter* splitter, int index, int size);
+
+// A size given before the splitter is laid out waits for it to show: taken from the unshown splitter's few pixels it
+// would leave the other pane none.
+class CPendingPaneSize : public QObject
+{
+public:
+    CPendingPaneSize(QSplitter* splitter, int index, int size)
+        : QObject(splitter), m_splitter(splitter), m_index(index), m_size(size)
+    {
+        setObjectName(kName);
+        splitter->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const bool shown =
+            event->type() == QEvent::Show || (event->type() == QEvent::Resize && m_splitter->isVisible());
+        if (watched == m_splitter && shown) {
+            m_splitter->removeEventFilter(this);
+            // After the splitter has spread its own sizes over the new extent.
+            QTimer::singleShot(0, m_splitter, [splitter = m_splitter, index = m_index, size = m_size, this] {
+                setObjectName(QString()); // no longer pending: SetPaneSize leaves it
+                SetPaneSize(splitter, index, size);
+                deleteLater();
+            });
+        }
+        return false;
+    }
+    static constexpr const char* kName = "PendingPaneSize";
+
+private:
+    QSplitter* m_splitter;
+    int m_index;
+    int m_size;
+};
+
 void SetPaneSize(QSplitter* splitter, int index, int size)
 {
     QList<int> sizes = splitter ? splitter->sizes() : QList<int>();
     if (size <= 0 || index >= sizes.size() || sizes.size() != 2)
         return;
+    // The last size given holds.
+    for (QObject* child :
+         splitter->findChildren<QObject*>(QString::fromLatin1(CPendingPaneSize::kName), Qt::FindDirectChildrenOnly))
+        delete dynamic_cast<CPendingPaneSize*>(child);
+    if (!splitter->isVisible()) {
+        new CPendingPaneSize(splitter, index, size);
+        return;
+    }
     const int total = sizes[0] + sizes[1];
     if (total <= 0)
         return;
