@@ -200,6 +200,13 @@ TEST_F(ProductionXvfb, AHighlightVideoIsProducedLosslessAndPlaysInTavexPlay)
     EXPECT_EQ(probed.streams[0].type, QStringLiteral("video"));
     EXPECT_EQ(probed.streams[1].type, QStringLiteral("audio"));
     EXPECT_EQ(probed.streams[1].codec, QStringLiteral("gsm_ms"));
+    // Lossless video is the screen codec.
+    EXPECT_EQ(m_session.Tool(QStringLiteral("ffprobe"),
+                             {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+                              QStringLiteral("v:0"), QStringLiteral("-show_entries"),
+                              QStringLiteral("stream=codec_tag_string"), QStringLiteral("-of"),
+                              QStringLiteral("default=nw=1:nk=1"), produced}),
+              QStringLiteral("qvxc"));
     // The lossless preset at the recording's 10 fps: within one frame.
     EXPECT_NEAR(probed.seconds, length / kSecond, 0.1);
     EXPECT_NEAR(probed.streams[0].seconds, length / kSecond, 0.1);
