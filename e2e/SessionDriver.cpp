@@ -161,39 +161,12 @@ void SessionDriver::Click(const QString& window, int x, int y, int clicks) const
 
 bool SessionDriver::WaitFor(const std::function<bool()>& condition, int timeoutMs)
 {
-    QElapsedTimer timer;
-    timer.start();
-    for (;;) {
-        if (condition())
-            return true;
-        if (timer.elapsed() >= timeoutMs)
-            return false;
-        QThread::msleep(100);
-    }
+    return tavex::testing::XDisplay::WaitFor(condition, timeoutMs);
 }
 
 bool SessionDriver::WaitForStillScreen(int timeoutMs)
 {
-    // Working pictures go to the test's own home: runs beside each other
-    // share the pictures' folder.
-    const QString work = tavex::testing::Home();
-    const QString a = work + QStringLiteral("/.still-a.png"), b = work + QStringLiteral("/.still-b.png");
-    auto bytes = [](const QString& path) {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    };
-    m_display.Grab(a);
-    const bool still = WaitFor(
-        [&] {
-            m_display.Grab(b);
-            const bool same = bytes(a) == bytes(b);
-            QFile::remove(a);
-            QFile::rename(b, a);
-            return same;
-        },
-        timeoutMs);
-    QFile::remove(a);
-    return still;
+    return m_display.WaitForStillScreen(timeoutMs);
 }
 
 QString SessionDriver::Shot(const QString& name)

@@ -3,7 +3,7 @@
 // restart that finds the project again. Each step leaves a picture and a
 // line with its time in build/screenshots/e2e; a step the program cannot do
 // yet is logged as "not yet" with what it waits for, and not run.
-#include <e2e/ScreenFrames.h>
+#include <platform/testing/ScreenFrames.h>
 #include <e2e/SessionDriver.h>
 #include <e2e/SessionFixtures.h>
 
@@ -284,7 +284,7 @@ TEST_F(FirstSession, FromANewProjectThroughImportAndConfigurationToARestart)
         // The first recording, chosen in the tree by keys.
         m_driver.Click(main, 170, 350);
         m_driver.Keys(main, {QStringLiteral("Home"), QStringLiteral("Down")});
-        tavex::e2e::ScreenFrames frames;
+        tavex::testing::ScreenFrames frames;
         QString error;
         ASSERT_TRUE(frames.Load(tavex::e2e::ScreenVideo(m_fixtures), tavex::e2e::kScreenWidth,
                                 tavex::e2e::kScreenHeight, error))

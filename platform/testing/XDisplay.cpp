@@ -1,7 +1,10 @@
 #include <platform/testing/XDisplay.h>
 
+#include <platform/testing/TestEnvironment.h>
+
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QThread>
@@ -22,10 +25,10 @@ XDisplay::~XDisplay()
 bool XDisplay::Start(QString& error)
 {
     // -displayfd picks a free display and writes its number.
-    m_server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                            QStringLiteral("-screen"), QStringLiteral("0"),
-                                            QStringLiteral("%1x%2x24").arg(kWidth).arg(kHeight),
-                                            QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    m_server.start(QStringLiteral("Xvfb"),
+                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                    QStringLiteral("%1x%2x24").arg(kWidth).arg(kHeight), QStringLiteral("-nolisten"),
+                    QStringLiteral("tcp")});
     if (!m_server.waitForStarted(10000)) {
         error = QStringLiteral("Xvfb did not start (it is in tools/debian-packages.txt)");
         return false;
@@ -141,6 +144,43 @@ bool XDisplay::Grab(const QString& pngPath) const
          QStringLiteral("-i"), m_name, QStringLiteral("-frames:v"), QStringLiteral("1"), pngPath},
         &code);
     return code == 0;
+}
+
+bool XDisplay::WaitFor(const std::function<bool()>& condition, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        if (condition())
+            return true;
+        if (timer.elapsed() >= timeoutMs)
+            return false;
+        QThread::msleep(100);
+    }
+}
+
+bool XDisplay::WaitForStillScreen(int timeoutMs) const
+{
+    // Working pictures go to the test's own home: runs beside each other
+    // share the pictures' folders.
+    const QString work = Home();
+    const QString a = work + QStringLiteral("/.still-a.png"), b = work + QStringLiteral("/.still-b.png");
+    auto bytes = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    Grab(a);
+    const bool still = WaitFor(
+        [&] {
+            Grab(b);
+            const bool same = bytes(a) == bytes(b);
+            QFile::remove(a);
+            QFile::rename(b, a);
+            return same;
+        },
+        timeoutMs);
+    QFile::remove(a);
+    return still;
 }
 
 } // namespace tavex::testing

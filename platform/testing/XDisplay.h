@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace tavex::testing {
 
 class XDisplay
@@ -30,8 +32,7 @@ public:
 
     // A tool run to its end on the display: its standard output, trimmed;
     // `code` gets its exit code, -1 when it did not end in time.
-    QString Run(const QString& program, const QStringList& arguments, int* code = nullptr,
-                int timeoutMs = 30000) const;
+    QString Run(const QString& program, const QStringList& arguments, int* code = nullptr, int timeoutMs = 30000) const;
     // The last visible window of the process, waiting for one to appear;
     // empty when none came in time. A program under the sanitizers starts
     // slowly beside a full parallel suite, hence the long wait.
@@ -48,6 +49,11 @@ public:
     void Keys(const QString& window, const QStringList& keys) const;
     // The whole screen as a PNG; false when the grab failed.
     bool Grab(const QString& pngPath) const;
+    // Waits until two grabs in a row are the same (the screen has settled).
+    bool WaitForStillScreen(int timeoutMs = 10000) const;
+
+    // Waits until the condition holds, checking every 100 ms; its last value.
+    static bool WaitFor(const std::function<bool()>& condition, int timeoutMs);
 
 private:
     QString WaitForSearch(const QStringList& search, int timeoutMs) const;
