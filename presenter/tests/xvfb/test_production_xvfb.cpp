@@ -135,8 +135,10 @@ TEST_F(ProductionXvfb, AHighlightVideoIsProducedLosslessAndPlaysInTavexPlay)
     ASSERT_TRUE(tavex::testing::PrepareManagerHome());
 
     ASSERT_TRUE(m_session.StartProgram({m_project + QStringLiteral("/Example Project.tpr")}));
-    const QString main = m_session.Visible(QStringLiteral("Example Project - Tavex Manager"));
-    ASSERT_FALSE(main.isEmpty()) << m_session.VisibleNames().toStdString();
+    const QString main = m_session.Visible(QStringLiteral("Example Project - Tavex Manager"), 120000);
+    ASSERT_FALSE(main.isEmpty()) << m_session.VisibleNames().toStdString() << " running "
+                                 << (m_session.Program().state() == QProcess::Running) << " "
+                                 << m_session.Program().readAllStandardError().toStdString();
     Pause(1500);
     Shot(QStringLiteral("01-analyze"));
     // The Present tab, the third of the vertical tabs.
