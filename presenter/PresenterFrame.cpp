@@ -34,9 +34,9 @@
 #include <platform/win/ui/MenuResources.h>
 
 #include <QMenu>
-#include <QEvent>
 #include <QSplitter>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <algorithm>
 
@@ -224,6 +224,9 @@ void CPresenterFrame::OnShowWindow(BOOL show, UINT status)
     else
         m_projectTree.BeginSelectionBatch();
     PropagateSession();
+    // The splitters have their widths once the show has run its course.
+    if (show && m_pendingPaneSizes && GetWidget())
+        QTimer::singleShot(0, GetWidget(), [this] { ApplyPaneSizes(); });
 }
 
 namespace {
@@ -235,59 +238,16 @@ int PaneSize(const QSplitter* splitter, int index)
     return index < sizes.size() ? sizes[index] : 0;
 }
 
-void SetPaneSize(QSplitter* splitter, int index, int size);
-
-// A size given before the splitter is laid out waits for it to show: taken from the unshown splitter's few pixels it
-// would leave the other pane none.
-class CPendingPaneSize : public QObject
-{
-public:
-    CPendingPaneSize(QSplitter* splitter, int index, int size)
-        : QObject(splitter), m_splitter(splitter), m_index(index), m_size(size)
-    {
-        setObjectName(kName);
-        splitter->installEventFilter(this);
-    }
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        const bool shown =
-            event->type() == QEvent::Show || (event->type() == QEvent::Resize && m_splitter->isVisible());
-        if (watched == m_splitter && shown) {
-            m_splitter->removeEventFilter(this);
-            // After the splitter has spread its own sizes over the new extent.
-            QTimer::singleShot(0, m_splitter, [splitter = m_splitter, index = m_index, size = m_size, this] {
-                setObjectName(QString()); // no longer pending: SetPaneSize leaves it
-                SetPaneSize(splitter, index, size);
-                deleteLater();
-            });
-        }
-        return false;
-    }
-    static constexpr const char* kName = "PendingPaneSize";
-
-private:
-    QSplitter* m_splitter;
-    int m_index;
-    int m_size;
-};
-
-void SetPaneSize(QSplitter* splitter, int index, int size)
+// `keep`: what the other pane keeps at least.
+void SetPaneSize(QSplitter* splitter, int index, int size, int keep = 0)
 {
     QList<int> sizes = splitter ? splitter->sizes() : QList<int>();
     if (size <= 0 || index >= sizes.size() || sizes.size() != 2)
         return;
-    // The last size given holds.
-    for (QObject* child :
-         splitter->findChildren<QObject*>(QString::fromLatin1(CPendingPaneSize::kName), Qt::FindDirectChildrenOnly))
-        delete dynamic_cast<CPendingPaneSize*>(child);
-    if (!splitter->isVisible()) {
-        new CPendingPaneSize(splitter, index, size);
-        return;
-    }
     const int total = sizes[0] + sizes[1];
     if (total <= 0)
         return;
-    size = std::min(size, total);
+    size = std::max(std::min(size, total - keep), 0);
     sizes[index] = size;
     sizes[1 - index] = total - size;
     splitter->setSizes(sizes);
@@ -301,9 +261,22 @@ void CPresenterFrame::ApplySavedLayout()
     if (!m_settings)
         return;
     const CWndPosConfig& layout = m_settings->m_WndPosConfig;
-    SetPaneSize(m_leftColumn, 1, layout.m_PresenterDetails.sizeHorzCY);
-    SetPaneSize(m_binRow, 1, layout.m_PresenterVideoPlayer.sizeVertCX);
-    SetPaneSize(m_rightColumn, 1, layout.m_PresenterStoryboard.sizeHorzCY);
+    m_pendingPaneSizes = {layout.m_PresenterDetails.sizeHorzCY, layout.m_PresenterVideoPlayer.sizeVertCX,
+                          layout.m_PresenterStoryboard.sizeHorzCY};
+    if (GetWidget() && GetWidget()->isVisible())
+        ApplyPaneSizes();
+}
+
+void CPresenterFrame::ApplyPaneSizes()
+{
+    if (!m_pendingPaneSizes)
+        return;
+    const std::array<int, 3> sizes = *m_pendingPaneSizes;
+    m_pendingPaneSizes.reset();
+    SetPaneSize(m_leftColumn, 1, sizes[0]);
+    // The player leaves the bin its 150 pixels.
+    SetPaneSize(m_binRow, 1, sizes[1], 150);
+    SetPaneSize(m_rightColumn, 1, sizes[2]);
 }
 
 void CPresenterFrame::SaveLayout()
@@ -311,12 +284,15 @@ void CPresenterFrame::SaveLayout()
     CModeFrame::SaveLayout();
     if (m_settings) {
         CWndPosConfig& layout = m_settings->m_WndPosConfig;
+        // Never shown: the stored sizes stay, not the unsized splitters'.
+        const std::array<int, 3> sizes = m_pendingPaneSizes.value_or(
+            std::array<int, 3>{PaneSize(m_leftColumn, 1), PaneSize(m_binRow, 1), PaneSize(m_rightColumn, 1)});
         layout.m_PresenterDetails.idDockBar = AFX_IDW_DOCKBAR_BOTTOM;
-        layout.m_PresenterDetails.sizeHorzCY = PaneSize(m_leftColumn, 1);
+        layout.m_PresenterDetails.sizeHorzCY = sizes[0];
         layout.m_PresenterVideoPlayer.idDockBar = AFX_IDW_DOCKBAR_RIGHT;
-        layout.m_PresenterVideoPlayer.sizeVertCX = PaneSize(m_binRow, 1);
+        layout.m_PresenterVideoPlayer.sizeVertCX = sizes[1];
         layout.m_PresenterStoryboard.idDockBar = AFX_IDW_DOCKBAR_BOTTOM;
-        layout.m_PresenterStoryboard.sizeHorzCY = PaneSize(m_rightColumn, 1);
+        layout.m_PresenterStoryboard.sizeHorzCY = sizes[2];
     }
     if (GetPlayer())
         GetPlayer()->SaveSettings();
@@ -536,6 +512,15 @@ void CPresenterFrame::SetNavigationActive(bool navigation)
         return;
     m_bNavigationActive = navigation;
     m_face.storyboardFocused = !navigation;
+    // The storyboard's selection is the one shown: the tree and the bin
+    // hide theirs while they lack the focus.
+    CTreeCtrl& tree = m_projectTree.GetTree();
+    if (QTreeWidget* widget = tree.GetTreeWidget()) {
+        tree.ModifyStyle(navigation ? 0 : TVS_SHOWSELALWAYS, navigation ? TVS_SHOWSELALWAYS : 0);
+        widget->viewport()->update();
+    }
+    if (m_clipBin && m_clipBin->GetList())
+        m_clipBin->GetList()->SetSelectionShown(navigation);
     if (!navigation)
         return;
     if (!m_projectTree.GetSelectedNode()) {

@@ -14,6 +14,8 @@
 
 #include <QPointer>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 class QAction;
@@ -21,6 +23,7 @@ class QMenu;
 class QMenuBar;
 class QTimer;
 class CFrameWidget;
+class CSCBMiniDockFrameWnd;
 
 constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000);
 constexpr DWORD WS_OVERLAPPED = 0x00000000;
@@ -119,6 +122,8 @@ public:
     CWnd* GetPaneWindow() const;
 
     std::vector<CControlBar*> m_listControlBars;
+    // The class of the small frames its bars float in; none: the kit's own.
+    std::function<std::unique_ptr<CSCBMiniDockFrameWnd>()> m_pFloatingFrameClass;
 
 protected:
     bool OnEvent(QEvent* event) override;

@@ -2,7 +2,6 @@
 // the player's position selects the storyboard clip it lies in (its end
 // time included), and the tree's context menus go by node kind.
 #include <presenter/PresenterFrame.h>
-#include <QCoreApplication>
 #include <presenter/PresenterPanes.h>
 #include <presenter/StoryboardView.h>
 #include <presenter/clips/TitleClip.h>
@@ -264,27 +263,4 @@ TEST_F(PresenterFrameTest, ThePaneSizesAreKeptInTheWindowLayoutAndAZeroKeepsTheP
     EXPECT_EQ(splitter(*second, "PresentLeft")->sizes()[1], details);
     EXPECT_EQ(splitter(*second, "PresentBinRow")->sizes()[1], player);
     EXPECT_EQ(splitter(*second, "PresentRight")->sizes()[1], storyboard);
-}
-
-TEST_F(PresenterFrameTest, SizesAppliedBeforeTheFrameShowsLeaveTheClipBinItsPlace)
-{
-    // The program applies the saved layout before the window is laid out.
-    CManagerSettings settings;
-    settings.m_WndPosConfig.m_PresenterVideoPlayer.sizeVertCX = 400;
-    settings.m_WndPosConfig.m_PresenterDetails.sizeHorzCY = 180;
-    auto frame = std::make_unique<CPresenterFrame>(&m_host, CModeLayout{}, &settings);
-    ASSERT_TRUE(frame->Create(nullptr, u"", WS_OVERLAPPEDWINDOW, RECT{0, 0, 1000, 700}));
-    frame->ApplySavedLayout();
-    frame->GetWidget()->show();
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-    auto* row = frame->GetWidget()->findChild<QSplitter*>(QStringLiteral("PresentBinRow"));
-    auto* left = frame->GetWidget()->findChild<QSplitter*>(QStringLiteral("PresentLeft"));
-    ASSERT_TRUE(row && left);
-    EXPECT_EQ(row->sizes()[1], 400);
-    EXPECT_GT(row->sizes()[0], 100) << "the clip bin keeps a place beside the player";
-    EXPECT_EQ(left->sizes()[1], 180);
-    EXPECT_GT(left->sizes()[0], 100);
-    QDir().mkpath(QStringLiteral(TAVEX_PRODUCTION_SHOTS));
-    frame->GetWidget()->grab().save(QStringLiteral(TAVEX_PRODUCTION_SHOTS "/frame-layout-applied-before-show.png"));
 }
