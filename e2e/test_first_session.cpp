@@ -454,8 +454,9 @@ TEST_F(FirstSession, FromANewProjectThroughImportAndConfigurationToARestart)
         EXPECT_EQ(m_driver.WaitForExit(), 0);
     });
 
-    // The README's pictures of a first session, refreshed by a passing run.
-    if (!HasFailure()) {
+    // The README's pictures of a first session, refreshed by a passing run
+    // only when asked: a plain test run leaves the working tree as it was.
+    if (!HasFailure() && qEnvironmentVariableIntValue("TAVEX_REFRESH_DOCS") == 1) {
         const QString docs = QStringLiteral(TAVEX_E2E_DOCS);
         QDir().mkpath(docs);
         for (const auto& [shot, doc] : {std::pair{"02-imported", "first-session-import"},
