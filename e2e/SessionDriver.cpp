@@ -159,6 +159,13 @@ void SessionDriver::Click(const QString& window, int x, int y, int clicks) const
           QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(clicks), QStringLiteral("1")});
 }
 
+void SessionDriver::ClickAt(QPoint at, int clicks, int button) const
+{
+    Tool(QStringLiteral("xdotool"),
+         {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
+          QStringLiteral("--repeat"), QString::number(clicks), QString::number(button)});
+}
+
 bool SessionDriver::WaitFor(const std::function<bool()>& condition, int timeoutMs)
 {
     QElapsedTimer timer;

@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 #include <QImage>
+#include <QPoint>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -52,6 +53,8 @@ public:
     void Type(const QString& text) const;
     // A left click (or double click) at a point of the window's client area.
     void Click(const QString& window, int x, int y, int clicks = 1) const;
+    // A click of that button at a point of the screen.
+    void ClickAt(QPoint at, int clicks = 1, int button = 1) const;
 
     // Waits until the condition holds, checking every 100 ms; its last value.
     static bool WaitFor(const std::function<bool()>& condition, int timeoutMs);

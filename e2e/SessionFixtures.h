@@ -15,6 +15,8 @@ inline constexpr int kScreenWidth = 160;
 inline constexpr int kScreenHeight = 120;
 inline constexpr int kScreenRate = 10;
 QString ScreenVideo(const QString& folder);
+// The tick the recordings start at, and their captures with them.
+inline constexpr unsigned kCaptureStartTick = 5000;
 
 struct GeneratedRecording {
     QString package;      // the ".rdg"

@@ -17,6 +17,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QSize>
 
@@ -196,6 +198,39 @@ protected:
             return false;
         const QByteArray wide(reinterpret_cast<const char*>(name.utf16()), name.size() * 2);
         return file.readAll().contains(wide);
+    }
+    // The rows of a CSV file as python's csv module reads them.
+    QList<QStringList> CsvRows(const QString& path, const QString& encoding)
+    {
+        QProcess python;
+        python.start(QStringLiteral("python3"),
+                     {QStringLiteral("-c"),
+                      QStringLiteral("import csv, json, sys\n"
+                                     "with open(sys.argv[1], encoding=sys.argv[2], newline='') as f:\n"
+                                     "    print(json.dumps(list(csv.reader(f))))\n"),
+                      path, encoding});
+        QList<QStringList> rows;
+        if (!python.waitForFinished(30000) || python.exitCode() != 0) {
+            ADD_FAILURE() << "python's csv reads " << path.toStdString() << ": "
+                          << python.readAllStandardError().toStdString();
+            return rows;
+        }
+        for (const QJsonValue& row : QJsonDocument::fromJson(python.readAllStandardOutput()).array()) {
+            QStringList cells;
+            for (const QJsonValue& cell : row.toArray())
+                cells << cell.toString();
+            rows << cells;
+        }
+        return rows;
+    }
+    // "0:00:01.25" in seconds.
+    static double Seconds(const QString& text)
+    {
+        const QStringList parts = text.split(u':');
+        double seconds = 0;
+        for (const QString& part : parts)
+            seconds = seconds * 60 + part.toDouble();
+        return seconds;
     }
     // The recent project list as the program stored it.
     QStringList RecentProjects()
@@ -387,7 +422,86 @@ TEST_F(FirstSession, FromANewProjectThroughImportAndConfigurationToARestart)
         EXPECT_TRUE(SessionDriver::WaitFor([&] { return MarkersHold(markerName); }, 30000))
             << "the saved markers of the first recording hold the new one";
     });
-    NotYet(5, QStringLiteral("search"), QStringLiteral("the Search Editor's keystroke search is not driven yet"));
+    Step(5, QStringLiteral("search"), [&] {
+        ASSERT_TRUE(playerAt.has_value());
+        const QPoint at = *playerAt;
+        // Search..., in the results pane below the player's column.
+        m_driver.ClickAt(at + QPoint(-326, 465));
+        const QString editor = m_driver.Visible(QStringLiteral("Search Editor"));
+        ASSERT_FALSE(editor.isEmpty()) << "Search... opens the Search Editor";
+        Shot(QStringLiteral("05-search-editor"));
+        // Clear Search Settings, then the Keystrokes row on with Space.
+        m_driver.Click(editor, 608, 392);
+        m_driver.Click(editor, 330, 207);
+        m_driver.Keys(editor, {QStringLiteral("space")});
+        Shot(QStringLiteral("05-search-keystrokes"));
+        m_driver.Click(editor, 453, 436); // Search Now
+        ASSERT_TRUE(m_driver.Gone(QStringLiteral("Search Editor"))) << "Search Now closes the editor";
+        Shot(QStringLiteral("05-search-results"));
+
+        // The list exported from its menu, as a user checks the hits.
+        const QPoint firstRow = at + QPoint(-197, 482);
+        constexpr int kRowPitch = 17;
+        const QString csv = tavex::testing::Home() + QStringLiteral("/keystrokes.csv");
+        m_driver.ClickAt(firstRow, 1, 3);
+        m_driver.Tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("x")}); // Export Results...
+        const QString exportTo = m_driver.Visible(QStringLiteral("Export Data To"));
+        ASSERT_FALSE(exportTo.isEmpty()) << "Export Results asks for the file";
+        m_driver.Keys(exportTo, {QStringLiteral("ctrl+a")});
+        m_driver.Type(csv);
+        m_driver.Keys(exportTo, {QStringLiteral("Return")});
+        ASSERT_TRUE(m_driver.Gone(QStringLiteral("Export Data To")));
+        ASSERT_TRUE(SessionDriver::WaitFor([&] { return QFileInfo(csv).size() > 0; }, 30000)) << csv.toStdString();
+        const QList<QStringList> rows = CsvRows(csv, QStringLiteral("utf-16"));
+        ASSERT_GE(rows.size(), 1) << "the export's title row";
+        ASSERT_GE(rows[0].size(), 2);
+        EXPECT_EQ(rows[0][0], QStringLiteral("Elapsed Time"));
+        EXPECT_EQ(rows[0][1], QStringLiteral("Event"));
+        // Exactly the generator's keystrokes, as far apart as it typed them
+        // less the pauses.
+        std::vector<double> typed;
+        for (const auto& key : tavex::capturegen::SampleKeystrokes(tavex::e2e::kCaptureStartTick))
+            typed.push_back((key.head.tick - key.head.pause) / 1000.0);
+        std::vector<double> found;
+        for (qsizetype row = 1; row < rows.size(); ++row) {
+            m_driver.Log(QStringLiteral("   hit %1").arg(rows[row].join(u'|')));
+            EXPECT_EQ(rows[row].value(1), QStringLiteral("Keystrokes")) << "row " << row;
+            found.push_back(Seconds(rows[row].value(0)));
+        }
+        ASSERT_EQ(found.size(), typed.size()) << "one hit per typed key";
+        for (size_t i = 1; i < found.size(); ++i)
+            EXPECT_NEAR(found[i] - found[0], typed[i] - typed[0], 0.0051) << "hit " << i;
+
+        // A double click on the third hit moves the player there and plays
+        // on from it (the menu's click left it on the first hit).
+        tavex::e2e::ScreenFrames frames;
+        QString error;
+        ASSERT_TRUE(frames.Load(tavex::e2e::ScreenVideo(m_fixtures), tavex::e2e::kScreenWidth,
+                                tavex::e2e::kScreenHeight, error))
+            << error.toStdString();
+        const int hitFrame = static_cast<int>(found[2] * tavex::e2e::kScreenRate + 0.5);
+        m_driver.ClickAt(firstRow + QPoint(0, 2 * kRowPitch), 2);
+        int shown = -1, later = -1;
+        SessionDriver::WaitFor([&] { return (shown = frames.Identify(m_driver.Screen(), at)) >= hitFrame; }, 15000);
+        m_driver.Shot(QStringLiteral("05-search-hit"));
+        SessionDriver::WaitFor([&] { return (later = frames.Identify(m_driver.Screen(), at)) > shown; }, 15000);
+        m_driver.Log(
+            QStringLiteral("   the third hit's frame %1, shown %2 then %3").arg(hitFrame).arg(shown).arg(later));
+        EXPECT_GE(shown, hitFrame);
+        EXPECT_LE(shown, hitFrame + 15) << "the player starts at the third hit";
+        EXPECT_GT(later, shown) << "and plays on";
+        // Paused again, for the steps that follow.
+        m_driver.ClickAt(at + QPoint(-363, 409));
+        int last = -2;
+        SessionDriver::WaitFor(
+            [&] {
+                const int now = frames.Identify(m_driver.Screen(), at);
+                const bool still = now == last;
+                last = now;
+                return still;
+            },
+            15000);
+    });
     NotYet(6, QStringLiteral("graph"), QStringLiteral("the Time On Task graph is not driven by keys yet"));
     NotYet(7, QStringLiteral("present"),
            QStringLiteral("needs the recording's task from step 3 and the graph of step 6"));
