@@ -64,6 +64,7 @@ public:
     // The screen as <shots>/<name>.png; the path, empty when the grab failed.
     QString Shot(const QString& name);
     const QString& LastShot() const { return m_lastShot; }
+    void SetLastShot(const QString& path) { m_lastShot = path; }
     // The screen as an image (null when the grab failed); `atMs` gets the
     // time of the grab on the session's clock.
     QImage Screen(qint64* atMs = nullptr);

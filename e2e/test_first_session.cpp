@@ -65,6 +65,14 @@ protected:
         body();
         if (HasFailure()) {
             m_failed = true;
+            // The screen as the step left it, beside the last planned one.
+            const QString planned = m_driver.LastShot();
+            const QString failed = m_driver.Shot(QStringLiteral("%1-failed").arg(number, 2, 10, QLatin1Char('0')));
+            m_driver.Log(label + QStringLiteral(": the screen at the failure ") + failed);
+            const QString output = QString::fromLocal8Bit(m_driver.Program().readAllStandardError()).right(2000);
+            if (!output.isEmpty())
+                m_driver.Log(QStringLiteral("   the program's error output: ") + output);
+            m_driver.SetLastShot(planned);
             m_driver.Log(label + QStringLiteral(": FAILED, last picture ") + m_driver.LastShot());
             ADD_FAILURE() << "step " << label.toStdString() << " failed; last picture "
                           << m_driver.LastShot().toStdString() << "; windows " << m_driver.VisibleNames().toStdString()
@@ -509,11 +517,27 @@ TEST_F(FirstSession, FromANewProjectThroughImportAndConfigurationToARestart)
     NotYet(9, QStringLiteral("package"), QStringLiteral("needs the production of step 7"));
 
     const QString config = ProjectFolder() + QStringLiteral("/Usability Lab.trcfg");
+    const QString taskName = QStringLiteral("Check the order total");
     Step(10, QStringLiteral("configuration"), [&] {
         m_driver.Keys(main, {QStringLiteral("F7")});
         const QString editor = m_driver.Visible(QStringLiteral("Default Study.trcfg - Study Configuration"));
         ASSERT_FALSE(editor.isEmpty()) << "F7 opens the configuration editor";
         Shot(QStringLiteral("10-configuration-editor"));
+        // Modify Study Details..., its second page, a task added with the
+        // list's + button and named in its row.
+        m_driver.Keys(editor, {QStringLiteral("alt+u")});
+        const QString sheet = m_driver.Visible(QStringLiteral("Study Setup"));
+        ASSERT_FALSE(sheet.isEmpty()) << "Modify Study Details... opens the study's sheet";
+        m_driver.Click(sheet, 232, 23); // the Task Definitions tab
+        Shot(QStringLiteral("10-study-tasks"));
+        m_driver.Keys(sheet, {QStringLiteral("alt+plus")});
+        Shot(QStringLiteral("10-task-new"));
+        m_driver.Keys(sheet, {QStringLiteral("ctrl+a")});
+        m_driver.Type(taskName);
+        m_driver.Keys(sheet, {QStringLiteral("Return")});
+        Shot(QStringLiteral("10-task-added"));
+        m_driver.Keys(sheet, {QStringLiteral("Return")});
+        ASSERT_TRUE(m_driver.Gone(QStringLiteral("Study Setup"))) << "OK closes the sheet";
         m_driver.Keys(editor, {QStringLiteral("alt+a")});
         const QString saveAs = m_driver.Visible(QStringLiteral("Save Configuration As"));
         ASSERT_FALSE(saveAs.isEmpty()) << "Save As";
@@ -527,6 +551,9 @@ TEST_F(FirstSession, FromANewProjectThroughImportAndConfigurationToARestart)
         int code = -1;
         const QString lint = m_driver.Tool(QStringLiteral("xmllint"), {QStringLiteral("--noout"), config}, &code);
         EXPECT_EQ(code, 0) << lint.toStdString();
+        EXPECT_EQ(Xpath(config, QStringLiteral("count(//TaskDefinitionConfig/Item[Name='%1'])").arg(taskName)),
+                  QStringLiteral("1"))
+            << "the saved configuration holds the new task once";
         // Done, right in the editor's button row.
         const QSize size = m_driver.SizeOf(saved);
         m_driver.Click(saved, size.width() - 57, size.height() - 23);
