@@ -1,14 +1,13 @@
 #include <e2e/SessionDriver.h>
 
 #include <platform/testing/TestEnvironment.h>
+#include <platform/testing/Waits.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSize>
 #include <QTextStream>
-#include <QThread>
 
 namespace tavex::e2e {
 
@@ -52,13 +51,7 @@ bool SessionDriver::Start(QString& error)
         error = QStringLiteral("openbox did not start (it is in tools/debian-packages.txt)");
         return false;
     }
-    // The window manager is up once it names its check window on the root.
-    const bool up = WaitFor(
-        [this] {
-            return Tool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
-                .contains(QStringLiteral("window id"));
-        },
-        30000);
+    const bool up = m_display.WaitForWindowManager(30000);
     if (!up)
         error = QStringLiteral("openbox did not take the display");
     return up;
@@ -93,22 +86,12 @@ QString SessionDriver::Tool(const QString& program, const QStringList& arguments
 
 QString SessionDriver::Visible(const QString& title, int timeoutMs) const
 {
-    const QString pattern = QStringLiteral("^") + QRegularExpression::escape(title) + QStringLiteral("$");
-    QString found;
-    WaitFor(
-        [&] {
-            found = Tool(QStringLiteral("xdotool"),
-                         {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), pattern})
-                        .section(u'\n', -1);
-            return !found.isEmpty();
-        },
-        timeoutMs);
-    return found;
+    return m_display.WaitForVisibleWindow(title, timeoutMs);
 }
 
 bool SessionDriver::Gone(const QString& title, int timeoutMs) const
 {
-    return WaitFor([&] { return Visible(title, 0).isEmpty(); }, timeoutMs);
+    return m_display.WaitForNoVisibleWindow(title, timeoutMs);
 }
 
 QString SessionDriver::VisibleNames() const
@@ -168,39 +151,12 @@ void SessionDriver::ClickAt(QPoint at, int clicks, int button) const
 
 bool SessionDriver::WaitFor(const std::function<bool()>& condition, int timeoutMs)
 {
-    QElapsedTimer timer;
-    timer.start();
-    for (;;) {
-        if (condition())
-            return true;
-        if (timer.elapsed() >= timeoutMs)
-            return false;
-        QThread::msleep(100);
-    }
+    return tavex::testing::WaitFor(condition, timeoutMs);
 }
 
 bool SessionDriver::WaitForStillScreen(int timeoutMs)
 {
-    // Working pictures go to the test's own home: runs beside each other
-    // share the pictures' folder.
-    const QString work = tavex::testing::Home();
-    const QString a = work + QStringLiteral("/.still-a.png"), b = work + QStringLiteral("/.still-b.png");
-    auto bytes = [](const QString& path) {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    };
-    m_display.Grab(a);
-    const bool still = WaitFor(
-        [&] {
-            m_display.Grab(b);
-            const bool same = bytes(a) == bytes(b);
-            QFile::remove(a);
-            QFile::rename(b, a);
-            return same;
-        },
-        timeoutMs);
-    QFile::remove(a);
-    return still;
+    return m_display.WaitForStillScreen(timeoutMs);
 }
 
 QString SessionDriver::Shot(const QString& name)

@@ -83,9 +83,11 @@ protected:
         m_program.setProcessEnvironment(m_display.Environment());
         m_program.start(QStringLiteral(TAVEX_MANAGER), {m_project + QStringLiteral("/Example Project.tpr")});
         ASSERT_TRUE(m_program.waitForStarted(10000));
-        m_window = m_display.WaitForWindowNamed(QStringLiteral("Example Project - Tavex Manager"));
+        // Mapped by the window manager, not only made: clicks before that
+        // land on the bare desktop.
+        m_window = m_display.WaitForVisibleWindow(QStringLiteral("Example Project - Tavex Manager"), 180000);
         ASSERT_FALSE(m_window.isEmpty()) << m_program.readAllStandardError().toStdString();
-        QThread::msleep(1500);
+        m_display.WaitForStillScreen(30000);
     }
     // A move of the pointer to the window's point.
     void MoveTo(int x, int y)
@@ -96,8 +98,20 @@ protected:
     void ClickAt(int x, int y)
     {
         MoveTo(x, y);
+        const QImage before = m_display.Screen();
         Tool({QStringLiteral("click"), QStringLiteral("1")});
-        QThread::msleep(400);
+        m_display.WaitForChangedScreen(before, 5000);
+    }
+    // Keys (to the main window when `window` is set), then the window's
+    // answer drawn.
+    void Press(const QString& key, bool toWindow = false)
+    {
+        const QImage before = m_display.Screen();
+        if (toWindow)
+            m_display.Keys(m_window, {key});
+        else
+            Tool({QStringLiteral("key"), key});
+        m_display.WaitForChangedScreen(before, 10000);
     }
     // A left-button drag in steps, as a hand makes it.
     void DragFromTo(QPoint from, QPoint to)
@@ -111,8 +125,9 @@ protected:
             QThread::msleep(80);
         }
         QThread::msleep(300);
+        const QImage dragging = m_display.Screen();
         Tool({QStringLiteral("mouseup"), QStringLiteral("1")});
-        QThread::msleep(800);
+        m_display.WaitForChangedScreen(dragging, 10000); // the drop drawn
     }
     // The clipboard's text once it holds `expected` (a busy machine copies
     // late), else what it held last.
@@ -131,10 +146,8 @@ protected:
     void ExitSaying(const QString& key)
     {
         ClickAt(20, 8);
-        Tool({QStringLiteral("key"), QStringLiteral("Up")});
-        QThread::msleep(200);
-        Tool({QStringLiteral("key"), QStringLiteral("Return")});
-        QThread::msleep(1500);
+        Press(QStringLiteral("Up"));
+        Press(QStringLiteral("Return")); // the save question
         Tool({QStringLiteral("key"), key});
         EXPECT_TRUE(m_program.waitForFinished(30000));
     }
@@ -204,19 +217,16 @@ TEST_F(WorkspaceXvfb, ARecordingDraggedToANewFolderStaysThereAfterExitYesAndARes
     m_windowManager.setProcessEnvironment(m_display.Environment());
     m_windowManager.start(QStringLiteral("openbox"), {});
     ASSERT_TRUE(m_windowManager.waitForStarted(10000));
-    QThread::msleep(800);
+    ASSERT_TRUE(m_display.WaitForWindowManager());
     StartProgram();
     Grab(QStringLiteral("xvfb-drag-1-opened"));
 
     // The study's Add Folder makes "New Folder" with its label open.
     ClickAt(kTreeX, kStudyY);
-    m_display.Keys(m_window, {QStringLiteral("Menu")});
-    QThread::msleep(700);
+    Press(QStringLiteral("Menu"), true);
     Grab(QStringLiteral("xvfb-drag-2-study-menu"));
-    Tool({QStringLiteral("key"), QStringLiteral("f")});
-    QThread::msleep(700);
-    Tool({QStringLiteral("key"), QStringLiteral("Return")});
-    QThread::msleep(700);
+    Press(QStringLiteral("f"));
+    Press(QStringLiteral("Return"));
     Grab(QStringLiteral("xvfb-drag-3-new-folder"));
 
     DragFromTo(QPoint(kTreeX, kParticipant2Y), QPoint(kTreeX, kNewFolderY));
@@ -224,17 +234,12 @@ TEST_F(WorkspaceXvfb, ARecordingDraggedToANewFolderStaysThereAfterExitYesAndARes
 
     // The first recording's markers get a sub-folder of their own.
     ClickAt(kTreeX, kParticipant1Y);
-    m_display.Keys(m_window, {QStringLiteral("Right")});
-    QThread::msleep(400);
+    Press(QStringLiteral("Right"), true);
     ClickAt(kTreeX + 20, kMarkersY);
-    m_display.Keys(m_window, {QStringLiteral("Right")});
-    QThread::msleep(400);
-    m_display.Keys(m_window, {QStringLiteral("Menu")});
-    QThread::msleep(700);
-    Tool({QStringLiteral("key"), QStringLiteral("f")});
-    QThread::msleep(700);
-    Tool({QStringLiteral("key"), QStringLiteral("Return")});
-    QThread::msleep(700);
+    Press(QStringLiteral("Right"), true);
+    Press(QStringLiteral("Menu"), true);
+    Press(QStringLiteral("f"));
+    Press(QStringLiteral("Return"));
     Grab(QStringLiteral("xvfb-drag-5-marker-folder"));
     DragFromTo(QPoint(kTreeX + 40, kFirstMarkerY), QPoint(kTreeX + 40, kMarkerFolderY));
     Grab(QStringLiteral("xvfb-drag-6-marker-moved"));
@@ -253,8 +258,7 @@ TEST_F(WorkspaceXvfb, ARecordingDraggedToANewFolderStaysThereAfterExitYesAndARes
     EXPECT_TRUE(copied.contains(QStringLiteral("Recording:\r\nParticipant 1"))) << copied.toStdString();
     // The recordings' new folder holds the second recording.
     ClickAt(kTreeX, kRestartedFolderY);
-    m_display.Keys(m_window, {QStringLiteral("Right")});
-    QThread::msleep(500);
+    Press(QStringLiteral("Right"), true);
     ClickAt(kTreeX + 20, kRestartedFolderY + kRowHeight);
     Grab(QStringLiteral("xvfb-drag-8-moved-recording"));
     ClickAt(kCopyX, kCopyY);
