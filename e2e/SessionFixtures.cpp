@@ -66,6 +66,8 @@ std::vector<GeneratedRecording> MakePackages(const QString& folder, QString& err
         summary.studyName = u"Order Form Study";
         summary.studyDescription = u"Participants find, fill in and send an order form.";
         summary.markers = {{1, u"Hesitation"}, {2, u"Error"}, {3, u"Positive comment"}};
+        // The tasks the task files log.
+        summary.tasks = {{1, kTaskNames[0]}, {2, kTaskNames[1]}};
         for (int q = 0; q < 10; ++q)
             summary.surveyChoices.push_back({q % 5});
         const std::vector<gen::SampleFile> files = gen::SampleRecordingFiles(kCaptureStartTick);

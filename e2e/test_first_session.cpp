@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -73,6 +74,18 @@ protected:
             if (!output.isEmpty())
                 m_driver.Log(QStringLiteral("   the program's error output: ") + output);
             m_driver.SetLastShot(planned);
+            // A program that still runs but shows nothing: where it waits.
+            if (m_driver.Program().state() == QProcess::Running) {
+                const QString stacks = QFileInfo(failed).path() +
+                                       QStringLiteral("/%1-failed-stacks.txt").arg(number, 2, 10, QLatin1Char('0'));
+                QProcess gdb;
+                gdb.setStandardOutputFile(stacks);
+                gdb.start(QStringLiteral("gdb"),
+                          {QStringLiteral("-p"), QString::number(m_driver.Program().processId()),
+                           QStringLiteral("-batch"), QStringLiteral("-ex"), QStringLiteral("thread apply all bt 30")});
+                if (gdb.waitForFinished(60000))
+                    m_driver.Log(QStringLiteral("   the program's threads: ") + stacks);
+            }
             m_driver.Log(label + QStringLiteral(": FAILED, last picture ") + m_driver.LastShot());
             ADD_FAILURE() << "step " << label.toStdString() << " failed; last picture "
                           << m_driver.LastShot().toStdString() << "; windows " << m_driver.VisibleNames().toStdString()
@@ -208,15 +221,16 @@ protected:
         return file.readAll().contains(wide);
     }
     // The rows of a CSV file as python's csv module reads them.
-    QList<QStringList> CsvRows(const QString& path, const QString& encoding)
+    QList<QStringList> CsvRows(const QString& path, const QString& encoding,
+                               const QString& delimiter = QStringLiteral(","))
     {
         QProcess python;
         python.start(QStringLiteral("python3"),
                      {QStringLiteral("-c"),
                       QStringLiteral("import csv, json, sys\n"
                                      "with open(sys.argv[1], encoding=sys.argv[2], newline='') as f:\n"
-                                     "    print(json.dumps(list(csv.reader(f))))\n"),
-                      path, encoding});
+                                     "    print(json.dumps(list(csv.reader(f, delimiter=sys.argv[3]))))\n"),
+                      path, encoding, delimiter});
         QList<QStringList> rows;
         if (!python.waitForFinished(30000) || python.exitCode() != 0) {
             ADD_FAILURE() << "python's csv reads " << path.toStdString() << ": "
@@ -239,6 +253,17 @@ protected:
         for (const QString& part : parts)
             seconds = seconds * 60 + part.toDouble();
         return seconds;
+    }
+    // Whether a graph file of the project holds a graph of that name.
+    bool GraphsHold(const QString& name) const
+    {
+        const QByteArray wide(reinterpret_cast<const char*>(name.utf16()), name.size() * 2);
+        for (const QString& entry : QDir(ProjectFolder()).entryList({QStringLiteral("*.arv")}, QDir::Files)) {
+            QFile file(ProjectFolder() + u'/' + entry);
+            if (file.open(QIODevice::ReadOnly) && file.readAll().contains(wide))
+                return true;
+        }
+        return false;
     }
     // The recent project list as the program stored it.
     QStringList RecentProjects()
@@ -510,7 +535,90 @@ TEST_F(FirstSession, FromANewProjectThroughImportAndConfigurationToARestart)
             },
             15000);
     });
-    NotYet(6, QStringLiteral("graph"), QStringLiteral("the Time On Task graph is not driven by keys yet"));
+    const QString graphName = QStringLiteral("Time On Task");
+    Step(6, QStringLiteral("graph"), [&] {
+        // The Graph tab, then a new graph from the templates pane.
+        m_driver.Click(main, 30, 140);
+        ASSERT_TRUE(m_driver.WaitForStillScreen());
+        m_driver.Click(main, 124, 117); // Create new graph
+        ASSERT_TRUE(m_driver.WaitForStillScreen());
+        Shot(QStringLiteral("06-graph-new"));
+        // Task Analysis from the category button's menu, Time On Task from
+        // the metric button's.
+        for (const auto& [button, entry] :
+             {std::pair{QPoint(250, 150), QPoint(251, 326)}, std::pair{QPoint(380, 150), QPoint(381, 261)}}) {
+            m_driver.Click(main, button.x(), button.y());
+            ASSERT_TRUE(m_driver.WaitForStillScreen());
+            m_driver.Tool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), main,
+                                                      QString::number(entry.x()), QString::number(entry.y())});
+            ASSERT_TRUE(m_driver.WaitForStillScreen());
+            m_driver.Tool(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("1")});
+            ASSERT_TRUE(m_driver.WaitForStillScreen());
+        }
+        Shot(QStringLiteral("06-graph-time-on-task"));
+
+        // Its data from the graph's menu: Export As > Data...
+        const QString table = tavex::testing::Home() + QStringLiteral("/time-on-task.csv");
+        m_driver.Click(main, 640, 640);
+        m_driver.Tool(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("3")});
+        ASSERT_TRUE(m_driver.WaitForStillScreen());
+        Shot(QStringLiteral("06-graph-menu"));
+        m_driver.Tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("x")});
+        m_driver.Tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("d")});
+        const QString exportTo = m_driver.Visible(QStringLiteral("Export Table Data"));
+        ASSERT_FALSE(exportTo.isEmpty()) << "Export As > Data... asks for the file";
+        m_driver.Keys(exportTo, {QStringLiteral("ctrl+a")});
+        m_driver.Type(table);
+        m_driver.Keys(exportTo, {QStringLiteral("Return")});
+        ASSERT_TRUE(m_driver.Gone(QStringLiteral("Export Table Data")));
+        ASSERT_TRUE(SessionDriver::WaitFor([&] { return QFileInfo(table).size() > 0; }, 30000)) << table.toStdString();
+        const QList<QStringList> rows = CsvRows(table, QStringLiteral("utf-16"), QStringLiteral("\t"));
+        for (const QStringList& row : rows)
+            m_driver.Log(QStringLiteral("   table %1").arg(row.join(u'|')));
+        // A column per task by its name, a row per participant with the
+        // times the generator logged (the table gives hundredths).
+        ASSERT_GE(rows.size(), 4);
+        std::vector<std::pair<QString, double>> logged; // name, seconds
+        std::map<std::uint32_t, std::uint32_t> started;
+        for (const auto& action : tavex::capturegen::SampleTasks()) {
+            if (action.action == tavex::capturegen::kTaskStart)
+                started[action.taskId] = action.time;
+            else if (action.action == tavex::capturegen::kTaskEnd)
+                logged.emplace_back(QString::fromStdU16String(tavex::e2e::kTaskNames[action.taskId - 1]),
+                                    (action.time - started[action.taskId]) / 1000.0);
+        }
+        std::sort(logged.begin(), logged.end());
+        ASSERT_EQ(logged.size(), 2u);
+        for (const auto& recording : m_recordings) {
+            const auto row = std::find_if(rows.begin(), rows.end(),
+                                          [&](const QStringList& r) { return r.value(0) == recording.participant; });
+            ASSERT_NE(row, rows.end()) << "a row for " << recording.participant.toStdString();
+            for (const auto& [name, seconds] : logged) {
+                const qsizetype column = rows[0].indexOf(name);
+                ASSERT_GT(column, 0) << "a column for " << name.toStdString();
+                EXPECT_NEAR(row->value(column).toDouble(), seconds, 0.0051)
+                    << recording.participant.toStdString() << ", " << name.toStdString();
+            }
+        }
+
+        // Saved by its name from the graph's menu: Save Graph As...
+        m_driver.Click(main, 640, 640);
+        m_driver.Tool(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("3")});
+        ASSERT_TRUE(m_driver.WaitForStillScreen());
+        m_driver.Tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("a")});
+        const QString saveAs = m_driver.Visible(QStringLiteral("Save Graph As"));
+        ASSERT_FALSE(saveAs.isEmpty()) << "Save Graph As... asks for the name";
+        m_driver.Click(saveAs, 160, 210); // the New name field
+        m_driver.Keys(saveAs, {QStringLiteral("ctrl+a")});
+        m_driver.Type(graphName);
+        Shot(QStringLiteral("06-graph-save-as"));
+        m_driver.Keys(saveAs, {QStringLiteral("Return")});
+        ASSERT_TRUE(m_driver.Gone(QStringLiteral("Save Graph As")));
+        Shot(QStringLiteral("06-graph-saved"));
+        m_driver.Keys(main, {QStringLiteral("ctrl+s")});
+        EXPECT_TRUE(SessionDriver::WaitFor([&] { return GraphsHold(graphName); }, 30000))
+            << "the study's graph file holds the saved graph";
+    });
     NotYet(7, QStringLiteral("present"),
            QStringLiteral("needs the recording's task from step 3 and the graph of step 6"));
     NotYet(8, QStringLiteral("tavexplay"), QStringLiteral("needs the production of step 7"));
@@ -591,6 +699,7 @@ TEST_F(FirstSession, FromANewProjectThroughImportAndConfigurationToARestart)
         Shot(QStringLiteral("11-reopened"));
         EXPECT_EQ(Xpath(ProjectFile(), QStringLiteral("count(//TavexStudies/Study//Session)")), QStringLiteral("2"));
         EXPECT_TRUE(MarkersHold(markerName)) << "the marker of step 4";
+        EXPECT_TRUE(GraphsHold(graphName)) << "the graph of step 6";
         m_driver.Keys(main, {QStringLiteral("alt+f"), QStringLiteral("Up"), QStringLiteral("Return")});
         EXPECT_EQ(m_driver.WaitForExit(), 0);
     });
