@@ -121,6 +121,14 @@ QSize SessionDriver::SizeOf(const QString& window) const
     return size.size() == 2 ? QSize(size[0].toInt(), size[1].toInt()) : QSize();
 }
 
+QRect SessionDriver::PlaceOf(const QString& window) const
+{
+    const QString geometry = m_display.Geometry(window);
+    const QStringList at = geometry.section(u' ', 0, 0).split(u',');
+    const QSize size = SizeOf(window);
+    return at.size() == 2 && size.isValid() ? QRect(QPoint(at[0].toInt(), at[1].toInt()), size) : QRect();
+}
+
 void SessionDriver::Keys(const QString& window, const QStringList& keys) const
 {
     Tool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});

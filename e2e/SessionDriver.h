@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPoint>
+#include <QRect>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -46,6 +47,8 @@ public:
     bool OnlyVisible(const QString& title) const;
     // Size of a window's client area.
     QSize SizeOf(const QString& window) const;
+    // Its place on the screen and its size.
+    QRect PlaceOf(const QString& window) const;
 
     // The window raised and given the focus by the window manager, then keys.
     void Keys(const QString& window, const QStringList& keys) const;

@@ -1,7 +1,7 @@
 // A fresh machine's first start on the example project, as ./tavex.sh run
 // makes it: its tree, its first recording in the Analyze player, and the
 // Graph and Present modes with its Time On Task graph and its storyboard.
-#include <e2e/ScreenFrames.h>
+#include <platform/testing/ScreenFrames.h>
 #include <e2e/SessionDriver.h>
 #include <e2e/SessionFixtures.h>
 
@@ -51,7 +51,7 @@ TEST_F(ExampleRun, TheExampleOpensWithItsFirstRecordingInThePlayer)
                   {QStringLiteral("windowsize"), main, QStringLiteral("1270"), QStringLiteral("960")});
     ASSERT_TRUE(SessionDriver::WaitFor([&] { return m_driver.SizeOf(main) == QSize(1270, 960); }, 15000));
 
-    tavex::e2e::ScreenFrames frames;
+    tavex::testing::ScreenFrames frames;
     QString error;
     const QString video =
         m_project + u'/' + QString::fromStdU16String(kFirstRecording) + QStringLiteral("/RO_DATA/Rec1.scr.asf");

@@ -3,7 +3,7 @@
 // restart that finds the project again. Each step leaves a picture and a
 // line with its time in build/screenshots/e2e; a step the program cannot do
 // yet is logged as "not yet" with what it waits for, and not run.
-#include <e2e/ScreenFrames.h>
+#include <platform/testing/ScreenFrames.h>
 #include <e2e/SessionDriver.h>
 #include <e2e/SessionFixtures.h>
 
@@ -254,6 +254,32 @@ protected:
             seconds = seconds * 60 + part.toDouble();
         return seconds;
     }
+    // The left ends of the Graph mode's two columns on the screen: the top
+    // border of each column's first pane title, the long run of the title
+    // border's grey above a title's bluish gradient. The left column keeps
+    // the width the user last gave it.
+    std::vector<QRect> PaneTitles(const QString& window)
+    {
+        const QImage screen = m_driver.Screen().convertToFormat(QImage::Format_RGB32);
+        const QRect place = m_driver.PlaceOf(window);
+        const QRect area = place.intersected(screen.rect());
+        const QRgb border = qRgb(159, 159, 159);
+        std::vector<QRect> runs;
+        for (int y = area.top(); y + 3 <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right();) {
+                int end = x;
+                while (end <= area.right() && screen.pixel(end, y) == border)
+                    ++end;
+                const QRgb below = screen.pixel(std::min(x + 3, area.right()), y + 3);
+                const bool known =
+                    std::any_of(runs.begin(), runs.end(), [&](const QRect& r) { return std::abs(r.left() - x) <= 4; });
+                if (end - x >= 150 && !known && qBlue(below) > qRed(below) + 3)
+                    runs.emplace_back(x, y, end - x, 1);
+                x = std::max(end, x + 1);
+            }
+        std::sort(runs.begin(), runs.end(), [](const QRect& a, const QRect& b) { return a.left() < b.left(); });
+        return runs;
+    }
     // Whether a graph file of the project holds a graph of that name.
     bool GraphsHold(const QString& name) const
     {
@@ -352,7 +378,7 @@ TEST_F(FirstSession, FromANewProjectThroughImportAndConfigurationToARestart)
         // The first recording, chosen in the tree by keys.
         m_driver.Click(main, 170, 350);
         m_driver.Keys(main, {QStringLiteral("Home"), QStringLiteral("Down")});
-        tavex::e2e::ScreenFrames frames;
+        tavex::testing::ScreenFrames frames;
         QString error;
         ASSERT_TRUE(frames.Load(tavex::e2e::ScreenVideo(m_fixtures), tavex::e2e::kScreenWidth,
                                 tavex::e2e::kScreenHeight, error))
@@ -507,7 +533,7 @@ TEST_F(FirstSession, FromANewProjectThroughImportAndConfigurationToARestart)
 
         // A double click on the third hit moves the player there and plays
         // on from it (the menu's click left it on the first hit).
-        tavex::e2e::ScreenFrames frames;
+        tavex::testing::ScreenFrames frames;
         QString error;
         ASSERT_TRUE(frames.Load(tavex::e2e::ScreenVideo(m_fixtures), tavex::e2e::kScreenWidth,
                                 tavex::e2e::kScreenHeight, error))
@@ -540,17 +566,22 @@ TEST_F(FirstSession, FromANewProjectThroughImportAndConfigurationToARestart)
         // The Graph tab, then a new graph from the templates pane.
         m_driver.Click(main, 30, 140);
         ASSERT_TRUE(m_driver.WaitForStillScreen());
-        m_driver.Click(main, 124, 117); // Create new graph
+        const std::vector<QRect> titles = PaneTitles(main);
+        ASSERT_GE(titles.size(), 2u) << "the Graph mode's two columns";
+        const QRect left = titles[0], right = titles[1];
+        m_driver.Log(QStringLiteral("   the columns start at %1 and %2").arg(left.left()).arg(right.left()));
+        m_driver.ClickAt(left.topLeft() + QPoint(48, 46)); // Create new graph
         ASSERT_TRUE(m_driver.WaitForStillScreen());
         Shot(QStringLiteral("06-graph-new"));
         // Task Analysis from the category button's menu, Time On Task from
         // the metric button's.
         for (const auto& [button, entry] :
-             {std::pair{QPoint(250, 150), QPoint(251, 326)}, std::pair{QPoint(380, 150), QPoint(381, 261)}}) {
-            m_driver.Click(main, button.x(), button.y());
+             {std::pair{QPoint(68, 79), QPoint(69, 255)}, std::pair{QPoint(198, 79), QPoint(199, 190)}}) {
+            const QPoint at = right.topLeft() + button, pick = right.topLeft() + entry;
+            m_driver.ClickAt(at);
             ASSERT_TRUE(m_driver.WaitForStillScreen());
-            m_driver.Tool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), main,
-                                                      QString::number(entry.x()), QString::number(entry.y())});
+            m_driver.Tool(QStringLiteral("xdotool"),
+                          {QStringLiteral("mousemove"), QString::number(pick.x()), QString::number(pick.y())});
             ASSERT_TRUE(m_driver.WaitForStillScreen());
             m_driver.Tool(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("1")});
             ASSERT_TRUE(m_driver.WaitForStillScreen());
@@ -559,7 +590,8 @@ TEST_F(FirstSession, FromANewProjectThroughImportAndConfigurationToARestart)
 
         // Its data from the graph's menu: Export As > Data...
         const QString table = tavex::testing::Home() + QStringLiteral("/time-on-task.csv");
-        m_driver.Click(main, 640, 640);
+        const QPoint graph((right.left() + right.right()) / 2, right.top() + 379);
+        m_driver.ClickAt(graph);
         m_driver.Tool(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("3")});
         ASSERT_TRUE(m_driver.WaitForStillScreen());
         Shot(QStringLiteral("06-graph-menu"));
@@ -602,7 +634,7 @@ TEST_F(FirstSession, FromANewProjectThroughImportAndConfigurationToARestart)
         }
 
         // Saved by its name from the graph's menu: Save Graph As...
-        m_driver.Click(main, 640, 640);
+        m_driver.ClickAt(graph);
         m_driver.Tool(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("3")});
         ASSERT_TRUE(m_driver.WaitForStillScreen());
         m_driver.Tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("a")});

@@ -151,8 +151,10 @@ int CDataTableBaseWnd::WriteTable(CFile& file, WCHAR separator)
     const int columns = GetColumnCount();
     auto writeLine = [&](const std::function<CString(int)>& cellOf) {
         for (int c = 0; c < columns; ++c) {
+            // Names and survey comments are typed by people: a cell a
+            // spreadsheet would run as a formula is defused first.
             CString cell = cellOf(c);
-            if (!QuoteCsvField(cell))
+            if (!DefuseCsvFormula(cell) || !QuoteCsvField(cell))
                 cell.Empty();
             if (c > 0)
                 WriteText(file, CString(separator));

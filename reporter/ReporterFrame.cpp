@@ -193,6 +193,14 @@ void CReporterFrame::RestoreLayout()
 
 void CReporterFrame::ApplySavedLayout()
 {
+    // A hidden frame gets its resize events only when shown, so its splitter
+    // may still have the size of its creation; laid out there the splitter
+    // would shrink the stored widths to fit. The splitter takes the client
+    // size first (asking for the client rectangle brings the client area to
+    // the frame's size).
+    CRect client;
+    GetClientRect(&client);
+    RecalcLayout();
     CModeFrame::ApplySavedLayout();
     RestoreLayout();
 }

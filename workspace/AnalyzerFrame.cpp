@@ -78,6 +78,7 @@ bool CAnalyzerFrame::CreatePanes()
     // pane at the foot of the left column.
     if (!m_playerColumn->Create(&m_splitter, &m_splitter))
         return false;
+    m_playerColumn->SetTree(&m_projectTree);
     m_playerColumn->SetTreeSelection([this] { return dynamic_cast<ITreeDragNode*>(m_projectTree.GetSelectedNode()); },
                                      [this] { ShowNodeInPlayer(m_projectTree.GetSelectedNode(), false); });
     left->addWidget(m_playerColumn->Camera().GetWidget());
@@ -165,8 +166,9 @@ void CAnalyzerFrame::ShowNodeInPlayer(CSuperTreeNode* node, bool play)
         SetSessionGuid(shown);
         m_playerPosition = 0;
         PropagateSession();
-    } else if (player.GetSessionGuid() != shown) {
-        // Chosen before the player could load it (the frame not yet shown).
+    } else if (player.GetSessionGuid() != shown || player.GetPlayerMode() == CPlayerViewBase::kWelcome) {
+        // Chosen before the player could load it (the frame not yet shown),
+        // or the player emptied since (a replaced project).
         player.SetCurrentSession(shown);
     }
     auto* item = dynamic_cast<ITreeDragNode*>(node);

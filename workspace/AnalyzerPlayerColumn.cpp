@@ -1,5 +1,7 @@
 #include <workspace/AnalyzerPlayerColumn.h>
 
+#include <workspace/SorvaneTreeView.h>
+
 #include <media/MoviePreviewWnd.h>
 #include <project/ManagerProject.h>
 
@@ -82,6 +84,30 @@ void CAnalyzerPlayerColumn::OnFrameShown(bool shown)
     }
 }
 
+void CAnalyzerPlayerColumn::OnTimelineMarkerActivated(ITavexEventMarker* marker)
+{
+    if (m_tree)
+        m_tree->SelectMarkerNode(marker);
+}
+
+void CAnalyzerPlayerColumn::SelectTask(ITavexEventTask* task)
+{
+    if (m_tree)
+        m_tree->SelectTaskNode(task);
+}
+
+void CAnalyzerPlayerColumn::SelectVideoClip(const std::shared_ptr<IProjectMovieClip>& clip)
+{
+    if (m_tree)
+        m_tree->SelectMovieClipNode(clip);
+}
+
+void CAnalyzerPlayerColumn::SelectTitleClip(const std::shared_ptr<IProjectClip>& clip)
+{
+    if (m_tree)
+        m_tree->SelectTitleClipNode(clip.get());
+}
+
 void CAnalyzerPlayerColumn::ShowSelectedNodeInPlayer()
 {
     if (m_showSelected)
@@ -102,6 +128,12 @@ bool CAnalyzerPlayerColumn::IsFrameVisible() const
 
 BOOL CAnalyzerPlayerColumn::OnProjectChanged(ProjectChangeInfo info)
 {
+    // The player empties itself on a replaced project; the tree may have
+    // chosen the new project's recording before the player heard of it (a
+    // new project's import), so the tree's choice is shown again.
+    if (info.ProjectReplaced && IsFrameVisible())
+        if (CManagerProject* project = CManagerProject::GetExistingInstance(); project && project->IsOpen())
+            ShowSelectedNodeInPlayer();
     if (info.Recordings)
         m_player.RefreshShownRecording();
     if (info.VideoClips)

@@ -16,6 +16,7 @@
 class CWnd;
 class QWidget;
 class ITreeDragNode;
+class CSorvaneTreeView;
 
 class CAnalyzerPlayerColumn : public IPlayerView, public ICameraView, public IPlayerFrame, public IProjectListener
 {
@@ -34,6 +35,8 @@ public:
     bool RunPlayerCommand(UINT id);
     // The frame is shown or hidden: the player takes up or keeps its state.
     void OnFrameShown(bool shown);
+    // The tree whose nodes the player's items select.
+    void SetTree(CSorvaneTreeView* tree) { m_tree = tree; }
     // The tree's selected node and the frame's way to show it.
     void SetTreeSelection(std::function<ITreeDragNode*()> selected, std::function<void()> showSelected)
     {
@@ -50,13 +53,14 @@ public:
     void* GetSelectedTreeNode() override { return m_selectedNode ? m_selectedNode() : nullptr; }
     int GetTimelineLeftInset() override { return 0; }
     int GetTimelineMaxHeight() override { return 0; }
-    void OnTimelineMarkerActivated(ITavexEventMarker*) override {}
-    void OnTaskCreated(ITavexEventTask*) override {}
-    void SelectVideoClip(const std::shared_ptr<IProjectMovieClip>&) override {}
-    void OnMarkerCreated(ITavexEventMarker*) override {}
-    void SelectTask(ITavexEventTask*) override {}
-    void OnVideoClipCreated(const std::shared_ptr<IProjectMovieClip>&) override {}
-    void SelectTitleClip(const std::shared_ptr<IProjectClip>&) override {}
+    // The tree selects the item's node.
+    void OnTimelineMarkerActivated(ITavexEventMarker* marker) override;
+    void OnTaskCreated(ITavexEventTask* task) override { SelectTask(task); }
+    void SelectVideoClip(const std::shared_ptr<IProjectMovieClip>& clip) override;
+    void OnMarkerCreated(ITavexEventMarker* marker) override { OnTimelineMarkerActivated(marker); }
+    void SelectTask(ITavexEventTask* task) override;
+    void OnVideoClipCreated(const std::shared_ptr<IProjectMovieClip>& clip) override { SelectVideoClip(clip); }
+    void SelectTitleClip(const std::shared_ptr<IProjectClip>& clip) override;
     void OnPlayerModeChanged() override {}
     void OnPlayerContentChanged() override {}
     void ShowSelectedNodeInPlayer() override;
@@ -78,6 +82,7 @@ private:
     CAnalyzerPlayerView m_player;
     CCameraView m_camera;
     std::function<ITreeDragNode*()> m_selectedNode;
+    CSorvaneTreeView* m_tree = nullptr;
     std::function<void()> m_showSelected;
     bool m_playing = false;
     bool m_playingRanges = false;

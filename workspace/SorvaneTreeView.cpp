@@ -1,6 +1,7 @@
 #include <workspace/SorvaneTreeView.h>
 
 #include <workspace/FolderNodes.h>
+#include <workspace/ItemNodes.h>
 
 #include <controls/AppNotices.h>
 #include <project/ManagerProject.h>
@@ -9,6 +10,8 @@
 #include <resources/manager/workspace_ids.h>
 
 #include <QTreeWidget>
+
+#include <vector>
 
 CSorvaneTreeView::CSorvaneTreeView() : IProjectListener(FALSE) {}
 
@@ -164,6 +167,34 @@ CTavexStudy* CSorvaneTreeView::GetNodeStudy(CSuperTreeNode* node)
         at = n ? n->GetParentOwner() : nullptr;
     }
     return nullptr;
+}
+
+namespace {
+
+// The first node of the class over the whole tree that shows the item.
+template <class Node, class Item> CSuperTreeNode* FindItemNode(const CSuperTreeView& tree, int kind, const Item* item)
+{
+    std::vector<CSuperTreeNode*> nodes;
+    if (item)
+        tree.CollectChildrenOfKind(nodes, kind, true);
+    for (CSuperTreeNode* node : nodes)
+        if (auto* shown = dynamic_cast<Node*>(node); shown && shown->IsNodeFor(item))
+            return node;
+    return nullptr;
+}
+
+} // namespace
+
+void CSorvaneTreeView::SelectMarkerNode(const ITavexEventMarker* marker)
+{
+    if (CSuperTreeNode* node = FindItemNode<CSorvaneBookmarkNode>(*this, ITreeDragNode::Marker, marker))
+        SelectItem(node->GetItem(), true);
+}
+
+void CSorvaneTreeView::SelectTaskNode(const ITavexEventTask* task)
+{
+    if (CSuperTreeNode* node = FindItemNode<CSorvaneTaskNode>(*this, ITreeDragNode::Task, task))
+        SelectItem(node->GetItem(), true);
 }
 
 void CSorvaneTreeView::SelectStudyNode(CTavexStudy* study, int kind)

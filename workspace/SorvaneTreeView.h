@@ -21,6 +21,8 @@ class CStudyConfig;
 class CTavexStudy;
 class CSorvaneFolderNode;
 class CDisplaySurveyView;
+struct ITavexEventMarker;
+struct ITavexEventTask;
 
 namespace tavex::workspace {
 // The study details sheet over the study's definition, on a page (0 study
@@ -87,6 +89,9 @@ public:
     void SelectStudyNode(CTavexStudy* study, int kind);
     // Selects the first node that shows the clip (nothing when none does).
     void SelectMovieClipNode(const std::shared_ptr<IProjectMovieClip>& clip);
+    // The same for a marker's and a task's node.
+    void SelectMarkerNode(const ITavexEventMarker* marker);
+    void SelectTaskNode(const ITavexEventTask* task);
     // Quietly selects the clip's node and answers whether it is selected
     // now; any other clip clears the selection and tells the host.
     bool SelectClipNode(const std::shared_ptr<IProjectClip>& clip);

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -518,6 +519,13 @@ bool CSuperTreeView::OnSelChanging(const NMTREEVIEW* note)
     }
     m_refusedOld = oldNode;
     m_refusedNew = newNode;
+    // Our tree control announces a change once, so only a repeat within
+    // the same action is the control's: the user's next try asks again.
+    if (QWidget* tree = m_treeCtrl.GetWidget())
+        QTimer::singleShot(0, tree, [this, oldNode, newNode] {
+            if (m_refusedOld == oldNode && m_refusedNew == newNode)
+                m_refusedOld = m_refusedNew = nullptr;
+        });
     return false;
 }
 

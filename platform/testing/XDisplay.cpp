@@ -1,10 +1,11 @@
 #include <platform/testing/XDisplay.h>
 
 #include <platform/testing/Waits.h>
+#include <platform/testing/TestEnvironment.h>
 
 #include <QDir>
-#include <QFile>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -204,6 +205,11 @@ bool XDisplay::WaitForWindowManager(int timeoutMs) const
                 .contains(QStringLiteral("window id"));
         },
         timeoutMs);
+}
+
+bool XDisplay::WaitFor(const std::function<bool()>& condition, int timeoutMs)
+{
+    return tavex::testing::WaitFor(condition, timeoutMs);
 }
 
 bool XDisplay::WaitForStillScreen(int timeoutMs) const

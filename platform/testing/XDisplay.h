@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace tavex::testing {
 
 class XDisplay
@@ -67,6 +69,9 @@ public:
     // True once the screen shows another state than `before` (Screen()) and
     // has settled: for a step whose answer is drawn late on a busy machine.
     bool WaitForChangedScreen(const QImage& before, int timeoutMs = 10000) const;
+
+    // Waits until the condition holds (tavex::testing::WaitFor).
+    static bool WaitFor(const std::function<bool()>& condition, int timeoutMs);
 
 private:
     QString WaitForSearch(const QStringList& search, int timeoutMs) const;

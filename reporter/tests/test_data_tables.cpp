@@ -153,6 +153,26 @@ TEST(DataTable, TheExportIsQuotedTabSeparatedUtf16)
                                                     "\"say \"\"hi\"\"\"\t\"a  b\"\r\n")));
 }
 
+TEST(DataTable, TypedTextThatLooksLikeAFormulaIsDefusedAndNumbersStay)
+{
+    Hosted<CScalarDataTableWnd> hosted;
+    hosted.table.GetList().InsertColumn(0, CString(), 0, 100);
+    hosted.table.AddColumns({u"=HYPERLINK(\"x\")", u"B"});
+    // A participant's name and comments as a survey table would hold them.
+    hosted.table.AddRow(u"@SUM(A1)");
+    hosted.table.SetRowTexts({u"+cmd|' /C calc'!A0", u"-5"});
+    hosted.table.AddRow(u"Ann");
+    hosted.table.SetRowValues({-1.5, 2.0});
+    hosted.table.AddRow(u"\tindented");
+    hosted.table.SetRowTexts({u"-x", u"plain = text"});
+    EXPECT_EQ(hosted.Export(), Utf16(QStringLiteral("\"\"\t\"'=HYPERLINK(\"\"x\"\")\"\t\"B\"\r\n"
+                                                    "\"'@SUM(A1)\"\t\"'+cmd|' /C calc'!A0\"\t\"-5\"\r\n"
+                                                    "\"Ann\"\t\"-1.50\"\t\"2.00\"\r\n"
+                                                    "\"'\tindented\"\t\"'-x\"\t\"plain = text\"\r\n")));
+    // The table itself keeps the texts as typed.
+    EXPECT_EQ(hosted.table.GetList().GetItemText(0, 0), CString(u"@SUM(A1)"));
+}
+
 TEST(DataTable, PythonsCsvReadsTheExportBackAsTheCells)
 {
     if (QProcess::execute(QStringLiteral("python3"), {QStringLiteral("-c"), QStringLiteral("import csv")}) != 0)

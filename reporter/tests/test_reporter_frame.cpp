@@ -12,6 +12,7 @@
 #include <platform/win/ui/WinApp.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QMenuBar>
 
@@ -304,4 +305,54 @@ TEST_F(ReporterFrame, TheTreesReachTheGraphViewsTablesThroughTheFrameWhileItExis
         EXPECT_FALSE(commands->IsDataTableVisible());
     }
     EXPECT_EQ(GraphFrameCommands(), nullptr);
+}
+
+namespace {
+
+// The page the main window keeps the mode frames on, hidden until the main
+// window shows.
+class Page : public CWnd
+{
+public:
+    Page()
+    {
+        m_widget = new QWidget;
+        m_widget->resize(300, 200);
+        Attach(m_widget);
+    }
+    ~Page() override
+    {
+        Detach();
+        delete m_widget;
+    }
+    QWidget* m_widget;
+};
+
+} // namespace
+
+// As the program starts: the frame made hidden on a page the size of the
+// main window before its placement, moved to the saved rectangle, the stored
+// layout applied, and only then shown.
+TEST_F(ReporterFrame, TheStoredLeftWidthHoldsWhenTheFrameIsLaidOutBeforeItIsShown)
+{
+    for (const QSize created : {QSize(300, 200), QSize(0, 0), QSize(1000, 640)}) {
+        int left = 200, right = 0, tab = 0;
+        RECT templates{0, 0, 200, 180};
+        Page page;
+        page.m_widget->resize(created);
+        CReporterFrame frame(&host, CModeLayout{&left, &right, &tab}, &templates);
+        ASSERT_TRUE(frame.Create(nullptr, u"", WS_CHILD, RECT{0, 0, created.width(), created.height()}, &page));
+        page.m_widget->resize(1100, 700);
+        frame.MoveWindow(0, 0, 1000, 640, FALSE);
+        frame.ApplySavedLayout();
+        frame.RecalcLayout(TRUE);
+        page.m_widget->show();
+        frame.ShowWindow(SW_SHOW);
+        QApplication::processEvents();
+        QWidget* column = frame.GetLeftSplitter().GetWidget();
+        EXPECT_EQ(column->width(), 200) << created.width();
+        EXPECT_EQ(frame.GetTemplatesView()->GetWidget()->height(), 180) << created.width();
+        Shot(frame, QStringLiteral("laid-out-before-shown-%1").arg(created.width()));
+        frame.ShowWindow(SW_HIDE);
+    }
 }

@@ -7,7 +7,10 @@
 #include <workspace/AnalyzerFrame.h>
 #include <workspace/AnalyzerPlayerColumn.h>
 
+#include <tools/capturegen/RecordingFolders.h>
+#include <tools/capturegen/SampleCaptures.h>
 #include <tools/exampleproject/ExampleProject.h>
+#include <tools/packagegen/RecordingPackages.h>
 
 #include <media/CDShowControl.h>
 #include <player/timeline/PlayerPanelView.h>
@@ -25,6 +28,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QApplication>
 #include <QTest>
@@ -396,6 +400,10 @@ TEST_F(AnalyzerNodesTest, CtrlMAndCtrlTMakeAMarkerAndATaskThatTheSavedProjectRea
     player.Seek(6 * kSecond, true);
     QTest::keyClick(tree, Qt::Key_M, Qt::ControlModifier);
     Pump(100);
+    // The tree selects the new marker's node.
+    auto* markerNode = dynamic_cast<CSorvaneBookmarkNode*>(frame->GetSorvaneTree().GetSelectedNode());
+    ASSERT_NE(markerNode, nullptr) << "the new marker's node is selected";
+    EXPECT_EQ(markerNode->GetStart(), 6 * kSecond);
     player.SetSelection(11 * kSecond, 13 * kSecond, true, 1);
     // Back in the main window after the dialog, as a user is.
     frame->GetWidget()->window()->activateWindow();
@@ -405,6 +413,13 @@ TEST_F(AnalyzerNodesTest, CtrlMAndCtrlTMakeAMarkerAndATaskThatTheSavedProjectRea
     QTest::keyClick(tree, Qt::Key_T, Qt::ControlModifier);
     Pump(100);
     EXPECT_EQ(MarkersAndTasks(first), std::make_pair(markers + 1, tasks + 1));
+    // The new task's node is selected and the strip shows the task.
+    auto* taskNode = dynamic_cast<CSorvaneTaskNode*>(frame->GetSorvaneTree().GetSelectedNode());
+    ASSERT_NE(taskNode, nullptr) << "the new task's node is selected";
+    EXPECT_EQ(taskNode->GetStart(), 11 * kSecond);
+    EXPECT_EQ(taskNode->GetEnd(), 13 * kSecond);
+    ASSERT_NE(player.GetStrip(), nullptr);
+    EXPECT_TRUE(player.GetStrip()->IsShowingTask());
     Shot(frame->GetWidget(), QStringLiteral("offscreen-6-marker-and-task-made"));
 
     // Saved, closed and opened again: both are read back from the files.
@@ -424,6 +439,107 @@ TEST_F(AnalyzerNodesTest, CtrlMAndCtrlTMakeAMarkerAndATaskThatTheSavedProjectRea
     for (CSorvaneTaskNode* task : NodesOf<CSorvaneTaskNode>(QStringLiteral("Participant 1")))
         found = found || (task->GetStart() == 11 * kSecond && task->GetEnd() == 13 * kSecond);
     EXPECT_TRUE(found) << "the new task spans the selection";
+}
+
+} // namespace
+
+namespace {
+
+// A recording package as the recorder packs it: ten seconds of screen
+// video with sound, a camera, the capture files with their markers.
+QString MakePackage(const QString& folder, const char16_t* guid, const char16_t* participant)
+{
+    namespace gen = tavex::capturegen;
+    const QString media = folder + QStringLiteral("/media");
+    QDir().mkpath(media);
+    const QString screen = media + QStringLiteral("/Rec1.scr.asf"), camera = media + QStringLiteral("/Rec1.cam.asf");
+    if (!QFile::exists(screen) && (!gen::MakeScreenAsf(screen, 10.0) || !gen::MakeCameraAsf(camera, 10.0)))
+        return {};
+    tavex::packagegen::PackageSpec recipe;
+    gen::SummarySpec& summary = recipe.summary;
+    summary.guid = guid;
+    summary.segments.push_back({u"Rec1", 5000, 15000, 5000, 15000});
+    summary.endTime = summary.startTime + 10ull * kSecond;
+    summary.screenCodecCode = 0;
+    summary.screenCodecName = u"";
+    summary.userFields = {{u"Participant", participant}};
+    summary.studyGuid = u"8b0d6e42-51a7-4f0e-9c61-2e4f000000ff";
+    summary.studyName = u"Order Form Study";
+    for (const gen::SampleFile& file : gen::SampleRecordingFiles(5000))
+        recipe.files.emplace_back(
+            QString::fromStdString(file.fileName),
+            QByteArray(reinterpret_cast<const char*>(file.bytes.data()), static_cast<qsizetype>(file.bytes.size())));
+    for (const QString& path : {screen, camera})
+        recipe.files.emplace_back(QFileInfo(path).fileName(), ReadBytes(path));
+    const QString package = folder + u'/' + QString::fromStdU16String(participant) + QStringLiteral(".rdg");
+    return tavex::packagegen::MakeRecordingPackage(package, recipe) ? package : QString();
+}
+
+class AnalyzerImportTest : public AnalyzerOnExampleTest
+{
+protected:
+    // The frame shown with no project, as the program stands before its
+    // start-up dialog's new project.
+    void ShowFrameWithoutProject()
+    {
+        main.Install();
+        const QString projects = home + QStringLiteral("/Projects");
+        QDir().mkpath(projects);
+        main.baseProjectPath = C(projects);
+        frame = std::make_unique<CAnalyzerFrame>(&modeHost, CModeLayout{});
+        ASSERT_TRUE(frame->Create(nullptr, u"", WS_OVERLAPPEDWINDOW, RECT{0, 0, 950, 640}));
+        GetProjectTrees().analyze = GetProjectTrees().active = &frame->GetSorvaneTree();
+        frame->ShowWindow(SW_SHOW);
+        Pump(50);
+    }
+    std::shared_ptr<QVXSorvaSession> SelectedRecording()
+    {
+        return CSorvaneTreeView::GetNodeSession(frame->GetSorvaneTree().GetSelectedNode());
+    }
+};
+
+TEST_F(AnalyzerImportTest, ARecordingImportedIntoANewProjectOrLaterIsInThePlayerWhenSelected)
+{
+    const QString packages = home + QStringLiteral("/packages");
+    const QString first = MakePackage(packages, u"8b0d6e42-51a7-4f0e-9c61-2e4f00000001", u"Participant 1");
+    const QString second = MakePackage(packages, u"8b0d6e42-51a7-4f0e-9c61-2e4f00000002", u"Participant 2");
+    ASSERT_FALSE(first.isEmpty());
+    ASSERT_FALSE(second.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(ShowFrameWithoutProject());
+    CAnalyzerPlayerView& player = frame->GetPlayerColumn().Player();
+    EXPECT_EQ(player.GetPlayerMode(), CPlayerViewBase::kWelcome);
+
+    // The new project's import: its recording is selected and shown.
+    CStringArray files;
+    files.Add(C(first));
+    ASSERT_TRUE(Project()->NewProject(u"Study A", files))
+        << (boxes.empty() ? std::string() : boxes.front().text.toStdString());
+    Pump(300);
+    std::shared_ptr<QVXSorvaSession> selected = SelectedRecording();
+    ASSERT_TRUE(selected) << "the imported recording is selected";
+    EXPECT_EQ(player.GetSessionGuid(), selected->GetGUID());
+    EXPECT_EQ(player.GetPlayerMode(), CPlayerViewBase::kRecording);
+    EXPECT_EQ(player.GetCaption(), CString(u"Recording - Participant 1"));
+    ASSERT_NE(player.GetCurrentPreview(), nullptr);
+    EXPECT_TRUE(player.GetCurrentPreview()->IsLoaded());
+    Shot(frame->GetWidget(), QStringLiteral("offscreen-import-1-new-project"));
+
+    // File > Import's way: the second recording joins; the selected one
+    // stays in the player.
+    std::vector<std::shared_ptr<QVXSorvaSession>> imported;
+    Project()->BeginUpdate();
+    Project()->ImportFiles(C(second), imported);
+    Project()->EndUpdate();
+    Pump(300);
+    ASSERT_EQ(imported.size(), 1u);
+    selected = SelectedRecording();
+    ASSERT_TRUE(selected);
+    EXPECT_EQ(player.GetSessionGuid(), selected->GetGUID());
+    EXPECT_EQ(player.GetPlayerMode(), CPlayerViewBase::kRecording);
+    ASSERT_NE(player.GetCurrentPreview(), nullptr);
+    EXPECT_TRUE(player.GetCurrentPreview()->IsLoaded());
+    Shot(frame->GetWidget(), QStringLiteral("offscreen-import-2-imported"));
+    EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? std::string() : boxes.front().text.toStdString());
 }
 
 } // namespace

@@ -167,6 +167,28 @@ TEST_F(SuperTreeTest, ARefusedPairIsRefusedOnceMoreUnaskedThenAskedAgain)
     EXPECT_EQ(view.GetSelectedNode(), b);
 }
 
+TEST_F(SuperTreeTest, ARefusedChangeTriedAgainByTheUserAsksAgain)
+{
+    TestNode* a = Add(&view, 3, u"a");
+    TestNode* b = Add(&view, 3, u"b");
+    view.SelectItem(a->GetItem(), false);
+    host.asked.clear();
+    host.allow = false;
+    // Two clicks on b, as the user makes them: each asks (the first
+    // answered Cancel, the second Yes).
+    QTreeWidget* widget = view.GetTree().GetTreeWidget();
+    QTreeWidgetItem* itemB = b->GetItem();
+    widget->setCurrentItem(itemB);
+    Pump(20);
+    EXPECT_EQ(host.asked.size(), 1u);
+    EXPECT_EQ(view.GetSelectedNode(), a);
+    host.allow = true;
+    widget->setCurrentItem(itemB);
+    Pump(20);
+    EXPECT_EQ(host.asked.size(), 2u);
+    EXPECT_EQ(view.GetSelectedNode(), b);
+}
+
 TEST_F(SuperTreeTest, TheDeleteKeyPostsTheCommandOfTheNodesKind)
 {
     const std::vector<std::pair<int, UINT>> table = {{1, 1009},  {2, 1058},   {3, 32880}, {4, 1055}, {5, 1055},

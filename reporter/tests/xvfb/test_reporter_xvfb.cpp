@@ -14,9 +14,14 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -115,6 +120,58 @@ protected:
         return {};
     }
 
+    // The window's place on the screen and its size.
+    QRect WindowRect(const QString& window) const
+    {
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("(-?\\d+),(-?\\d+) (\\d+)x(\\d+)")).match(m_display.Geometry(window));
+        return m.hasMatch()
+                   ? QRect(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt())
+                   : QRect();
+    }
+    // The Graph mode's columns as a shot shows them, in the window's
+    // coordinates: the top border of the first title of the left column
+    // (the templates) and of the right one (the graph configuration), the
+    // topmost long run of the title border's grey above a title's gradient
+    // at each left end.
+    struct Columns {
+        QRect left, right;
+    };
+    Columns FindColumns(const QString& shot, const QString& window) const
+    {
+        const QImage image = QImage(shot).convertToFormat(QImage::Format_RGB32);
+        const QRect place = WindowRect(window);
+        const QRgb border = qRgb(159, 159, 159);
+        std::vector<QRect> runs;
+        const QRect area = place.intersected(image.rect());
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right();) {
+                if (image.pixel(x, y) != border) {
+                    ++x;
+                    continue;
+                }
+                int end = x;
+                while (end <= area.right() && image.pixel(end, y) == border)
+                    ++end;
+                const bool known = std::any_of(runs.begin(), runs.end(), [&](const QRect& r) {
+                    return std::abs(r.left() + place.left() - x) <= 4;
+                });
+                // A title's gradient lies below its border: bluish, not grey.
+                const QRgb below = y + 3 <= area.bottom() ? image.pixel(x + 3, y + 3) : border;
+                if (end - x >= 150 && !known && qBlue(below) > qRed(below) + 3)
+                    runs.push_back(QRect(x - place.left(), y - place.top(), end - x, 1));
+                x = end;
+            }
+        }
+        std::sort(runs.begin(), runs.end(), [](const QRect& a, const QRect& b) { return a.left() < b.left(); });
+        Columns columns;
+        if (runs.size() >= 2) {
+            columns.left = runs[0];
+            columns.right = runs[1];
+        }
+        return columns;
+    }
+
     tavex::testing::XDisplay m_display;
     QProcess m_program;
     QString m_project;
@@ -129,48 +186,60 @@ TEST_F(ReporterXvfb, AGraphIsMadeFromTheButtonsMenusAndTurnedTo3DInItsSheet)
     // The Graph tab, the second of the vertical tabs.
     Click(window, 32, 147);
     Grab(QStringLiteral("2-graph-tab"));
+    // The columns' places, from the shot: the left one keeps the stored
+    // width of 200 (the title's border lies inside the pane's 2-pixel edges).
+    const Columns columns = FindColumns(Shot(QStringLiteral("2-graph-tab")), window);
+    ASSERT_FALSE(columns.left.isNull());
+    ASSERT_FALSE(columns.right.isNull());
+    EXPECT_NEAR(columns.left.width(), 196, 4);
+    const int left = columns.left.left(), right = columns.right.left(), top = columns.right.top();
     // "Create new graph" in the templates pane.
-    Click(window, 124, 117);
+    Click(window, left + 48, columns.left.top() + 46);
     Grab(QStringLiteral("3-new-graph"));
     // The category button's menu.
-    Click(window, 250, 150);
+    Click(window, right + 68, top + 79);
     Grab(QStringLiteral("4-category-menu"));
-    Pick(window, 251, 326); // "Task Analysis"
+    Pick(window, right + 69, top + 255); // "Task Analysis"
     Grab(QStringLiteral("5-task-analysis"));
     // The metric button beside it.
-    Click(window, 380, 150);
+    Click(window, right + 198, top + 79);
     Grab(QStringLiteral("6-metric-menu"));
-    Pick(window, 381, 261); // "Time On Task"
+    Pick(window, right + 199, top + 190); // "Time On Task"
     QThread::msleep(1500);
     Grab(QStringLiteral("7-time-on-task"));
-    // The graph's menu.
-    Click(window, 500, 450, 3);
+    // The graph's menu, in the middle of the graph preview; its entries
+    // open from the click.
+    const int gx = (right + columns.right.right()) / 2, gy = top + 379;
+    Click(window, gx, gy, 3);
     Grab(QStringLiteral("8-graph-menu"));
-    Tool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("542"),
-          QStringLiteral("460")});
+    Tool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(gx + 42),
+          QString::number(gy + 10)});
     QThread::msleep(800);
     Grab(QStringLiteral("9-view-menu"));
     // Into the submenu along its first row, then down to "Details By Participant".
-    Tool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("720"),
-          QStringLiteral("460")});
+    Tool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(gx + 220),
+          QString::number(gy + 10)});
     QThread::msleep(300);
-    Pick(window, 760, 548);
+    Pick(window, gx + 260, gy + 98);
     QThread::msleep(1000);
     Grab(QStringLiteral("10-details-by-participant"));
     // Properties from the graph's menu.
-    Click(window, 500, 450, 3);
-    Pick(window, 563, 620);
+    Click(window, gx, gy, 3);
+    Pick(window, gx + 63, gy + 170);
     const QString sheet = WaitForWindowStarting(QStringLiteral("Graph Properties"));
     EXPECT_FALSE(sheet.isEmpty());
     QThread::msleep(800);
     Grab(QStringLiteral("11-properties"));
-    Click(window, 564, 381); // "3D"
+    // The sheet's own controls, from its top left corner.
+    Click(sheet, 182, 122); // "3D"
     Grab(QStringLiteral("12-3d-checked"));
-    Click(window, 635, 643); // OK
+    Click(sheet, 253, 384); // OK
     QThread::msleep(800);
     Grab(QStringLiteral("13-3d"));
     // Save Graph As "Times" (the name field holds "Unnamed Graph").
-    Click(window, 782, 651);
+    // Its button at the bottom right of the graph preview.
+    const QRect place = WindowRect(window);
+    Click(window, columns.right.right() - 155, place.height() - 49);
     Grab(QStringLiteral("14-save-as"));
     Click(window, 463, 382);
     Key(QStringLiteral("ctrl+a"), 200);

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-namespace tavex::e2e {
+namespace tavex::testing {
 
 class ScreenFrames
 {
@@ -34,4 +34,4 @@ private:
     std::vector<QImage> m_frames;
 };
 
-} // namespace tavex::e2e
+} // namespace tavex::testing

@@ -1,11 +1,11 @@
-#include <e2e/ScreenFrames.h>
+#include <platform/testing/ScreenFrames.h>
 
 #include <QProcess>
 
 #include <cstdlib>
 #include <limits>
 
-namespace tavex::e2e {
+namespace tavex::testing {
 
 namespace {
 
@@ -112,4 +112,4 @@ int ScreenFrames::Identify(const QImage& picture, QPoint at) const
     return bestScore < kClose ? best : -1;
 }
 
-} // namespace tavex::e2e
+} // namespace tavex::testing
