@@ -1,6 +1,7 @@
 // A first session with the program, driven as an analyst drives it on a
-// desktop: a new project, an import, the study configuration editor, and a
-// restart that finds the project again. Each step leaves a picture and a
+// desktop: a new project, an import, the Analyze player, a marker, a
+// keystroke search, a Time On Task graph, the study configuration editor,
+// and a restart that finds the project again. Each step leaves a picture and a
 // line with its time in build/screenshots/e2e; a step the program cannot do
 // yet is logged as "not yet" with what it waits for, and not run.
 #include <platform/testing/ScreenFrames.h>
@@ -650,9 +651,10 @@ TEST_F(FirstSession, FromANewProjectThroughImportAndConfigurationToARestart)
         m_driver.Keys(main, {QStringLiteral("ctrl+s")});
         EXPECT_TRUE(SessionDriver::WaitFor([&] { return GraphsHold(graphName); }, 30000))
             << "the study's graph file holds the saved graph";
+        m_driver.Log(QStringLiteral("   not yet: the graph's BMP and EMF picture exports are not driven"));
     });
     NotYet(7, QStringLiteral("present"),
-           QStringLiteral("needs the recording's task from step 3 and the graph of step 6"));
+           QStringLiteral("the storyboard's clip drags and the production wizard are not driven yet"));
     NotYet(8, QStringLiteral("tavexplay"), QStringLiteral("needs the production of step 7"));
     NotYet(9, QStringLiteral("package"), QStringLiteral("needs the production of step 7"));
 
