@@ -180,6 +180,18 @@ protected:
             m_driver.Keys(dialog, {QStringLiteral("Return")});
         ASSERT_TRUE(m_driver.Gone(title)) << "the dialog " << title.toStdString() << " closes";
     }
+    // Names the file in the program's export dialog of that title and waits
+    // for the file to be written.
+    void ExportTo(const QString& title, const QString& path)
+    {
+        const QString dialog = m_driver.Visible(title);
+        ASSERT_FALSE(dialog.isEmpty()) << "the dialog " << title.toStdString();
+        m_driver.Keys(dialog, {QStringLiteral("ctrl+a")});
+        m_driver.Type(path);
+        m_driver.Keys(dialog, {QStringLiteral("Return")});
+        ASSERT_TRUE(m_driver.Gone(title)) << "the dialog " << title.toStdString() << " closes";
+        ASSERT_TRUE(SessionDriver::WaitFor([&] { return QFileInfo(path).size() > 0; }, 30000)) << path.toStdString();
+    }
     QString ProjectFolder() const { return tavex::testing::Home() + QStringLiteral("/documents/Tavex/Study A"); }
     QString ProjectFile() const { return ProjectFolder() + QStringLiteral("/Study A.tpr"); }
     // An XPath value of a file through xmllint, as a user's script reads it.
@@ -505,13 +517,7 @@ TEST_F(FirstSession, FromANewProjectThroughImportAndConfigurationToARestart)
         const QString csv = tavex::testing::Home() + QStringLiteral("/keystrokes.csv");
         m_driver.ClickAt(firstRow, 1, 3);
         m_driver.Tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("x")}); // Export Results...
-        const QString exportTo = m_driver.Visible(QStringLiteral("Export Data To"));
-        ASSERT_FALSE(exportTo.isEmpty()) << "Export Results asks for the file";
-        m_driver.Keys(exportTo, {QStringLiteral("ctrl+a")});
-        m_driver.Type(csv);
-        m_driver.Keys(exportTo, {QStringLiteral("Return")});
-        ASSERT_TRUE(m_driver.Gone(QStringLiteral("Export Data To")));
-        ASSERT_TRUE(SessionDriver::WaitFor([&] { return QFileInfo(csv).size() > 0; }, 30000)) << csv.toStdString();
+        ASSERT_NO_FATAL_FAILURE(ExportTo(QStringLiteral("Export Data To"), csv)) << "Export Results asks for the file";
         const QList<QStringList> rows = CsvRows(csv, QStringLiteral("utf-16"));
         ASSERT_GE(rows.size(), 1) << "the export's title row";
         ASSERT_GE(rows[0].size(), 2);
@@ -598,13 +604,8 @@ TEST_F(FirstSession, FromANewProjectThroughImportAndConfigurationToARestart)
         Shot(QStringLiteral("06-graph-menu"));
         m_driver.Tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("x")});
         m_driver.Tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("d")});
-        const QString exportTo = m_driver.Visible(QStringLiteral("Export Table Data"));
-        ASSERT_FALSE(exportTo.isEmpty()) << "Export As > Data... asks for the file";
-        m_driver.Keys(exportTo, {QStringLiteral("ctrl+a")});
-        m_driver.Type(table);
-        m_driver.Keys(exportTo, {QStringLiteral("Return")});
-        ASSERT_TRUE(m_driver.Gone(QStringLiteral("Export Table Data")));
-        ASSERT_TRUE(SessionDriver::WaitFor([&] { return QFileInfo(table).size() > 0; }, 30000)) << table.toStdString();
+        ASSERT_NO_FATAL_FAILURE(ExportTo(QStringLiteral("Export Table Data"), table))
+            << "Export As > Data... asks for the file";
         const QList<QStringList> rows = CsvRows(table, QStringLiteral("utf-16"), QStringLiteral("\t"));
         for (const QStringList& row : rows)
             m_driver.Log(QStringLiteral("   table %1").arg(row.join(u'|')));
