@@ -447,8 +447,11 @@ void Segments::Paint(QPainter* dc, const CRect& rect)
     if (!m_selectionHidden) {
         b = std::max(m_scale->TimeToX(std::min(m_selStart->GetStart(), m_selEnd->GetStart())), left);
         c = std::max(m_scale->TimeToX(std::max(m_selStart->GetStart(), m_selEnd->GetStart())), left);
+        // Cut at the update's right edge itself: cutting the right margin
+        // off too painted the band over the selection in every partial
+        // update (the playhead's), leaving bars behind a moving playhead.
         if (box.right() + 1 < c) {
-            c = box.right() + 1 - m_scale->rightMargin;
+            c = box.right() + 1;
             b = std::min(b, c);
         }
     }

@@ -2,6 +2,7 @@
 #include <platform/win/StringTable.h>
 #include <platform/win/ui/MenuResources.h>
 
+#include <resources/manager/player_ids.h>
 #include <resources/manager/shell_ids.h>
 
 const WCHAR kManagerVersionText[] = u"2.0.1";
@@ -130,7 +131,8 @@ const MenuTemplate kMainMenu{
          }},
     }};
 
-constexpr WORD kVkF1 = 0x70, kVkF4 = 0x73, kVkF7 = 0x76, kVkUp = 0x26, kVkDown = 0x28, kVkDelete = 0x2E;
+constexpr WORD kVkF1 = 0x70, kVkF4 = 0x73, kVkF7 = 0x76, kVkUp = 0x26, kVkDown = 0x28, kVkDelete = 0x2E,
+               kVkSpace = 0x20;
 const AcceleratorTemplate kMainAccelerators{IDR_MAINFRAME,
                                             {
                                                 {FVIRTKEY | FCONTROL, 'N', 57600},
@@ -144,6 +146,10 @@ const AcceleratorTemplate kMainAccelerators{IDR_MAINFRAME,
                                                 {FVIRTKEY, kVkF1, 32867},
                                                 {FVIRTKEY | FCONTROL, kVkUp, 32938},
                                                 {FVIRTKEY | FCONTROL, kVkDown, 32937},
+                                                // The player's transport: play/pause, the item, the selection.
+                                                {FVIRTKEY, kVkSpace, ID_PLAYER_PLAY_PAUSE},
+                                                {FVIRTKEY | FCONTROL | FSHIFT, kVkSpace, ID_PLAYER_PLAY_TASK},
+                                                {FVIRTKEY | FCONTROL | FALT, kVkSpace, ID_PLAYER_PLAY_SELECTION},
                                             }};
 
 const bool kMenuRegistered = [] {

@@ -14,6 +14,8 @@
 
 #include <QPointer>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 class QAction;
@@ -21,6 +23,7 @@ class QMenu;
 class QMenuBar;
 class QTimer;
 class CFrameWidget;
+class CSCBMiniDockFrameWnd;
 
 constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000);
 constexpr DWORD WS_OVERLAPPED = 0x00000000;
@@ -98,6 +101,12 @@ public:
     BOOL LoadMenuResource(UINT menuId);
     // The number of the menu the bar shows, 0 before one was loaded.
     UINT GetMenuId() const { return m_menuId; }
+    // The menu the frame goes back to when a borrowed menu is given up: the
+    // one it was created with until another is made its default.
+    void SetDefaultMenu(UINT menuId) { m_defaultMenuId = menuId; }
+    UINT GetDefaultMenu() const { return m_defaultMenuId; }
+    // The default menu on the bar again; FALSE without one.
+    BOOL RestoreDefaultMenu() { return m_defaultMenuId ? LoadMenuResource(m_defaultMenuId) : FALSE; }
     // The menu item of a command (first found), null without one.
     QAction* FindMenuItem(UINT id) const;
     // The frame's accelerator table, null without one.
@@ -113,6 +122,8 @@ public:
     CWnd* GetPaneWindow() const;
 
     std::vector<CControlBar*> m_listControlBars;
+    // The class of the small frames its bars float in; none: the kit's own.
+    std::function<std::unique_ptr<CSCBMiniDockFrameWnd>()> m_pFloatingFrameClass;
 
 protected:
     bool OnEvent(QEvent* event) override;
@@ -128,6 +139,7 @@ private:
     const AcceleratorTemplate* m_accelerators = nullptr;
     DWORD m_dockAlignments = 0;
     UINT m_menuId = 0;
+    UINT m_defaultMenuId = 0;
     QPointer<QTimer> m_idleTimer;
     bool m_inLayout = false;
 };

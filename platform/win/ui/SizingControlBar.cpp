@@ -69,6 +69,35 @@ public:
 
 } // namespace
 
+// ---- CSCBMiniDockFrameWnd ----
+
+CSCBMiniDockFrameWnd::~CSCBMiniDockFrameWnd() = default;
+
+BOOL CSCBMiniDockFrameWnd::Create(CWnd* parent, DWORD barStyle)
+{
+    if (GetWidget())
+        return FALSE;
+    QWidget* owner = parent && parent->GetWidget() ? parent->GetWidget()->window() : nullptr;
+    auto* frame = new QWidget(owner, Qt::Tool);
+    frame->setObjectName(QStringLiteral("FloatingFrame"));
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_movableFrame = !(barStyle & CBRS_SIZE_DYNAMIC);
+    // Its moves and size changes reach OnEvent.
+    SubclassWindow(frame);
+    return TRUE;
+}
+
+bool CSCBMiniDockFrameWnd::OnEvent(QEvent* event)
+{
+    const bool handled = CWnd::OnEvent(event);
+    if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+        OnFrameMovedOrSized();
+    return handled;
+}
+
+// ---- CSizingControlBar ----
+
 CSizingControlBar::CSizingControlBar() = default;
 
 CSizingControlBar::~CSizingControlBar()
@@ -285,14 +314,16 @@ void CSizingControlBar::FloatAt(POINT point, DWORD style)
     if (!w)
         return;
     if (!m_floatFrame) {
-        m_floatFrame = std::make_unique<CWnd>();
-        QWidget* owner = m_pDockSite && m_pDockSite->GetWidget() ? m_pDockSite->GetWidget()->window() : nullptr;
-        auto* frame = new QWidget(owner, Qt::Tool);
-        frame->setObjectName(QStringLiteral("FloatingFrame"));
-        frame->setWindowTitle(w->windowTitle());
-        auto* layout = new QVBoxLayout(frame);
-        layout->setContentsMargins(0, 0, 0, 0);
-        m_floatFrame->Attach(frame);
+        if (m_pDockSite && m_pDockSite->m_pFloatingFrameClass)
+            m_floatFrame = m_pDockSite->m_pFloatingFrameClass();
+        if (!m_floatFrame)
+            m_floatFrame = std::make_unique<CSCBMiniDockFrameWnd>();
+        if (!m_floatFrame->Create(m_pDockSite, m_dwStyle)) {
+            m_floatFrame.reset();
+            return;
+        }
+        m_floatFrame->SetBar(this);
+        m_floatFrame->GetWidget()->setWindowTitle(w->windowTitle());
     }
     QWidget* frame = m_floatFrame->GetWidget();
     if (!IsFloating()) {

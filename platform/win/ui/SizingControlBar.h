@@ -33,6 +33,32 @@ constexpr LRESULT HTBOTTOM = 15;
 DWORD AlignmentOfDockBar(UINT dockBarId);
 UINT DockBarOfAlignment(DWORD alignment);
 
+class CSizingControlBar;
+
+// The kit's floating frame: a small tool window without a title of its own
+// that holds one floating bar. A dock site may name a class of its own for
+// its bars (`CFrameWnd::m_pFloatingFrameClass`).
+class CSCBMiniDockFrameWnd : public CWnd
+{
+public:
+    ~CSCBMiniDockFrameWnd() override;
+    // The frame window, owned by the parent's top-level window; the bar
+    // style's 0x4 bit leaves the frame's edges for sizing only (not moving).
+    virtual BOOL Create(CWnd* parent, DWORD barStyle);
+    CSizingControlBar* GetBar() const { return m_bar; }
+    void SetBar(CSizingControlBar* bar) { m_bar = bar; }
+    bool IsMovableFrame() const { return m_movableFrame; }
+
+protected:
+    bool OnEvent(QEvent* event) override;
+    // After each move or size change of the frame.
+    virtual void OnFrameMovedOrSized() {}
+
+private:
+    CSizingControlBar* m_bar = nullptr;
+    bool m_movableFrame = true;
+};
+
 class CSizingControlBar : public CControlBar
 {
 public:
@@ -104,7 +130,7 @@ protected:
 
 private:
     void ShowFloatingFrameWhenReady();
-    std::unique_ptr<CWnd> m_floatFrame;
+    std::unique_ptr<CSCBMiniDockFrameWnd> m_floatFrame;
     QWidget* m_client = nullptr;
     LRESULT m_tracking = HTNOWHERE;
     POINT m_trackStart{0, 0};

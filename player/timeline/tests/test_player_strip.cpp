@@ -340,6 +340,37 @@ TEST(PlayerViewTest, PlayheadDragSeeksInOrder)
     f.Shot(QStringLiteral("playhead_dragged"));
 }
 
+TEST(PlayerLinesTest, APartOfTheSegmentsLinePaintsAsTheWholeLineDoes)
+{
+    // A moving playhead repaints only around itself: those pieces must
+    // look as the line painted whole, inside and outside the selection.
+    struct Case {
+        const char* what;
+        LONGLONG start, end;
+    };
+    const Case cases[] = {
+        {"everything selected", 0, kLength},
+        {"a selection right of the piece", kLength / 2, kLength * 3 / 4},
+        {"a selection around the piece", kLength / 10, kLength * 9 / 10},
+        {"a selection ending inside the piece", kLength / 10, kLength / 4},
+    };
+    for (const Case& c : cases) {
+        StripFixture f;
+        f.strip.ShowSelection(false);
+        f.strip.SetSelection(c.start, c.end, true);
+        f.strip.SetPlayheadTime(kLength / 4, false);
+        CPanelLine* line = f.Seg();
+        const QSize size = line->GetWidget()->size();
+        QImage whole(size, QImage::Format_RGB32);
+        line->PaintInto(whole, QRegion(QRect(QPoint(0, 0), size)));
+        const QRect piece(f.X(kLength / 4) - 8, 0, 16, size.height());
+        QImage part(size, QImage::Format_RGB32);
+        part.fill(Qt::black);
+        line->PaintInto(part, QRegion(piece));
+        EXPECT_EQ(part.copy(piece), whole.copy(piece)) << c.what;
+    }
+}
+
 TEST(PlayerViewTest, PaintsMatchObjectsDrawnOneByOne)
 {
     StripFixture f;
