@@ -1,14 +1,13 @@
 #include <e2e/SessionDriver.h>
 
 #include <platform/testing/TestEnvironment.h>
+#include <platform/testing/Waits.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSize>
 #include <QTextStream>
-#include <QThread>
 
 namespace tavex::e2e {
 
@@ -52,13 +51,7 @@ bool SessionDriver::Start(QString& error)
         error = QStringLiteral("openbox did not start (it is in tools/debian-packages.txt)");
         return false;
     }
-    // The window manager is up once it names its check window on the root.
-    const bool up = WaitFor(
-        [this] {
-            return Tool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
-                .contains(QStringLiteral("window id"));
-        },
-        30000);
+    const bool up = m_display.WaitForWindowManager(30000);
     if (!up)
         error = QStringLiteral("openbox did not take the display");
     return up;
@@ -93,22 +86,12 @@ QString SessionDriver::Tool(const QString& program, const QStringList& arguments
 
 QString SessionDriver::Visible(const QString& title, int timeoutMs) const
 {
-    const QString pattern = QStringLiteral("^") + QRegularExpression::escape(title) + QStringLiteral("$");
-    QString found;
-    WaitFor(
-        [&] {
-            found = Tool(QStringLiteral("xdotool"),
-                         {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), pattern})
-                        .section(u'\n', -1);
-            return !found.isEmpty();
-        },
-        timeoutMs);
-    return found;
+    return m_display.WaitForVisibleWindow(title, timeoutMs);
 }
 
 bool SessionDriver::Gone(const QString& title, int timeoutMs) const
 {
-    return WaitFor([&] { return Visible(title, 0).isEmpty(); }, timeoutMs);
+    return m_display.WaitForNoVisibleWindow(title, timeoutMs);
 }
 
 QString SessionDriver::VisibleNames() const
@@ -138,6 +121,14 @@ QSize SessionDriver::SizeOf(const QString& window) const
     return size.size() == 2 ? QSize(size[0].toInt(), size[1].toInt()) : QSize();
 }
 
+QRect SessionDriver::PlaceOf(const QString& window) const
+{
+    const QString geometry = m_display.Geometry(window);
+    const QStringList at = geometry.section(u' ', 0, 0).split(u',');
+    const QSize size = SizeOf(window);
+    return at.size() == 2 && size.isValid() ? QRect(QPoint(at[0].toInt(), at[1].toInt()), size) : QRect();
+}
+
 void SessionDriver::Keys(const QString& window, const QStringList& keys) const
 {
     Tool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
@@ -159,9 +150,16 @@ void SessionDriver::Click(const QString& window, int x, int y, int clicks) const
           QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(clicks), QStringLiteral("1")});
 }
 
+void SessionDriver::ClickAt(QPoint at, int clicks, int button) const
+{
+    Tool(QStringLiteral("xdotool"),
+         {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
+          QStringLiteral("--repeat"), QString::number(clicks), QString::number(button)});
+}
+
 bool SessionDriver::WaitFor(const std::function<bool()>& condition, int timeoutMs)
 {
-    return tavex::testing::XDisplay::WaitFor(condition, timeoutMs);
+    return tavex::testing::WaitFor(condition, timeoutMs);
 }
 
 bool SessionDriver::WaitForStillScreen(int timeoutMs)

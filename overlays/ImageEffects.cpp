@@ -13,20 +13,22 @@
 namespace {
 
 // The image's pixels copied onto a cleared ARGB canvas at (x, y), clipped.
+// The clip is worked out once, so each row is one copy.
 void CopyOnto(QImage& canvas, const QImage& image, int x, int y)
 {
     const QImage src = image.convertToFormat(QImage::Format_ARGB32);
+    const long long first = std::max(0LL, -static_cast<long long>(x));
+    const long long last = std::min<long long>(src.width(), static_cast<long long>(canvas.width()) - x);
+    if (first >= last)
+        return;
+    const auto count = static_cast<std::size_t>(last - first);
     for (int row = 0; row < src.height(); ++row) {
-        const int ty = row + y;
+        const long long ty = static_cast<long long>(row) + y;
         if (ty < 0 || ty >= canvas.height())
             continue;
         const auto* in = reinterpret_cast<const QRgb*>(src.constScanLine(row));
-        auto* out = reinterpret_cast<QRgb*>(canvas.scanLine(ty));
-        for (int col = 0; col < src.width(); ++col) {
-            const int tx = col + x;
-            if (tx >= 0 && tx < canvas.width())
-                out[tx] = in[col];
-        }
+        auto* out = reinterpret_cast<QRgb*>(canvas.scanLine(static_cast<int>(ty)));
+        std::copy_n(in + first, count, out + (first + x));
     }
 }
 
@@ -173,9 +175,10 @@ std::unique_ptr<QImage> MakeShadowImage(const QImage& image, double radius, doub
     auto canvas = std::make_unique<QImage>(Canvas(image.width() + 2 * R, image.height() + 2 * R));
     CopyOnto(*canvas, image, R, R);
     BlurBitmap(*canvas, radius, factor, threePass, BlurAlpha);
-    for (int y = 0; y < canvas->height(); ++y) {
+    const int w = canvas->width(), h = canvas->height();
+    for (int y = 0; y < h; ++y) {
         auto* row = reinterpret_cast<QRgb*>(canvas->scanLine(y));
-        for (int x = 0; x < canvas->width(); ++x)
+        for (int x = 0; x < w; ++x)
             row[x] &= 0xFF000000u;
     }
     return canvas;

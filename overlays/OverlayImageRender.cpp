@@ -37,8 +37,9 @@ QRect MapFloor(const OverlayPlacement& p, double x, double y, double w, double h
 
 using tavex::overlays::SaturateInt;
 
-// 64 megapixels: far above any video frame.
-constexpr long long kMaxCachePixels = 1LL << 26;
+// The callout's cache and its shadow cost time in proportion to their
+// pixels, on the streaming thread: 8 megapixels holds a 3840 x 2160 frame.
+constexpr long long kMaxCachePixels = 1LL << 23;
 
 SIZE FrameSize(const BITMAPINFOHEADER* header)
 {

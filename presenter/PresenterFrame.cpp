@@ -35,6 +35,8 @@
 
 #include <QMenu>
 #include <QSplitter>
+#include <QTimer>
+#include <QTreeWidget>
 
 #include <algorithm>
 
@@ -172,12 +174,18 @@ bool CPresenterFrame::CreatePanes()
 namespace {
 
 // Menu 351: the main menu with the production commands in its File popup,
-// above the preferences; made on the first show and kept.
+// above the preferences, and the main accelerators with Ctrl+H; made on the
+// first show and kept.
 void MakePresenterMenu()
 {
     static MenuTemplate menu{IDR_PRESENTER_MENU, {}};
+    static AcceleratorTemplate accelerators{IDR_PRESENTER_MENU, {}};
     if (FindMenuTemplate(IDR_PRESENTER_MENU))
         return;
+    if (const AcceleratorTemplate* main = FindAcceleratorTemplate(IDR_MAINFRAME))
+        accelerators.entries = main->entries;
+    accelerators.entries.push_back({FVIRTKEY | FCONTROL, 'H', static_cast<WORD>(ID_PRODUCE_HIGHLIGHT_VIDEO)});
+    RegisterAcceleratorTemplate(&accelerators);
     const std::vector<MenuItemTemplate> production = {
         {ID_PRODUCE_HIGHLIGHT_VIDEO, u"Produce &Highlight Video...\tCtrl+H", {}},
         {ID_PRODUCE_CLIPS, u"Produce C&lip(s)...", {}},
@@ -202,8 +210,13 @@ void CPresenterFrame::OnShowWindow(BOOL show, UINT status)
     CModeFrame::OnShowWindow(show, status);
     // The main window shows the Present menu while the frame shows.
     MakePresenterMenu();
-    if (auto* main = dynamic_cast<CFrameWnd*>(AfxGetMainWnd()); main && main != this)
-        main->LoadMenuResource(show ? IDR_PRESENTER_MENU : IDR_MAINFRAME);
+    // It is also the main window's default menu then, the one a borrowed
+    // menu gives way to.
+    if (auto* main = dynamic_cast<CFrameWnd*>(AfxGetMainWnd()); main && main != this) {
+        const UINT menu = show ? IDR_PRESENTER_MENU : IDR_MAINFRAME;
+        main->LoadMenuResource(menu);
+        main->SetDefaultMenu(menu);
+    }
     if (GetPlayer())
         GetPlayer()->OnFrameShown(show != FALSE);
     if (show)
@@ -211,6 +224,9 @@ void CPresenterFrame::OnShowWindow(BOOL show, UINT status)
     else
         m_projectTree.BeginSelectionBatch();
     PropagateSession();
+    // The splitters have their widths once the show has run its course.
+    if (show && m_pendingPaneSizes && GetWidget())
+        QTimer::singleShot(0, GetWidget(), [this] { ApplyPaneSizes(); });
 }
 
 namespace {
@@ -222,7 +238,8 @@ int PaneSize(const QSplitter* splitter, int index)
     return index < sizes.size() ? sizes[index] : 0;
 }
 
-void SetPaneSize(QSplitter* splitter, int index, int size)
+// `keep`: what the other pane keeps at least.
+void SetPaneSize(QSplitter* splitter, int index, int size, int keep = 0)
 {
     QList<int> sizes = splitter ? splitter->sizes() : QList<int>();
     if (size <= 0 || index >= sizes.size() || sizes.size() != 2)
@@ -230,7 +247,7 @@ void SetPaneSize(QSplitter* splitter, int index, int size)
     const int total = sizes[0] + sizes[1];
     if (total <= 0)
         return;
-    size = std::min(size, total);
+    size = std::max(std::min(size, total - keep), 0);
     sizes[index] = size;
     sizes[1 - index] = total - size;
     splitter->setSizes(sizes);
@@ -244,9 +261,22 @@ void CPresenterFrame::ApplySavedLayout()
     if (!m_settings)
         return;
     const CWndPosConfig& layout = m_settings->m_WndPosConfig;
-    SetPaneSize(m_leftColumn, 1, layout.m_PresenterDetails.sizeHorzCY);
-    SetPaneSize(m_binRow, 1, layout.m_PresenterVideoPlayer.sizeVertCX);
-    SetPaneSize(m_rightColumn, 1, layout.m_PresenterStoryboard.sizeHorzCY);
+    m_pendingPaneSizes = {layout.m_PresenterDetails.sizeHorzCY, layout.m_PresenterVideoPlayer.sizeVertCX,
+                          layout.m_PresenterStoryboard.sizeHorzCY};
+    if (GetWidget() && GetWidget()->isVisible())
+        ApplyPaneSizes();
+}
+
+void CPresenterFrame::ApplyPaneSizes()
+{
+    if (!m_pendingPaneSizes)
+        return;
+    const std::array<int, 3> sizes = *m_pendingPaneSizes;
+    m_pendingPaneSizes.reset();
+    SetPaneSize(m_leftColumn, 1, sizes[0]);
+    // The player leaves the bin its 150 pixels.
+    SetPaneSize(m_binRow, 1, sizes[1], 150);
+    SetPaneSize(m_rightColumn, 1, sizes[2]);
 }
 
 void CPresenterFrame::SaveLayout()
@@ -254,12 +284,15 @@ void CPresenterFrame::SaveLayout()
     CModeFrame::SaveLayout();
     if (m_settings) {
         CWndPosConfig& layout = m_settings->m_WndPosConfig;
+        // Never shown: the stored sizes stay, not the unsized splitters'.
+        const std::array<int, 3> sizes = m_pendingPaneSizes.value_or(
+            std::array<int, 3>{PaneSize(m_leftColumn, 1), PaneSize(m_binRow, 1), PaneSize(m_rightColumn, 1)});
         layout.m_PresenterDetails.idDockBar = AFX_IDW_DOCKBAR_BOTTOM;
-        layout.m_PresenterDetails.sizeHorzCY = PaneSize(m_leftColumn, 1);
+        layout.m_PresenterDetails.sizeHorzCY = sizes[0];
         layout.m_PresenterVideoPlayer.idDockBar = AFX_IDW_DOCKBAR_RIGHT;
-        layout.m_PresenterVideoPlayer.sizeVertCX = PaneSize(m_binRow, 1);
+        layout.m_PresenterVideoPlayer.sizeVertCX = sizes[1];
         layout.m_PresenterStoryboard.idDockBar = AFX_IDW_DOCKBAR_BOTTOM;
-        layout.m_PresenterStoryboard.sizeHorzCY = PaneSize(m_rightColumn, 1);
+        layout.m_PresenterStoryboard.sizeHorzCY = sizes[2];
     }
     if (GetPlayer())
         GetPlayer()->SaveSettings();
@@ -479,6 +512,15 @@ void CPresenterFrame::SetNavigationActive(bool navigation)
         return;
     m_bNavigationActive = navigation;
     m_face.storyboardFocused = !navigation;
+    // The storyboard's selection is the one shown: the tree and the bin
+    // hide theirs while they lack the focus.
+    CTreeCtrl& tree = m_projectTree.GetTree();
+    if (QTreeWidget* widget = tree.GetTreeWidget()) {
+        tree.ModifyStyle(navigation ? 0 : TVS_SHOWSELALWAYS, navigation ? TVS_SHOWSELALWAYS : 0);
+        widget->viewport()->update();
+    }
+    if (m_clipBin && m_clipBin->GetList())
+        m_clipBin->GetList()->SetSelectionShown(navigation);
     if (!navigation)
         return;
     if (!m_projectTree.GetSelectedNode()) {

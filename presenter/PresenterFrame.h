@@ -16,8 +16,10 @@
 #include <interfaces/PlayerView.h>
 #include <interfaces/PresenterPlayer.h>
 
+#include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CClipBinView;
@@ -148,6 +150,8 @@ public:
     // The columns, and the sizes of the details, player and storyboard
     // panes in the window layout settings; a stored size of 0 keeps the
     // pane's current one.
+    // The program applies the layout while the frame is still hidden and its
+    // splitters have no width yet: the sizes then wait for the first show.
     void SaveLayout() override;
     void ApplySavedLayout() override;
     // Before the project closes: the player lets go of its files, its
@@ -171,6 +175,7 @@ private:
     void ShowClipRecording(const IProjectClip* clip);
     // The clip bin selects the clip of the tree's current node, if any.
     void SelectClipOfTreeNode();
+    void ApplyPaneSizes();
 
     CManagerSettings* m_settings;
     CStoryboardFace m_face;
@@ -182,6 +187,8 @@ private:
     QSplitter* m_leftColumn = nullptr;
     QSplitter* m_rightColumn = nullptr;
     QSplitter* m_binRow = nullptr;
+    // Details, player and storyboard sizes not yet applied.
+    std::optional<std::array<int, 3>> m_pendingPaneSizes;
     bool m_bPlayerPlaying = false;
     bool m_bPlayerPlayingRange = false;
     bool m_bSelectionGuard = false;

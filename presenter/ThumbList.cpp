@@ -63,7 +63,7 @@ public:
         else
             dc->fillRect(icon, Qt::black);
         const QRect cell = option.rect;
-        if (option.state & QStyle::State_Selected) {
+        if ((option.state & QStyle::State_Selected) && m_list->DrawsSelection()) {
             QRect high = cell;
             if (icon.width() + 20 < cell.width())
                 high = QRect(cell.left() + 10, cell.top(), cell.width() - 20, cell.height());
@@ -246,6 +246,8 @@ public:
     void paint(QPainter* dc, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         QStyleOptionViewItem below = option;
+        if (!m_list->DrawsSelection())
+            below.state &= ~QStyle::State_Selected;
         if (!m_list->GetGroupHeader(index.row()).IsEmpty())
             below.rect.setTop(below.rect.top() + m_list->GroupHeaderHeight());
         QStyledItemDelegate::paint(dc, below, index);
@@ -350,6 +352,19 @@ void CThumbList::SetThumbSize(int code)
     m_icons->setGridSize(QSize(image.width() + 20, image.height() + 14 + 2 * fontMetrics().height()));
     m_icons->doItemsLayout();
     m_icons->viewport()->update();
+}
+
+void CThumbList::SetSelectionShown(bool shown)
+{
+    if (m_selectionShown == shown)
+        return;
+    m_selectionShown = shown;
+    ActiveView()->viewport()->update();
+}
+
+bool CThumbList::DrawsSelection() const
+{
+    return m_selectionShown || ActiveView()->hasFocus();
 }
 
 bool CThumbList::IsActivePane() const

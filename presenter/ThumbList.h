@@ -104,6 +104,9 @@ public:
     std::vector<int> GetSelectedIndices() const;
     ClipArray GetSelectedClips() const;
     void SetReportsSuspended(bool suspended) { m_suspended = suspended; }
+    // Off: the selection is drawn only while the list has the focus.
+    void SetSelectionShown(bool shown);
+    bool DrawsSelection() const;
     void SaveAndClearSelection();
     void RestoreSelection();
     // The host hears of the selection (as after a click).
@@ -136,6 +139,7 @@ private:
     CThumbListModel* m_model;
     // Report rows and thumbnails both leave room for the group headers.
     void RelayoutGroups();
+    bool m_selectionShown = true;
     QListView* m_icons = nullptr;
     QTreeView* m_rows = nullptr;
     int m_viewMode = 1;

@@ -8,6 +8,8 @@
 #include <platform/win/RectTracker.h>
 #include <utility/QVXXmlString.h>
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -59,6 +61,35 @@ TEST(DamagedValuesTest, ExtremeDocumentValuesDrawWithoutFault)
     }
     EXPECT_EQ(COverlay::NextOverlayID.load(), 2147483647);
     COverlay::NextOverlayID = saved;
+}
+
+TEST(DamagedValuesTest, AShadowedCalloutTallerThanAnyFrameIsNotBuilt)
+{
+    // A damaged document found by fuzzing: a shadowed image callout
+    // 640 x 21464 on a movie as tall. Its cache and shadow alone would be
+    // 14 million pixels, built before every other overlay of the frame.
+    QFile file(tavex::testing::SourceDir() + QStringLiteral("/overlays/tests/testdata/shadow_blur_hang.xml"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    COverlayImageAbove overlay;
+    QVXXmlString doc(reinterpret_cast<LPCWSTR>(text.utf16()), int(text.size()));
+    overlay.ReadXml(doc);
+    ASSERT_EQ(overlay.RectDest_Width, 640.0f);
+    ASSERT_EQ(overlay.RectDest_Height, 21464.0f);
+    ASSERT_TRUE(overlay.UseDropShadow);
+    overlay.SetSourceImage(new QImage(16, 16, QImage::Format_ARGB32));
+    QImage frame(64, 48, QImage::Format_RGB32);
+    frame.fill(0u);
+    const QImage before = frame;
+    BITMAPINFOHEADER header = overlaytest::Header(64, 48);
+    for (int scale = 0; scale < 2; ++scale) {
+        overlay.DisableFading = 1;
+        overlay.ScaleToFrame = scale;
+        overlay.Render(&frame, &header, 0, 0);
+        EXPECT_FALSE(overlay.CachedBitmap) << scale;
+    }
+    EXPECT_TRUE(overlay.ShadowBitmap) << "the source's own shadow is small and made";
+    EXPECT_EQ(frame, before);
 }
 
 } // namespace

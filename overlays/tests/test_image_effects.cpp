@@ -3,6 +3,8 @@
 #include <overlays/ImageEffects.h>
 #include <overlays/OverlayImage.h>
 
+#include <QPainter>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -181,6 +183,34 @@ TEST(ImageEffectsTest, ShadowBitmapSumsAlphaTwiceInTheColour)
     ASSERT_NE(built, nullptr);
     EXPECT_EQ(built->size(), QSize(5, 5));
     delete built;
+}
+
+TEST(ImageEffectsTest, ShadowBitmapPlacesTheImageAtItsOffsetClipped)
+{
+    // Radius 0 keeps the alpha as it was placed, so the canvas shows where
+    // and how much of the image landed; the painter places it the same way.
+    QImage image(5, 4, QImage::Format_ARGB32);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 5; ++x)
+            image.setPixel(x, y, qRgba(0, 0, 0, 10 + 40 * y + 8 * x));
+    const struct {
+        int x, y;
+    } offsets[] = {{0, 0}, {2, 1}, {-3, 2}, {4, -2}, {-6, 0}, {0, 9}, {-4, -3}};
+    for (const auto& offset : offsets) {
+        std::unique_ptr<QImage> out(CreateShadowBitmap(&image, 0, offset.x, offset.y, 100, RGB(1, 2, 3), 0));
+        ASSERT_TRUE(out);
+        QImage expected(5, 4, QImage::Format_ARGB32);
+        expected.fill(0u);
+        {
+            QPainter painter(&expected);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.drawImage(offset.x, offset.y, image);
+        }
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 5; ++x)
+                EXPECT_EQ(out->pixel(x, y), qRgba(1, 2, 3, qAlpha(expected.pixel(x, y))))
+                    << offset.x << "," << offset.y << " at " << x << "," << y;
+    }
 }
 
 TEST(ImageEffectsTest, DarkenShadowRectDimsRightOfAndBelowTheSpot)

@@ -137,6 +137,30 @@ TEST(OverlayImageTest, DropShadowMakesTheCacheLargerRightAndBelow)
     overlaytest::SavePng(frame, "image", "shadow");
 }
 
+TEST(OverlayImageTest, ACalloutPastAFourKFrameBuildsNoCache)
+{
+    // The cache and its shadow cost time by their pixels on the streaming
+    // thread: up to a 3840 x 2160 frame's worth (and a little) they are made.
+    const struct {
+        float w, h;
+        bool cached;
+    } cases[] = {{3840, 2160, true}, {3840, 2184, true}, {3840, 2185, false}, {640, 21464, false}};
+    for (const auto& c : cases) {
+        COverlayImageAbove overlay;
+        overlay.SetUseDropShadow(1);
+        overlay.SetSourceImage(new QImage(Halves(16, 16)));
+        Place(overlay, 0, 0, c.w, c.h);
+        overlay.MovieWidth = 3840;
+        overlay.MovieHeight = 21474;
+        QImage frame = Frame();
+        Draw(overlay, frame);
+        EXPECT_EQ(static_cast<bool>(overlay.CachedBitmap), c.cached) << c.w << " x " << c.h;
+        if (c.cached) {
+            EXPECT_EQ(overlay.CachedBitmap->size(), QSize(int(c.w) + 8, int(c.h) + 8));
+        }
+    }
+}
+
 TEST(OverlayImageTest, RotationTurnsTheSourceAndTheTextOffset)
 {
     const QString path = overlaytest::OutputDir("image") + "/source-100x50.png";

@@ -1,5 +1,6 @@
 #include <platform/testing/XDisplay.h>
 
+#include <platform/testing/Waits.h>
 #include <platform/testing/TestEnvironment.h>
 
 #include <QDir>
@@ -7,7 +8,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QThread>
+
+#include <algorithm>
 
 namespace tavex::testing {
 
@@ -74,15 +78,14 @@ QString XDisplay::Run(const QString& program, const QStringList& arguments, int*
 
 QString XDisplay::WaitForSearch(const QStringList& search, int timeoutMs) const
 {
-    QElapsedTimer timer;
-    timer.start();
-    do {
-        const QString ids = Run(QStringLiteral("xdotool"), QStringList{QStringLiteral("search")} + search);
-        if (!ids.isEmpty())
-            return ids.split(u'\n').last();
-        QThread::msleep(200);
-    } while (timer.elapsed() < timeoutMs);
-    return QString();
+    QString found;
+    WaitFor(
+        [&] {
+            found = Run(QStringLiteral("xdotool"), QStringList{QStringLiteral("search")} + search).section(u'\n', -1);
+            return !found.isEmpty();
+        },
+        timeoutMs);
+    return found;
 }
 
 QString XDisplay::WaitForWindowOf(qint64 pid, int timeoutMs) const
@@ -109,13 +112,13 @@ QString XDisplay::Geometry(const QString& window) const
 
 QString XDisplay::WaitForGeometry(const QString& window, const QString& expected, int timeoutMs) const
 {
-    QElapsedTimer timer;
-    timer.start();
-    QString now = Geometry(window);
-    while (now != expected && timer.elapsed() < timeoutMs) {
-        QThread::msleep(100);
-        now = Geometry(window);
-    }
+    QString now;
+    WaitFor(
+        [&] {
+            now = Geometry(window);
+            return now == expected;
+        },
+        timeoutMs);
     return now;
 }
 
@@ -136,51 +139,103 @@ void XDisplay::Keys(const QString& window, const QStringList& keys) const
 
 bool XDisplay::Grab(const QString& pngPath) const
 {
+    return GrabTo(pngPath, true);
+}
+
+bool XDisplay::GrabTo(const QString& pngPath, bool withPointer) const
+{
     QDir().mkpath(QFileInfo(pngPath).absolutePath());
     int code = -1;
     Run(QStringLiteral("ffmpeg"),
         {QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
-         QStringLiteral("x11grab"), QStringLiteral("-video_size"), QStringLiteral("%1x%2").arg(kWidth).arg(kHeight),
-         QStringLiteral("-i"), m_name, QStringLiteral("-frames:v"), QStringLiteral("1"), pngPath},
+         QStringLiteral("x11grab"), QStringLiteral("-draw_mouse"),
+         withPointer ? QStringLiteral("1") : QStringLiteral("0"), QStringLiteral("-video_size"),
+         QStringLiteral("%1x%2").arg(kWidth).arg(kHeight), QStringLiteral("-i"), m_name, QStringLiteral("-frames:v"),
+         QStringLiteral("1"), pngPath},
         &code);
     return code == 0;
 }
 
+QImage XDisplay::Screen() const
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("screen.png"));
+    QImage image;
+    // Without the pointer: a moved pointer is no answer of the program.
+    if (folder.isValid() && GrabTo(path, false))
+        image.load(path);
+    return image;
+}
+
+bool XDisplay::SameState(const QImage& a, const QImage& b)
+{
+    // A caret is a line of about a text's height.
+    constexpr int kCaretPixels = 64;
+    if (a.isNull() || b.isNull() || a.size() != b.size())
+        return false;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+    int differing = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
+        const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
+        for (int col = 0; col < x.width(); ++col)
+            if (p[col] != q[col] && ++differing > kCaretPixels)
+                return false;
+    }
+    return true;
+}
+
+QString XDisplay::WaitForVisibleWindow(const QString& title, int timeoutMs) const
+{
+    const QString pattern = QStringLiteral("^") + QRegularExpression::escape(title) + QStringLiteral("$");
+    return WaitForSearch({QStringLiteral("--onlyvisible"), QStringLiteral("--name"), pattern}, timeoutMs);
+}
+
+bool XDisplay::WaitForNoVisibleWindow(const QString& title, int timeoutMs) const
+{
+    return WaitFor([&] { return WaitForVisibleWindow(title, 0).isEmpty(); }, timeoutMs);
+}
+
+bool XDisplay::WaitForWindowManager(int timeoutMs) const
+{
+    // A window manager names its check window on the root.
+    return WaitFor(
+        [this] {
+            return Run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                .contains(QStringLiteral("window id"));
+        },
+        timeoutMs);
+}
+
 bool XDisplay::WaitFor(const std::function<bool()>& condition, int timeoutMs)
 {
-    QElapsedTimer timer;
-    timer.start();
-    for (;;) {
-        if (condition())
-            return true;
-        if (timer.elapsed() >= timeoutMs)
-            return false;
-        QThread::msleep(100);
-    }
+    return tavex::testing::WaitFor(condition, timeoutMs);
 }
 
 bool XDisplay::WaitForStillScreen(int timeoutMs) const
 {
-    // Working pictures go to the test's own home: runs beside each other
-    // share the pictures' folders.
-    const QString work = Home();
-    const QString a = work + QStringLiteral("/.still-a.png"), b = work + QStringLiteral("/.still-b.png");
-    auto bytes = [](const QString& path) {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    };
-    Grab(a);
-    const bool still = WaitFor(
+    QImage last = Screen();
+    return WaitFor(
         [&] {
-            Grab(b);
-            const bool same = bytes(a) == bytes(b);
-            QFile::remove(a);
-            QFile::rename(b, a);
+            QImage now = Screen();
+            const bool same = SameState(now, last);
+            last = std::move(now);
             return same;
         },
         timeoutMs);
-    QFile::remove(a);
-    return still;
+}
+
+bool XDisplay::WaitForChangedScreen(const QImage& before, int timeoutMs) const
+{
+    QElapsedTimer timer;
+    timer.start();
+    const bool changed = WaitFor(
+        [&] {
+            const QImage now = Screen();
+            return !now.isNull() && !SameState(now, before);
+        },
+        timeoutMs);
+    return changed && WaitForStillScreen(std::max<qint64>(0, timeoutMs - timer.elapsed()));
 }
 
 } // namespace tavex::testing

@@ -4,6 +4,7 @@
 // into its windows, and FFmpeg's screen grabber for a picture of a state.
 #pragma once
 
+#include <QImage>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -49,14 +50,32 @@ public:
     void Keys(const QString& window, const QStringList& keys) const;
     // The whole screen as a PNG; false when the grab failed.
     bool Grab(const QString& pngPath) const;
-    // Waits until two grabs in a row are the same (the screen has settled).
-    bool WaitForStillScreen(int timeoutMs = 10000) const;
+    // The whole screen; null when the grab failed.
+    QImage Screen() const;
+    // Whether two pictures of the screen show the same state: a blinking
+    // text caret (a few pixels) is no change.
+    static bool SameState(const QImage& a, const QImage& b);
 
-    // Waits until the condition holds, checking every 100 ms; its last value.
+    // The last visible window whose whole name is `title`, waiting for one
+    // up to timeoutMs; empty when none came. Hidden windows a program keeps
+    // for later count for nothing.
+    QString WaitForVisibleWindow(const QString& title, int timeoutMs = 60000) const;
+    // True once no visible window has that name, within timeoutMs.
+    bool WaitForNoVisibleWindow(const QString& title, int timeoutMs = 30000) const;
+    // True once a window manager has taken the display.
+    bool WaitForWindowManager(int timeoutMs = 30000) const;
+    // True once two grabs in a row show the same state (it has settled).
+    bool WaitForStillScreen(int timeoutMs = 10000) const;
+    // True once the screen shows another state than `before` (Screen()) and
+    // has settled: for a step whose answer is drawn late on a busy machine.
+    bool WaitForChangedScreen(const QImage& before, int timeoutMs = 10000) const;
+
+    // Waits until the condition holds (tavex::testing::WaitFor).
     static bool WaitFor(const std::function<bool()>& condition, int timeoutMs);
 
 private:
     QString WaitForSearch(const QStringList& search, int timeoutMs) const;
+    bool GrabTo(const QString& pngPath, bool withPointer) const;
 
     QProcess m_server;
     QString m_name;

@@ -73,6 +73,8 @@ TEST_F(StoryboardTabsTest, ThreeStoryboardsShowFourTabsAndTheBlankOneAddsANumber
     EXPECT_TRUE(Tabs()->tabText(3).isEmpty());
     Shot(main.get(), QStringLiteral("tabs_three_storyboards"));
 
+    main->activateWindow();
+    QTRY_VERIFY(main->isActiveWindow());
     ClickTab(3);
     QTRY_COMPARE(Project()->GetStoryboardCount(), 4);
     EXPECT_EQ(Project()->GetStoryboardName(3), CString(u"Storyboard2"));
@@ -82,6 +84,12 @@ TEST_F(StoryboardTabsTest, ThreeStoryboardsShowFourTabsAndTheBlankOneAddsANumber
     EXPECT_EQ(Tabs()->RenamedTab(), 3);
     EXPECT_EQ(Tabs()->RenameEdit()->text(), QStringLiteral("Storyboard2"));
     Shot(main.get(), QStringLiteral("tabs_new_storyboard_rename"));
+    // What the user types next names it: the click's release leaves the edit the focus.
+    ASSERT_EQ(QApplication::focusWidget(), Tabs()->RenameEdit());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Findings"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(Project()->GetStoryboardName(3), CString(u"Findings"));
+    EXPECT_EQ(Tabs()->tabText(3), QStringLiteral("Findings"));
 }
 
 TEST_F(StoryboardTabsTest, ADuplicateNameCommittedByAClickOutsideShowsTheBalloonBeepsAndKeepsTheEdit)

@@ -63,12 +63,14 @@ protected:
     // File > Exit with the mouse and the keys; the program's exit code.
     int ExitThroughTheMenu(const QString& window)
     {
+        const QImage before = m_display.Screen();
         Tool(QStringLiteral("xdotool"),
              {QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("20"),
               QStringLiteral("8"), QStringLiteral("click"), QStringLiteral("1")});
-        QThread::msleep(500);
+        m_display.WaitForChangedScreen(before, 10000); // the File menu
+        const QImage open = m_display.Screen();
         Tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Up")}); // Exit, the last item
-        QThread::msleep(200);
+        m_display.WaitForChangedScreen(open, 10000);
         Tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
         if (!m_program.waitForFinished(30000))
             return -1;

@@ -7,9 +7,10 @@
 
 #include <tools/packagegen/RecordingPackages.h>
 
+#include <platform/testing/Waits.h>
+
 #include <QDirIterator>
 #include <QElapsedTimer>
-#include <QRegularExpression>
 
 using namespace tavex::shell_test;
 
@@ -58,10 +59,12 @@ protected:
         Tool(QStringLiteral("xdotool"),
              {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("10"), text});
     }
+    // A key the window answers by drawing something else: waits for it.
     void Key(const QString& window, const QString& key)
     {
+        const QImage before = m_display.Screen();
         m_display.Keys(window, {key});
-        QThread::msleep(300);
+        m_display.WaitForChangedScreen(before, 10000);
     }
     // Picks a file in the program's open dialog of that title by its path.
     void ChooseFile(const QString& title, const QString& path)
@@ -72,28 +75,14 @@ protected:
         Type(path);
         Tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
         // The next keys are for the window below, once this one has gone.
-        QElapsedTimer timer;
-        timer.start();
-        while (!Visible(title, 200).isEmpty() && timer.elapsed() < 30000)
-            QThread::msleep(100);
-        QThread::msleep(300);
+        EXPECT_TRUE(m_display.WaitForNoVisibleWindow(title, 30000)) << title.toStdString();
+        m_display.WaitForStillScreen();
     }
     // The last visible window of that whole name, waiting for one; hidden
     // dialogs the program keeps for later count for nothing here.
     QString Visible(const QString& title, int timeoutMs = 60000)
     {
-        const QString pattern = QStringLiteral("^") + QRegularExpression::escape(title) + QStringLiteral("$");
-        QElapsedTimer timer;
-        timer.start();
-        do {
-            const QString ids =
-                Tool(QStringLiteral("xdotool"),
-                     {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), pattern});
-            if (!ids.isEmpty())
-                return ids.split(u'\n').last();
-            QThread::msleep(200);
-        } while (timer.elapsed() < timeoutMs);
-        return QString();
+        return m_display.WaitForVisibleWindow(title, timeoutMs);
     }
     // The names of the visible windows, for a failure's message.
     std::string VisibleNames()
@@ -216,10 +205,9 @@ TEST_F(XvfbFirstProject, WelcomeWizardImportPreferencesExitAndTwoRestarts)
     ASSERT_FALSE(wizard.isEmpty());
     Key(wizard, QStringLiteral("alt+p"));
     Type(QStringLiteral("Usability Study"));
-    QThread::msleep(300);
+    m_display.WaitForStillScreen();
     Grab(QStringLiteral("xvfb-first-2-wizard-name"));
-    Key(wizard, QStringLiteral("alt+n"));
-    QThread::msleep(700); // the import page comes
+    Key(wizard, QStringLiteral("alt+n")); // the import page comes
     Key(wizard, QStringLiteral("alt+a"));
     ChooseFile(QStringLiteral("Import Recording"), package);
     Key(wizard, QStringLiteral("alt+a"));
@@ -241,12 +229,9 @@ TEST_F(XvfbFirstProject, WelcomeWizardImportPreferencesExitAndTwoRestarts)
     // File > Import > Video.
     Key(window, QStringLiteral("ctrl+e"));
     ChooseFile(QStringLiteral("Import Video"), second);
-    QElapsedTimer timer;
-    timer.start();
-    while (CopyOf(QStringLiteral("second.avi")).isEmpty() && timer.elapsed() < 60000)
-        QThread::msleep(200);
+    EXPECT_TRUE(tavex::testing::WaitFor([&] { return !CopyOf(QStringLiteral("second.avi")).isEmpty(); }, 60000));
     SettleImport(main, QStringLiteral("xvfb-first-6-import-video"));
-    QThread::msleep(500);
+    m_display.WaitForStillScreen();
     Grab(QStringLiteral("xvfb-first-6-import-video"));
 
     // File > Preferences, then Cancel.
@@ -254,7 +239,7 @@ TEST_F(XvfbFirstProject, WelcomeWizardImportPreferencesExitAndTwoRestarts)
     Tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("f")});
     const QString preferences = Visible(QStringLiteral("Preferences"));
     ASSERT_FALSE(preferences.isEmpty());
-    QThread::msleep(300);
+    m_display.WaitForStillScreen();
     Grab(QStringLiteral("xvfb-first-7-preferences"));
     Key(preferences, QStringLiteral("Escape"));
 

@@ -206,7 +206,7 @@ BOOL CFrameWnd::Create(LPCWSTR className, LPCWSTR title, DWORD style, const RECT
                 QMenu* popup = widget->menuBar()->addMenu(MenuText(item.text));
                 BuildMenu(popup, item.popup);
             }
-            m_menuId = menuId;
+            m_menuId = m_defaultMenuId = menuId;
         }
         m_accelerators = FindAcceleratorTemplate(menuId);
     }

@@ -101,6 +101,12 @@ public:
     BOOL LoadMenuResource(UINT menuId);
     // The number of the menu the bar shows, 0 before one was loaded.
     UINT GetMenuId() const { return m_menuId; }
+    // The menu the frame goes back to when a borrowed menu is given up: the
+    // one it was created with until another is made its default.
+    void SetDefaultMenu(UINT menuId) { m_defaultMenuId = menuId; }
+    UINT GetDefaultMenu() const { return m_defaultMenuId; }
+    // The default menu on the bar again; FALSE without one.
+    BOOL RestoreDefaultMenu() { return m_defaultMenuId ? LoadMenuResource(m_defaultMenuId) : FALSE; }
     // The menu item of a command (first found), null without one.
     QAction* FindMenuItem(UINT id) const;
     // The frame's accelerator table, null without one.
@@ -133,6 +139,7 @@ private:
     const AcceleratorTemplate* m_accelerators = nullptr;
     DWORD m_dockAlignments = 0;
     UINT m_menuId = 0;
+    UINT m_defaultMenuId = 0;
     QPointer<QTimer> m_idleTimer;
     bool m_inLayout = false;
 };

@@ -34,10 +34,14 @@ class CTreeCtrlDelegate : public QStyledItemDelegate
 {
 public:
     CTreeCtrlDelegate(CTreeCtrl* owner, QObject* parent) : QStyledItemDelegate(parent), m_owner(owner) {}
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    void paint(QPainter* painter, const QStyleOptionViewItem& given, const QModelIndex& index) const override
     {
+        QStyleOptionViewItem option = given;
         if (m_owner) {
             auto* tree = m_owner->GetTreeWidget();
+            // Without TVS_SHOWSELALWAYS a tree that lacks the focus shows no selection.
+            if (tree && !(m_owner->GetStyle() & TVS_SHOWSELALWAYS) && !tree->hasFocus())
+                option.state &= ~QStyle::State_Selected;
             HTREEITEM item = tree ? tree->itemFromIndex(index) : nullptr;
             if (item && m_owner->CustomDrawItem(painter, item, option.rect, option.state & QStyle::State_Selected))
                 return;

@@ -189,7 +189,7 @@ TEST_F(PresenterFrameTest, ClosingTheProgramReleasesThePlayersTimeline)
     frame.OnAppClosing();
 }
 
-TEST_F(PresenterFrameTest, TheMainWindowShowsThePresentMenuWhileTheFrameShows)
+TEST_F(PresenterFrameTest, TheMainWindowShowsThePresentMenuAndKeysAsItsDefaultWhileTheFrameShows)
 {
     CWinApp app(u"Tavex Manager");
     CFrameWnd main;
@@ -211,9 +211,21 @@ TEST_F(PresenterFrameTest, TheMainWindowShowsThePresentMenuWhileTheFrameShows)
     ASSERT_NE(main.FindMenuItem(32780), nullptr);
     EXPECT_LT(index(produce), index(main.FindMenuItem(32780)));
     EXPECT_NE(main.FindMenuItem(ID_APP_EXIT), nullptr);
+    // Ctrl+H produces, and the main window's own keys still work.
+    EXPECT_EQ(FindAccelerator(main.GetAccelerators(), 'H', FCONTROL), ID_PRODUCE_HIGHLIGHT_VIDEO);
+    EXPECT_EQ(FindAccelerator(main.GetAccelerators(), 'S', FCONTROL), 57603);
+    // It is the default menu too: a borrowed menu gives way to it.
+    EXPECT_EQ(main.GetDefaultMenu(), IDR_PRESENTER_MENU);
+    ASSERT_TRUE(main.LoadMenuResource(IDR_MAINFRAME));
+    ASSERT_EQ(main.FindMenuItem(ID_PRODUCE_HIGHLIGHT_VIDEO), nullptr);
+    ASSERT_TRUE(main.RestoreDefaultMenu());
+    EXPECT_EQ(main.GetMenuId(), IDR_PRESENTER_MENU);
+    EXPECT_NE(main.FindMenuItem(ID_PRODUCE_HIGHLIGHT_VIDEO), nullptr);
     frame.ShowWindow(SW_HIDE);
     EXPECT_EQ(main.FindMenuItem(ID_PRODUCE_HIGHLIGHT_VIDEO), nullptr);
     EXPECT_NE(main.FindMenuItem(ID_APP_EXIT), nullptr);
+    EXPECT_EQ(main.GetDefaultMenu(), IDR_MAINFRAME);
+    EXPECT_EQ(FindAccelerator(main.GetAccelerators(), 'H', FCONTROL), 0);
     m_frame.reset();
     app.m_pMainWnd = nullptr;
 }

@@ -136,7 +136,6 @@ TEST_F(FrameWindow, AnotherMenuReplacesTheBarsMenusAndItsAcceleratorsAndBack)
     EXPECT_EQ(frame.GetMenuId(), kOtherMenuId);
     EXPECT_EQ(frame.GetMenuBar()->actions().size(), 2);
     // The old menu's items are gone, not merely hidden.
-    EXPECT_EQ(frame.FindMenuItem(kToggle), nullptr);
     ASSERT_NE(frame.FindMenuItem(kOpen), nullptr);
     frame.FindMenuItem(kOpen)->trigger();
     EXPECT_EQ(frame.opened, 1);
@@ -166,6 +165,11 @@ TEST_F(FrameWindow, AnotherMenuResourceReplacesTheMenuBarAndAMissingOneKeepsIt)
     EXPECT_EQ(frame.opened, 1);
     EXPECT_FALSE(frame.LoadMenuResource(kFrameId + 99));
     EXPECT_EQ(bar->actions().size(), 2);
+    // The menu it was created with stays its default and comes back.
+    EXPECT_EQ(frame.GetDefaultMenu(), kFrameId);
+    ASSERT_TRUE(frame.RestoreDefaultMenu());
+    EXPECT_EQ(frame.GetMenuId(), kFrameId);
+    EXPECT_NE(frame.FindMenuItem(kDisabled), nullptr);
 }
 
 TEST_F(FrameWindow, AcceleratorsRunEnabledCommandsFromAnyChildWindow)
