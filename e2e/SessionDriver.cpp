@@ -1,6 +1,7 @@
 #include <e2e/SessionDriver.h>
 
 #include <platform/testing/TestEnvironment.h>
+#include <platform/testing/Waits.h>
 
 #include <QDir>
 #include <QFile>
@@ -120,6 +121,14 @@ QSize SessionDriver::SizeOf(const QString& window) const
     return size.size() == 2 ? QSize(size[0].toInt(), size[1].toInt()) : QSize();
 }
 
+QRect SessionDriver::PlaceOf(const QString& window) const
+{
+    const QString geometry = m_display.Geometry(window);
+    const QStringList at = geometry.section(u' ', 0, 0).split(u',');
+    const QSize size = SizeOf(window);
+    return at.size() == 2 && size.isValid() ? QRect(QPoint(at[0].toInt(), at[1].toInt()), size) : QRect();
+}
+
 void SessionDriver::Keys(const QString& window, const QStringList& keys) const
 {
     Tool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
@@ -141,9 +150,16 @@ void SessionDriver::Click(const QString& window, int x, int y, int clicks) const
           QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(clicks), QStringLiteral("1")});
 }
 
+void SessionDriver::ClickAt(QPoint at, int clicks, int button) const
+{
+    Tool(QStringLiteral("xdotool"),
+         {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
+          QStringLiteral("--repeat"), QString::number(clicks), QString::number(button)});
+}
+
 bool SessionDriver::WaitFor(const std::function<bool()>& condition, int timeoutMs)
 {
-    return tavex::testing::XDisplay::WaitFor(condition, timeoutMs);
+    return tavex::testing::WaitFor(condition, timeoutMs);
 }
 
 bool SessionDriver::WaitForStillScreen(int timeoutMs)

@@ -8,6 +8,8 @@
 
 #include <QElapsedTimer>
 #include <QImage>
+#include <QPoint>
+#include <QRect>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -45,6 +47,8 @@ public:
     bool OnlyVisible(const QString& title) const;
     // Size of a window's client area.
     QSize SizeOf(const QString& window) const;
+    // Its place on the screen and its size.
+    QRect PlaceOf(const QString& window) const;
 
     // The window raised and given the focus by the window manager, then keys.
     void Keys(const QString& window, const QStringList& keys) const;
@@ -52,6 +56,8 @@ public:
     void Type(const QString& text) const;
     // A left click (or double click) at a point of the window's client area.
     void Click(const QString& window, int x, int y, int clicks = 1) const;
+    // A click of that button at a point of the screen.
+    void ClickAt(QPoint at, int clicks = 1, int button = 1) const;
 
     // Waits until the condition holds, checking every 100 ms; its last value.
     static bool WaitFor(const std::function<bool()>& condition, int timeoutMs);
@@ -61,6 +67,7 @@ public:
     // The screen as <shots>/<name>.png; the path, empty when the grab failed.
     QString Shot(const QString& name);
     const QString& LastShot() const { return m_lastShot; }
+    void SetLastShot(const QString& path) { m_lastShot = path; }
     // The screen as an image (null when the grab failed); `atMs` gets the
     // time of the grab on the session's clock.
     QImage Screen(qint64* atMs = nullptr);

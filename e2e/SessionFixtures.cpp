@@ -55,7 +55,8 @@ std::vector<GeneratedRecording> MakePackages(const QString& folder, QString& err
         pg::PackageSpec recipe;
         gen::SummarySpec& summary = recipe.summary;
         summary.guid = who.guid;
-        summary.segments.push_back({u"Rec1", 5000, 15000, 5000, 15000});
+        summary.segments.push_back(
+            {u"Rec1", kCaptureStartTick, kCaptureStartTick + 10000, kCaptureStartTick, kCaptureStartTick + 10000});
         summary.endTime = summary.startTime + 10ull * 10000000ull;
         summary.screenCodecCode = 0;
         summary.screenCodecName = u"";
@@ -65,9 +66,11 @@ std::vector<GeneratedRecording> MakePackages(const QString& folder, QString& err
         summary.studyName = u"Order Form Study";
         summary.studyDescription = u"Participants find, fill in and send an order form.";
         summary.markers = {{1, u"Hesitation"}, {2, u"Error"}, {3, u"Positive comment"}};
+        // The tasks the task files log.
+        summary.tasks = {{1, kTaskNames[0]}, {2, kTaskNames[1]}};
         for (int q = 0; q < 10; ++q)
             summary.surveyChoices.push_back({q % 5});
-        const std::vector<gen::SampleFile> files = gen::SampleRecordingFiles(5000);
+        const std::vector<gen::SampleFile> files = gen::SampleRecordingFiles(kCaptureStartTick);
         for (const gen::SampleFile& file : files)
             recipe.files.emplace_back(QString::fromStdString(file.fileName),
                                       QByteArray(reinterpret_cast<const char*>(file.bytes.data()),

@@ -15,6 +15,10 @@ inline constexpr int kScreenWidth = 160;
 inline constexpr int kScreenHeight = 120;
 inline constexpr int kScreenRate = 10;
 QString ScreenVideo(const QString& folder);
+// The tick the recordings start at, and their captures with them.
+inline constexpr unsigned kCaptureStartTick = 5000;
+// The study's task definitions, by the ids the task files log (from 1).
+inline constexpr const char16_t* kTaskNames[] = {u"Find the order form", u"Fill in the order"};
 
 struct GeneratedRecording {
     QString package;      // the ".rdg"

@@ -1,6 +1,7 @@
 // A first session with the program, driven as an analyst drives it on a
-// desktop: a new project, an import, the study configuration editor, and a
-// restart that finds the project again. Each step leaves a picture and a
+// desktop: a new project, an import, the Analyze player, a marker, a
+// keystroke search, a Time On Task graph, the study configuration editor,
+// and a restart that finds the project again. Each step leaves a picture and a
 // line with its time in build/screenshots/e2e; a step the program cannot do
 // yet is logged as "not yet" with what it waits for, and not run.
 #include <platform/testing/ScreenFrames.h>
@@ -17,11 +18,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QSize>
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -63,6 +67,26 @@ protected:
         body();
         if (HasFailure()) {
             m_failed = true;
+            // The screen as the step left it, beside the last planned one.
+            const QString planned = m_driver.LastShot();
+            const QString failed = m_driver.Shot(QStringLiteral("%1-failed").arg(number, 2, 10, QLatin1Char('0')));
+            m_driver.Log(label + QStringLiteral(": the screen at the failure ") + failed);
+            const QString output = QString::fromLocal8Bit(m_driver.Program().readAllStandardError()).right(2000);
+            if (!output.isEmpty())
+                m_driver.Log(QStringLiteral("   the program's error output: ") + output);
+            m_driver.SetLastShot(planned);
+            // A program that still runs but shows nothing: where it waits.
+            if (m_driver.Program().state() == QProcess::Running) {
+                const QString stacks = QFileInfo(failed).path() +
+                                       QStringLiteral("/%1-failed-stacks.txt").arg(number, 2, 10, QLatin1Char('0'));
+                QProcess gdb;
+                gdb.setStandardOutputFile(stacks);
+                gdb.start(QStringLiteral("gdb"),
+                          {QStringLiteral("-p"), QString::number(m_driver.Program().processId()),
+                           QStringLiteral("-batch"), QStringLiteral("-ex"), QStringLiteral("thread apply all bt 30")});
+                if (gdb.waitForFinished(60000))
+                    m_driver.Log(QStringLiteral("   the program's threads: ") + stacks);
+            }
             m_driver.Log(label + QStringLiteral(": FAILED, last picture ") + m_driver.LastShot());
             ADD_FAILURE() << "step " << label.toStdString() << " failed; last picture "
                           << m_driver.LastShot().toStdString() << "; windows " << m_driver.VisibleNames().toStdString()
@@ -156,6 +180,18 @@ protected:
             m_driver.Keys(dialog, {QStringLiteral("Return")});
         ASSERT_TRUE(m_driver.Gone(title)) << "the dialog " << title.toStdString() << " closes";
     }
+    // Names the file in the program's export dialog of that title and waits
+    // for the file to be written.
+    void ExportTo(const QString& title, const QString& path)
+    {
+        const QString dialog = m_driver.Visible(title);
+        ASSERT_FALSE(dialog.isEmpty()) << "the dialog " << title.toStdString();
+        m_driver.Keys(dialog, {QStringLiteral("ctrl+a")});
+        m_driver.Type(path);
+        m_driver.Keys(dialog, {QStringLiteral("Return")});
+        ASSERT_TRUE(m_driver.Gone(title)) << "the dialog " << title.toStdString() << " closes";
+        ASSERT_TRUE(SessionDriver::WaitFor([&] { return QFileInfo(path).size() > 0; }, 30000)) << path.toStdString();
+    }
     QString ProjectFolder() const { return tavex::testing::Home() + QStringLiteral("/documents/Tavex/Study A"); }
     QString ProjectFile() const { return ProjectFolder() + QStringLiteral("/Study A.tpr"); }
     // An XPath value of a file through xmllint, as a user's script reads it.
@@ -196,6 +232,77 @@ protected:
             return false;
         const QByteArray wide(reinterpret_cast<const char*>(name.utf16()), name.size() * 2);
         return file.readAll().contains(wide);
+    }
+    // The rows of a CSV file as python's csv module reads them.
+    QList<QStringList> CsvRows(const QString& path, const QString& encoding,
+                               const QString& delimiter = QStringLiteral(","))
+    {
+        QProcess python;
+        python.start(QStringLiteral("python3"),
+                     {QStringLiteral("-c"),
+                      QStringLiteral("import csv, json, sys\n"
+                                     "with open(sys.argv[1], encoding=sys.argv[2], newline='') as f:\n"
+                                     "    print(json.dumps(list(csv.reader(f, delimiter=sys.argv[3]))))\n"),
+                      path, encoding, delimiter});
+        QList<QStringList> rows;
+        if (!python.waitForFinished(30000) || python.exitCode() != 0) {
+            ADD_FAILURE() << "python's csv reads " << path.toStdString() << ": "
+                          << python.readAllStandardError().toStdString();
+            return rows;
+        }
+        for (const QJsonValue& row : QJsonDocument::fromJson(python.readAllStandardOutput()).array()) {
+            QStringList cells;
+            for (const QJsonValue& cell : row.toArray())
+                cells << cell.toString();
+            rows << cells;
+        }
+        return rows;
+    }
+    // "0:00:01.25" in seconds.
+    static double Seconds(const QString& text)
+    {
+        const QStringList parts = text.split(u':');
+        double seconds = 0;
+        for (const QString& part : parts)
+            seconds = seconds * 60 + part.toDouble();
+        return seconds;
+    }
+    // The left ends of the Graph mode's two columns on the screen: the top
+    // border of each column's first pane title, the long run of the title
+    // border's grey above a title's bluish gradient. The left column keeps
+    // the width the user last gave it.
+    std::vector<QRect> PaneTitles(const QString& window)
+    {
+        const QImage screen = m_driver.Screen().convertToFormat(QImage::Format_RGB32);
+        const QRect place = m_driver.PlaceOf(window);
+        const QRect area = place.intersected(screen.rect());
+        const QRgb border = qRgb(159, 159, 159);
+        std::vector<QRect> runs;
+        for (int y = area.top(); y + 3 <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right();) {
+                int end = x;
+                while (end <= area.right() && screen.pixel(end, y) == border)
+                    ++end;
+                const QRgb below = screen.pixel(std::min(x + 3, area.right()), y + 3);
+                const bool known =
+                    std::any_of(runs.begin(), runs.end(), [&](const QRect& r) { return std::abs(r.left() - x) <= 4; });
+                if (end - x >= 150 && !known && qBlue(below) > qRed(below) + 3)
+                    runs.emplace_back(x, y, end - x, 1);
+                x = std::max(end, x + 1);
+            }
+        std::sort(runs.begin(), runs.end(), [](const QRect& a, const QRect& b) { return a.left() < b.left(); });
+        return runs;
+    }
+    // Whether a graph file of the project holds a graph of that name.
+    bool GraphsHold(const QString& name) const
+    {
+        const QByteArray wide(reinterpret_cast<const char*>(name.utf16()), name.size() * 2);
+        for (const QString& entry : QDir(ProjectFolder()).entryList({QStringLiteral("*.arv")}, QDir::Files)) {
+            QFile file(ProjectFolder() + u'/' + entry);
+            if (file.open(QIODevice::ReadOnly) && file.readAll().contains(wide))
+                return true;
+        }
+        return false;
     }
     // The recent project list as the program stored it.
     QStringList RecentProjects()
@@ -387,19 +494,193 @@ TEST_F(FirstSession, FromANewProjectThroughImportAndConfigurationToARestart)
         EXPECT_TRUE(SessionDriver::WaitFor([&] { return MarkersHold(markerName); }, 30000))
             << "the saved markers of the first recording hold the new one";
     });
-    NotYet(5, QStringLiteral("search"), QStringLiteral("the Search Editor's keystroke search is not driven yet"));
-    NotYet(6, QStringLiteral("graph"), QStringLiteral("the Time On Task graph is not driven by keys yet"));
+    Step(5, QStringLiteral("search"), [&] {
+        ASSERT_TRUE(playerAt.has_value());
+        const QPoint at = *playerAt;
+        // Search..., in the results pane below the player's column.
+        m_driver.ClickAt(at + QPoint(-326, 465));
+        const QString editor = m_driver.Visible(QStringLiteral("Search Editor"));
+        ASSERT_FALSE(editor.isEmpty()) << "Search... opens the Search Editor";
+        Shot(QStringLiteral("05-search-editor"));
+        // Clear Search Settings, then the Keystrokes row on with Space.
+        m_driver.Click(editor, 608, 392);
+        m_driver.Click(editor, 330, 207);
+        m_driver.Keys(editor, {QStringLiteral("space")});
+        Shot(QStringLiteral("05-search-keystrokes"));
+        m_driver.Click(editor, 453, 436); // Search Now
+        ASSERT_TRUE(m_driver.Gone(QStringLiteral("Search Editor"))) << "Search Now closes the editor";
+        Shot(QStringLiteral("05-search-results"));
+
+        // The list exported from its menu, as a user checks the hits.
+        const QPoint firstRow = at + QPoint(-197, 482);
+        constexpr int kRowPitch = 17;
+        const QString csv = tavex::testing::Home() + QStringLiteral("/keystrokes.csv");
+        m_driver.ClickAt(firstRow, 1, 3);
+        m_driver.Tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("x")}); // Export Results...
+        ASSERT_NO_FATAL_FAILURE(ExportTo(QStringLiteral("Export Data To"), csv)) << "Export Results asks for the file";
+        const QList<QStringList> rows = CsvRows(csv, QStringLiteral("utf-16"));
+        ASSERT_GE(rows.size(), 1) << "the export's title row";
+        ASSERT_GE(rows[0].size(), 2);
+        EXPECT_EQ(rows[0][0], QStringLiteral("Elapsed Time"));
+        EXPECT_EQ(rows[0][1], QStringLiteral("Event"));
+        // Exactly the generator's keystrokes, as far apart as it typed them
+        // less the pauses.
+        std::vector<double> typed;
+        for (const auto& key : tavex::capturegen::SampleKeystrokes(tavex::e2e::kCaptureStartTick))
+            typed.push_back((key.head.tick - key.head.pause) / 1000.0);
+        std::vector<double> found;
+        for (qsizetype row = 1; row < rows.size(); ++row) {
+            m_driver.Log(QStringLiteral("   hit %1").arg(rows[row].join(u'|')));
+            EXPECT_EQ(rows[row].value(1), QStringLiteral("Keystrokes")) << "row " << row;
+            found.push_back(Seconds(rows[row].value(0)));
+        }
+        ASSERT_EQ(found.size(), typed.size()) << "one hit per typed key";
+        for (size_t i = 1; i < found.size(); ++i)
+            EXPECT_NEAR(found[i] - found[0], typed[i] - typed[0], 0.0051) << "hit " << i;
+
+        // A double click on the third hit moves the player there and plays
+        // on from it (the menu's click left it on the first hit).
+        tavex::testing::ScreenFrames frames;
+        QString error;
+        ASSERT_TRUE(frames.Load(tavex::e2e::ScreenVideo(m_fixtures), tavex::e2e::kScreenWidth,
+                                tavex::e2e::kScreenHeight, error))
+            << error.toStdString();
+        const int hitFrame = static_cast<int>(found[2] * tavex::e2e::kScreenRate + 0.5);
+        m_driver.ClickAt(firstRow + QPoint(0, 2 * kRowPitch), 2);
+        int shown = -1, later = -1;
+        SessionDriver::WaitFor([&] { return (shown = frames.Identify(m_driver.Screen(), at)) >= hitFrame; }, 15000);
+        m_driver.Shot(QStringLiteral("05-search-hit"));
+        SessionDriver::WaitFor([&] { return (later = frames.Identify(m_driver.Screen(), at)) > shown; }, 15000);
+        m_driver.Log(
+            QStringLiteral("   the third hit's frame %1, shown %2 then %3").arg(hitFrame).arg(shown).arg(later));
+        EXPECT_GE(shown, hitFrame);
+        EXPECT_LE(shown, hitFrame + 15) << "the player starts at the third hit";
+        EXPECT_GT(later, shown) << "and plays on";
+        // Paused again, for the steps that follow.
+        m_driver.ClickAt(at + QPoint(-363, 409));
+        int last = -2;
+        SessionDriver::WaitFor(
+            [&] {
+                const int now = frames.Identify(m_driver.Screen(), at);
+                const bool still = now == last;
+                last = now;
+                return still;
+            },
+            15000);
+    });
+    const QString graphName = QStringLiteral("Time On Task");
+    Step(6, QStringLiteral("graph"), [&] {
+        // The Graph tab, then a new graph from the templates pane.
+        m_driver.Click(main, 30, 140);
+        ASSERT_TRUE(m_driver.WaitForStillScreen());
+        const std::vector<QRect> titles = PaneTitles(main);
+        ASSERT_GE(titles.size(), 2u) << "the Graph mode's two columns";
+        const QRect left = titles[0], right = titles[1];
+        m_driver.Log(QStringLiteral("   the columns start at %1 and %2").arg(left.left()).arg(right.left()));
+        m_driver.ClickAt(left.topLeft() + QPoint(48, 46)); // Create new graph
+        ASSERT_TRUE(m_driver.WaitForStillScreen());
+        Shot(QStringLiteral("06-graph-new"));
+        // Task Analysis from the category button's menu, Time On Task from
+        // the metric button's.
+        for (const auto& [button, entry] :
+             {std::pair{QPoint(68, 79), QPoint(69, 255)}, std::pair{QPoint(198, 79), QPoint(199, 190)}}) {
+            const QPoint at = right.topLeft() + button, pick = right.topLeft() + entry;
+            m_driver.ClickAt(at);
+            ASSERT_TRUE(m_driver.WaitForStillScreen());
+            m_driver.Tool(QStringLiteral("xdotool"),
+                          {QStringLiteral("mousemove"), QString::number(pick.x()), QString::number(pick.y())});
+            ASSERT_TRUE(m_driver.WaitForStillScreen());
+            m_driver.Tool(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("1")});
+            ASSERT_TRUE(m_driver.WaitForStillScreen());
+        }
+        Shot(QStringLiteral("06-graph-time-on-task"));
+
+        // Its data from the graph's menu: Export As > Data...
+        const QString table = tavex::testing::Home() + QStringLiteral("/time-on-task.csv");
+        const QPoint graph((right.left() + right.right()) / 2, right.top() + 379);
+        m_driver.ClickAt(graph);
+        m_driver.Tool(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("3")});
+        ASSERT_TRUE(m_driver.WaitForStillScreen());
+        Shot(QStringLiteral("06-graph-menu"));
+        m_driver.Tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("x")});
+        m_driver.Tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("d")});
+        ASSERT_NO_FATAL_FAILURE(ExportTo(QStringLiteral("Export Table Data"), table))
+            << "Export As > Data... asks for the file";
+        const QList<QStringList> rows = CsvRows(table, QStringLiteral("utf-16"), QStringLiteral("\t"));
+        for (const QStringList& row : rows)
+            m_driver.Log(QStringLiteral("   table %1").arg(row.join(u'|')));
+        // A column per task by its name, a row per participant with the
+        // times the generator logged (the table gives hundredths).
+        ASSERT_GE(rows.size(), 4);
+        std::vector<std::pair<QString, double>> logged; // name, seconds
+        std::map<std::uint32_t, std::uint32_t> started;
+        for (const auto& action : tavex::capturegen::SampleTasks()) {
+            if (action.action == tavex::capturegen::kTaskStart)
+                started[action.taskId] = action.time;
+            else if (action.action == tavex::capturegen::kTaskEnd)
+                logged.emplace_back(QString::fromStdU16String(tavex::e2e::kTaskNames[action.taskId - 1]),
+                                    (action.time - started[action.taskId]) / 1000.0);
+        }
+        std::sort(logged.begin(), logged.end());
+        ASSERT_EQ(logged.size(), 2u);
+        for (const auto& recording : m_recordings) {
+            const auto row = std::find_if(rows.begin(), rows.end(),
+                                          [&](const QStringList& r) { return r.value(0) == recording.participant; });
+            ASSERT_NE(row, rows.end()) << "a row for " << recording.participant.toStdString();
+            for (const auto& [name, seconds] : logged) {
+                const qsizetype column = rows[0].indexOf(name);
+                ASSERT_GT(column, 0) << "a column for " << name.toStdString();
+                EXPECT_NEAR(row->value(column).toDouble(), seconds, 0.0051)
+                    << recording.participant.toStdString() << ", " << name.toStdString();
+            }
+        }
+
+        // Saved by its name from the graph's menu: Save Graph As...
+        m_driver.ClickAt(graph);
+        m_driver.Tool(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("3")});
+        ASSERT_TRUE(m_driver.WaitForStillScreen());
+        m_driver.Tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("a")});
+        const QString saveAs = m_driver.Visible(QStringLiteral("Save Graph As"));
+        ASSERT_FALSE(saveAs.isEmpty()) << "Save Graph As... asks for the name";
+        m_driver.Click(saveAs, 160, 210); // the New name field
+        m_driver.Keys(saveAs, {QStringLiteral("ctrl+a")});
+        m_driver.Type(graphName);
+        Shot(QStringLiteral("06-graph-save-as"));
+        m_driver.Keys(saveAs, {QStringLiteral("Return")});
+        ASSERT_TRUE(m_driver.Gone(QStringLiteral("Save Graph As")));
+        Shot(QStringLiteral("06-graph-saved"));
+        m_driver.Keys(main, {QStringLiteral("ctrl+s")});
+        EXPECT_TRUE(SessionDriver::WaitFor([&] { return GraphsHold(graphName); }, 30000))
+            << "the study's graph file holds the saved graph";
+        m_driver.Log(QStringLiteral("   not yet: the graph's BMP and EMF picture exports are not driven"));
+    });
     NotYet(7, QStringLiteral("present"),
-           QStringLiteral("needs the recording's task from step 3 and the graph of step 6"));
+           QStringLiteral("the storyboard's clip drags and the production wizard are not driven yet"));
     NotYet(8, QStringLiteral("tavexplay"), QStringLiteral("needs the production of step 7"));
     NotYet(9, QStringLiteral("package"), QStringLiteral("needs the production of step 7"));
 
     const QString config = ProjectFolder() + QStringLiteral("/Usability Lab.trcfg");
+    const QString taskName = QStringLiteral("Check the order total");
     Step(10, QStringLiteral("configuration"), [&] {
         m_driver.Keys(main, {QStringLiteral("F7")});
         const QString editor = m_driver.Visible(QStringLiteral("Default Study.trcfg - Study Configuration"));
         ASSERT_FALSE(editor.isEmpty()) << "F7 opens the configuration editor";
         Shot(QStringLiteral("10-configuration-editor"));
+        // Modify Study Details..., its second page, a task added with the
+        // list's + button and named in its row.
+        m_driver.Keys(editor, {QStringLiteral("alt+u")});
+        const QString sheet = m_driver.Visible(QStringLiteral("Study Setup"));
+        ASSERT_FALSE(sheet.isEmpty()) << "Modify Study Details... opens the study's sheet";
+        m_driver.Click(sheet, 232, 23); // the Task Definitions tab
+        Shot(QStringLiteral("10-study-tasks"));
+        m_driver.Keys(sheet, {QStringLiteral("alt+plus")});
+        Shot(QStringLiteral("10-task-new"));
+        m_driver.Keys(sheet, {QStringLiteral("ctrl+a")});
+        m_driver.Type(taskName);
+        m_driver.Keys(sheet, {QStringLiteral("Return")});
+        Shot(QStringLiteral("10-task-added"));
+        m_driver.Keys(sheet, {QStringLiteral("Return")});
+        ASSERT_TRUE(m_driver.Gone(QStringLiteral("Study Setup"))) << "OK closes the sheet";
         m_driver.Keys(editor, {QStringLiteral("alt+a")});
         const QString saveAs = m_driver.Visible(QStringLiteral("Save Configuration As"));
         ASSERT_FALSE(saveAs.isEmpty()) << "Save As";
@@ -413,6 +694,9 @@ TEST_F(FirstSession, FromANewProjectThroughImportAndConfigurationToARestart)
         int code = -1;
         const QString lint = m_driver.Tool(QStringLiteral("xmllint"), {QStringLiteral("--noout"), config}, &code);
         EXPECT_EQ(code, 0) << lint.toStdString();
+        EXPECT_EQ(Xpath(config, QStringLiteral("count(//TaskDefinitionConfig/Item[Name='%1'])").arg(taskName)),
+                  QStringLiteral("1"))
+            << "the saved configuration holds the new task once";
         // Done, right in the editor's button row.
         const QSize size = m_driver.SizeOf(saved);
         m_driver.Click(saved, size.width() - 57, size.height() - 23);
@@ -450,12 +734,14 @@ TEST_F(FirstSession, FromANewProjectThroughImportAndConfigurationToARestart)
         Shot(QStringLiteral("11-reopened"));
         EXPECT_EQ(Xpath(ProjectFile(), QStringLiteral("count(//TavexStudies/Study//Session)")), QStringLiteral("2"));
         EXPECT_TRUE(MarkersHold(markerName)) << "the marker of step 4";
+        EXPECT_TRUE(GraphsHold(graphName)) << "the graph of step 6";
         m_driver.Keys(main, {QStringLiteral("alt+f"), QStringLiteral("Up"), QStringLiteral("Return")});
         EXPECT_EQ(m_driver.WaitForExit(), 0);
     });
 
-    // The README's pictures of a first session, refreshed by a passing run.
-    if (!HasFailure()) {
+    // The README's pictures of a first session, refreshed by a passing run
+    // only when asked: a plain test run leaves the working tree as it was.
+    if (!HasFailure() && qEnvironmentVariableIntValue("TAVEX_REFRESH_DOCS") == 1) {
         const QString docs = QStringLiteral(TAVEX_E2E_DOCS);
         QDir().mkpath(docs);
         for (const auto& [shot, doc] : {std::pair{"02-imported", "first-session-import"},

@@ -256,6 +256,12 @@ HRESULT QVXDSFileWriter::BuildOutputGraph(const CString& path, BOOL withAudio)
             hr = m_pTimeline->AddSilenceTrack();
         if (FAILED(hr))
             return hr;
+    } else if (!swf && (withAudio || windowsMedia) && m_pTimeline->HasAudioGroup()) {
+        // The sound group ends with its last clip; silence under it to the
+        // timeline's end makes the sound last as long as the video.
+        const HRESULT hr = m_pTimeline->AddSilenceTrack();
+        if (FAILED(hr))
+            return hr;
     }
     CComPtr<IAMTimelineGroup> audioGroup;
     if (FAILED(m_pTimeline->GetAudioGroup(&audioGroup)) || !audioGroup)

@@ -21,6 +21,7 @@
 #include <platform/win/MessageBox.h>
 #include <platform/win/ui/ColorDialog.h>
 #include <platform/win/ui/ComboBox.h>
+#include <platform/win/ui/RichEditCtrl.h>
 #include <platform/win/ui/Windowing.h>
 
 #include <QCheckBox>
@@ -28,6 +29,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QStandardPaths>
@@ -65,7 +67,7 @@ const DialogTemplate kSetupTemplate{
         {IDC_PRESET_FULL_MOTION, u"BUTTON", u"&Full motion video (produces a WMV file)", kRadio, 7, 21, 220, 10},
         {IDC_PRESET_CUSTOM, u"BUTTON", u"&Custom (produces an AVI file)", kRadio, 7, 35, 160, 10},
         {IDC_CUSTOM_SETTINGS, u"BUTTON", u"Custom &Settings...", kPush, 240, 33, 70, 14},
-        {IDC_PRESET_DETAILS, u"EDIT", u"", WS_CHILD | WS_VISIBLE | ES_READONLY, 7, 52, 303, 84},
+        {IDC_PRESET_DETAILS, u"EDIT", u"", WS_CHILD | WS_VISIBLE | ES_READONLY | ES_MULTILINE, 7, 52, 303, 84},
     }};
 
 const DialogTemplate kSizeTemplate{
@@ -280,8 +282,9 @@ void CProductionWizardSetupPage::ApplyChoice()
     Enable(*this, IDC_PRESET_DETAILS, custom);
     CString details;
     FormatProductionOptions(details, &m, nullptr);
-    if (auto* edit = Item<QLineEdit>(*this, IDC_PRESET_DETAILS))
-        edit->setText(details.qt());
+    // One setting a line.
+    if (auto* edit = Item<QPlainTextEdit>(*this, IDC_PRESET_DETAILS))
+        edit->setPlainText(details.qt().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
 
 BOOL CProductionWizardSetupPage::OnSetActive()

@@ -309,6 +309,13 @@ int CSorvaneTaskNode::GetTaskID() const
     return id;
 }
 
+int CSorvaneTaskNode::CreateTaskClips(std::vector<std::shared_ptr<IProjectMovieClip>>& out)
+{
+    out.clear();
+    const auto recording = GetSession();
+    return recording ? recording->CreateMovieClipsFromEvent(m_task, out) : 0;
+}
+
 CString CSorvaneTaskNode::GetToolTipText() const
 {
     VARIANT duration;

@@ -94,6 +94,7 @@ public:
     int GetNodeKind() const override { return ITreeDragNode::Task; }
     int GetTaskID() const override;
     ITavexEventTask* GetTaskEvent() const override { return m_task; }
+    int CreateTaskClips(std::vector<std::shared_ptr<IProjectMovieClip>>& out) override;
 
 private:
     CComPtr<ITavexEventTask> m_task;

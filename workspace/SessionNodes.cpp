@@ -461,6 +461,14 @@ UINT CSorvaneSessionNode::IconId() const
     return options == 0 ? 972 : (options & 4) ? 981 : 194;
 }
 
+std::shared_ptr<IProjectMovieClip> CSorvaneSessionNode::CreateRecordingClip()
+{
+    std::shared_ptr<IProjectMovieClip> clip;
+    if (m_recording)
+        m_recording->CreateWholeRecordingClip(clip);
+    return clip;
+}
+
 CString CSorvaneSessionNode::GetToolTipText() const
 {
     const DWORD options = GetCaptureOptions();

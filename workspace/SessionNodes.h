@@ -96,6 +96,7 @@ public:
     // ITreeDragNode
     int GetNodeKind() const override { return ITreeDragNode::Recording; }
     std::shared_ptr<QVXSorvaSession> GetSession() const override { return m_recording; }
+    std::shared_ptr<IProjectMovieClip> CreateRecordingClip() override;
 
 private:
     CSorvaneFolderNode* EnsureTopFolder(CSorvaneFolderNode*& folder, DWORD kind);

@@ -1,5 +1,7 @@
 #include <platform/testing/XDisplay.h>
 
+#include <platform/testing/Waits.h>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -206,15 +208,7 @@ bool XDisplay::WaitForWindowManager(int timeoutMs) const
 
 bool XDisplay::WaitFor(const std::function<bool()>& condition, int timeoutMs)
 {
-    QElapsedTimer timer;
-    timer.start();
-    for (;;) {
-        if (condition())
-            return true;
-        if (timer.elapsed() >= timeoutMs)
-            return false;
-        QThread::msleep(100);
-    }
+    return tavex::testing::WaitFor(condition, timeoutMs);
 }
 
 bool XDisplay::WaitForStillScreen(int timeoutMs) const

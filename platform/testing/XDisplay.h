@@ -70,7 +70,7 @@ public:
     // has settled: for a step whose answer is drawn late on a busy machine.
     bool WaitForChangedScreen(const QImage& before, int timeoutMs = 10000) const;
 
-    // Waits until the condition holds, checking every 100 ms; its last value.
+    // Waits until the condition holds (tavex::testing::WaitFor).
     static bool WaitFor(const std::function<bool()>& condition, int timeoutMs);
 
 private:

@@ -351,6 +351,27 @@ TEST_F(RecordingLoadTest, MarkerDefinitionsComeFromTheFileTheSummaryOrTheApplica
     }
 }
 
+TEST_F(RecordingLoadTest, TheSummarysTaskDefinitionsNameTheLoggedTasks)
+{
+    gen::SummarySpec recipe = Spec();
+    recipe.studyName = u"Study";
+    recipe.tasks = {{1, u"Find the form"}, {7, u"Send & check"}};
+    const QString folder = Make(recipe);
+    TouchMedia(folder, {QStringLiteral("Rec1.scr.asf"), QStringLiteral("Rec1.cam.asf")});
+    auto recording = NewRecording();
+    ASSERT_EQ(OpenRecording(recording), 0);
+    const CStudyConfig& config = recording->GetOwnStudyConfig();
+    ASSERT_EQ(config.m_tasks.GetCount(), 2);
+    CString name;
+    EXPECT_TRUE(config.GetTaskName(1, name));
+    EXPECT_EQ(Q(name), QStringLiteral("Find the form"));
+    EXPECT_TRUE(config.GetTaskName(7, name));
+    EXPECT_EQ(Q(name), QStringLiteral("Send & check"));
+    EXPECT_FALSE(config.GetTaskName(2, name)) << "no task the summary does not define";
+    recording->Unload();
+    QDir(folder).removeRecursively();
+}
+
 TEST_F(RecordingLoadTest, AnUnlistedScreenCodecAsksAndNoRefuses)
 {
     gen::SummarySpec recipe = Spec();

@@ -126,6 +126,24 @@ std::u16string StudySection(const SummarySpec& recipe)
         return {};
     std::u16string s = recipe.studyGuid.empty() ? std::u16string() : Element(u"StudyGUID", recipe.studyGuid);
     s += Element(u"StudyName", Escape(recipe.studyName)) + Element(u"StudyDesc", Escape(recipe.studyDescription));
+    if (!recipe.tasks.empty()) {
+        s += Element(u"TaskScoreConfig",
+                     Element(u"ScoreConfig", u"<ScoreCount>3</ScoreCount>\n<ScoreOneBased>0</ScoreOneBased>\n"
+                                             u"<ScoreName>Completed with ease</ScoreName>\n"
+                                             u"<ScoreName>Completed with difficulty</ScoreName>\n"
+                                             u"<ScoreName>Failed to complete</ScoreName>\n"));
+        std::u16string list =
+            u"<Count>" + std::u16string(QString::number(recipe.tasks.size()).toStdU16String()) + u"</Count>\n";
+        for (const auto& [id, name] : recipe.tasks)
+            list +=
+                Element(u"Item", u"<TaskID>" + QString::number(id).toStdU16String() +
+                                     u"</TaskID>\n<OptimumTime>-1</OptimumTime>\n<ChanceOfError>-1</ChanceOfError>\n"
+                                     u"<Name>" +
+                                     Escape(name) +
+                                     u"</Name>\n<Description></Description>\n<Instructions></Instructions>\n"
+                                     u"<Color>0x00FFFF00</Color>\n");
+        s += Element(u"TaskDefinitionConfig", list);
+    }
     if (!recipe.markers.empty()) {
         std::u16string list = u"<Count>" + Hex(recipe.markers.size()) + u"</Count>\n";
         for (std::size_t i = 0; i < recipe.markers.size(); ++i)

@@ -78,6 +78,9 @@ struct SummarySpec {
     std::u16string studyDescription;
     // Marker definitions of the study: type and definition text.
     std::vector<std::pair<std::uint32_t, std::u16string>> markers;
+    // Task definitions of the study: the id the task files log and the
+    // name; written with the three standard success scores.
+    std::vector<std::pair<std::uint32_t, std::u16string>> tasks;
 };
 
 // The summary document text ("SorvaneConfig" with its sections).

@@ -475,6 +475,48 @@ QString MakePackage(const QString& folder, const char16_t* guid, const char16_t*
     return tavex::packagegen::MakeRecordingPackage(package, recipe) ? package : QString();
 }
 
+// A task or recording dragged to the clip bin or a storyboard is cut into
+// video clips by its node: each of the task's spans, or the whole recording.
+TEST_F(AnalyzerNodesTest, TaskAndRecordingNodesCutTheirVideoClipsForADrag)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenFrame());
+    const auto tasks = NodesOf<CSorvaneTaskNode>(QStringLiteral("Participant 1"));
+    ASSERT_FALSE(tasks.empty());
+    CSorvaneTaskNode* task = tasks[0];
+    int segments = 0;
+    ASSERT_TRUE(SUCCEEDED(task->GetTask()->GetSegmentCount(&segments)));
+    ASSERT_GT(segments, 0);
+    std::vector<std::shared_ptr<IProjectMovieClip>> clips;
+    const int made = task->CreateTaskClips(clips);
+    ASSERT_EQ(made, segments);
+    ASSERT_EQ(static_cast<int>(clips.size()), segments);
+    for (int index = 1; index <= segments; ++index) {
+        VARIANT start, end;
+        VariantInit(&start);
+        VariantInit(&end);
+        ASSERT_TRUE(SUCCEEDED(task->GetTask()->GetSegmentTimes(index, &start, &end)));
+        const auto& clip = clips[index - 1];
+        EXPECT_EQ(clip->GetRecordingGUID(), task->GetSession()->GetGUID()) << index;
+        EXPECT_EQ(clip->GetStartTime(), start.llVal) << index;
+        EXPECT_EQ(clip->GetEndTime(), end.llVal) << index;
+        VariantClear(&start);
+        VariantClear(&end);
+    }
+
+    CSorvaneSessionNode* recordingNode = nullptr;
+    std::vector<CSuperTreeNode*> all;
+    frame->GetSorvaneTree().CollectChildren(all, true);
+    for (CSuperTreeNode* node : all)
+        if (auto* each = dynamic_cast<CSorvaneSessionNode*>(node); each && !recordingNode)
+            recordingNode = each;
+    ASSERT_NE(recordingNode, nullptr);
+    const auto whole = recordingNode->CreateRecordingClip();
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ(whole->GetStartTime(), 0);
+    EXPECT_EQ(whole->GetEndTime(), recordingNode->GetRecording()->GetDuration(true));
+    EXPECT_EQ(whole->GetName(), recordingNode->GetRecording()->GetName());
+}
+
 class AnalyzerImportTest : public AnalyzerOnExampleTest
 {
 protected:

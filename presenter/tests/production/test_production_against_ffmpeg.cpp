@@ -351,8 +351,8 @@ TEST_F(ProductionAgainstFFmpeg, UncompressedFramesAndSoundAreTheClipsOnThePrevie
 
     // The tone sounds in the video clip's span only.
     const std::vector<std::int16_t> sound = DecodeSound(path);
-    // The sound may end with the last clip that has some.
-    ASSERT_GE(sound.size(), size_t((videoEnd - 0.1) * 8000));
+    // The sound covers the video, silent past the last clip with sound.
+    ASSERT_GE(sound.size(), size_t((length - 0.1) * 8000));
     EXPECT_GT(Rms(sound, videoStart + 0.2, videoEnd - 0.2), 2000);
     EXPECT_LT(Rms(sound, titleStart, titleEnd - 0.1), 50);
     EXPECT_LT(Rms(sound, graphStart + 0.1, graphEnd), 50);
@@ -404,6 +404,11 @@ TEST_F(ProductionAgainstFFmpeg, FullMotionIsWindowsMediaCloseToTheUncompressedFr
     EXPECT_EQ(audio.codec, QStringLiteral("wmav2"));
     EXPECT_EQ(audio.sampleRate, 44100);
     EXPECT_EQ(audio.channels, 2);
+    // Here too the sound lasts as long as the video.
+    double samples = 0;
+    for (const auto& frame : tavex::dshow::testing::ProbeAudioFrames(wmv))
+        samples += frame.samples;
+    EXPECT_NEAR(samples / audio.sampleRate, double(m_player->GetStoryboardPreviewLength()) / kSecond, 0.15);
     for (int n : {25, 60, 80, 105}) {
         const Frame a = DecodeAt(plain, (n - 0.2) / kRate), b = DecodeAt(wmv, (n - 0.2) / kRate);
         ASSERT_FALSE(a.isNull());

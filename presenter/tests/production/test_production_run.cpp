@@ -25,6 +25,8 @@
 
 #include <QColorDialog>
 #include <QComboBox>
+#include <QPlainTextEdit>
+#include <QAbstractButton>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -281,6 +283,21 @@ TEST_F(ProductionWizardTest, TheCurrentStoryboardStartsCheckedAndIsChosen)
             Shot(sheet, QStringLiteral("wizard-choose"));
             EXPECT_TRUE(sheet.SetActivePage(1));
             Shot(sheet, QStringLiteral("wizard-setup"));
+            // The custom preset's summary, a setting a line.
+            auto* custom = qobject_cast<QAbstractButton*>(Control(sheet, IDC_PRESET_CUSTOM));
+            EXPECT_TRUE(custom);
+            if (custom)
+                custom->click();
+            auto* details = qobject_cast<QPlainTextEdit*>(Control(sheet, IDC_PRESET_DETAILS));
+            EXPECT_TRUE(details);
+            if (details) {
+                EXPECT_TRUE(details->isEnabled());
+                const QStringList lines = details->toPlainText().split(u'\n');
+                EXPECT_GE(lines.size(), 6) << details->toPlainText().toStdString();
+                EXPECT_TRUE(lines.front().startsWith(QStringLiteral("Video Codec:"))) << lines.front().toStdString();
+                EXPECT_FALSE(details->toPlainText().contains(u'\r'));
+            }
+            Shot(sheet, QStringLiteral("wizard-setup-custom"));
             return INT_PTR(ID_WIZFINISH);
         },
         &chosen));
