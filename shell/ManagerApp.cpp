@@ -40,6 +40,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
+#include <QWidget>
 
 namespace {
 
@@ -320,7 +321,14 @@ void CManagerApp::PlaceMainWindow()
     placement.showCmd = static_cast<UINT>(layout.m_MainWindow.WindowState);
     if (placement.showCmd == SW_SHOWMINIMIZED)
         placement.showCmd = SW_SHOWNORMAL;
+    // Placed without being shown: a window shown, hidden and shown again at
+    // once can be left unmapped by the X window manager. The later show
+    // takes the maximised state kept here.
+    const bool maximized = placement.showCmd == SW_SHOWMAXIMIZED;
+    placement.showCmd = SW_HIDE;
     m_frame->SetWindowPlacement(&placement);
+    if (maximized && m_frame->GetWidget())
+        m_frame->GetWidget()->setWindowState(Qt::WindowMaximized);
     m_frame->ShowWindow(SW_HIDE);
 
     // One rectangle for the three mode frames, the saved mode's.

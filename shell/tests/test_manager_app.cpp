@@ -140,6 +140,67 @@ TEST_F(ManagerApp, ASavedMinimisedStateStartsNormalAndTheSavedModesRectangleServ
     app.ExitInstance();
 }
 
+// Every top-level show and hide of start-up, in order.
+class WindowShows : public QObject
+{
+public:
+    WindowShows() { qApp->installEventFilter(this); }
+    ~WindowShows() override { qApp->removeEventFilter(this); }
+    QStringList Of(QWidget* window) const
+    {
+        QStringList out;
+        for (const auto& [widget, kind] : m_events)
+            if (widget == window)
+                out << kind;
+        return out;
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
+            if (auto* widget = qobject_cast<QWidget*>(object); widget && widget->isWindow())
+                m_events.emplace_back(widget, event->type() == QEvent::Show ? QStringLiteral("show")
+                                                                            : QStringLiteral("hide"));
+        return false;
+    }
+
+private:
+    std::vector<std::pair<QWidget*, QString>> m_events;
+};
+
+// A main window shown, hidden and shown again at once was now and then left
+// unmapped by the X window manager: start-up shows it once, maximised when
+// it was saved so.
+TEST_F(ManagerApp, StartUpShowsTheMainWindowOnceInItsSavedState)
+{
+    InstallPlugins();
+    for (const DWORD state : {DWORD(SW_SHOWNORMAL), DWORD(SW_SHOWMAXIMIZED)}) {
+        HKEY key = ProgramKey();
+        WriteRegistryDword(key, u"WindowState", state);
+        WriteRegistryRect(key, u"ScreenRect", RECT{40, 50, 840, 650});
+        m_key.Close();
+        tavex::ResetRegistryForTesting();
+
+        WindowShows shows;
+        CManagerApp app;
+        app.SetArguments({});
+        ASSERT_TRUE(app.InitInstance()) << state;
+        CMainFrame* frame = app.GetMainFrame();
+        ASSERT_TRUE(frame && frame->GetWidget());
+        EXPECT_EQ(shows.Of(frame->GetWidget()), QStringList{QStringLiteral("show")}) << state;
+        EXPECT_TRUE(frame->GetWidget()->isVisible()) << state;
+        EXPECT_EQ(frame->GetWidget()->isMaximized(), state == SW_SHOWMAXIMIZED) << state;
+        WINDOWPLACEMENT placement{};
+        placement.length = sizeof(placement);
+        ASSERT_TRUE(frame->GetWindowPlacement(&placement));
+        EXPECT_EQ(placement.showCmd, static_cast<UINT>(state));
+        if (state == SW_SHOWNORMAL)
+            EXPECT_EQ(Fields(placement.rcNormalPosition), (std::vector<LONG>{40, 50, 840, 650}));
+        app.ExitInstance();
+    }
+}
+
 TEST_F(ManagerApp, LoweredRuntimeVersionsShowTheirNoticeAndStop)
 {
     struct Case {
