@@ -21,6 +21,54 @@ constexpr int kTreeX = 160, kParticipant1Y = 116;
 const QRect kPlayerColumn(290, 40, 660, 420);
 const QRect kPicture(290, 70, 460, 260);
 
+// The selection's marks on the strip, the search's results below the
+// player and a double click on a hit.
+constexpr int kStripY = 370, kStripTop = 345, kStripBottom = 392, kButtonsY = 427;
+constexpr int kPlayX = 325, kSelectionStartX = 424, kSelectionEndX = 521;
+constexpr int kSearchX = 362, kSearchY = 482;
+constexpr int kResultsX = 492, kSecondHitY = 518;
+constexpr int kApplyX = 843, kApplyY = 335;
+
+bool IsSelectionStart(const QColor& c)
+{
+    return c.green() > 100 && c.red() < 90 && c.blue() < 90;
+}
+bool IsSelectionEnd(const QColor& c)
+{
+    return c.red() > 120 && c.green() < 50 && c.blue() < 50;
+}
+// The shown task's bar and marks.
+bool IsBrown(const QColor& c)
+{
+    return c.red() > 120 && c.red() < 200 && c.green() > 55 && c.green() < 110 && c.blue() < 30;
+}
+// The columns of the area holding such pixels, -1 without any.
+std::pair<int, int> Columns(const QImage& image, const QRect& area, bool (*test)(const QColor&))
+{
+    int left = -1, right = -1;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (test(image.pixelColor(x, y))) {
+                left = left < 0 ? x : std::min(left, x);
+                right = std::max(right, x);
+            }
+    return {left, right};
+}
+
+// Apply's caption drawn in the enabled text's black, not the disabled grey.
+bool ApplyEnabledIn(const QImage& screen, const QRect& button)
+{
+    const QRect inside = button.intersected(screen.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QColor c = screen.pixelColor(x, y);
+            if (c.red() < 60 && c.green() < 60 && c.blue() < 60)
+                return true;
+        }
+    return false;
+}
+
 class PlayerKeysXvfb : public workspace_xvfb::ManagerWindowTest
 {
 protected:
@@ -38,6 +86,7 @@ protected:
         const QImage after = Screen().copy(InWindow(kPlayerColumn));
         return !before.isNull() && !after.isNull() && before != after;
     }
+    bool ApplyEnabled() { return ApplyEnabledIn(Screen(), InWindow(QRect(kApplyX - 15, kApplyY - 5, 30, 10))); }
     static int MagentaPixels(const QImage& image, const QRect& area)
     {
         int count = 0;
@@ -86,35 +135,6 @@ TEST_F(PlayerKeysXvfb, SpacePlaysAndPausesAndASpaceInARenamedLabelIsTyped)
                                            Shots("playerviews"), "keys-5-new-task"));
     Shot(Shots("playerviews"), QStringLiteral("keys-6-task-made"));
     EXPECT_EQ(m_program.state(), QProcess::Running);
-}
-
-// The selection's marks on the strip, the search's results below the
-// player and a double click on a hit.
-constexpr int kStripY = 370, kStripTop = 345, kStripBottom = 392, kButtonsY = 427;
-constexpr int kPlayX = 325, kSelectionStartX = 424, kSelectionEndX = 521;
-constexpr int kSearchX = 362, kSearchY = 482;
-constexpr int kResultsX = 492, kSecondHitY = 518;
-
-bool IsSelectionStart(const QColor& c)
-{
-    return c.green() > 100 && c.red() < 90 && c.blue() < 90;
-}
-bool IsSelectionEnd(const QColor& c)
-{
-    return c.red() > 120 && c.green() < 50 && c.blue() < 50;
-}
-// The columns of the area holding such pixels, -1 without any.
-std::pair<int, int> Columns(const QImage& image, const QRect& area, bool (*test)(const QColor&))
-{
-    int left = -1, right = -1;
-    const QRect inside = area.intersected(image.rect());
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x)
-            if (test(image.pixelColor(x, y))) {
-                left = left < 0 ? x : std::min(left, x);
-                right = std::max(right, x);
-            }
-    return {left, right};
 }
 
 TEST_F(PlayerKeysXvfb, RangesAndASearchHitInTheRealWindow)
@@ -166,6 +186,27 @@ TEST_F(PlayerKeysXvfb, RangesAndASearchHitInTheRealWindow)
     const int shown = frames.Identify(Screen(), *picture);
     EXPECT_GE(shown, 15) << "the player went to the hit";
     EXPECT_LE(shown, 15 + 10) << "and paused just after it";
+
+    // The first task shown from the tree, a selection after it, and Add
+    // Selection to Task from the picture's menu: a pending edit, its span
+    // on the strip, Apply and Cancel enabled.
+    Click(kTreeX, kParticipant1Y);
+    m_display.Keys(m_window,
+                   {QStringLiteral("Right"), QStringLiteral("Down"), QStringLiteral("Right"), QStringLiteral("Down")});
+    m_display.WaitForStillScreen();
+    EXPECT_FALSE(ApplyEnabled()) << "nothing pending on showing the task";
+    Click(650, kStripY);
+    Click(kSelectionStartX, kButtonsY);
+    Click(750, kStripY);
+    Click(kSelectionEndX, kButtonsY);
+    // The strip's menu, opened on the task's bar.
+    Click(362, 386, 3);
+    Click(453, 464); // Add Selection to Task
+    Shot(Shots("playerviews"), QStringLiteral("xvfb-5-pending-edit"));
+    EXPECT_TRUE(ApplyEnabled()) << "the added span waits for Apply";
+    const auto added = Columns(Screen(), InWindow(QRect(600, kStripTop, 200, kStripBottom - kStripTop)), IsBrown);
+    EXPECT_NEAR(added.first - m_origin.x(), 650, 6) << "the added span stands on the strip";
+    EXPECT_NEAR(added.second - m_origin.x(), 750, 6);
     EXPECT_EQ(m_program.state(), QProcess::Running);
 }
 
