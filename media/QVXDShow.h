@@ -15,6 +15,7 @@
 #include <platform/win/CString.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -27,7 +28,12 @@ namespace Gdiplus {
 class Bitmap;
 }
 
-class QVXDShow : public QVXDShowFacts, public ITimeline, public IPlayer, public IOverlayInterface, public IPIPRecord, public ICreateTitle
+class QVXDShow : public QVXDShowFacts,
+                 public ITimeline,
+                 public IPlayer,
+                 public IOverlayInterface,
+                 public IPIPRecord,
+                 public ICreateTitle
 {
 public:
     // With createTimeline a timeline for the notify window becomes the
@@ -192,6 +198,8 @@ public:
     // Stops the action thread first, then stops the graph under the
     // timeline lock; E_FAIL when that lock could not be had.
     HRESULT KillActionThread(BOOL wait);
+    // When the action thread last took a seek from the queue.
+    std::chrono::steady_clock::time_point LastSeekTaken() const;
     HRESULT SetShowSingleFrameImages(BOOL on);
     HRESULT SetAudioFrameRate(double fps);
     HRESULT SetVideoFrameRate(double fps);
@@ -200,7 +208,6 @@ public:
     bool IsThreadRunning() const { return m_bThreadRunning != 0; }
     bool IsStopRequested() const { return m_bStopRequested != 0; }
     size_t QueuedActionCount();
-
 
 protected:
     // The composition of a track kind (null when missing or unknown).
@@ -238,10 +245,11 @@ private:
     void EmptyQueue();
 
     std::mutex m_lifeLock; // starting and stopping the thread
-    std::mutex m_queueLock;
+    mutable std::mutex m_queueLock;
     std::condition_variable m_wake; // posting an action ends the round's wait
     bool m_bWoken = false;
-    bool m_bThreadDone = true; // under m_doneLock
+    std::chrono::steady_clock::time_point m_seekTaken; // under m_queueLock
+    bool m_bThreadDone = true;                         // under m_doneLock
     std::mutex m_doneLock;
     std::condition_variable m_doneChanged;
     std::vector<tagACTION*> m_actionQueue; // owned, with their data

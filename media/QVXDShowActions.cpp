@@ -145,6 +145,12 @@ void QVXDShow::JoinThread(DWORD firstWaitMs)
     m_thread.join();
 }
 
+std::chrono::steady_clock::time_point QVXDShow::LastSeekTaken() const
+{
+    std::lock_guard<std::mutex> lock(m_queueLock);
+    return m_seekTaken;
+}
+
 void QVXDShow::ActionThreadProc()
 {
     while (!m_bStopRequested) {
@@ -159,6 +165,8 @@ void QVXDShow::ActionThreadProc()
             }
             action = m_actionQueue.front();
             m_actionQueue.erase(m_actionQueue.begin());
+            if (action->kind == tagACTION::Seek || action->kind == tagACTION::SeekPlay)
+                m_seekTaken = std::chrono::steady_clock::now();
         }
         RunAction(action);
     }

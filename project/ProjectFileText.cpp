@@ -36,6 +36,12 @@ int CManagerProject::ReadStudies(QVXXmlString& document)
     std::int32_t count = 0;
     if (!studies.ReadValue(u"NumStudies", count, cursor, 2))
         return 0;
+    // Studies the count names past those written stay empty; a damaged
+    // count of millions would make as many, so it is the memory it asks
+    // for that fails.
+    constexpr std::int32_t kMostStudies = 1024;
+    if (count > kMostStudies)
+        return 22;
     int studyCursor = 0;
     for (std::int32_t i = 0; i < count; ++i) {
         CTavexStudy* study = new CTavexStudy();

@@ -41,6 +41,7 @@
 #include <thread>
 #include <memory>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <vector>
 
@@ -463,6 +464,15 @@ public:
 
 private:
     CCriticalSection m_recordLock;
+    // The video measures of the files GetMaxProperties opened, by the file's
+    // lower-cased name, kept while its size and time of change stay.
+    struct MeasuredFile {
+        bool image = false;
+        qint64 size = -1;
+        qint64 modified = -1;
+        MediaMeasure measure;
+    };
+    std::map<CString, MeasuredFile> m_measuredFiles; // under m_Lock
 };
 
 // The scoped lock: state 2 = not held, 0 = held.

@@ -12,6 +12,9 @@
 
 #include <platform/com/Bstr.h>
 
+#include <QDateTime>
+#include <QFileInfo>
+
 #include <cstdlib>
 #include <set>
 
@@ -182,23 +185,36 @@ HRESULT QVXDSTimeline::GetMaxProperties(int* width, int* height, double* fps, in
         key.MakeLower();
         if (!seen.insert(key).second)
             return Walk::Next;
-        CComPtr<IMediaDet> det = NewDetector();
-        if (!det) {
-            TIMELINE_REPORT("CoCreateInstance() failed for CLSID_MediaDet in GetMaxProperties()");
-            return Walk::Next;
-        }
-        if (!OpenDetector(det, name))
-            return Walk::Next;
-        LONG streams = 0;
-        if (FAILED(det->get_OutputStreams(&streams))) {
-            TIMELINE_REPORT("get_OutputStreams() failed for pMediaDet in GetMaxProperties()");
-            return Walk::Next;
-        }
+        // A seek asks for the group's rate, which measures every file: an
+        // hour-long recording's index took 80 ms to read each time.
+        const QFileInfo file(name.qt());
+        const qint64 size = file.exists() ? file.size() : -1;
+        const qint64 modified = file.exists() ? file.lastModified().toMSecsSinceEpoch() : -1;
         MediaMeasure m;
-        if (FAILED(
-                MeasureVideo(det, image, true, &m, u"get_StreamType() failed for pMediaDet in GetMaxProperties()"))) {
-            hr = E_FAIL;
-            return Walk::Stop;
+        auto known = m_measuredFiles.find(key);
+        if (size >= 0 && known != m_measuredFiles.end() && known->second.image == image && known->second.size == size &&
+            known->second.modified == modified) {
+            m = known->second.measure;
+        } else {
+            CComPtr<IMediaDet> det = NewDetector();
+            if (!det) {
+                TIMELINE_REPORT("CoCreateInstance() failed for CLSID_MediaDet in GetMaxProperties()");
+                return Walk::Next;
+            }
+            if (!OpenDetector(det, name))
+                return Walk::Next;
+            LONG streams = 0;
+            if (FAILED(det->get_OutputStreams(&streams))) {
+                TIMELINE_REPORT("get_OutputStreams() failed for pMediaDet in GetMaxProperties()");
+                return Walk::Next;
+            }
+            if (FAILED(MeasureVideo(det, image, true, &m,
+                                    u"get_StreamType() failed for pMediaDet in GetMaxProperties()"))) {
+                hr = E_FAIL;
+                return Walk::Stop;
+            }
+            if (size >= 0)
+                m_measuredFiles[key] = MeasuredFile{image, size, modified, m};
         }
         if (width && m.width > *width)
             *width = m.width;

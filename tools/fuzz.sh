@@ -23,6 +23,20 @@ configure() {
     fi
 }
 
+# cpu_ms PROGRAM INPUT LOG: the user and system milliseconds of one run of
+# the input alone (with no wall-clock limit that load could trip); fails
+# when the run does.
+cpu_ms() {
+    local program=$1 input=$2 log=$3 times
+    times=$({
+        TIMEFORMAT='%3U %3S'
+        time ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:intercept_tls_get_addr=0:allocator_may_return_null=1} \
+            LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$top/tools/lsan-suppressions.txt:print_suppressions=0} \
+            "$program" -timeout=600 -rss_limit_mb=2048 "$input" >"$log" 2>&1
+    } 2>&1) || return 1
+    awk '{ printf "%d\n", ($1 + $2) * 1000 }' <<<"$times"
+}
+
 # run_one NAME PROGRAM CORPUS SECONDS [RUNS]: one line "NAME: N executions, clean|FAILED".
 run_one() {
     local name=$1 program=$2 seeds=$3 seconds=$4 runs_limit=${5:-}
@@ -42,16 +56,22 @@ run_one() {
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
     # libFuzzer's limit is wall-clock time: on a loaded machine a quick
     # input can pass it. A timeout fails only when its input, run again
-    # alone, takes over the limit again.
+    # alone, takes over the limit in processor time (which load does not
+    # stretch; the program's start, timed on an empty input, left out).
     local slow
     slow=$(sed -n "s/.*Test unit written to \(.*-timeout-.*\)/\1/p" "$log" | tail -1)
-    if [[ $status -ne 0 && -n $slow && -f $slow ]] && grep -q "SUMMARY: libFuzzer: timeout" "$log" &&
-        ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:intercept_tls_get_addr=0:allocator_may_return_null=1} \
-        LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$top/tools/lsan-suppressions.txt:print_suppressions=0} \
-            "$program" -timeout=2 "$slow" >"$log.again" 2>&1; then
-        echo "fuzz: $name: $(sed -n 's/^Executed .* in \([0-9]*\) ms$/\1/p' "$log.again") ms alone for the input that timed out at $runs executions (under load); stopped there"
-        mv "$slow" "$slow.under-load"
-        status=0
+    if [[ $status -ne 0 && -n $slow && -f $slow ]] && grep -q "SUMMARY: libFuzzer: timeout" "$log"; then
+        local empty="$dir/logs/$name.empty" took start
+        : >"$empty"
+        if took=$(cpu_ms "$program" "$slow" "$log.again") && start=$(cpu_ms "$program" "$empty" /dev/null) &&
+            ((took - start < 2000)); then
+            echo "fuzz: $name: $((took - start)) ms of processor time alone for the input that timed out at $runs executions (under load); stopped there"
+            mv "$slow" "$slow.under-load"
+            status=0
+        else
+            echo "fuzz: $name: the input that timed out takes $((${took:-0} - ${start:-0})) ms of processor time alone"
+        fi
+        rm -f "$empty"
     fi
     if [[ $status -eq 0 ]]; then
         echo "fuzz: $name: ${runs:-0} executions in $((SECONDS - begun)) s, clean"

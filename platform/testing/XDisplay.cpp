@@ -1,7 +1,6 @@
 #include <platform/testing/XDisplay.h>
 
 #include <platform/testing/Waits.h>
-#include <platform/testing/TestEnvironment.h>
 
 #include <QDir>
 #include <QElapsedTimer>

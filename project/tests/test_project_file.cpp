@@ -296,6 +296,41 @@ TEST_F(ProjectFileTest, AFileWithFewerStudiesThanItCountsAndAFolderGapLoadsWhatR
     EXPECT_EQ(Project()->GetStudies()[0]->GetName(), u"Only");
     EXPECT_EQ(Project()->GetStudies()[1]->GetSessionCount(), 0);
     EXPECT_TRUE(Project()->GetStudies()[1]->GetName().IsEmpty());
+
+    // A damaged count far past any project's studies would make millions of
+    // empty ones: it is refused as the memory it asks for, leaving no study.
+    for (const char16_t* count : {u"2147483647", u"1025"}) {
+        CManagerProject::DestroyInstance();
+        std::u16string text = u"<SorvaneProjectFile>\n<Version>131073</Version>\n<TavexStudies>\n<NumStudies>";
+        text += count;
+        text += u"</NumStudies>\n<Study>\n<MainStudyFolder>\n<FolderName>Only</FolderName>\n<NumSessions>0"
+                u"</NumSessions>\n</MainStudyFolder>\n</Study>\n</TavexStudies>\n</SorvaneProjectFile>\n";
+        QVXXmlString damaged(text.c_str());
+        EXPECT_EQ(Project()->ReadStudies(damaged), 22) << QString::fromStdU16String(count).toStdString();
+        EXPECT_TRUE(Project()->GetStudies().empty());
+    }
+    // The damaged file that found it, read as a project's file is.
+    CManagerProject::DestroyInstance();
+    QVXXmlString found;
+    {
+        CFile file;
+        ASSERT_TRUE(file.Open(
+            C(tavex::testing::SourceDir() + QStringLiteral("/project/tests/testdata/damaged_study_count.tpr")),
+            CFile::modeRead));
+        CArchive ar(&file, CArchive::load);
+        ar >> found;
+    }
+    EXPECT_EQ(Project()->ReadStudies(found), 22);
+    EXPECT_TRUE(Project()->GetStudies().empty());
+    // The largest count still read: empty studies after the one written.
+    CManagerProject::DestroyInstance();
+    QVXXmlString most(
+        u"<SorvaneProjectFile>\n<Version>131073</Version>\n<TavexStudies>\n<NumStudies>1024</NumStudies>\n"
+        u"<Study>\n<MainStudyFolder>\n<FolderName>Only</FolderName>\n<NumSessions>0</NumSessions>\n"
+        u"</MainStudyFolder>\n</Study>\n</TavexStudies>\n</SorvaneProjectFile>\n");
+    ASSERT_EQ(Project()->ReadStudies(most), 0);
+    ASSERT_EQ(Project()->GetStudies().size(), 1024u);
+    EXPECT_EQ(Project()->GetStudies()[0]->GetName(), u"Only");
 }
 
 TEST_F(ProjectFileTest, OlderFoldersArePlacedIntoStudiesByIdentityAndTheirSegmentsBecomeClips)

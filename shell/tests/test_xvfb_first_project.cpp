@@ -7,8 +7,6 @@
 
 #include <tools/packagegen/RecordingPackages.h>
 
-#include <platform/testing/Waits.h>
-
 #include <QDirIterator>
 #include <QElapsedTimer>
 
@@ -229,7 +227,8 @@ TEST_F(XvfbFirstProject, WelcomeWizardImportPreferencesExitAndTwoRestarts)
     // File > Import > Video.
     Key(window, QStringLiteral("ctrl+e"));
     ChooseFile(QStringLiteral("Import Video"), second);
-    EXPECT_TRUE(tavex::testing::WaitFor([&] { return !CopyOf(QStringLiteral("second.avi")).isEmpty(); }, 60000));
+    EXPECT_TRUE(
+        tavex::testing::XDisplay::WaitFor([&] { return !CopyOf(QStringLiteral("second.avi")).isEmpty(); }, 60000));
     SettleImport(main, QStringLiteral("xvfb-first-6-import-video"));
     m_display.WaitForStillScreen();
     Grab(QStringLiteral("xvfb-first-6-import-video"));

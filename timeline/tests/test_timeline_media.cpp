@@ -175,7 +175,7 @@ TEST_F(MediaTest, ABottomUpOrTopDownSourceCountsItsHeightPositive)
     EXPECT_EQ(h, 600);
 }
 
-TEST_F(MediaTest, OneFileUsedThreeTimesIsOpenedOncePerCall)
+TEST_F(MediaTest, OneFileUsedThreeTimesIsOpenedOnceUntilItChanges)
 {
     const CString clip = Avi("once.avi", 160, 120, 30, 1);
     QVXDSTimeline t(nullptr, TRUE, TRUE);
@@ -187,7 +187,13 @@ TEST_F(MediaTest, OneFileUsedThreeTimesIsOpenedOncePerCall)
     MaxOf(t);
     EXPECT_EQ(g_detectors.load(), 1);
     MaxOf(t);
+    EXPECT_EQ(g_detectors.load(), 1);
+    // Written over at another size, the file is measured again.
+    Avi("once.avi", 320, 240, 30, 1);
+    const Max m = MaxOf(t);
     EXPECT_EQ(g_detectors.load(), 2);
+    EXPECT_EQ(m.width, 320);
+    EXPECT_EQ(m.height, 240);
 }
 
 TEST_F(MediaTest, TheLargestAudioFormatTakesRateAndChannelsApart)

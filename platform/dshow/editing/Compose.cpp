@@ -124,10 +124,11 @@ private:
         }
         VideoSource* reader = ReaderFor(src);
         const Picture picture = reader ? reader->PictureAt(MediaTime(src, t)) : Picture{};
-        if (direct)
-            Black();
-        if (!picture.frame && !picture.bgra)
+        if (!picture.frame && !picture.bgra) {
+            if (direct)
+                Black();
             return false;
+        }
         const int sw = picture.width, sh = picture.height;
         int dw = m_width, dh = m_height, ox = 0, oy = 0;
         switch (src->StretchMode()) {
@@ -149,9 +150,15 @@ private:
         oy = (m_height - dh) / 2;
         SwsContext* sws =
             Scaler(sw, sh, picture.frame ? AVPixelFormat(picture.frame->format) : AV_PIX_FMT_BGRA, dw, dh);
-        if (!sws)
+        if (!sws) {
+            if (direct)
+                Black();
             return false;
+        }
         const bool whole = direct && dw == m_width && dh == m_height;
+        // The canvas is drawn over only when the picture leaves some of it.
+        if (direct && !whole)
+            Black();
         uint8_t* dst[4] = {nullptr, nullptr, nullptr, nullptr};
         int dstStride[4] = {dw * 4, 0, 0, 0};
         if (whole) {

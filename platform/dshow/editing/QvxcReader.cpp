@@ -86,7 +86,7 @@ public:
         Picture p;
         if (!m_ok)
             return p;
-        if (!m_have || t < m_time || t > m_time + 20000000)
+        if (!m_have || t < m_time || (t > m_time + kNearAhead && !SameKeyInterval(m_fmt->streams[m_index], m_time, t)))
             Seek(t);
         // Each frame that starts at or before t is drawn, in order.
         while (NextPacket() && m_pendingTime <= t) {

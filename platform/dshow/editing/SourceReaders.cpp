@@ -34,13 +34,15 @@ namespace {
 
 using namespace ffmpeg;
 
-// A second frame thread lets large pictures decode while the composer
-// converts the last one; for small ones (below 320x240) the hand-over
-// between the threads costs more than the decode, and a seek decodes up to
-// a key frame's distance of frames in a row with nothing to overlap.
+// A second frame thread lets the largest pictures decode while the composer
+// converts the last one; below 1920x1080 the hand-over between the threads
+// costs more than the decode (on a busy machine a seek of a 320x240 camera
+// took twice as long, one of 1280x720 half as long again), and a seek
+// decodes up to a key frame's distance of frames in a row with nothing to
+// overlap.
 int DecoderThreads(const AVCodecParameters* par)
 {
-    constexpr int64_t kThreadedPixels = 320 * 240;
+    constexpr int64_t kThreadedPixels = 1920 * 1080;
     return int64_t(par->width) * par->height >= kThreadedPixels ? 2 : 1;
 }
 
@@ -79,12 +81,15 @@ public:
     {
         if (!Ok())
             return nullptr;
-        if (!m_have || t < m_time || t > m_time + 20000000) {
+        if (!m_have || t < m_time || (t > m_time + kNearAhead && !SameKeyInterval(Stream(), m_time, t)))
             Seek(t);
-        }
-        // Step forward while the next frame still starts at or before t.
+        // Step forward while the next frame still starts at or before t. A
+        // frame whose length covers t is the one: the next is not decoded
+        // before it is wanted.
         for (;;) {
-            if (!m_pending && !Decode(m_next.get(), &m_nextTime))
+            if (m_have && !m_pending && m_end > t)
+                break;
+            if (!m_pending && !Decode(m_next.get(), &m_nextTime, &m_nextEnd))
                 break;
             m_pending = true;
             if (m_have && m_nextTime > t)
@@ -92,6 +97,7 @@ public:
             av_frame_unref(m_frame.get());
             av_frame_move_ref(m_frame.get(), m_next.get());
             m_time = m_nextTime;
+            m_end = m_nextEnd;
             m_have = true;
             m_pending = false;
         }
@@ -111,7 +117,10 @@ private:
         m_have = m_pending = m_eof = false;
         m_sentFlush = false;
     }
-    bool Decode(AVFrame* out, REFERENCE_TIME* time)
+    AVStream* Stream() const { return m_fmt->streams[m_index]; }
+    // The next frame, its media time and the time it ends (0 when unknown;
+    // the end rounded as the start of the next frame is).
+    bool Decode(AVFrame* out, REFERENCE_TIME* time, REFERENCE_TIME* end)
     {
         AVStream* st = m_fmt->streams[m_index];
         const int64_t start = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
@@ -120,6 +129,7 @@ private:
             if (got == 0) {
                 const int64_t pts = out->best_effort_timestamp != AV_NOPTS_VALUE ? out->best_effort_timestamp : 0;
                 *time = ToReferenceTime(pts - start, st->time_base);
+                *end = out->pkt_duration > 0 ? ToReferenceTime(pts + out->pkt_duration - start, st->time_base) : 0;
                 return true;
             }
             if (got == AVERROR_EOF || m_eof)
@@ -145,6 +155,7 @@ private:
     PacketPtr m_pkt;
     int m_index = -1;
     REFERENCE_TIME m_time = 0, m_nextTime = 0;
+    REFERENCE_TIME m_end = 0, m_nextEnd = 0;
     bool m_have = false, m_pending = false, m_eof = false, m_sentFlush = false;
 };
 

@@ -23,6 +23,10 @@ struct Picture {
     int height = 0;
 };
 
+// A time this close ahead of a reader's frame is decoded on to without a
+// seek, key frames or not; farther only within the same key-frame interval.
+constexpr REFERENCE_TIME kNearAhead = 20000000;
+
 class VideoSource
 {
 public:

@@ -363,6 +363,19 @@ FormatPtr OpenFile(const QString& path, HRESULT* phr)
     return owned;
 }
 
+bool SameKeyInterval(AVStream* stream, REFERENCE_TIME from, REFERENCE_TIME to)
+{
+    if (to < from)
+        return false;
+    const int64_t start = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
+    const int64_t ts = start + av_rescale_q_rnd(to, AVRational{1, 10000000}, stream->time_base, AV_ROUND_DOWN);
+    const int i = av_index_search_timestamp(stream, ts, AVSEEK_FLAG_BACKWARD);
+    const AVIndexEntry* key = i >= 0 ? avformat_index_get_entry(stream, i) : nullptr;
+    if (!key || !(key->flags & AVINDEX_KEYFRAME))
+        return false;
+    return ToReferenceTime(key->timestamp - start, stream->time_base) <= from;
+}
+
 CodecPtr OpenDecoder(const AVCodecParameters* par, int threads)
 {
     const AVCodec* codec = avcodec_find_decoder(par->codec_id);

@@ -78,6 +78,12 @@ FormatPtr OpenFile(const QString& path, HRESULT* phr);
 // The index of the n-th stream of a kind; -1 without one.
 int FindStream(const AVFormatContext* fmt, AVMediaType kind, long n);
 
+// Whether decoding on from the frame at media time `from` reaches media time
+// `to` without passing the key frame a seek to `to` would start from: the
+// stream's index puts that key frame at or before `from`. False when `to`
+// lies before `from` or the stream has no index to tell.
+bool SameKeyInterval(AVStream* stream, REFERENCE_TIME from, REFERENCE_TIME to);
+
 // A decoder opened for the parameters (single-threaded unless threads > 1);
 // null when FFmpeg has none.
 CodecPtr OpenDecoder(const AVCodecParameters* par, int threads = 1);

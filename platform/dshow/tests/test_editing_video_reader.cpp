@@ -1,0 +1,123 @@
+// The render engine's FFmpeg video reader on MPEG-4 with a key frame every
+// 50 frames at 15 frames a second, each frame showing its number: whatever
+// the reader did before (decoding on within a key-frame interval, farther
+// than the short reach it always decodes on to, going back, jumping across
+// key frames), it shows the frame that starts at or before the time asked,
+// at a frame's first 100-ns unit and at its last.
+#include <platform/dshow/editing/SourceReaders_p.h>
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+extern "C" {
+#include <libavutil/frame.h>
+}
+
+#include <cmath>
+#include <vector>
+
+using namespace tavex::dshow::editing;
+
+namespace {
+
+constexpr int kRate = 15, kFrames = 150, kKeyInterval = 50, kBlock = 8, kBits = 8;
+
+// Frame n's start on the engine's grid, rounded as the engine rounds it.
+REFERENCE_TIME Start(int n)
+{
+    return std::llround(n * 1e7 / kRate);
+}
+
+// Bit i of the frame number is the white block i in a row of black ones.
+QString MakeNumberedMpeg4(const QTemporaryDir& dir)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty())
+        return QString();
+    QString video = QStringLiteral("color=c=black:s=64x16:r=%1:d=%2").arg(kRate).arg(kFrames / kRate);
+    for (int i = 0; i < kBits; ++i)
+        video += QStringLiteral(",drawbox=x=%1:y=0:w=%2:h=%2:c=white:t=fill:enable='mod(floor(n/%3)\\,2)'")
+                     .arg(i * kBlock)
+                     .arg(kBlock)
+                     .arg(1 << i);
+    const QString path = dir.filePath(QStringLiteral("numbered.avi"));
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-y"), QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-f"),
+                  QStringLiteral("lavfi"), QStringLiteral("-i"), video, QStringLiteral("-c:v"), QStringLiteral("mpeg4"),
+                  QStringLiteral("-q:v"), QStringLiteral("2"), QStringLiteral("-g"), QString::number(kKeyInterval),
+                  QStringLiteral("-sc_threshold"), QStringLiteral("1000000000"), path});
+    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0)
+        return QString();
+    return path;
+}
+
+// The number the picture's luma shows; -1 without a picture.
+int Number(const Picture& p)
+{
+    if (!p.frame || p.width != 64)
+        return -1;
+    int n = 0;
+    for (int i = 0; i < kBits; ++i)
+        if (p.frame->data[0][std::ptrdiff_t(kBlock / 2) * p.frame->linesize[0] + i * kBlock + kBlock / 2] > 128)
+            n |= 1 << i;
+    return n;
+}
+
+class VideoReaderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        path = MakeNumberedMpeg4(dir);
+        if (path.isEmpty())
+            GTEST_SKIP() << "ffmpeg could not make the clip";
+    }
+    std::unique_ptr<VideoSource> Open() const
+    {
+        return OpenVideoSource(CString(reinterpret_cast<const char16_t*>(path.utf16())), 0);
+    }
+    QTemporaryDir dir;
+    QString path;
+};
+
+TEST_F(VideoReaderTest, EachWayToATimeShowsTheFrameThatStartsThere)
+{
+    struct Step {
+        const char* way;
+        int frame;
+    };
+    // Each step follows the one before on one reader.
+    const std::vector<Step> steps = {
+        {"the first frame", 0},
+        {"on within the interval, past the short reach", 45},
+        {"back within the interval", 10},
+        {"on across two key frames", 130},
+        {"back across a key frame", 99},
+        {"on to the key frame itself", 100},
+        {"on within the next interval, past the short reach", 149},
+        {"back to the start", 0},
+        {"on to just before a key frame", 49},
+        {"the next frame, a key frame", 50},
+    };
+    auto reader = Open();
+    ASSERT_TRUE(reader && reader->Ok());
+    for (const Step& step : steps) {
+        EXPECT_EQ(Number(reader->PictureAt(Start(step.frame))), step.frame) << step.way << ", at its start";
+        EXPECT_EQ(Number(reader->PictureAt(Start(step.frame + 1) - 1)), step.frame) << step.way << ", at its end";
+    }
+}
+
+TEST_F(VideoReaderTest, PlayingThroughShowsEveryFrameInTurn)
+{
+    auto reader = Open();
+    ASSERT_TRUE(reader && reader->Ok());
+    for (int n = 0; n < kFrames; ++n)
+        ASSERT_EQ(Number(reader->PictureAt(Start(n))), n);
+    // Past the last frame the last one stays.
+    EXPECT_EQ(Number(reader->PictureAt(Start(kFrames + 5))), kFrames - 1);
+}
+
+} // namespace
