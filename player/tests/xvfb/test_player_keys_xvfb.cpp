@@ -5,7 +5,13 @@
 // the player paused; Ctrl+T opens the new task's dialog.
 #include <workspace/tests/xvfb/ManagerWindowTest.h>
 
+#include <platform/testing/ScreenFrames.h>
+
 #include <QThread>
+
+#include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -14,6 +20,54 @@ namespace {
 constexpr int kTreeX = 160, kParticipant1Y = 116;
 const QRect kPlayerColumn(290, 40, 660, 420);
 const QRect kPicture(290, 70, 460, 260);
+
+// The selection's marks on the strip, the search's results below the
+// player and a double click on a hit.
+constexpr int kStripY = 370, kStripTop = 345, kStripBottom = 392, kButtonsY = 427;
+constexpr int kPlayX = 325, kSelectionStartX = 424, kSelectionEndX = 521;
+constexpr int kSearchX = 362, kSearchY = 482;
+constexpr int kResultsX = 492, kSecondHitY = 518;
+constexpr int kApplyX = 843, kApplyY = 335;
+
+bool IsSelectionStart(const QColor& c)
+{
+    return c.green() > 100 && c.red() < 90 && c.blue() < 90;
+}
+bool IsSelectionEnd(const QColor& c)
+{
+    return c.red() > 120 && c.green() < 50 && c.blue() < 50;
+}
+// The shown task's bar and marks.
+bool IsBrown(const QColor& c)
+{
+    return c.red() > 120 && c.red() < 200 && c.green() > 55 && c.green() < 110 && c.blue() < 30;
+}
+// The columns of the area holding such pixels, -1 without any.
+std::pair<int, int> Columns(const QImage& image, const QRect& area, bool (*test)(const QColor&))
+{
+    int left = -1, right = -1;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (test(image.pixelColor(x, y))) {
+                left = left < 0 ? x : std::min(left, x);
+                right = std::max(right, x);
+            }
+    return {left, right};
+}
+
+// Apply's caption drawn in the enabled text's black, not the disabled grey.
+bool ApplyEnabledIn(const QImage& screen, const QRect& button)
+{
+    const QRect inside = button.intersected(screen.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QColor c = screen.pixelColor(x, y);
+            if (c.red() < 60 && c.green() < 60 && c.blue() < 60)
+                return true;
+        }
+    return false;
+}
 
 class PlayerKeysXvfb : public workspace_xvfb::ManagerWindowTest
 {
@@ -32,6 +86,7 @@ protected:
         const QImage after = Screen().copy(InWindow(kPlayerColumn));
         return !before.isNull() && !after.isNull() && before != after;
     }
+    bool ApplyEnabled() { return ApplyEnabledIn(Screen(), InWindow(QRect(kApplyX - 15, kApplyY - 5, 30, 10))); }
     static int MagentaPixels(const QImage& image, const QRect& area)
     {
         int count = 0;
@@ -79,6 +134,79 @@ TEST_F(PlayerKeysXvfb, SpacePlaysAndPausesAndASpaceInARenamedLabelIsTyped)
     ASSERT_NO_FATAL_FAILURE(KeysOpenDialog(QStringLiteral("ctrl+t"), QStringLiteral("Task Details"),
                                            Shots("playerviews"), "keys-5-new-task"));
     Shot(Shots("playerviews"), QStringLiteral("keys-6-task-made"));
+    EXPECT_EQ(m_program.state(), QProcess::Running);
+}
+
+TEST_F(PlayerKeysXvfb, RangesAndASearchHitInTheRealWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    ASSERT_TRUE(
+        tavex::testing::XDisplay::WaitFor([&] { return MagentaPixels(Screen(), InWindow(kPicture)) >= 200; }, 30000));
+    m_display.WaitForStillScreen();
+    Shot(Shots("playerviews"), QStringLiteral("xvfb-1-loaded"));
+
+    // A selection by the buttons: its start mark where the playhead stood
+    // for Set Selection Start, its end mark where it stood for the end.
+    const QRect strip = InWindow(QRect(270, kStripTop, 700, kStripBottom - kStripTop));
+    Click(450, kStripY);
+    Click(kSelectionStartX, kButtonsY);
+    Click(600, kStripY);
+    Click(kSelectionEndX, kButtonsY);
+    const QImage ranges = Screen();
+    const auto start = Columns(ranges, strip, IsSelectionStart);
+    const auto end = Columns(ranges, strip, IsSelectionEnd);
+    EXPECT_NEAR(start.second - m_origin.x(), 450, 4) << "the start mark stands where it was set";
+    EXPECT_NEAR(end.first - m_origin.x(), 600, 4) << "the end mark stands where it was set";
+    Shot(Shots("playerviews"), QStringLiteral("xvfb-2-ranges"));
+
+    // Search..., Search Now with the default profile (markers and tasks),
+    // then a double click on the second hit, a marker at 1.5 s: the player
+    // goes there and plays on; paused at once, it shows a frame just after.
+    tavex::testing::ScreenFrames frames;
+    QString error;
+    ASSERT_TRUE(frames.Load(m_project + QStringLiteral("/5e3a1c70-0b1d-4c39-9f5e-7d3a00000001/RO_DATA/Rec1.scr.asf"),
+                            160, 120, error))
+        << error.toStdString();
+    const std::optional<QPoint> picture = frames.Locate(Screen(), 0, 200);
+    ASSERT_TRUE(picture.has_value()) << "the recording's frames are found on the screen";
+    Click(kSearchX, kSearchY);
+    const QString editor = Visible(QStringLiteral("Search Editor"), 15000);
+    ASSERT_FALSE(editor.isEmpty()) << "Search... opens the Search Editor";
+    m_display.WaitForStillScreen();
+    m_display.Keys(editor, {QStringLiteral("Return")});
+    ASSERT_TRUE(Gone(QStringLiteral("Search Editor"), 15000)) << "Search Now closes the editor";
+    m_display.WaitForStillScreen();
+    Shot(Shots("playerviews"), QStringLiteral("xvfb-3-search-results"));
+    MoveTo(kResultsX, kSecondHitY);
+    Tool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
+    MoveTo(kPlayX, kButtonsY);
+    Tool({QStringLiteral("click"), QStringLiteral("1")});
+    m_display.WaitForStillScreen();
+    Shot(Shots("playerviews"), QStringLiteral("xvfb-4-highlight"));
+    const int shown = frames.Identify(Screen(), *picture);
+    EXPECT_GE(shown, 15) << "the player went to the hit";
+    EXPECT_LE(shown, 15 + 10) << "and paused just after it";
+
+    // The first task shown from the tree, a selection after it, and Add
+    // Selection to Task from the picture's menu: a pending edit, its span
+    // on the strip, Apply and Cancel enabled.
+    Click(kTreeX, kParticipant1Y);
+    m_display.Keys(m_window,
+                   {QStringLiteral("Right"), QStringLiteral("Down"), QStringLiteral("Right"), QStringLiteral("Down")});
+    m_display.WaitForStillScreen();
+    EXPECT_FALSE(ApplyEnabled()) << "nothing pending on showing the task";
+    Click(650, kStripY);
+    Click(kSelectionStartX, kButtonsY);
+    Click(750, kStripY);
+    Click(kSelectionEndX, kButtonsY);
+    // The strip's menu, opened on the task's bar.
+    Click(362, 386, 3);
+    Click(453, 464); // Add Selection to Task
+    Shot(Shots("playerviews"), QStringLiteral("xvfb-5-pending-edit"));
+    EXPECT_TRUE(ApplyEnabled()) << "the added span waits for Apply";
+    const auto added = Columns(Screen(), InWindow(QRect(600, kStripTop, 200, kStripBottom - kStripTop)), IsBrown);
+    EXPECT_NEAR(added.first - m_origin.x(), 650, 6) << "the added span stands on the strip";
+    EXPECT_NEAR(added.second - m_origin.x(), 750, 6);
     EXPECT_EQ(m_program.state(), QProcess::Running);
 }
 
