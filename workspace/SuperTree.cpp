@@ -724,6 +724,10 @@ UINT CSuperTreeView::DeleteCommandForKind(int kind)
 
 bool CSuperTreeView::OnTreeKeyDown(int virtualKey)
 {
+    // A key the label's edit passes on while a rename is open is the tree
+    // control's: Escape cancels the rename there.
+    if (m_treeCtrl.GetEditControl())
+        return false;
     CSuperTreeNode* selected = GetSelectedNode();
     switch (virtualKey) {
     case VK_APPS: {

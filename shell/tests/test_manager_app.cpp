@@ -160,8 +160,8 @@ protected:
     {
         if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
             if (auto* widget = qobject_cast<QWidget*>(object); widget && widget->isWindow())
-                m_events.emplace_back(widget, event->type() == QEvent::Show ? QStringLiteral("show")
-                                                                            : QStringLiteral("hide"));
+                m_events.emplace_back(widget,
+                                      event->type() == QEvent::Show ? QStringLiteral("show") : QStringLiteral("hide"));
         return false;
     }
 

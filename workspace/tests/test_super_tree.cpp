@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QTreeWidget>
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace project_test;
@@ -211,6 +212,37 @@ TEST_F(SuperTreeTest, TheDeleteKeyPostsTheCommandOfTheNodesKind)
     view.OnTreeKeyDown(VK_DELETE);
     EXPECT_TRUE(view.GetChildren().empty());
     EXPECT_TRUE(boxes.empty());
+}
+
+// The keys the tree takes for itself belong to the label's edit while a
+// rename is open: Escape cancels it, Return keeps the typed name.
+TEST_F(SuperTreeTest, EscapeCancelsARenameAndReturnKeepsTheTypedName)
+{
+    TestNode* node = Add(&view, 1, u"Participant 1");
+    view.SelectItem(node->GetItem(), false);
+    const auto line = [this]() -> QWidget* {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        auto* tree = static_cast<QTreeWidget*>(view.GetTree().GetWidget());
+        return tree->viewport()->findChild<QWidget*>(QStringLiteral("TreeLabelEdit"));
+    };
+    ASSERT_TRUE(view.BeginRename());
+    ASSERT_NE(line(), nullptr);
+    QTest::keyClick(line(), Qt::Key_End);
+    QTest::keyClicks(line(), QStringLiteral(" x"));
+    QTest::keyClick(line(), Qt::Key_Escape);
+    Pump(20);
+    EXPECT_EQ(view.GetTree().GetEditControl(), nullptr) << "Escape ends the rename";
+    EXPECT_TRUE(node->renamed.empty());
+    EXPECT_EQ(node->GetLabel(), CString(u"Participant 1"));
+
+    ASSERT_TRUE(view.BeginRename());
+    ASSERT_NE(line(), nullptr);
+    QTest::keyClick(line(), Qt::Key_End);
+    QTest::keyClicks(line(), QStringLiteral(" x"));
+    QTest::keyClick(line(), Qt::Key_Return);
+    Pump(20);
+    EXPECT_EQ(node->renamed, std::vector<CString>{CString(u"Participant 1 x")});
+    EXPECT_EQ(view.GetTree().GetEditControl(), nullptr);
 }
 
 TEST_F(SuperTreeTest, AReadOnlyViewRefusesRenamesDeletesAndDropsWithTheNoCursor)

@@ -149,6 +149,29 @@ TEST(CTreeCtrl, TheParentStartsAndAcceptsLabelEdits)
     EXPECT_EQ(f.tree.GetItemText(f.children[1]), CString(u"Renamed"));
 }
 
+TEST(CTreeCtrl, EscapeInTheLabelEditCancelsAndReturnKeepsTheTypedText)
+{
+    Fixture f;
+    f.parent.widget->show();
+    const CString before = f.tree.GetItemText(f.children[1]);
+    ASSERT_NE(f.tree.EditLabel(f.children[1]), nullptr);
+    QWidget* line = f.tree.GetTreeWidget()->viewport()->findChild<QWidget*>(QStringLiteral("TreeLabelEdit"));
+    ASSERT_NE(line, nullptr);
+    QTest::keyClicks(line, QStringLiteral(" x"));
+    QTest::keyClick(line, Qt::Key_Escape);
+    EXPECT_EQ(f.tree.GetEditControl(), nullptr) << "Escape ends the edit";
+    EXPECT_EQ(f.tree.GetItemText(f.children[1]), before) << "and keeps the old label";
+
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_NE(f.tree.EditLabel(f.children[1]), nullptr);
+    line = f.tree.GetTreeWidget()->viewport()->findChild<QWidget*>(QStringLiteral("TreeLabelEdit"));
+    ASSERT_NE(line, nullptr);
+    QTest::keyClick(line, Qt::Key_End);
+    QTest::keyClicks(line, QStringLiteral(" x"));
+    QTest::keyClick(line, Qt::Key_Return);
+    EXPECT_EQ(f.tree.GetItemText(f.children[1]), before + u" x");
+}
+
 TEST(CTreeCtrl, ChildrenSortByTheCallbackAndStatesStick)
 {
     Fixture f;
