@@ -321,15 +321,17 @@ void CManagerApp::PlaceMainWindow()
     placement.showCmd = static_cast<UINT>(layout.m_MainWindow.WindowState);
     if (placement.showCmd == SW_SHOWMINIMIZED)
         placement.showCmd = SW_SHOWNORMAL;
-    // Placed without being shown: a window shown, hidden and shown again at
-    // once can be left unmapped by the X window manager. The later show
-    // takes the maximised state kept here.
-    const bool maximized = placement.showCmd == SW_SHOWMAXIMIZED;
-    placement.showCmd = SW_HIDE;
+    // Shown and hidden off the screen: the frame takes its placement and
+    // lays itself out, while the X window manager sees one show only (a
+    // window mapped, unmapped and mapped again at once was now and then
+    // left unmapped).
+    QWidget* window = m_frame->GetWidget();
+    if (window)
+        window->setAttribute(Qt::WA_DontShowOnScreen, true);
     m_frame->SetWindowPlacement(&placement);
-    if (maximized && m_frame->GetWidget())
-        m_frame->GetWidget()->setWindowState(Qt::WindowMaximized);
     m_frame->ShowWindow(SW_HIDE);
+    if (window)
+        window->setAttribute(Qt::WA_DontShowOnScreen, false);
 
     // One rectangle for the three mode frames, the saved mode's.
     CModeFrame* analyzer = m_frame->GetAnalyzerFrame();

@@ -140,7 +140,7 @@ TEST_F(ManagerApp, ASavedMinimisedStateStartsNormalAndTheSavedModesRectangleServ
     app.ExitInstance();
 }
 
-// Every top-level show and hide of start-up, in order.
+// Every top-level show and hide of start-up that reaches the screen, in order.
 class WindowShows : public QObject
 {
 public:
@@ -159,7 +159,8 @@ protected:
     bool eventFilter(QObject* object, QEvent* event) override
     {
         if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
-            if (auto* widget = qobject_cast<QWidget*>(object); widget && widget->isWindow())
+            if (auto* widget = qobject_cast<QWidget*>(object);
+                widget && widget->isWindow() && !widget->testAttribute(Qt::WA_DontShowOnScreen))
                 m_events.emplace_back(widget,
                                       event->type() == QEvent::Show ? QStringLiteral("show") : QStringLiteral("hide"));
         return false;
