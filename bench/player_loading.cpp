@@ -5,6 +5,7 @@
 // every file, the group formats and the graph rebuild). Against it, in the
 // same process, libavformat opens and probes the same nine files. Counters:
 // the medians in ms and player_over_libav, their ratio.
+#include <bench/common/FilterBenchMain.h>
 #include <player/SessionTimeline.h>
 
 #include <media/CDShowControl.h>
@@ -145,25 +146,6 @@ BENCHMARK(BM_LoadThreeSegmentRecording)->Iterations(10)->UseManualTime()->Unit(b
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir home;
-    if (!home.isValid())
-        return 1;
-    setenv("TAVEX_HOME", home.path().toLocal8Bit().constData(), 1);
-    setenv("TAVEX_MACHINE_REGISTRY", (home.path() + QStringLiteral("/machine.json")).toLocal8Bit().constData(), 1);
-    setenv("TAVEX_SOUND", "null", 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    av_log_set_level(AV_LOG_ERROR);
-    QApplication app(argc, argv);
-    tavex::dshow::RegisterSystemFilters();
-    HRESULT hr = S_OK;
-    const tavex::com::InprocServer* filters = tavex::com::LoadInprocServer(QStringLiteral(TAVEX_FILTERS_LIBRARY), &hr);
-    if (!filters || filters->DllRegisterServer() != S_OK)
-        return 1;
-    Recording();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return tavex::bench::RunFilterBenchMain(argc, argv, "player loading", QStringLiteral(TAVEX_FILTERS_LIBRARY),
+                                            [] { Recording(); });
 }

@@ -22,6 +22,7 @@
 // over the file's packets. Counters per case: medians and 95th percentiles
 // in ms and engine_over_direct (the medians' ratio). A wrong frame fails
 // the bench.
+#include <bench/common/FilterBenchMain.h>
 #include <bench/common/EngineSeeks.h>
 #include <bench/common/SeekRecordings.h>
 
@@ -272,29 +273,6 @@ BENCHMARK(BM_SeekAndShowSmall)->Iterations(2)->UseManualTime()->Unit(benchmark::
 // library is registered in the bench's own machine store, as installed.
 int main(int argc, char** argv)
 {
-    QTemporaryDir home;
-    if (!home.isValid())
-        return 1;
-    setenv("TAVEX_HOME", home.path().toLocal8Bit().constData(), 1);
-    setenv("TAVEX_MACHINE_REGISTRY", (home.path() + QStringLiteral("/machine.json")).toLocal8Bit().constData(), 1);
-    setenv("TAVEX_SOUND", "null", 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    av_log_set_level(AV_LOG_ERROR);
-    QApplication app(argc, argv);
-    tavex::dshow::RegisterSystemFilters();
-    HRESULT hr = S_OK;
-    const tavex::com::InprocServer* filters = tavex::com::LoadInprocServer(QStringLiteral(TAVEX_FILTERS_LIBRARY), &hr);
-    if (!filters || filters->DllRegisterServer() != S_OK)
-        return 1;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    try {
-        benchmark::RunSpecifiedBenchmarks();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "seek and show: %s\n", e.what());
-        return 1;
-    }
-    benchmark::Shutdown();
-    return g_wrongFrames ? 1 : 0;
+    return tavex::bench::RunFilterBenchMain(argc, argv, "seek and show", QStringLiteral(TAVEX_FILTERS_LIBRARY), {},
+                                            [] { return g_wrongFrames; });
 }
