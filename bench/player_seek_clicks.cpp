@@ -13,7 +13,7 @@
 #include <bench/common/EngineSeeks.h>
 #include <bench/common/SeekRecordings.h>
 
-#include <player/AnalyzerPlayerView.h>
+#include <player/tests/FilePlayer.h>
 #include <player/SessionTimeline.h>
 #include <player/timeline/PlayerPanelLines.h>
 #include <player/timeline/PlayerPanelView.h>
@@ -53,20 +53,6 @@ using namespace tavex::bench;
 constexpr int kClicks = 50;
 
 bool g_wrongFrames = false;
-
-// The recording's one file as its screen video and its sound.
-class ClickedPlayer : public CAnalyzerPlayerView
-{
-public:
-    SessionMediaFiles media;
-    int LoadSessionTimelineWorker(std::shared_ptr<QVXSorvaSession> recording, const int* usePIP) override
-    {
-        if (CAnalyzerPlayerView::LoadSessionTimelineWorker(recording, usePIP) != 0)
-            return 1;
-        CSessionTimelineTarget target(*m_engine);
-        return LayOutSessionTimeline(media, target, false);
-    }
-};
 
 class QuietHost : public IPlayerView
 {
@@ -210,7 +196,7 @@ private:
     QWidget m_window;
     CWnd m_parent;
     QuietHost m_host;
-    ClickedPlayer m_player;
+    CFilePlayer m_player;
     ShownFrames m_frames;
 };
 

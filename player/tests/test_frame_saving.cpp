@@ -7,6 +7,7 @@
 
 #include <tools/mediagen/MediaFixtures.h>
 
+#include <player/tests/FilePlayer.h>
 #include <media/CDShowControl.h>
 #include <player/SessionTimeline.h>
 #include <project/ManagerProject.h>
@@ -144,21 +145,6 @@ TEST_F(FrameSavingTest, AFailedGrabShowsTheMessageAndAsksAgain)
     EXPECT_EQ(player.GetFrameFile().qt(), folder + QStringLiteral("/b.bmp"));
 }
 
-// The Analyze player as the program makes it (engine, movie window), over
-// a recording whose one segment is a frame-numbered clip.
-class MediaPlayer : public CAnalyzerPlayerView
-{
-public:
-    SessionMediaFiles media;
-    int LoadSessionTimelineWorker(std::shared_ptr<QVXSorvaSession> recording, const int* usePIP) override
-    {
-        if (CAnalyzerPlayerView::LoadSessionTimelineWorker(recording, usePIP) != 0)
-            return 1;
-        CSessionTimelineTarget target(*m_engine);
-        return LayOutSessionTimeline(media, target, false);
-    }
-};
-
 constexpr int kClipWidth = 160, kClipHeight = 120;
 
 // ffprobe's "codec,width,height" of the file's first stream; empty on failure.
@@ -291,7 +277,7 @@ protected:
     LoggingHost host;
     QWidget window;
     CWnd parent;
-    MediaPlayer player;
+    CFilePlayer player;
     std::shared_ptr<QVXSorvaSession> recording;
 };
 

@@ -5,7 +5,7 @@
 // centre ("play x y"), and answers commands
 // on its input: "play", "pause", "zoom", "frame" (the position and
 // the number of the frame the movie window shows: "frame T N"), "quit".
-#include <player/AnalyzerPlayerView.h>
+#include <player/tests/FilePlayer.h>
 #include <player/CameraView.h>
 #include <player/SessionTimeline.h>
 #include <player/timeline/PlayerPanelView.h>
@@ -38,18 +38,9 @@ namespace {
 
 constexpr LONGLONG kSecond = 10000000;
 
-// The recording's files in place of those a recording folder would list.
-class DemoPlayer : public CAnalyzerPlayerView
+class DemoPlayer : public CFilePlayer
 {
 public:
-    SessionMediaFiles media;
-    int LoadSessionTimelineWorker(std::shared_ptr<QVXSorvaSession> recording, const int* usePIP) override
-    {
-        if (CAnalyzerPlayerView::LoadSessionTimelineWorker(recording, usePIP) != 0)
-            return 1;
-        CSessionTimelineTarget target(*m_engine);
-        return LayOutSessionTimeline(media, target, false);
-    }
     bool HasCameraFiles() const { return !media.cameras.empty(); }
 };
 
