@@ -394,23 +394,29 @@ void CPlayerViewBase::InitPlayer()
         m_strip->SetRecording(m_currentSession->GetGUID());
         m_strip->RebuildMarkers();
     }
+    bool putBack = false;
     if (m_remembered.task) {
         std::vector<CComPtr<ITavexEventTask>> tasks;
         if (m_currentSession)
             m_currentSession->GetTasks(tasks, nullptr);
         for (const auto& each : tasks)
-            if (each.p == m_remembered.task)
+            if (each.p == m_remembered.task) {
                 ShowTaskOnTimeline(m_remembered.task);
+                putBack = true;
+            }
         m_remembered.task->Release();
         m_remembered.task = nullptr;
     } else if (m_remembered.clip && m_currentSession) {
         for (const auto& each : m_currentSession->GetMovieClips())
-            if (each == m_remembered.clip)
+            if (each == m_remembered.clip) {
                 ShowVideoClipOnTimeline(m_remembered.clip);
+                putBack = true;
+            }
     }
     m_remembered.clip.reset();
-    // Putting the task or clip back moved the playhead to its start.
-    if (GetCurrentPosition() != position)
+    // Putting the task or clip back moved the playhead to its start, by a
+    // seek the engine may not have taken yet: the position cannot tell.
+    if (putBack || GetCurrentPosition() != position)
         Seek(position, true);
     UpdatePositionDisplay();
 }
