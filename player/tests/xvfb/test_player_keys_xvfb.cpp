@@ -230,8 +230,9 @@ TEST_F(PlayerKeysXvfb, AnUnreadableRecordingLeavesTheWelcomePicture)
     m_program.setProcessEnvironment(environment);
     m_program.start(QStringLiteral(TAVEX_MANAGER), {m_project + QStringLiteral("/Example Project.tpr")});
     ASSERT_TRUE(m_program.waitForStarted(10000));
-    // The main window, answering with Return any box that comes first or
-    // over it; the boxes' names are kept to say what came.
+    // The main window, answering with Return any message box that comes
+    // first or over it (the program's name, in a window smaller than the
+    // main one: that is named "Tavex Manager" until the project is shown).
     const QString title = QStringLiteral("Example Project - Tavex Manager");
     QStringList boxes;
     auto answerBoxes = [&] {
@@ -239,9 +240,15 @@ TEST_F(PlayerKeysXvfb, AnUnreadableRecordingLeavesTheWelcomePicture)
                                         QStringLiteral("--name"), QStringLiteral(".")})
                                       .split(u'\n', Qt::SkipEmptyParts);
         for (const QString& window : shown) {
-            const QString name = Tool({QStringLiteral("getwindowname"), window}).trimmed();
-            if (name.isEmpty() || name == title)
+            const QString name = m_display.WindowName(window).trimmed();
+            const QStringList size = m_display.Geometry(window).section(u' ', 1, 1).split(u'x');
+            if (!name.endsWith(QStringLiteral("Manager")) || name == title || size.size() != 2 ||
+                size[0].toInt() >= 600 || size[1].toInt() >= 400)
                 continue;
+            if (boxes.isEmpty()) {
+                m_display.WaitForStillScreen(5000);
+                Shot(Shots("playerviews"), QStringLiteral("xvfb-0-unreadable-box"));
+            }
             boxes << name;
             m_display.Keys(window, {QStringLiteral("Return")});
         }
