@@ -2,7 +2,8 @@
 // xdotool: Space plays the example's first recording (the position display
 // and the playhead move) and Space pauses it (the picture holds still); a
 // space typed while a tree label is renamed goes into the label and leaves
-// the player paused; Ctrl+T opens the new task's dialog.
+// the player paused; Ctrl+T opens the new task's dialog. A recording whose
+// screen video cannot be read leaves the welcome picture in the player.
 #include <workspace/tests/xvfb/ManagerWindowTest.h>
 
 #include <platform/testing/ScreenFrames.h>
@@ -207,6 +208,82 @@ TEST_F(PlayerKeysXvfb, RangesAndASearchHitInTheRealWindow)
     const auto added = Columns(Screen(), InWindow(QRect(600, kStripTop, 200, kStripBottom - kStripTop)), IsBrown);
     EXPECT_NEAR(added.first - m_origin.x(), 650, 6) << "the added span stands on the strip";
     EXPECT_NEAR(added.second - m_origin.x(), 750, 6);
+    EXPECT_EQ(m_program.state(), QProcess::Running);
+}
+
+// The welcome picture's orange play triangle.
+bool IsWelcomeOrange(const QColor& c)
+{
+    return c.red() > 220 && c.green() > 110 && c.green() < 170 && c.blue() < 50;
+}
+
+TEST_F(PlayerKeysXvfb, AnUnreadableRecordingLeavesTheWelcomePicture)
+{
+    // The first recording's screen video replaced by bytes no decoder reads.
+    const QString screen = m_project + QStringLiteral("/5e3a1c70-0b1d-4c39-9f5e-7d3a00000001/RO_DATA/Rec1.scr.asf");
+    {
+        QFile damaged(screen);
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        damaged.write(QByteArray(64 * 1024, '\x5a'));
+    }
+    QProcessEnvironment environment = m_display.Environment();
+    m_program.setProcessEnvironment(environment);
+    m_program.start(QStringLiteral(TAVEX_MANAGER), {m_project + QStringLiteral("/Example Project.tpr")});
+    ASSERT_TRUE(m_program.waitForStarted(10000));
+    // The main window, answering with Return any message box that comes
+    // first or over it (the program's name, in a window smaller than the
+    // main one: that is named "Tavex Manager" until the project is shown).
+    const QString title = QStringLiteral("Example Project - Tavex Manager");
+    QStringList boxes;
+    auto answerBoxes = [&] {
+        const QStringList shown = Tool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                        QStringLiteral("--name"), QStringLiteral(".")})
+                                      .split(u'\n', Qt::SkipEmptyParts);
+        for (const QString& window : shown) {
+            const QString name = m_display.WindowName(window).trimmed();
+            const QStringList size = m_display.Geometry(window).section(u' ', 1, 1).split(u'x');
+            if (!name.endsWith(QStringLiteral("Manager")) || name == title || size.size() != 2 ||
+                size[0].toInt() >= 600 || size[1].toInt() >= 400)
+                continue;
+            if (boxes.isEmpty()) {
+                m_display.WaitForStillScreen(5000);
+                Shot(Shots("playerviews"), QStringLiteral("xvfb-0-unreadable-box"));
+            }
+            boxes << name;
+            m_display.Keys(window, {QStringLiteral("Return")});
+        }
+    };
+    const bool found = tavex::testing::XDisplay::WaitFor(
+        [&] {
+            answerBoxes();
+            m_window = Visible(title, 0);
+            return !m_window.isEmpty() || m_program.state() != QProcess::Running;
+        },
+        60000);
+    ASSERT_TRUE(found && !m_window.isEmpty())
+        << "the main window comes; boxes: " << boxes.join(QStringLiteral(", ")).toStdString()
+        << "; errors: " << m_program.readAllStandardError().toStdString();
+    const QStringList at = m_display.Geometry(m_window).section(u' ', 0, 0).split(u',');
+    ASSERT_EQ(at.size(), 2);
+    m_origin = QPoint(at[0].toInt(), at[1].toInt());
+    // A box may still come once the player tries the recording.
+    tavex::testing::XDisplay::WaitFor(
+        [&] {
+            answerBoxes();
+            return false;
+        },
+        5000);
+    m_display.WaitForStillScreen();
+    Shot(Shots("playerviews"), QStringLiteral("xvfb-0-welcome"));
+    const QImage shown = Screen();
+    int orange = 0;
+    const QRect picture = InWindow(kPicture).intersected(shown.rect());
+    for (int y = picture.top(); y <= picture.bottom(); ++y)
+        for (int x = picture.left(); x <= picture.right(); ++x)
+            orange += IsWelcomeOrange(shown.pixelColor(x, y)) ? 1 : 0;
+    EXPECT_GE(orange, 100) << "the welcome picture's play triangle is in the player; boxes: "
+                           << boxes.join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(MagentaPixels(shown, InWindow(kPicture)), 0) << "no recording's colour bars";
     EXPECT_EQ(m_program.state(), QProcess::Running);
 }
 
