@@ -48,6 +48,12 @@ bool IsBrown(QRgb c)
     return qRed(c) > 120 && qRed(c) < 200 && qGreen(c) > 55 && qGreen(c) < 110 && qBlue(c) < 30;
 }
 
+// A tip's pale yellow.
+bool IsTip(QRgb c)
+{
+    return qRed(c) > 240 && qGreen(c) > 240 && qBlue(c) > 180 && qBlue(c) < 235;
+}
+
 std::optional<std::pair<int, int>> Columns(const QImage& image, const QRect& area, PixelTest test)
 {
     int left = -1, right = -1;
@@ -178,6 +184,8 @@ TEST_F(TwoSegmentXvfb, ThePlayerAndTheCameraPaneShowBothSegments)
         EXPECT_NEAR(ClickStripAt(seconds), frame, 2.0);
     }
 
+    EXPECT_GE(StrongHues(Screen(), InWindow(kCameraPane)), 4) << "the second segment's camera shows too";
+
     // Play from 1 s moves the picture on; a second click pauses.
     const int before = ClickStripAt(1.0);
     const QImage still = Screen();
@@ -214,7 +222,10 @@ TEST_F(TwoSegmentXvfb, ThePlayerAndTheCameraPaneShowBothSegments)
     // A button's tip, the mouse resting on it.
     const QImage untipped = Screen();
     MoveTo(kSelectionStartX, kButtonsY);
-    EXPECT_TRUE(XDisplay::WaitFor([&] { return Screen() != untipped; }, 10000)) << "the tip shows";
+    const QRect belowButton = InWindow(QRect(kSelectionStartX - 20, kButtonsY + 5, 260, 40));
+    EXPECT_EQ(Columns(untipped, belowButton, IsTip), std::nullopt);
+    EXPECT_TRUE(XDisplay::WaitFor([&] { return Columns(Screen(), belowButton, IsTip).has_value(); }, 10000))
+        << "the tip's window shows below the button";
     m_display.WaitForStillScreen();
     Shot(QStringLiteral("two-segment-5-tip"));
     EXPECT_EQ(m_program.state(), QProcess::Running);
