@@ -6,6 +6,7 @@
 // segments' join stands on the strip; the zoom changes the strip's scale; a
 // button's tip shows. A picture of each state.
 #include "ManagerWindowTest.h"
+#include "StripPixels.h"
 
 #include <platform/testing/ScreenFrames.h>
 #include <tools/capturegen/RecordingFolders.h>
@@ -18,6 +19,10 @@
 
 namespace {
 
+using workspace_xvfb::Columns;
+using workspace_xvfb::IsBrown;
+using workspace_xvfb::IsSelectionEnd;
+using workspace_xvfb::IsSelectionStart;
 using workspace_xvfb::XDisplay;
 namespace gen = tavex::capturegen;
 
@@ -34,39 +39,10 @@ constexpr int kPlayX = 325, kSelectionStartX = 424, kSelectionEndX = 521, kZoomI
 // The camera pane below the tree's details.
 const QRect kCameraPane(75, 540, 200, 100);
 
-using PixelTest = bool (*)(QRgb);
-bool IsSelectionStart(QRgb c)
-{
-    return qGreen(c) > 100 && qRed(c) < 90 && qBlue(c) < 90;
-}
-bool IsSelectionEnd(QRgb c)
-{
-    return qRed(c) > 120 && qGreen(c) < 50 && qBlue(c) < 50;
-}
-bool IsBrown(QRgb c)
-{
-    return qRed(c) > 120 && qRed(c) < 200 && qGreen(c) > 55 && qGreen(c) < 110 && qBlue(c) < 30;
-}
-
 // A tip's pale yellow.
 bool IsTip(QRgb c)
 {
     return qRed(c) > 240 && qGreen(c) > 240 && qBlue(c) > 180 && qBlue(c) < 235;
-}
-
-std::optional<std::pair<int, int>> Columns(const QImage& image, const QRect& area, PixelTest test)
-{
-    int left = -1, right = -1;
-    const QRect inside = area.intersected(image.rect());
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x)
-            if (test(image.pixel(x, y))) {
-                left = left < 0 ? x : std::min(left, x);
-                right = std::max(right, x);
-            }
-    if (left < 0)
-        return std::nullopt;
-    return std::make_pair(left, right);
 }
 
 // Strong colours of the area, by hue in 30-degree steps: the camera's bars
@@ -179,9 +155,9 @@ TEST_F(TwoSegmentXvfb, ThePlayerAndTheCameraPaneShowBothSegments)
     // The strip is the two segments' 10 s: a click in its first half shows
     // the first segment's frame of that time, one in its second half the
     // second segment's (a strip of one segment would show later frames).
-    for (const auto& [seconds, frame] : {std::pair{2.0, 20}, std::pair{7.5, 25}, std::pair{6.0, 10}}) {
+    for (const double seconds : {2.0, 7.5, 6.0}) {
         SCOPED_TRACE(seconds);
-        EXPECT_NEAR(ClickStripAt(seconds), frame, 2.0);
+        EXPECT_NEAR(ClickStripAt(seconds), std::fmod(seconds, kSegmentSeconds) * kFrameRate, 2.0);
     }
 
     EXPECT_GE(StrongHues(Screen(), InWindow(kCameraPane)), 4) << "the second segment's camera shows too";
