@@ -6,6 +6,7 @@
 // saved files: the marker stands on the strip at its time and the task's
 // node puts its span on the strip.
 #include "ManagerWindowTest.h"
+#include "StripPixels.h"
 
 #include <platform/testing/ScreenFrames.h>
 
@@ -19,6 +20,10 @@
 
 namespace {
 
+using workspace_xvfb::Columns;
+using workspace_xvfb::IsBrown;
+using workspace_xvfb::IsSelectionEnd;
+using workspace_xvfb::IsSelectionStart;
 using workspace_xvfb::XDisplay;
 
 // The example's recordings: 20 s of the generator's video at 10 frames a
@@ -37,38 +42,6 @@ constexpr int kStripY = 370;
 constexpr int kStripTop = 345, kStripBottom = 392, kDiamondTop = 395, kDiamondBottom = 415;
 constexpr int kButtonsY = 427;
 constexpr int kPlayX = 325, kSelectionStartX = 424, kSelectionEndX = 521, kZoomInX = 714;
-
-// A colour test on one pixel.
-using PixelTest = bool (*)(QRgb);
-bool IsSelectionStart(QRgb c)
-{
-    return qGreen(c) > 100 && qRed(c) < 90 && qBlue(c) < 90;
-}
-bool IsSelectionEnd(QRgb c)
-{
-    return qRed(c) > 120 && qGreen(c) < 50 && qBlue(c) < 50;
-}
-// The markers' diamonds and the shown task's bar and marks: brown.
-bool IsBrown(QRgb c)
-{
-    return qRed(c) > 120 && qRed(c) < 200 && qGreen(c) > 55 && qGreen(c) < 110 && qBlue(c) < 30;
-}
-
-// The leftmost and rightmost columns of the area with such pixels.
-std::optional<std::pair<int, int>> Columns(const QImage& image, const QRect& area, PixelTest test)
-{
-    int left = -1, right = -1;
-    const QRect inside = area.intersected(image.rect());
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x)
-            if (test(image.pixel(x, y))) {
-                left = left < 0 ? x : std::min(left, x);
-                right = std::max(right, x);
-            }
-    if (left < 0)
-        return std::nullopt;
-    return std::make_pair(left, right);
-}
 
 class AnalyzePlayerXvfb : public workspace_xvfb::ManagerWindowTest
 {
