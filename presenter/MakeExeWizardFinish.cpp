@@ -262,7 +262,7 @@ BOOL CMakeExeWizardFinishPage::BuildPackage()
 
     CString title;
     title.LoadString(IDS_PACKAGING_VIDEO);
-    std::unique_ptr<CProgressCancelDlg> progress = CreatePackingProgressDlg(title);
+    std::unique_ptr<CProgressCancelDlg> progress = CreatePackingProgressDlg(title, m_sheet->GetWidget());
     if (!progress) {
         AfxMessageBox(IDS_PACKAGE_NOT_PRODUCED, MB_ICONEXCLAMATION);
         return FALSE;

@@ -179,8 +179,14 @@ TEST_F(MakeExePackageTest, CancelWhilePackingAbortsAndLeavesNoFile)
     const QString exe = root + "/big.exe";
     ToFinish(video, exe);
     QStringList seen;
-    CMakeExeWizardFinishPage::SetProgressHook([&seen](CProgressCancelDlg* dialog) {
-        seen << dialog->GetWidget()->windowTitle() << (dialog->GetWidget()->parentWidget() ? "parent" : "no parent");
+    CMakeExeWizardFinishPage::SetProgressHook([&seen, this](CProgressCancelDlg* dialog) {
+        // A window of its own, owned by the wizard: it stays above it on a
+        // desktop and takes input while the wizard is modal.
+        QWidget* window = dialog->GetWidget();
+        seen << window->windowTitle()
+             << (window->isWindow() && window->parentWidget() && window->parentWidget()->window() == sheet.GetWidget()
+                     ? "a window owned by the wizard"
+                     : "another window");
         // The user presses Cancel once the packing has begun.
         QTimer::singleShot(0, dialog->GetWidget(), [dialog, &seen] {
             seen << dialog->GetStatus().qt();
@@ -197,7 +203,7 @@ TEST_F(MakeExePackageTest, CancelWhilePackingAbortsAndLeavesNoFile)
     EXPECT_EQ(QDir(root).entryList({"*.exe"}, QDir::Files | QDir::Hidden), QStringList());
     ASSERT_EQ(seen.size(), 3);
     EXPECT_TRUE(seen[0].endsWith(QString::fromStdString(Loaded(IDS_PACKAGING_VIDEO)))) << seen[0].toStdString();
-    EXPECT_EQ(seen[1], "no parent");
+    EXPECT_EQ(seen[1], "a window owned by the wizard");
     EXPECT_TRUE(seen[2].startsWith(QString::fromStdString(Loaded(IDS_PERCENT_COMPLETE)).section('%', 0, 0)))
         << seen[2].toStdString();
 }
