@@ -1,6 +1,6 @@
 // What the stand-alone player needs beside it in a package: the libraries it
 // loads that a desktop without Qt or FFmpeg lacks (all but the C library and
-// the X client libraries), Qt's X platform plug-in with its own, and the Qt
+// the core X client libraries), Qt's X platform plug-in with its own, and the Qt
 // configuration that keeps the unpacked player to the plug-ins beside it.
 #include <QFile>
 #include <QFileInfo>
@@ -12,10 +12,14 @@
 
 namespace {
 
+// The C library and the core X client libraries. The X extension and xcb
+// utility libraries Qt's plug-in uses are not on a desktop that has little
+// more than an X server, so they go with the player.
 bool OnEveryDesktop(const QString& name)
 {
-    static const QRegularExpression system(QStringLiteral(
-        "^(ld-linux.*|linux-vdso.*|libc|libm|libdl|libpthread|librt|libresolv|libutil|libX.*|libxcb.*)(\\.so.*)?$"));
+    static const QRegularExpression system(QStringLiteral("^(ld-linux.*|linux-vdso.*|libc|libm|libdl|libpthread|librt|"
+                                                          "libresolv|libutil|libX11|libX11-xcb|libxcb|libXau|libXdmcp)"
+                                                          "(\\.so.*)?$"));
     return system.match(name).hasMatch();
 }
 

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+QStringList PlayerCompanionFiles(const QString& player);
+
 namespace presenter_test {
 namespace {
 
@@ -262,6 +264,26 @@ TEST_F(MakeExePackageTest, PackageAnotherReopensTheWizardAndCancelEndsIt)
     CString first;
     live.m_GlobalConfig.m_VoruZidIzidVideoMru.GetFirst(first);
     EXPECT_EQ(first.qt().toStdString(), video.toStdString());
+}
+
+TEST(MakeExeCompanions, ThePlayerTakesEveryLibraryItLoadsButTheCAndCoreXClientLibraries)
+{
+    const QString player = QFileInfo(QStringLiteral(TAVEX_SFX_STUB)).path() + QStringLiteral("/TavexPlay.exe");
+    ASSERT_TRUE(QFileInfo(player).isExecutable()) << player.toStdString();
+    QStringList names;
+    for (const QString& file : PlayerCompanionFiles(player)) {
+        EXPECT_TRUE(QFileInfo(file).isFile()) << file.toStdString();
+        names << QFileInfo(file).fileName();
+    }
+    // Qt, FFmpeg, the X plug-in and the xcb libraries it needs that a
+    // machine with little more than an X server lacks.
+    for (const char* name : {"libQt6Core.so.6", "libQt6Gui.so.6", "libQt6Widgets.so.6", "libavcodec.so.59",
+                             "libavformat.so.59", "libqxcb.so", "libQt6XcbQpa.so.6", "libxcb-icccm.so.4",
+                             "libxcb-keysyms.so.1", "libxcb-image.so.0", "libxcb-render-util.so.0", "libxcb-xkb.so.1"})
+        EXPECT_TRUE(names.contains(QLatin1String(name))) << name;
+    for (const char* name : {"libc.so.6", "libm.so.6", "ld-linux-x86-64.so.2", "libX11.so.6", "libxcb.so.1"})
+        EXPECT_FALSE(names.contains(QLatin1String(name))) << name;
+    EXPECT_EQ(names.removeDuplicates(), 0);
 }
 
 } // namespace
