@@ -14,7 +14,8 @@ usage() {
     exit 2
 }
 
-jobs=$(getconf _NPROCESSORS_ONLN 2>/dev/null || echo 4)
+# The processors this process may run on (a CPU set or affinity limits them).
+jobs=$(nproc 2>/dev/null || getconf _NPROCESSORS_ONLN 2>/dev/null || echo 4)
 
 install_packages() {
     local missing=()
