@@ -45,6 +45,7 @@ cleanup() {
     mounted=()
 }
 trap cleanup EXIT
+trap 'exit 130' INT TERM
 
 mount_into() { # <chroot>: what programs in it need, while they run
     local root=$1 target
@@ -115,7 +116,7 @@ start_x() { # <display> [chroot]: Xvfb on the host, or inside the chroot
     else
         Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$folder/xvfb${display#:}.log" 2>&1 &
     fi
-    started_pids+=($!)
+    started_pids+=("$!")
     # The host reaches a server in the chroot through its abstract socket.
     wait_for 30 env DISPLAY="$display" xdotool getmouselocation
 }
@@ -136,20 +137,21 @@ check_run() {
     # programs reach it through its abstract socket.
     start_x "$display"
     DISPLAY=$display openbox >"$folder/openbox.log" 2>&1 &
-    started_pids+=($!)
+    started_pids+=("$!")
     # A ccache directory of the host may be lent with CCACHE_DIR.
-    extra_env=(DISPLAY="$display")
+    # A desktop session's UTF-8 locale.
+    extra_env=(DISPLAY="$display" LANG=C.UTF-8)
     if [[ -n "${CCACHE_DIR:-}" ]]; then
         mkdir -p "$root/root/.cache/ccache"
         mount --bind "$CCACHE_DIR" "$root/root/.cache/ccache" && mounted+=("$root/root/.cache/ccache")
-        extra_env+=(CCACHE_BASEDIR=/root CCACHE_NOHASHDIR=1)
+        extra_env+=(CCACHE_BASEDIR=/root CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-$(ccache -k max_size)}")
     fi
     echo "run: installing, building and starting (log: $folder/run.log)"
     taskset -c "$cpus" chroot "$root" /usr/bin/env -i HOME=/root \
         PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin TERM="${TERM:-dumb}" "${extra_env[@]}" \
         bash -c 'cd /root/tavex && exec ./tavex.sh run' >"$folder/run.log" 2>&1 &
     pid=$!
-    started_pids+=($pid)
+    started_pids+=("$pid")
     # Installing and building take long on a bare system; the window says
     # when it is done.
     local until=$((SECONDS + ${MINIMAL_DEBIAN_BUILD_LIMIT:-5400}))
@@ -236,7 +238,7 @@ check_package() {
     extra_env=(DISPLAY="$display" TMPDIR=/root/play/tmp)
     in_chroot "$root" /root/play/Highlights.exe >"$folder/play.log" 2>&1 &
     pid=$!
-    started_pids+=($pid)
+    started_pids+=("$pid")
     if ! wait_for 120 visible_window "$display" "."; then
         grab "$display" "$shots/package-failed.png" || true
         tail -20 "$folder/play.log" | sed 's/^/package: /'
