@@ -156,10 +156,10 @@ check_run() {
     # when it is done.
     local until=$((SECONDS + ${MINIMAL_DEBIAN_BUILD_LIMIT:-5400}))
     while ((SECONDS < until)) && ! ended "$pid" &&
-        ! visible_window "$display" "Example Project - Tavex Manager" >/dev/null 2>&1; do
+        ! visible_window "$display" "Tavex Manager" >/dev/null 2>&1; do
         sleep 5
     done
-    if ! visible_window "$display" "Example Project - Tavex Manager" >/dev/null 2>&1; then
+    if ! visible_window "$display" "Tavex Manager" >/dev/null 2>&1; then
         grab "$display" "$shots/run-failed.png" || true
         tail -20 "$folder/run.log" | sed 's/^/run: /'
         echo "run: FAIL (no TavexManager window on the example project; shot: $shots/run-failed.png)"
@@ -177,8 +177,13 @@ check_run() {
         sleep 2
     done
     mv "$folder/now.png" "$shots/run-example-project.png"
+    local title
+    title=$(DISPLAY=$display xdotool getwindowname "$(visible_window "$display" "Tavex Manager" | head -1)" || true)
     if ended "$pid"; then
         echo "run: FAIL (TavexManager ended)"
+        status=1
+    elif [[ "$title" != *"Example Project"* ]]; then
+        echo "run: FAIL (TavexManager shows '$title', not the example project)"
         status=1
     else
         echo "run: PASS (TavexManager shows the example project; shot: $shots/run-example-project.png)"
