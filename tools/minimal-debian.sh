@@ -165,6 +165,20 @@ check_run() {
         echo "run: FAIL (no TavexManager window on the example project; shot: $shots/run-failed.png)"
         return 1
     fi
+    # A first start asks before it checks for upgrades, and opens the project
+    # once it is answered: closed, as a user who does not want to check now.
+    local asked title=""
+    until=$((SECONDS + 90))
+    while ((SECONDS < until)) && ! ended "$pid"; do
+        asked=$(visible_window "$display" "Check for Upgrade" | head -1 || true)
+        if [[ -n "$asked" ]]; then
+            grab "$display" "$shots/run-upgrade-question.png" || true
+            DISPLAY=$display xdotool windowactivate --sync "$asked" key Escape || true
+        fi
+        title=$(DISPLAY=$display xdotool getwindowname "$(visible_window "$display" "Tavex Manager" | head -1)" || true)
+        [[ "$title" == *"Example Project"* ]] && break
+        sleep 1
+    done
     # The tree and the player fill in after the window shows: shoot once the
     # screen stays the same for two seconds.
     local previous="" current
@@ -177,8 +191,6 @@ check_run() {
         sleep 2
     done
     mv "$folder/now.png" "$shots/run-example-project.png"
-    local title
-    title=$(DISPLAY=$display xdotool getwindowname "$(visible_window "$display" "Tavex Manager" | head -1)" || true)
     if ended "$pid"; then
         echo "run: FAIL (TavexManager ended)"
         status=1
