@@ -288,13 +288,14 @@ check_package() {
         echo "package: FAIL (the frames did not advance)"
         status=1
     fi
-    if [[ $status -eq 0 && "$maps" != /root/play/tmp/* ]]; then
+    # The host sees the chroot's files under the chroot's folder.
+    if [[ $status -eq 0 && "$maps" != "$root"/root/play/tmp/tavexsfx-* ]]; then
         echo "package: FAIL (Qt was not loaded from the unpacked folder: ${maps:-not seen})"
         status=1
     fi
     tail -5 "$folder/play.log" | sed 's/^/package: /'
     [[ $status -eq 0 ]] &&
-        echo "package: PASS (unpacked, played with Qt from ${maps%/*}; shots: $shots/package-playing*.png)"
+        echo "package: PASS (unpacked, played with Qt from ${maps%/*}, exit status 0; shots: $shots/package-playing*.png)"
     cleanup
     return $status
 }
