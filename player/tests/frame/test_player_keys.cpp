@@ -2,87 +2,27 @@
 // Analyze player wherever the focus is in the main window, Ctrl+Alt+Space
 // plays its selection, and a space typed into an edit field (a tree label
 // being renamed) is typed there, leaving the player alone.
-#include <platform/testing/ManagerHome.h>
-#include <platform/testing/TestEnvironment.h>
-#include <platform/win/MessageBox.h>
-#include <platform/win/Registry.h>
+#include "ManagerOnExample.h"
+
 #include <platform/win/ui/TreeCtrl.h>
 
-#include <player/AnalyzerPlayerView.h>
-#include <project/ManagerProject.h>
-#include <shell/ManagerApp.h>
-#include <shell/frame/CMainFrame.h>
-#include <workspace/AnalyzerFrame.h>
-#include <workspace/AnalyzerPlayerColumn.h>
 #include <workspace/SorvaneTreeView.h>
 
-#include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QLineEdit>
-#include <QTest>
-
-#include <gtest/gtest.h>
 
 namespace {
 
-constexpr LONGLONG kSecond = 10000000;
-
-class PlayerKeys : public ::testing::Test
+class PlayerKeys : public ManagerOnExample
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(tavex::testing::PrepareManagerHome());
-        const QString project = tavex::testing::CopyExampleProject();
-        ASSERT_FALSE(project.isEmpty());
-        m_previousBoxes = tavex::SetMessageBoxHandler([this](const tavex::MessageBoxCall& call) {
-            boxes << call.text;
-            return tavex::DefaultMessageBoxAnswer(call.type);
-        });
-        app = std::make_unique<CManagerApp>();
-        app->SetArguments({project + QStringLiteral("/Example Project.tpr")});
-        ASSERT_TRUE(app->InitInstance());
-        frame = app->GetMainFrame();
-        ASSERT_NE(frame, nullptr);
-        ASSERT_NE(frame->GetAnalyzerFrame(), nullptr);
-        player = &frame->GetAnalyzerFrame()->GetPlayerColumn().Player();
+        ASSERT_NO_FATAL_FAILURE(Start());
         // The example's first recording reaches the player once loaded.
-        QElapsedTimer waited;
-        waited.start();
-        while (waited.elapsed() < 20000 && !(player->GetPlayerMode() == CPlayerViewBase::kRecording &&
-                                             player->GetCurrentPreview() && player->GetCurrentPreview()->IsLoaded()))
-            QTest::qWait(50);
-        ASSERT_EQ(player->GetPlayerMode(), CPlayerViewBase::kRecording);
+        ASSERT_TRUE(WaitFor([&] { return RecordingLoaded(); }));
         frame->GetWidget()->activateWindow();
         QTest::qWait(50);
     }
-    void TearDown() override
-    {
-        if (app) {
-            if (player && player->IsPlaying())
-                player->Pause();
-            CManagerProject::GetInstance()->Close(FALSE, FALSE);
-            app->ExitInstance();
-            app.reset();
-        }
-        tavex::SetMessageBoxHandler(m_previousBoxes);
-        tavex::ResetRegistryForTesting();
-    }
-    // The key as the focus widget gets it from the window system.
-    static void Press(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QTest::keyClick(target, key, modifiers);
-        QTest::qWait(100);
-    }
-
-    std::unique_ptr<CManagerApp> app;
-    CMainFrame* frame = nullptr;
-    CAnalyzerPlayerView* player = nullptr;
-    QStringList boxes;
-
-private:
-    tavex::MessageBoxHandler m_previousBoxes;
 };
 
 TEST_F(PlayerKeys, SpacePlaysAndPausesTheAnalyzePlayerFromTheTreeAndThePlayer)
@@ -143,4 +83,3 @@ TEST_F(PlayerKeys, ASpaceTypedIntoAnEditFieldIsTypedAndThePlayerStaysPaused)
 }
 
 } // namespace
-
