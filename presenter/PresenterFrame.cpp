@@ -76,46 +76,10 @@ CPresenterFrame::~CPresenterFrame()
     }
 }
 
-namespace {
-
-// Menu 351: the main menu with the production commands in its File popup,
-// above the preferences, and the main accelerators with Ctrl+H; made on the
-// first show and kept.
-void MakePresenterMenu()
-{
-    static MenuTemplate menu{IDR_PRESENTER_MENU, {}};
-    static AcceleratorTemplate accelerators{IDR_PRESENTER_MENU, {}};
-    if (FindMenuTemplate(IDR_PRESENTER_MENU))
-        return;
-    if (const AcceleratorTemplate* main = FindAcceleratorTemplate(IDR_MAINFRAME))
-        accelerators.entries = main->entries;
-    accelerators.entries.push_back({FVIRTKEY | FCONTROL, 'H', static_cast<WORD>(ID_PRODUCE_HIGHLIGHT_VIDEO)});
-    accelerators.entries.push_back({FVIRTKEY | FCONTROL | FALT, 'S', static_cast<WORD>(ID_TOGGLE_SHRINK_TO_FIT)});
-    RegisterAcceleratorTemplate(&accelerators);
-    const std::vector<MenuItemTemplate> production = {
-        {ID_PRODUCE_HIGHLIGHT_VIDEO, u"Produce &Highlight Video...\tCtrl+H", {}},
-        {ID_PRODUCE_CLIPS, u"Produce C&lip(s)...", {}},
-        {ID_VORU_ZID_IZID, u"Voru zid Iz&id...", {}},
-        {0, nullptr, {}}};
-    if (const MenuTemplate* main = FindMenuTemplate(IDR_MAINFRAME))
-        menu.items = main->items;
-    if (menu.items.empty() || menu.items.front().popup.empty()) {
-        menu.items.insert(menu.items.begin(), MenuItemTemplate{0, u"&File", production});
-    } else {
-        std::vector<MenuItemTemplate>& file = menu.items.front().popup;
-        auto at = std::find_if(file.begin(), file.end(), [](const MenuItemTemplate& item) { return item.id == 32780; });
-        file.insert(at, production.begin(), production.end());
-    }
-    RegisterMenuTemplate(&menu);
-}
-
-} // namespace
-
 void CPresenterFrame::OnShowWindow(BOOL show, UINT status)
 {
     CModeFrame::OnShowWindow(show, status);
-    // The main window shows the Present menu while the frame shows.
-    MakePresenterMenu();
+    // The main window shows the Present menu (351) while the frame shows.
     // It is also the main window's default menu then, the one a borrowed
     // menu gives way to.
     if (auto* main = dynamic_cast<CFrameWnd*>(AfxGetMainWnd()); main && main != this) {

@@ -216,6 +216,7 @@ TEST_F(PresenterFrameTest, TheMainWindowShowsThePresentMenuAndKeysAsItsDefaultWh
     EXPECT_NE(main.FindMenuItem(ID_APP_EXIT), nullptr);
     // Ctrl+H produces, and the main window's own keys still work.
     EXPECT_EQ(FindAccelerator(main.GetAccelerators(), 'H', FCONTROL), ID_PRODUCE_HIGHLIGHT_VIDEO);
+    EXPECT_EQ(FindAccelerator(main.GetAccelerators(), 'S', FCONTROL | FALT), ID_TOGGLE_SHRINK_TO_FIT);
     EXPECT_EQ(FindAccelerator(main.GetAccelerators(), 'S', FCONTROL), 57603);
     // It is the default menu too: a borrowed menu gives way to it.
     EXPECT_EQ(main.GetDefaultMenu(), IDR_PRESENTER_MENU);
