@@ -268,10 +268,38 @@ TEST_F(PresenterFrameTest, ThePaneStatesAreKeptInTheWindowLayoutAndAZeroKeepsThe
     ASSERT_TRUE(QTest::qWaitForWindowExposed(second->GetWidget()));
     const int ownStoryboard = second->GetStoryboardBar()->m_szHorz.cy;
     second->ApplySavedLayout();
-    QTRY_COMPARE_WITH_TIMEOUT(second->GetDetailsBar()->GetWidget()->height(), 210, 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(second->GetPlayerBar()->GetWidget()->width(), 330, 5000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return second->GetDetailsBar()->GetWidget()->height() == 210; }, 5000))
+        << second->GetDetailsBar()->GetWidget()->height();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return second->GetPlayerBar()->GetWidget()->width() == 330; }, 5000))
+        << second->GetPlayerBar()->GetWidget()->width();
     EXPECT_EQ(second->GetStoryboardBar()->m_szHorz.cy, ownStoryboard);
     EXPECT_EQ(second->GetStoryboardBar()->GetWidget()->height(), ownStoryboard);
+}
+
+TEST_F(PresenterFrameTest, WhenTheFrameGetsLowTheStoryboardsAndTheDetailsGiveWayToTheColumnsAndTheTree)
+{
+    CPresenterFrame& frame = Frame();
+    frame.GetWidget()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.GetWidget()));
+    CDockablePane* storyboard = frame.GetStoryboardBar();
+    CDockablePane* details = frame.GetDetailsBar();
+    storyboard->m_szHorz.cy = 400;
+    details->m_szHorz.cy = 250;
+    frame.RecalcLayout();
+    frame.GetLeftPaneFrame()->RecalcLayout();
+    QWidget* window = frame.GetWidget()->window();
+    window->resize(window->width(), 420);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frame.GetWidget()->height() <= 420; }, 5000));
+    const int height = frame.GetWidget()->height();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return storyboard->GetWidget()->height() <= height - 200; }, 5000));
+    EXPECT_GT(storyboard->GetWidget()->height(), 0);
+    // The tree above the details pane keeps its least height.
+    QWidget* tree = frame.GetSorvaneTree().GetWidget();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tree->height() >= CPresenterLeftPaneFrame::kTreeMinHeight - 10; }, 5000));
+    EXPECT_LE(details->GetWidget()->geometry().bottom(), frame.GetLeftPaneFrame()->GetWidget()->height());
+    EXPECT_LE(tree->mapTo(frame.GetWidget(), QPoint(0, tree->height())).y(),
+              details->GetWidget()->mapTo(frame.GetWidget(), QPoint(0, 0)).y())
+        << "the tree and the details pane do not overlap";
 }
 
 TEST_F(PresenterFrameTest, AFloatingPlayerIsRestoredFloatingInThePlayersSmallFrameAndSavedSo)
@@ -294,7 +322,9 @@ TEST_F(PresenterFrameTest, AFloatingPlayerIsRestoredFloatingInThePlayersSmallFra
     ASSERT_TRUE(player->IsFloating());
     EXPECT_NE(dynamic_cast<CPlayerMiniDockFrameWnd*>(player->GetFloatingFrame()), nullptr);
     // The bin has the column to itself.
-    QTRY_COMPARE_WITH_TIMEOUT(frame->GetClipBinView()->width(), frame->GetRightPaneFrame()->GetWidget()->width(), 5000);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return frame->GetClipBinView()->width() == frame->GetRightPaneFrame()->GetWidget()->width(); }, 5000))
+        << frame->GetClipBinView()->width();
     stored = CWndPosConfig_Pane{};
     frame->SaveLayout();
     EXPECT_EQ(stored.idDockBar, AFX_IDW_DOCKBAR_FLOAT);

@@ -128,7 +128,8 @@ TEST_F(PresenterFrameSides, SizesAppliedWhileHiddenReachThePanesOnTheFirstShowAn
     frame.ShowWindow(SW_SHOW);
     frame.GetWidget()->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.GetWidget()));
-    QTRY_COMPARE_WITH_TIMEOUT(player->GetWidget()->width(), 470, 5000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return player->GetWidget()->width() == 470; }, 5000))
+        << player->GetWidget()->width();
     EXPECT_GT(bin->width(), 150) << "the clip bin beside the player";
     EXPECT_LE(bin->mapTo(frame.GetWidget(), QPoint(bin->width(), 0)).x(),
               player->GetWidget()->mapTo(frame.GetWidget(), QPoint(0, 0)).x())
@@ -137,11 +138,11 @@ TEST_F(PresenterFrameSides, SizesAppliedWhileHiddenReachThePanesOnTheFirstShowAn
     // A stored player wider than the column leaves the bin its 150 pixels.
     settings.m_WndPosConfig.m_PresenterVideoPlayer.sizeVertCX = 5000;
     frame.ApplySavedLayout();
-    QTRY_COMPARE_WITH_TIMEOUT(bin->width(), 150, 5000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bin->width() == 150; }, 5000)) << bin->width();
 
     // So does a narrower frame: the player gives way, not the bin.
     frame.GetWidget()->resize(frame.GetWidget()->width() - 200, frame.GetWidget()->height());
-    QTRY_COMPARE_WITH_TIMEOUT(bin->width(), 150, 5000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bin->width() == 150; }, 5000)) << bin->width();
     EXPECT_GT(player->GetWidget()->width(), 0);
 }
 
