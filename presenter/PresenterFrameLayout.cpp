@@ -66,13 +66,6 @@ void ApplyState(CDockablePane* pane, CWndPosConfig_Pane record)
     pane->RunPendingLayout();
 }
 
-bool IsDockedAtASide(const CDockablePane* pane)
-{
-    const UINT bar = pane ? pane->GetDockBarID() : 0;
-    return bar == AFX_IDW_DOCKBAR_TOP || bar == AFX_IDW_DOCKBAR_BOTTOM || bar == AFX_IDW_DOCKBAR_LEFT ||
-           bar == AFX_IDW_DOCKBAR_RIGHT;
-}
-
 } // namespace
 
 bool CPresenterFrame::CreatePanes()
@@ -142,7 +135,6 @@ bool CPresenterFrame::CreatePanes()
         pane->m_maxWidth = INT_MAX;
     }
     GetStoryboardBar()->m_szHorz.cy = 220;
-    GetDetailsBar()->m_szHorz.cy = 150;
 
     // The frame hears of project changes before the tree (the base
     // registers the frame when it is created).
@@ -156,9 +148,6 @@ bool CPresenterFrame::CreatePanes()
     m_container->OnInitialUpdate();
     // The details pane's form size is its own; the column's share is kept.
     GetDetailsBar()->m_szHorz.cy = 150;
-    // A player that floats in its small frame starts over there.
-    if (CPresenterPlayerView* view = PlayerView(); view && !IsDockedAtASide(GetPlayerBar()))
-        view->OnInitialUpdate();
     RecalcLayout();
     return true;
 }
