@@ -166,6 +166,10 @@ public:
     void SaveLayout() override;
     void ApplySavedLayout() override;
     void OnSize(UINT type, int cx, int cy) override;
+    // Not smaller than the columns' least size and the frame's border; a
+    // frame shrunk from its left or top edge keeps its right or bottom one.
+    void OnWindowPosChanging(WINDOWPOS* pos);
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     // The player's limits, and the storyboard pane's top kept 200 pixels
     // below the frame's top.
     void UpdatePaneLimits();

@@ -172,6 +172,35 @@ void CPresenterFrame::OnSize(UINT type, int cx, int cy)
     UpdatePaneLimits();
 }
 
+void CPresenterFrame::OnWindowPosChanging(WINDOWPOS* pos)
+{
+    QWidget* w = GetWidget();
+    if (!pos || !w || (pos->flags & SWP_NOSIZE) || IsIconic())
+        return;
+    CRect client;
+    GetClientRect(&client);
+    const SIZE columns = m_splitter.GetMinimumSize();
+    const int least[2] = {columns.cx + w->width() - client.Width(), columns.cy + w->height() - client.Height()};
+    const QPoint current = w->pos();
+    if (pos->cx < least[0]) {
+        if (current.x() < pos->x)
+            pos->x += pos->cx - least[0];
+        pos->cx = least[0];
+    }
+    if (pos->cy < least[1]) {
+        if (current.y() < pos->y)
+            pos->y += pos->cy - least[1];
+        pos->cy = least[1];
+    }
+}
+
+LRESULT CPresenterFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_WINDOWPOSCHANGING)
+        OnWindowPosChanging(reinterpret_cast<WINDOWPOS*>(lParam));
+    return CModeFrame::WindowProc(message, wParam, lParam);
+}
+
 void CPresenterFrame::UpdatePaneLimits()
 {
     if (CPresenterPlayerView* view = PlayerView())

@@ -337,6 +337,35 @@ TEST_F(PresenterFrameTest, WhenTheFrameGetsLowTheStoryboardsAndTheDetailsGiveWay
         << "the tree and the details pane do not overlap";
 }
 
+TEST_F(PresenterFrameTest, TheFrameKeepsTheColumnsLeastWidthAndAShrinkFromTheLeftKeepsTheRightEdge)
+{
+    // A child of the main window's page, as in the program.
+    QWidget page;
+    page.resize(1200, 800);
+    CWnd pageWnd;
+    pageWnd.Attach(&page);
+    m_frame = std::make_unique<CPresenterFrame>(&m_host, CModeLayout{});
+    ASSERT_TRUE(m_frame->Create(nullptr, u"", WS_CHILD | WS_VISIBLE, RECT{0, 0, 1000, 700}, &pageWnd));
+    CPresenterFrame& frame = *m_frame;
+    const SIZE least = frame.GetSplitter().GetMinimumSize();
+    frame.MoveWindow(CRect(0, 0, 900, 600));
+    ASSERT_EQ(frame.GetWidget()->width(), 900);
+    // From the right edge: the left edge stays.
+    frame.MoveWindow(CRect(0, 0, 100, 600));
+    EXPECT_EQ(frame.GetWidget()->geometry().left(), 0);
+    EXPECT_GE(frame.GetWidget()->width(), least.cx);
+    const int right = frame.GetWidget()->geometry().left() + frame.GetWidget()->width();
+    // From the left edge: the right edge stays.
+    frame.MoveWindow(CRect(right - 50, 0, right, 600));
+    EXPECT_GE(frame.GetWidget()->width(), least.cx);
+    EXPECT_EQ(frame.GetWidget()->geometry().left() + frame.GetWidget()->width(), right);
+    // Large enough, a size is taken as asked.
+    frame.MoveWindow(CRect(10, 20, 1010, 720));
+    EXPECT_EQ(frame.GetWidget()->geometry(), QRect(10, 20, 1000, 700));
+    m_frame.reset();
+    pageWnd.Detach();
+}
+
 TEST_F(PresenterFrameTest, AFloatingPlayerIsRestoredFloatingInThePlayersSmallFrameAndSavedSo)
 {
     CManagerSettings settings;
