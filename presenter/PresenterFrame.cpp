@@ -32,10 +32,8 @@
 #include <platform/win/MessageBox.h>
 #include <platform/win/ui/Menu.h>
 #include <platform/win/ui/WinApp.h>
-#include <platform/win/ui/MenuResources.h>
 
 #include <QMenu>
-#include <QSplitter>
 #include <QTimer>
 #include <QTreeWidget>
 
