@@ -5,6 +5,7 @@
 // line with its time in build/screenshots/e2e; a step the program cannot do
 // yet is logged as "not yet" with what it waits for, and not run.
 #include <platform/testing/ScreenFrames.h>
+#include <e2e/PresentSteps.h>
 #include <e2e/SessionDriver.h>
 #include <e2e/SessionFixtures.h>
 
@@ -654,9 +655,15 @@ TEST_F(FirstSession, FromANewProjectThroughImportAndConfigurationToARestart)
             << "the study's graph file holds the saved graph";
         m_driver.Log(QStringLiteral("   not yet: the graph's BMP and EMF picture exports are not driven"));
     });
-    NotYet(7, QStringLiteral("present"),
-           QStringLiteral("the storyboard's clip drags and the production wizard are not driven yet"));
-    NotYet(8, QStringLiteral("tavexplay"), QStringLiteral("needs the production of step 7"));
+    // The highlight video of step 7: its file serves steps 8 and 9.
+    tavex::e2e::HighlightVideo highlight;
+    highlight.storyboard = QStringLiteral("Order Form Highlights");
+    highlight.title = QStringLiteral("Finding the order form");
+    Step(7, QStringLiteral("present"), [&] {
+        tavex::e2e::ProduceHighlightVideo(m_driver, main, graphName, tavex::e2e::ScreenVideo(m_fixtures), highlight);
+    });
+    Step(8, QStringLiteral("tavexplay"),
+         [&] { tavex::e2e::PlayHighlightVideo(m_driver, highlight, tavex::e2e::ScreenVideo(m_fixtures)); });
     NotYet(9, QStringLiteral("package"), QStringLiteral("needs the production of step 7"));
 
     const QString config = ProjectFolder() + QStringLiteral("/Usability Lab.trcfg");
