@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -355,14 +356,25 @@ void ProduceHighlightVideo(SessionDriver& driver, const QString& main, const QSt
 void PlayHighlightVideo(SessionDriver& driver, const HighlightVideo& video, const QString& screenVideo)
 {
     ASSERT_FALSE(video.path.isEmpty()) << "a produced video";
+    // The results' Play hands a custom AVI to the desktop's player, which
+    // a test machine has none of: closed, and TavexPlay started on the file.
     const QString results = driver.Visible(QStringLiteral("Production Results"), 5000);
     ASSERT_FALSE(results.isEmpty()) << "the production's results";
-    // The first video's Play button, at the right of its group.
-    const QSize size = driver.SizeOf(results);
-    driver.Click(results, size.width() - 75, 97);
+    driver.Keys(results, {QStringLiteral("Return")});
+    ASSERT_TRUE(driver.Gone(QStringLiteral("Production Results"))) << "Close closes the results";
+    QProcess play;
+    play.setProcessEnvironment(driver.Environment());
+    play.start(QStringLiteral(TAVEX_PLAY), {video.path});
+    ASSERT_TRUE(play.waitForStarted(10000)) << TAVEX_PLAY;
+    const auto stop = qScopeGuard([&play] {
+        if (play.state() != QProcess::NotRunning && !play.waitForFinished(10000)) {
+            play.kill();
+            play.waitForFinished();
+        }
+    });
     const QString name = QFileInfo(video.path).fileName() + QStringLiteral(" - Tavex Player");
     const QString player = driver.Visible(name, 60000);
-    ASSERT_FALSE(player.isEmpty()) << "Play opens TavexPlay; windows " << driver.VisibleNames().toStdString();
+    ASSERT_FALSE(player.isEmpty()) << "TavexPlay shows the video; windows " << driver.VisibleNames().toStdString();
     const QRect place = driver.PlaceOf(player);
 
     // The title first: its frame where the player shows the video.
@@ -386,34 +398,39 @@ void PlayHighlightVideo(SessionDriver& driver, const HighlightVideo& video, cons
 
     // Then the task's frames of the recording, in order, till the graph.
     const QPoint clipAt = *at + video.clipAt;
+    const QRect picture(*at, video.size);
     std::vector<int> frames;
+    bool graph = false;
     SessionDriver::WaitFor(
         [&] {
-            const int frame = recording.Identify(driver.Screen(), clipAt);
+            const QImage screen = driver.Screen();
+            const int frame = recording.Identify(screen, clipAt);
             if (frame >= 0 && (frames.empty() || frames.back() != frame)) {
                 frames.push_back(frame);
                 if (frames.size() == 1)
                     driver.Shot(QStringLiteral("08-tavexplay-clip"));
             }
-            return !frames.empty() && frame < 0;
+            graph = frame < 0 && !frames.empty() && ColoursOf(screen.copy(picture)).bluish > 0.01;
+            if (graph)
+                driver.Shot(QStringLiteral("08-tavexplay-graph"));
+            return graph;
         },
         30000);
     QStringList list;
     for (int frame : frames)
         list << QString::number(frame);
     driver.Log(QStringLiteral("   the clip's frames shown: %1").arg(list.join(u' ')));
-    Shot(driver, QStringLiteral("08-tavexplay-graph"));
     ASSERT_GE(frames.size(), 3u) << "the clip plays in TavexPlay";
     EXPECT_TRUE(std::is_sorted(frames.begin(), frames.end())) << list.join(u' ').toStdString();
     const int first = static_cast<int>(FirstTaskStart() * kScreenRate);
     EXPECT_GE(frames.front(), first) << "the task's frames";
     EXPECT_LE(frames.back(), first + static_cast<int>(video.clipSeconds * kScreenRate));
+    EXPECT_TRUE(graph) << "the graph after the clip";
 
-    // TavexPlay closed, and the results, for the steps after.
+    // TavexPlay closed by the window manager's key, for the steps after.
     driver.Keys(player, {QStringLiteral("alt+F4")});
     EXPECT_TRUE(driver.Gone(name));
-    driver.Keys(results, {QStringLiteral("Return")});
-    EXPECT_TRUE(driver.Gone(QStringLiteral("Production Results")));
+    EXPECT_TRUE(play.waitForFinished(30000)) << "TavexPlay ends with its window";
 }
 
 } // namespace tavex::e2e

@@ -27,8 +27,8 @@ struct HighlightVideo {
 void ProduceHighlightVideo(SessionDriver& driver, const QString& mainWindow, const QString& graphName,
                            const QString& screenVideo, HighlightVideo& video);
 
-// The produced video played by TavexPlay from the results page's Play:
-// the title first, then the clip's frames of `screenVideo` in order.
+// The produced video played by TavexPlay: the title first, then the
+// clip's frames of `screenVideo` in order.
 void PlayHighlightVideo(SessionDriver& driver, const HighlightVideo& video, const QString& screenVideo);
 
 } // namespace tavex::e2e
