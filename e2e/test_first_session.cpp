@@ -5,6 +5,7 @@
 // line with its time in build/screenshots/e2e; a step the program cannot do
 // yet is logged as "not yet" with what it waits for, and not run.
 #include <platform/testing/ScreenFrames.h>
+#include <e2e/PackageStep.h>
 #include <e2e/PresentSteps.h>
 #include <e2e/SessionDriver.h>
 #include <e2e/SessionFixtures.h>
@@ -328,6 +329,8 @@ protected:
     std::vector<tavex::e2e::GeneratedRecording> m_recordings;
     QString m_step;
     bool m_failed = false;
+    // The AVI the production of step 7 wrote; empty until it has written one.
+    QString m_producedAvi;
 };
 
 TEST_F(FirstSession, FromANewProjectThroughImportAndConfigurationToARestart)
@@ -661,10 +664,20 @@ TEST_F(FirstSession, FromANewProjectThroughImportAndConfigurationToARestart)
     highlight.title = QStringLiteral("Finding the order form");
     Step(7, QStringLiteral("present"), [&] {
         tavex::e2e::ProduceHighlightVideo(m_driver, main, graphName, tavex::e2e::ScreenVideo(m_fixtures), highlight);
+        m_producedAvi = highlight.path;
     });
     Step(8, QStringLiteral("tavexplay"),
          [&] { tavex::e2e::PlayHighlightVideo(m_driver, highlight, tavex::e2e::ScreenVideo(m_fixtures)); });
-    NotYet(9, QStringLiteral("package"), QStringLiteral("needs the production of step 7"));
+    if (QFileInfo(m_producedAvi).isFile())
+        Step(9, QStringLiteral("package"), [&] {
+            tavex::e2e::PackageRun run;
+            run.mainWindow = main;
+            run.projectFolder = ProjectFolder();
+            run.avi = m_producedAvi;
+            EXPECT_FALSE(tavex::e2e::PackageProduction(m_driver, run).isEmpty());
+        });
+    else
+        NotYet(9, QStringLiteral("package"), QStringLiteral("needs the production of step 7"));
 
     const QString config = ProjectFolder() + QStringLiteral("/Usability Lab.trcfg");
     const QString taskName = QStringLiteral("Check the order total");
