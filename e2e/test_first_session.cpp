@@ -1,9 +1,11 @@
 // A first session with the program, driven as an analyst drives it on a
 // desktop: a new project, an import, the Analyze player, a marker, a
-// keystroke search, a Time On Task graph, the study configuration editor,
-// and a restart that finds the project again. Each step leaves a picture and a
-// line with its time in build/screenshots/e2e; a step the program cannot do
-// yet is logged as "not yet" with what it waits for, and not run.
+// keystroke search, a Time On Task graph, a highlight video put together
+// in Present mode, produced and played in TavexPlay, its package, the study
+// configuration editor, and a restart that finds the project again. Each
+// step leaves a picture and a line with its time in build/screenshots/e2e;
+// a step the program cannot do yet is logged as "not yet" with what it
+// waits for, and not run.
 #include <platform/testing/ScreenFrames.h>
 #include <e2e/PackageStep.h>
 #include <e2e/PresentSteps.h>
