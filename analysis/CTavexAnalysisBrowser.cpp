@@ -157,7 +157,7 @@ bool CTavexAnalysisBrowser::ComputeTask(ITavexTaskInfo* task, VARIANT* value)
     std::shared_ptr<const CStreamEvents> events;
     std::size_t first = 0;
     std::size_t last = 0;
-    CTaskSegments segments;
+    CTaskSegments& segments = RunStreams().Segments();
     switch (OpenTaskRange(RunStreams(), Project(), task, GUID_BrowserEventStream, events, first, last, segments)) {
     case ETaskEvents::Ready:
         break;

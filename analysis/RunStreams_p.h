@@ -92,6 +92,13 @@ public:
     // reads every event from the first asks without `timed`, so the times
     // are read only for walks over a task's range.
     EStreamOpen OpenStream(const GUID& streamID, std::shared_ptr<const CStreamEvents>& events, bool timed = true);
+    // Whether the stream of the recording last opened can be read, for a
+    // walk that needs none of its events; they are read on first use.
+    EStreamOpen FindStream(const GUID& streamID);
+
+    // The segments of the task being computed, read into the room an
+    // earlier task left.
+    CTaskSegments& Segments() { return m_segments; }
 
     // The analysis's own data for the current recording, made on first use.
     template <class T, class... Args> T& Data(Args&&... args)
@@ -107,6 +114,9 @@ private:
         EStreamOpen open;
         std::shared_ptr<CStreamEvents> events;
     };
+    // The stream's entry, opened (and with `read` its events read) on first use.
+    Entry& Find(const GUID& streamID, bool read, bool timed);
+    void ReadEvents(Entry& entry, ITavexEventStream* stream, IEnumTavexEvent* enumerator, bool timed);
 
     GUID m_uuid{};
     CComPtr<ITavexRecording> m_recording;
@@ -114,6 +124,7 @@ private:
     std::shared_ptr<void> m_data;
     // The rooms of the last recording's streams, for the next one's.
     std::vector<CStreamRoom> m_rooms;
+    CTaskSegments m_segments;
 };
 
 // The same from the run's cache, as the cached events and the range

@@ -13,6 +13,7 @@ bool CTaskSegments::Read(ITavexTaskInfo* task)
     int count = 0;
     if (FAILED(task->GetSegmentCount(&count)))
         return false;
+    // Times come as VT_I8, which holds nothing to free.
     for (int i = 0; i < count; ++i) {
         VARIANT start;
         VARIANT end;
@@ -20,11 +21,12 @@ bool CTaskSegments::Read(ITavexTaskInfo* task)
         VariantInit(&end);
         const HRESULT hr = task->GetSegmentTimes(i, &start, &end);
         const bool valid = SUCCEEDED(hr) && start.vt == VT_I8 && end.vt == VT_I8;
-        const CSegment segment{start.llVal, end.llVal};
-        VariantClear(&start);
-        VariantClear(&end);
-        if (!valid)
+        if (!valid) {
+            VariantClear(&start);
+            VariantClear(&end);
             return false;
+        }
+        const CSegment segment{start.llVal, end.llVal};
         m_items.push_back(segment);
     }
     return true;
