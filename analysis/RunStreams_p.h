@@ -8,6 +8,7 @@
 
 #include <analysis/TaskFrame_p.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -70,6 +71,44 @@ private:
     bool m_ordered = true;
     HRESULT m_end = S_FALSE;
 };
+
+// Hands each event the enumerator gives to `each`, a batch at a time, and
+// lets it go once `each` returns: up to the stream's end, a failure or a null
+// event, as CStreamEvents::Read reads. For a walk that keeps only what it
+// takes from the events, so a recording's events are never all held at once.
+template <class Each> void ForEachEvent(IEnumTavexEvent* events, Each&& each)
+{
+    constexpr ULONG kBatch = 256;
+    ITavexEvent* batch[kBatch];
+    for (;;) {
+        ULONG fetched = 0;
+        const HRESULT hr = events->Next(kBatch, batch, &fetched);
+        fetched = std::min(fetched, kBatch);
+        bool broken = false;
+        ULONG i = 0;
+        try {
+            for (; i < fetched; ++i) {
+                ITavexEvent* event = batch[i];
+                // Nothing after a null event counts.
+                if (!event) {
+                    broken = true;
+                    continue;
+                }
+                if (!broken)
+                    each(event);
+                event->Release();
+            }
+        } catch (...) {
+            for (; i < fetched; ++i) {
+                if (batch[i])
+                    batch[i]->Release();
+            }
+            throw;
+        }
+        if (broken || hr != S_OK)
+            return;
+    }
+}
 
 // An enumerator over the cached events [first, last); at the stream's end it
 // gives what the stream gave there.
