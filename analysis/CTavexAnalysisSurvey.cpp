@@ -239,7 +239,7 @@ bool CTavexAnalysisSurvey::ComputeTask(ITavexTaskInfo* task, VARIANT* value)
     ITavexHostProject* project = Project();
     if (!value || !project)
         return false;
-    std::shared_ptr<const CStreamEvents> cached;
+    const CStreamEvents* cached = nullptr;
     if (RunStreams().OpenRecording(project, task) != EStreamOpen::Ok ||
         RunStreams().OpenStream(GUID_SurveyEventStream, cached, false) != EStreamOpen::Ok)
         return false;

@@ -114,7 +114,7 @@ bool CTavexAnalysisTask::ComputeTask(ITavexTaskInfo* task, VARIANT* value)
         return false;
     // The time needs only the stream's presence; the scores read its events.
     const bool scores = m_nSubKind == 16;
-    std::shared_ptr<const CStreamEvents> cached;
+    const CStreamEvents* cached = nullptr;
     if (RunStreams().OpenRecording(project, task) != EStreamOpen::Ok)
         return false;
     if ((scores ? RunStreams().OpenStream(GUID_TaskEventStream, cached, false)

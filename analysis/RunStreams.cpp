@@ -220,6 +220,7 @@ void CRunStreams::Clear()
         }
     }
     m_streams.clear();
+    m_last = 0;
     m_data.reset();
 }
 
@@ -248,11 +249,15 @@ EStreamOpen CRunStreams::OpenRecording(ITavexHostProject* project, ITavexTaskInf
 
 CRunStreams::Entry& CRunStreams::Find(const GUID& streamID, bool read, bool timed)
 {
-    auto found = std::find_if(m_streams.begin(), m_streams.end(),
-                              [&](const Entry& entry) { return entry.streamID == streamID; });
+    // Most tasks of a recording ask for the stream the one before asked for.
+    auto found = m_last < m_streams.size() && m_streams[m_last].streamID == streamID
+                     ? m_streams.begin() + static_cast<std::ptrdiff_t>(m_last)
+                     : std::find_if(m_streams.begin(), m_streams.end(),
+                                    [&](const Entry& entry) { return entry.streamID == streamID; });
     if (found == m_streams.end()) {
         m_streams.push_back({streamID, EStreamOpen::NoStream, nullptr});
         found = m_streams.end() - 1;
+        m_last = m_streams.size() - 1;
         CComPtr<ITavexEventStream> stream;
         CComPtr<IEnumTavexEvent> enumerator;
         found->open = OpenEventStream(m_recording, streamID, stream, enumerator);
@@ -261,6 +266,7 @@ CRunStreams::Entry& CRunStreams::Find(const GUID& streamID, bool read, bool time
         ReadEvents(*found, stream, enumerator, timed);
         return *found;
     }
+    m_last = static_cast<std::size_t>(found - m_streams.begin());
     if (found->open == EStreamOpen::Ok && !found->events && read) {
         // Found earlier without its events: a fresh walk reads them now.
         CComPtr<ITavexEventStream> stream;
@@ -298,6 +304,16 @@ EStreamOpen CRunStreams::OpenStream(const GUID& streamID, std::shared_ptr<const 
         return EStreamOpen::NoRecording;
     const Entry& entry = Find(streamID, true, timed);
     events = entry.events;
+    return entry.open;
+}
+
+EStreamOpen CRunStreams::OpenStream(const GUID& streamID, const CStreamEvents*& events, bool timed)
+{
+    events = nullptr;
+    if (!m_recording)
+        return EStreamOpen::NoRecording;
+    const Entry& entry = Find(streamID, true, timed);
+    events = entry.events.get();
     return entry.open;
 }
 

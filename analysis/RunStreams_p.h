@@ -131,6 +131,9 @@ public:
     // reads every event from the first asks without `timed`, so the times
     // are read only for walks over a task's range.
     EStreamOpen OpenStream(const GUID& streamID, std::shared_ptr<const CStreamEvents>& events, bool timed = true);
+    // The same for a walk that is done with the events before the next task:
+    // they stay the run's while it reads them.
+    EStreamOpen OpenStream(const GUID& streamID, const CStreamEvents*& events, bool timed = true);
     // Whether the stream of the recording last opened can be read, for a
     // walk that needs none of its events; they are read on first use.
     EStreamOpen FindStream(const GUID& streamID);
@@ -160,6 +163,8 @@ private:
     GUID m_uuid{};
     CComPtr<ITavexRecording> m_recording;
     std::vector<Entry> m_streams;
+    // The entry asked for last, looked at first.
+    std::size_t m_last = 0;
     std::shared_ptr<void> m_data;
     // The rooms of the last recording's streams, for the next one's.
     std::vector<CStreamRoom> m_rooms;
