@@ -527,8 +527,7 @@ bool IsAscii(const char16_t* units, qsizetype length)
 // value, eight starts at a time; only candidates are compared whole. When it
 // is not found, `ascii` says whether the text holds only ASCII, learnt in the
 // same pass.
-bool ContainsAsciiCaseless(const char16_t* units, qsizetype length, const char16_t* wanted, qsizetype size,
-                           bool& ascii)
+bool ContainsAsciiCaseless(const char16_t* units, qsizetype length, const char16_t* wanted, qsizetype size, bool& ascii)
 {
     ascii = true;
     if (size == 0)
@@ -549,27 +548,36 @@ bool ContainsAsciiCaseless(const char16_t* units, qsizetype length, const char16
     qsizetype at = 0;
     char16_t any = 0;
 #if defined(__SSE2__)
-    if (size >= 2) {
+    // Eight starts read units [at, at + 9), all inside the text while
+    // at + 8 <= last + 1; the last eight starts are read as one more block
+    // over the ones before, so only texts with fewer starts go unit by unit.
+    if (size >= 2 && last + 1 >= 8) {
         const __m128i bit5 = _mm_set1_epi16(0x20);
         const __m128i wantFirst = _mm_set1_epi16(static_cast<short>(first));
         const __m128i wantSecond = _mm_set1_epi16(static_cast<short>(wanted[1] | 0x20));
         __m128i seen = _mm_setzero_si128();
-        // Eight starts read units [at, at + 9), all inside the text while
-        // at + 8 <= last + 1.
-        for (; at + 8 <= last + 1; at += 8) {
-            const __m128i one = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + at));
-            const __m128i two = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + at + 1));
+        const auto block = [&](qsizetype from) {
+            const __m128i one = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + from));
+            const __m128i two = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + from + 1));
             seen = _mm_or_si128(seen, one);
             const __m128i hits = _mm_and_si128(_mm_cmpeq_epi16(_mm_or_si128(one, bit5), wantFirst),
                                                _mm_cmpeq_epi16(_mm_or_si128(two, bit5), wantSecond));
             unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
             while (mask) {
                 const int bit = __builtin_ctz(mask);
-                if (matchesAt(at + bit / 2))
+                if (matchesAt(from + bit / 2))
                     return true;
                 mask &= ~(3u << bit);
             }
+            return false;
+        };
+        for (; at + 8 <= last + 1; at += 8) {
+            if (block(at))
+                return true;
         }
+        if (at <= last && block(last + 1 - 8))
+            return true;
+        at = last + 1;
         // Any unit from 0x80 up has a bit of 0xFF80 set.
         if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(seen, _mm_set1_epi16(static_cast<short>(0xFF80))),
                                               _mm_setzero_si128())) != 0xFFFF)
