@@ -119,15 +119,12 @@ namespace {
 // is its own to overwrite.
 bool FitsVector(SAFEARRAY* array, std::size_t count)
 {
-    LONG lower = 0;
-    LONG upper = -1;
+    // The shape read from the descriptor itself: this runs for every task.
     VARTYPE type = VT_EMPTY;
-    return count > 0 && SafeArrayGetDim(array) == 1 && array->cLocks == 0 &&
+    return count > 0 && array->cDims == 1 && array->cLocks == 0 &&
            !(array->fFeatures & (FADF_STATIC | FADF_AUTO | FADF_EMBEDDED | FADF_FIXEDSIZE)) &&
-           SUCCEEDED(SafeArrayGetVartype(array, &type)) && type == VT_R8 &&
-           SUCCEEDED(SafeArrayGetLBound(array, 1, &lower)) && lower == 0 &&
-           SUCCEEDED(SafeArrayGetUBound(array, 1, &upper)) &&
-           static_cast<std::size_t>(static_cast<LONGLONG>(upper) + 1) == count;
+           array->cbElements == sizeof(double) && array->rgsabound[0].lLbound == 0 &&
+           array->rgsabound[0].cElements == count && SUCCEEDED(SafeArrayGetVartype(array, &type)) && type == VT_R8;
 }
 
 } // namespace
