@@ -178,16 +178,11 @@ QString SessionDriver::Shot(const QString& name)
 
 QImage SessionDriver::Screen(qint64* atMs)
 {
-    const QString path = tavex::testing::Home() + QStringLiteral("/.screen.png");
-    const bool grabbed = m_display.Grab(path);
-    // The grabber takes its one frame at once when it has started, which
-    // on a loaded machine takes far longer than what follows it.
+    // Read from the server in a few milliseconds: the time after it is the
+    // time the picture shows.
+    QImage image = m_display.Screen();
     if (atMs)
         *atMs = m_clock.elapsed();
-    QImage image;
-    if (grabbed)
-        image.load(path);
-    QFile::remove(path);
     return image;
 }
 

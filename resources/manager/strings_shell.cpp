@@ -132,7 +132,7 @@ const MenuTemplate kMainMenu{
     }};
 
 constexpr WORD kVkF1 = 0x70, kVkF4 = 0x73, kVkF7 = 0x76, kVkUp = 0x26, kVkDown = 0x28, kVkDelete = 0x2E,
-               kVkSpace = 0x20;
+               kVkSpace = 0x20, kVkAdd = 0x6B, kVkSubtract = 0x6D, kVkOemPlus = 0xBB, kVkOemMinus = 0xBD;
 const AcceleratorTemplate kMainAccelerators{IDR_MAINFRAME,
                                             {
                                                 {FVIRTKEY | FCONTROL, 'N', 57600},
@@ -150,6 +150,25 @@ const AcceleratorTemplate kMainAccelerators{IDR_MAINFRAME,
                                                 {FVIRTKEY, kVkSpace, ID_PLAYER_PLAY_PAUSE},
                                                 {FVIRTKEY | FCONTROL | FSHIFT, kVkSpace, ID_PLAYER_PLAY_TASK},
                                                 {FVIRTKEY | FCONTROL | FALT, kVkSpace, ID_PLAYER_PLAY_SELECTION},
+                                                // Skipping forward and back by 1, 2, 5 and 10 seconds.
+                                                {FVIRTKEY | FCONTROL, '1', ID_SKIP_FORWARD_1},
+                                                {FVIRTKEY | FCONTROL, '2', ID_SKIP_FORWARD_2},
+                                                {FVIRTKEY | FCONTROL, '3', ID_SKIP_FORWARD_5},
+                                                {FVIRTKEY | FCONTROL, '4', ID_SKIP_FORWARD_10},
+                                                {FVIRTKEY | FCONTROL | FSHIFT, '1', ID_SKIP_BACK_1},
+                                                {FVIRTKEY | FCONTROL | FSHIFT, '2', ID_SKIP_BACK_2},
+                                                {FVIRTKEY | FCONTROL | FSHIFT, '3', ID_SKIP_BACK_5},
+                                                {FVIRTKEY | FCONTROL | FSHIFT, '4', ID_SKIP_BACK_10},
+                                                {FVIRTKEY | FCONTROL | FSHIFT, 'V', IDC_PLAYER_CREATE_CLIP},
+                                                // The zoom keys, on the main keys and on the keypad.
+                                                {FVIRTKEY | FCONTROL, kVkOemPlus, ID_PLAYER_ZOOM_ITEM2},
+                                                {FVIRTKEY | FCONTROL, kVkAdd, ID_PLAYER_ZOOM_ITEM2},
+                                                {FVIRTKEY | FCONTROL | FSHIFT, kVkOemPlus, ID_PLAYER_ZOOM_PLAYHEAD},
+                                                {FVIRTKEY | FCONTROL | FSHIFT, kVkAdd, ID_PLAYER_ZOOM_PLAYHEAD},
+                                                {FVIRTKEY | FCONTROL | FALT, kVkOemPlus, ID_PLAYER_ZOOM_SELECTION},
+                                                {FVIRTKEY | FCONTROL | FALT, kVkAdd, ID_PLAYER_ZOOM_SELECTION},
+                                                {FVIRTKEY | FCONTROL, kVkOemMinus, ID_PLAYER_ZOOM_ENTIRE},
+                                                {FVIRTKEY | FCONTROL, kVkSubtract, ID_PLAYER_ZOOM_ENTIRE},
                                             }};
 
 const bool kMenuRegistered = [] {
