@@ -257,19 +257,7 @@ protected:
         Tool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), m_window});
         Tool(QStringList{QStringLiteral("key"), QStringLiteral("--clearmodifiers")} + keys);
     }
-    // Pressed, moved in steps as a hand moves, held a moment, released.
-    void Drag(QPoint from, QPoint to)
-    {
-        MoveTo(from);
-        Tool({QStringLiteral("mousedown"), QStringLiteral("1")});
-        for (int step = 1; step <= 12; ++step) {
-            MoveTo(from + (to - from) * step / 12);
-            QThread::msleep(60);
-        }
-        // Shorter than the hover that switches a storyboard tab.
-        QThread::msleep(300);
-        Tool({QStringLiteral("mouseup"), QStringLiteral("1")});
-    }
+    void Drag(QPoint from, QPoint to) { m_display.Drag(m_window, from, to); }
     // The screen as it is now.
     QImage Screen(const QString& name)
     {
