@@ -128,6 +128,8 @@ LONGLONG CPresenterFrame::GetMediaLength()
 void CPresenterFrame::PropagateSession()
 {
     CModeFrame::PropagateSession();
+    if (GetPlayer())
+        GetPlayer()->SetCurrentSession(GetSessionGuid());
     m_details.SetSessionGuid(GetSessionGuid());
     if (m_clipBin)
         m_clipBin->SetCurrentSession(GetSessionGuid());
@@ -589,7 +591,8 @@ void CPresenterFrame::ShowNodeInPlayer(CSuperTreeNode* node, bool activate)
             if (GetPlayer()->ConfirmDiscardEdit(dynamic_cast<ITreeDragNode*>(node)) != IDCANCEL)
                 GetPlayer()->ShowClips({clip}, activate);
         break;
-    default:
+    default: // a marker, task or recording
+        GetPlayer()->ShowTreeNode(dynamic_cast<ITreeDragNode*>(node), activate);
         break;
     }
 }

@@ -103,6 +103,16 @@ bool CPresenterPlayerPane::CanSwitchMode()
     return !m_view->GetWidget() || m_view->CanSwitchMode();
 }
 
+void CPresenterPlayerPane::ShowTreeNode(ITreeDragNode* node, bool play)
+{
+    m_view->ShowTreeNode(node, play);
+}
+
+void CPresenterPlayerPane::SetCurrentSession(const GUID& recording)
+{
+    m_view->SetCurrentSession(recording);
+}
+
 void CPresenterPlayerPane::ShowClips(const std::vector<std::shared_ptr<IProjectClip>>& clips, bool play)
 {
     std::vector<std::shared_ptr<CClipBase>> shown;

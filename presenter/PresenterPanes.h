@@ -36,6 +36,8 @@ public:
     int ConfirmDiscardClipEdit(const std::shared_ptr<IProjectClip>& clip, bool load) override;
     bool CanSwitchMode() override;
     void ShowClips(const std::vector<std::shared_ptr<IProjectClip>>& clips, bool play) override;
+    void ShowTreeNode(ITreeDragNode* node, bool play) override;
+    void SetCurrentSession(const GUID& recording) override;
     void PreviewStoryboard(int clip, bool rangeOnly) override;
     void PlayStoryboard() override;
     void RefreshStoryboardPreview(int clip) override;

@@ -1,7 +1,8 @@
 // The Present mode's keys in the running program: Space plays and pauses the
 // Present player from the tree and from the player itself (the frame offers
 // commands to its player first), and Ctrl+Alt+S turns the player's
-// shrink-to-fit over and back.
+// shrink-to-fit over and back; a recording, marker or task picked in the
+// Present tree reaches the player as it does in the Analyze mode.
 #include <platform/testing/ManagerHome.h>
 #include <platform/testing/TestEnvironment.h>
 #include <platform/win/MessageBox.h>
@@ -9,6 +10,10 @@
 #include <platform/win/ui/TreeCtrl.h>
 
 #include <player/PresenterPlayerView.h>
+#include <player/timeline/PlayerPanelView.h>
+#include <project/QVXSorvaSession.h>
+#include <workspace/ItemNodes.h>
+#include <workspace/SessionNodes.h>
 #include <presenter/PresenterFrame.h>
 #include <project/ManagerProject.h>
 #include <shell/ManagerApp.h>
@@ -118,6 +123,59 @@ TEST_F(PresentKeys, CtrlAltSTurnsTheShrinkToFitOverAndBack)
     Press(tree->GetWidget(), Qt::Key_S, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_EQ(player->GetShrinkToFit() != 0, before != 0);
     EXPECT_FALSE(player->IsPlaying()) << "the key does nothing else";
+}
+
+TEST_F(PresentKeys, ARecordingMarkerAndTaskPickedInTheTreeReachThePlayer)
+{
+    CSorvaneTreeView& tree = present->GetSorvaneTree();
+    auto wait = [&](const std::function<bool()>& done) {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 20000 && !done())
+            QTest::qWait(50);
+        return done();
+    };
+    CSuperTreeNode* recording = tree.FindShownNodeOfKind(3);
+    ASSERT_NE(recording, nullptr);
+    recording->Expand(true);
+    tree.SelectItem(recording->GetItem(), true);
+    ASSERT_TRUE(wait([&] {
+        return player->GetPlayerMode() == CPlayerViewBase::kRecording && player->GetCurrentPreview() &&
+               player->GetCurrentPreview()->IsLoaded();
+    })) << "mode "
+        << player->GetPlayerMode();
+    EXPECT_EQ(player->GetCurrentPosition(), 0);
+
+    std::vector<CSuperTreeNode*> all;
+    tree.CollectChildren(all, true);
+    const LONGLONG length = player->GetCurrentPreview()->GetDuration();
+    CSorvaneBookmarkNode* marker = nullptr;
+    CSorvaneTaskNode* task = nullptr;
+    for (CSuperTreeNode* node : all) {
+        if (CSorvaneTreeView::GetNodeSession(node) != CSorvaneTreeView::GetNodeSession(recording))
+            continue;
+        if (auto* each = dynamic_cast<CSorvaneBookmarkNode*>(node);
+            each && !marker && each->GetStart() > 0 && each->GetStart() < length)
+            marker = each;
+        if (auto* each = dynamic_cast<CSorvaneTaskNode*>(node); each && !task)
+            task = each;
+    }
+    ASSERT_NE(marker, nullptr);
+    ASSERT_NE(task, nullptr);
+    tree.SelectItem(marker->GetItem(), true);
+    EXPECT_TRUE(wait([&] { return player->GetCurrentPosition() == marker->GetStart(); }))
+        << player->GetCurrentPosition() << " against the marker's " << marker->GetStart();
+
+    tree.SelectItem(task->GetItem(), true);
+    EXPECT_TRUE(wait([&] {
+        if (!player->GetStrip() || !player->GetStrip()->IsShowingTask())
+            return false;
+        CComPtr<ITavexEventTask> shown;
+        shown.Attach(player->GetStrip()->GetTask());
+        return shown.p == task->GetTask();
+    })) << "the task goes on the strip";
+    EXPECT_FALSE(player->IsPlaying()) << "a pick shows, it does not play";
+    EXPECT_TRUE(boxes.isEmpty()) << (boxes.isEmpty() ? std::string() : boxes.front().toStdString());
 }
 
 } // namespace
