@@ -5,6 +5,7 @@
 // line with its time in build/screenshots/e2e; a step the program cannot do
 // yet is logged as "not yet" with what it waits for, and not run.
 #include <platform/testing/ScreenFrames.h>
+#include <e2e/PackageStep.h>
 #include <e2e/SessionDriver.h>
 #include <e2e/SessionFixtures.h>
 
@@ -327,6 +328,8 @@ protected:
     std::vector<tavex::e2e::GeneratedRecording> m_recordings;
     QString m_step;
     bool m_failed = false;
+    // The AVI the production of step 7 wrote; empty until it has written one.
+    QString m_producedAvi;
 };
 
 TEST_F(FirstSession, FromANewProjectThroughImportAndConfigurationToARestart)
@@ -657,7 +660,16 @@ TEST_F(FirstSession, FromANewProjectThroughImportAndConfigurationToARestart)
     NotYet(7, QStringLiteral("present"),
            QStringLiteral("the storyboard's clip drags and the production wizard are not driven yet"));
     NotYet(8, QStringLiteral("tavexplay"), QStringLiteral("needs the production of step 7"));
-    NotYet(9, QStringLiteral("package"), QStringLiteral("needs the production of step 7"));
+    if (QFileInfo(m_producedAvi).isFile())
+        Step(9, QStringLiteral("package"), [&] {
+            tavex::e2e::PackageRun run;
+            run.mainWindow = main;
+            run.projectFolder = ProjectFolder();
+            run.avi = m_producedAvi;
+            EXPECT_FALSE(tavex::e2e::PackageProduction(m_driver, run).isEmpty());
+        });
+    else
+        NotYet(9, QStringLiteral("package"), QStringLiteral("needs the production of step 7"));
 
     const QString config = ProjectFolder() + QStringLiteral("/Usability Lab.trcfg");
     const QString taskName = QStringLiteral("Check the order total");

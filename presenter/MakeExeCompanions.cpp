@@ -1,6 +1,8 @@
 // What the stand-alone player needs beside it in a package: the libraries it
 // loads that a desktop without Qt or FFmpeg lacks (all but the C library and
-// the X client libraries), and Qt's X platform plug-in with its own.
+// the core X client libraries), Qt's X platform plug-in with its own, and the Qt
+// configuration that keeps the unpacked player to the plug-ins beside it.
+#include <QFile>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QProcess>
@@ -10,10 +12,14 @@
 
 namespace {
 
+// The C library and the core X client libraries. The X extension and xcb
+// utility libraries Qt's plug-in uses are not on a desktop that has little
+// more than an X server, so they go with the player.
 bool OnEveryDesktop(const QString& name)
 {
-    static const QRegularExpression system(QStringLiteral(
-        "^(ld-linux.*|linux-vdso.*|libc|libm|libdl|libpthread|librt|libresolv|libutil|libX.*|libxcb.*)(\\.so.*)?$"));
+    static const QRegularExpression system(QStringLiteral("^(ld-linux.*|linux-vdso.*|libc|libm|libdl|libpthread|librt|"
+                                                          "libresolv|libutil|libX11|libX11-xcb|libxcb|libXau|libXdmcp)"
+                                                          "(\\.so.*)?$"));
     return system.match(name).hasMatch();
 }
 
@@ -60,4 +66,21 @@ QStringList PlayerCompanionFiles(const QString& player)
         }
     }
     return unique;
+}
+
+QString WritePlayerQtConfig(const QStringList& companions, const QString& folder)
+{
+    bool plugin = false;
+    for (const QString& file : companions)
+        plugin = plugin || QFileInfo(file).fileName() == QLatin1String("libqxcb.so");
+    if (!plugin)
+        return QString();
+    // Without it Qt prefers the plug-ins of a Qt installed on the machine,
+    // built against other libraries than the ones packed here.
+    const QString path = folder + QStringLiteral("/qt.conf");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write("[Paths]\nPrefix = .\nPlugins = .\n") < 0 || !file.flush())
+        return QString();
+    return path;
 }

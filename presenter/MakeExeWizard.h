@@ -141,5 +141,6 @@ private:
 
 // The Voru zid Izid loop: the wizard over a copy of the settings, again
 // while "Package another video" is set; the package settings and the video
-// list go back to the settings after each finished run.
+// list go back to the settings after each finished run. The visible player
+// is paused meanwhile, and the parent has the focus again at the end.
 void RunVoruZidIzid(CManagerSettings& settings, CWnd* parent);

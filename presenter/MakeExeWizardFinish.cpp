@@ -3,6 +3,8 @@
 #include <presenter/MakeExeWizard.h>
 #include <presenter/PackingProgressDlg.h>
 
+#include <controls/ModalDialogs.h>
+
 #include <resources/manager/package_ids.h>
 #include <resources/manager/production_ids.h>
 
@@ -13,11 +15,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 using namespace tavex::win;
 using namespace tavex::zip;
 
 QStringList PlayerCompanionFiles(const QString& player);
+// "qt.conf" in `folder` for a player packed with its Qt plug-in; its path,
+// empty when not needed or not written.
+QString WritePlayerQtConfig(const QStringList& companions, const QString& folder);
 
 namespace {
 
@@ -256,13 +262,17 @@ BOOL CMakeExeWizardFinishPage::BuildPackage()
 
     CString title;
     title.LoadString(IDS_PACKAGING_VIDEO);
-    std::unique_ptr<CProgressCancelDlg> progress = CreatePackingProgressDlg(title);
+    std::unique_ptr<CProgressCancelDlg> progress = CreatePackingProgressDlg(title, m_sheet->GetWidget());
     if (!progress) {
         AfxMessageBox(IDS_PACKAGE_NOT_PRODUCED, MB_ICONEXCLAMATION);
         return FALSE;
     }
     m_progress = progress.get();
     m_zip = zip.get();
+    // Files made for the package live in the temporary folder until it is built.
+    const QString temp = m_settings->m_GlobalConfig.m_TempDir.qt();
+    QTemporaryDir scratch((QFileInfo(temp).isDir() ? temp : QDir::tempPath()) +
+                          QStringLiteral("/tavex-package-XXXXXX"));
 
     // The package replaces an existing file only once it is whole, so a
     // failed or cancelled build keeps the old one.
@@ -278,8 +288,14 @@ BOOL CMakeExeWizardFinishPage::BuildPackage()
     if (c.m_bUsePlayer && (kind == 0 || kind == 1)) {
         zip->AddFileToProcess(player);
         // The libraries and the platform plug-in the player loads go beside it.
-        for (const QString& file : PlayerCompanionFiles(player))
+        const QStringList companions = PlayerCompanionFiles(player);
+        for (const QString& file : companions)
             zip->AddFileToProcess(file);
+        if (scratch.isValid()) {
+            const QString config = WritePlayerQtConfig(companions, scratch.path());
+            if (!config.isEmpty())
+                zip->AddFileToProcess(config);
+        }
         zip->AddSfxProgram(QStringLiteral("%d\\TavexPlay.exe"), MakePlayerParameters(c, avi).qt());
     } else {
         zip->AddSfxProgram(QStringLiteral("\"%d\\") + PlainFileName(avi).qt() + QLatin1Char('"'), QString());
@@ -316,6 +332,8 @@ BOOL CMakeExeWizardFinishPage::BuildPackage()
 
 void RunVoruZidIzid(CManagerSettings& settings, CWnd* parent)
 {
+    // The visible player stays paused for the whole command.
+    CPlaybackPauser pause;
     for (;;) {
         CManagerSettings copy(settings);
         CString caption;
@@ -338,4 +356,6 @@ void RunVoruZidIzid(CManagerSettings& settings, CWnd* parent)
         if (!settings.m_VoruZidIzidConfig.m_bPackageAgain)
             break;
     }
+    if (parent)
+        parent->SetFocus();
 }

@@ -27,16 +27,16 @@ class ModelessProgress : public CProgressCancelDlg
 {
 public:
     ModelessProgress() : CProgressCancelDlg(IDD_PACKING_PROGRESS) {}
-    BOOL Open() { return CreateFromTemplate(nullptr); }
+    BOOL Open(QWidget* owner) { return CreateFromTemplate(owner); }
 };
 
 } // namespace
 
-std::unique_ptr<CProgressCancelDlg> CreatePackingProgressDlg(const CString& title)
+std::unique_ptr<CProgressCancelDlg> CreatePackingProgressDlg(const CString& title, QWidget* owner)
 {
     RegisterDialogTemplate(&kProgressTemplate);
     auto dialog = std::make_unique<ModelessProgress>();
-    if (!dialog->Open())
+    if (!dialog->Open(owner))
         return nullptr;
     dialog->SetTitle(title);
     dialog->SendMessage(WM_INITDIALOG);

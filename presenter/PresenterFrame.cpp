@@ -1,6 +1,7 @@
 #include <presenter/PresenterFrame.h>
 
 #include <presenter/ClipBinView.h>
+#include <presenter/MakeExeWizard.h>
 #include <presenter/PresenterPanes.h>
 #include <presenter/ProductionRun.h>
 #include <presenter/StoryboardContainerView.h>
@@ -434,6 +435,8 @@ void CPresenterFrame::OnVoruZidIzid()
 {
     if (m_runVoruZidIzid)
         m_runVoruZidIzid();
+    else
+        RunVoruZidIzid(m_settings ? *m_settings : FallbackSettings(), this);
 }
 
 // ---- the storyboard's timing ----

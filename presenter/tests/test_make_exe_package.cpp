@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+QStringList PlayerCompanionFiles(const QString& player);
+
 namespace presenter_test {
 namespace {
 
@@ -179,8 +181,14 @@ TEST_F(MakeExePackageTest, CancelWhilePackingAbortsAndLeavesNoFile)
     const QString exe = root + "/big.exe";
     ToFinish(video, exe);
     QStringList seen;
-    CMakeExeWizardFinishPage::SetProgressHook([&seen](CProgressCancelDlg* dialog) {
-        seen << dialog->GetWidget()->windowTitle() << (dialog->GetWidget()->parentWidget() ? "parent" : "no parent");
+    CMakeExeWizardFinishPage::SetProgressHook([&seen, this](CProgressCancelDlg* dialog) {
+        // A window of its own, owned by the wizard: it stays above it on a
+        // desktop and takes input while the wizard is modal.
+        QWidget* window = dialog->GetWidget();
+        seen << window->windowTitle()
+             << (window->isWindow() && window->parentWidget() && window->parentWidget()->window() == sheet.GetWidget()
+                     ? "a window owned by the wizard"
+                     : "another window");
         // The user presses Cancel once the packing has begun.
         QTimer::singleShot(0, dialog->GetWidget(), [dialog, &seen] {
             seen << dialog->GetStatus().qt();
@@ -197,7 +205,7 @@ TEST_F(MakeExePackageTest, CancelWhilePackingAbortsAndLeavesNoFile)
     EXPECT_EQ(QDir(root).entryList({"*.exe"}, QDir::Files | QDir::Hidden), QStringList());
     ASSERT_EQ(seen.size(), 3);
     EXPECT_TRUE(seen[0].endsWith(QString::fromStdString(Loaded(IDS_PACKAGING_VIDEO)))) << seen[0].toStdString();
-    EXPECT_EQ(seen[1], "no parent");
+    EXPECT_EQ(seen[1], "a window owned by the wizard");
     EXPECT_TRUE(seen[2].startsWith(QString::fromStdString(Loaded(IDS_PERCENT_COMPLETE)).section('%', 0, 0)))
         << seen[2].toStdString();
 }
@@ -256,6 +264,26 @@ TEST_F(MakeExePackageTest, PackageAnotherReopensTheWizardAndCancelEndsIt)
     CString first;
     live.m_GlobalConfig.m_VoruZidIzidVideoMru.GetFirst(first);
     EXPECT_EQ(first.qt().toStdString(), video.toStdString());
+}
+
+TEST(MakeExeCompanions, ThePlayerTakesEveryLibraryItLoadsButTheCAndCoreXClientLibraries)
+{
+    const QString player = QFileInfo(QStringLiteral(TAVEX_SFX_STUB)).path() + QStringLiteral("/TavexPlay.exe");
+    ASSERT_TRUE(QFileInfo(player).isExecutable()) << player.toStdString();
+    QStringList names;
+    for (const QString& file : PlayerCompanionFiles(player)) {
+        EXPECT_TRUE(QFileInfo(file).isFile()) << file.toStdString();
+        names << QFileInfo(file).fileName();
+    }
+    // Qt, FFmpeg, the X plug-in and the xcb libraries it needs that a
+    // machine with little more than an X server lacks.
+    for (const char* name : {"libQt6Core.so.6", "libQt6Gui.so.6", "libQt6Widgets.so.6", "libavcodec.so.59",
+                             "libavformat.so.59", "libqxcb.so", "libQt6XcbQpa.so.6", "libxcb-icccm.so.4",
+                             "libxcb-keysyms.so.1", "libxcb-image.so.0", "libxcb-render-util.so.0", "libxcb-xkb.so.1"})
+        EXPECT_TRUE(names.contains(QLatin1String(name))) << name;
+    for (const char* name : {"libc.so.6", "libm.so.6", "ld-linux-x86-64.so.2", "libX11.so.6", "libxcb.so.1"})
+        EXPECT_FALSE(names.contains(QLatin1String(name))) << name;
+    EXPECT_EQ(names.removeDuplicates(), 0);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <tools/capturegen/QvxcAvi.h>
 
+#include <platform/testing/ProcessMaps.h>
 #include <platform/testing/XDisplay.h>
 
 #include <QElapsedTimer>
@@ -104,6 +105,18 @@ TEST_F(MakeExeWindow, ALosslessVideosPackageUnpacksAndPlaysToItsEndInTavexPlay)
     ASSERT_FALSE(VisibleWindows().isEmpty())
         << "TavexPlay showed no window: " << package.readAllStandardError().toStdString();
     const qint64 shown = timer.elapsed();
+    // The player's Qt, its X plug-in included, is the package's own, also
+    // on a machine that has a Qt of its own.
+    {
+        const QString pid =
+            display.Run(QStringLiteral("xdotool"), {QStringLiteral("getwindowpid"), VisibleWindows().last()});
+        const QStringList mapped = tavex::testing::MappedLibraries(pid.toLongLong());
+        const QString from = Unpacked().isEmpty() ? QString() : QDir(Unpacked()).canonicalPath();
+        for (const char* name : {"libqxcb.so", "libQt6Gui.so.6", "libQt6XcbQpa.so.6"})
+            EXPECT_EQ(tavex::testing::FoldersMappingLibrary(mapped, QLatin1String(name)).join(u' ').toStdString(),
+                      from.toStdString())
+                << name;
+    }
     QThread::msleep(600);
     Shot(QStringLiteral("package_playing"));
     QThread::msleep(1200);

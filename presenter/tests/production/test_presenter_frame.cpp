@@ -1,6 +1,7 @@
 // The Present frame: the highlight command's state follows the storyboards,
 // the player's position selects the storyboard clip it lies in (its end
 // time included), and the tree's context menus go by node kind.
+#include <presenter/MakeExeWizard.h>
 #include <presenter/PresenterFrame.h>
 #include <presenter/PresenterPanes.h>
 #include <presenter/StoryboardView.h>
@@ -25,11 +26,16 @@
 #include <platform/win/ui/Menu.h>
 #include <platform/win/ui/WinApp.h>
 #include <platform/win/ui/MenuResources.h>
+#include <platform/win/ui/PropertySheet.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSplitter>
+#include <QTimer>
+
+#include <memory>
 
 using namespace tavex::presenter_test;
 
@@ -85,6 +91,35 @@ TEST_F(PresenterFrameTest, ProduceHighlightVideoIsOffUntilAStoryboardHoldsAClip)
     EXPECT_TRUE(frame.IsCommandEnabled(ID_PRODUCE_HIGHLIGHT_VIDEO));
     EXPECT_EQ(frame.GetStoryboardView(0) != nullptr, true);
     EXPECT_EQ(frame.GetStoryboardView(99), nullptr);
+}
+
+TEST_F(PresenterFrameTest, VoruZidIzidOpensThePackageWizardOnItsStartPage)
+{
+    CPresenterFrame& frame = Frame();
+    struct Seen {
+        QString caption;
+        bool startPage = false;
+        int looks = 0;
+    };
+    auto seen = std::make_shared<Seen>();
+    // Looks for the modal sheet a while, then cancels it; gives up after 10 s.
+    std::function<void()> look;
+    look = [seen, &look] {
+        auto* sheet = dynamic_cast<CPropertySheet*>(CWnd::FromHandle(QApplication::activeModalWidget()));
+        if (!sheet) {
+            if (++seen->looks < 1000)
+                QTimer::singleShot(10, look);
+            return;
+        }
+        seen->caption = sheet->GetWidget()->windowTitle();
+        seen->startPage = dynamic_cast<CMakeExeWizardStartPage*>(sheet->GetActivePage()) != nullptr;
+        sheet->PressButton(IDCANCEL);
+    };
+    QTimer::singleShot(0, look);
+    EXPECT_TRUE(frame.OnCommand(ID_VORU_ZID_IZID));
+    seen->looks = 1000; // a look still queued stops there
+    EXPECT_EQ(seen->caption.toStdString(), "Production Wizard");
+    EXPECT_TRUE(seen->startPage);
 }
 
 TEST_F(PresenterFrameTest, AStoryboardDragReadsTheSelectedClipsOfItsStoryboardWhileTheFrameLives)
