@@ -230,10 +230,10 @@ TEST_F(CameraEngine, WithACameraInsetASeekShowsTheFirstFrameAtOrAfterItAndPlayin
     CDShowControl engine(nullptr);
     ASSERT_EQ(engine.AddClip(kVideoTrack, m_screen, 0, 2 * kSecond, 0, 2 * kSecond, FALSE, FALSE, TRUE), S_OK);
     ASSERT_EQ(engine.AddCameraBlank(0, 2 * kSecond, 320, 240, FALSE, FALSE), S_OK);
-    // The camera's format, then the screen's, which puts the camera on the
-    // screen's rate.
-    ASSERT_EQ(engine.UpdateCameraFormat(), S_OK);
+    // The screen's format, then the camera's (at least 10 frames a second),
+    // as the Analyze player loads a recording; the screen runs at 30.
     ASSERT_EQ(engine.UpdateVideoFormat(TRUE), S_OK);
+    ASSERT_EQ(engine.UpdateCameraFormat(), S_OK);
     ASSERT_EQ(engine.RebuildGraph(FALSE), S_OK);
     QVXDSTimeline* t = engine.GetTimeline();
     ASSERT_TRUE(t);
