@@ -14,7 +14,8 @@ usage() {
     exit 2
 }
 
-jobs=$(getconf _NPROCESSORS_ONLN 2>/dev/null || echo 4)
+# The processors this process may run on (a CPU set or affinity limits them).
+jobs=$(nproc 2>/dev/null || getconf _NPROCESSORS_ONLN 2>/dev/null || echo 4)
 
 install_packages() {
     local missing=()
@@ -131,7 +132,9 @@ test)
     ;;
 run)
     install_packages
-    configure_and_build build RelWithDebInfo
+    # The program with what it loads, packs and starts (its plug-ins, the
+    # package stub, TavexPlay); the tests are built by 'test'.
+    configure_and_build build RelWithDebInfo TavexManager
     # The example project: generated recordings imported into a project in
     # build/example, recorded in the program's machine store; made once.
     if ! cmake --build build -j "$jobs" --target example_project; then

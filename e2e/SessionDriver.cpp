@@ -94,25 +94,31 @@ bool SessionDriver::Gone(const QString& title, int timeoutMs) const
     return m_display.WaitForNoVisibleWindow(title, timeoutMs);
 }
 
-QString SessionDriver::VisibleNames() const
+std::vector<std::pair<QString, QString>> SessionDriver::VisibleWindows() const
 {
-    QStringList names;
+    std::vector<std::pair<QString, QString>> windows;
     const QString ids = Tool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                                                          QStringLiteral("--name"), QStringLiteral(".")});
     for (const QString& id : ids.split(u'\n', Qt::SkipEmptyParts))
-        names << QStringLiteral("[") + m_display.WindowName(id) + QStringLiteral("]");
+        windows.emplace_back(id, m_display.WindowName(id));
+    return windows;
+}
+
+QString SessionDriver::VisibleNames() const
+{
+    QStringList names;
+    for (const auto& window : VisibleWindows())
+        names << QStringLiteral("[") + window.second + QStringLiteral("]");
     return names.join(u' ');
 }
 
 bool SessionDriver::OnlyVisible(const QString& title) const
 {
-    const QString ids = Tool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                         QStringLiteral("--name"), QStringLiteral(".")});
-    const QStringList list = ids.split(u'\n', Qt::SkipEmptyParts);
-    for (const QString& id : list)
-        if (m_display.WindowName(id) != title)
+    const auto windows = VisibleWindows();
+    for (const auto& window : windows)
+        if (window.second != title)
             return false;
-    return !list.isEmpty();
+    return !windows.empty();
 }
 
 QSize SessionDriver::SizeOf(const QString& window) const
@@ -157,6 +163,11 @@ void SessionDriver::ClickAt(QPoint at, int clicks, int button) const
           QStringLiteral("--repeat"), QString::number(clicks), QString::number(button)});
 }
 
+void SessionDriver::Drag(QPoint from, QPoint to) const
+{
+    m_display.Drag(QString(), from, to);
+}
+
 bool SessionDriver::WaitFor(const std::function<bool()>& condition, int timeoutMs)
 {
     return tavex::testing::WaitFor(condition, timeoutMs);
@@ -178,16 +189,11 @@ QString SessionDriver::Shot(const QString& name)
 
 QImage SessionDriver::Screen(qint64* atMs)
 {
-    const QString path = tavex::testing::Home() + QStringLiteral("/.screen.png");
-    const bool grabbed = m_display.Grab(path);
-    // The grabber takes its one frame at once when it has started, which
-    // on a loaded machine takes far longer than what follows it.
+    // Read from the server in a few milliseconds: the time after it is the
+    // time the picture shows.
+    QImage image = m_display.Screen();
     if (atMs)
         *atMs = m_clock.elapsed();
-    QImage image;
-    if (grabbed)
-        image.load(path);
-    QFile::remove(path);
     return image;
 }
 

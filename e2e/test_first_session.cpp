@@ -1,11 +1,14 @@
 // A first session with the program, driven as an analyst drives it on a
 // desktop: a new project, an import, the Analyze player, a marker, a
-// keystroke search, a Time On Task graph, the study configuration editor,
-// and a restart that finds the project again. Each step leaves a picture and a
-// line with its time in build/screenshots/e2e; a step the program cannot do
-// yet is logged as "not yet" with what it waits for, and not run.
+// keystroke search, a Time On Task graph, a highlight video put together
+// in Present mode, produced and played in TavexPlay, its package, the study
+// configuration editor, and a restart that finds the project again. Each
+// step leaves a picture and a line with its time in build/screenshots/e2e;
+// a step the program cannot do yet is logged as "not yet" with what it
+// waits for, and not run.
 #include <platform/testing/ScreenFrames.h>
 #include <e2e/PackageStep.h>
+#include <e2e/PresentSteps.h>
 #include <e2e/SessionDriver.h>
 #include <e2e/SessionFixtures.h>
 
@@ -305,6 +308,115 @@ protected:
         }
         return false;
     }
+    // A picture file as ffmpeg decodes it, kept as <shots>/<name>.png for a
+    // look; null when ffmpeg cannot read it.
+    QImage Decoded(const QString& file, const QString& name)
+    {
+        const QString png = QStringLiteral(TAVEX_E2E_SHOTS "/") + name + QStringLiteral(".png");
+        int code = -1;
+        const QString out = m_driver.Tool(QStringLiteral("ffmpeg"),
+                                          {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
+                                           QStringLiteral("-i"), file, QStringLiteral("-frames:v"), QStringLiteral("1"),
+                                           QStringLiteral("-vf"), QStringLiteral("scale=800:600"), png},
+                                          &code);
+        EXPECT_EQ(code, 0) << "ffmpeg reads " << file.toStdString() << ": " << out.toStdString();
+        return QImage(png).convertToFormat(QImage::Format_RGB32);
+    }
+    // A Time On Task graph drawn as the window shows it, not a blank page:
+    // the bars' blue over a good part of it and dark text on the light.
+    static void ExpectGraphPicture(const QImage& picture, const char* what)
+    {
+        ASSERT_FALSE(picture.isNull()) << what;
+        qint64 bars = 0, dark = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const QRgb p = picture.pixel(x, y);
+                if (qBlue(p) > qRed(p) + 60 && qBlue(p) > 150)
+                    ++bars;
+                else if (qGray(p) < 60)
+                    ++dark;
+            }
+        const qint64 all = qint64(picture.width()) * picture.height();
+        EXPECT_GT(bars, all / 20) << what << ": the bars";
+        EXPECT_GT(dark, all / 1000) << what << ": the axes and labels";
+    }
+    // Names the file in the program's open dialog of that title over the
+    // name it offers.
+    void OpenFile(const QString& title, const QString& path)
+    {
+        const QString dialog = m_driver.Visible(title);
+        ASSERT_FALSE(dialog.isEmpty()) << "the dialog " << title.toStdString();
+        m_driver.Keys(dialog, {QStringLiteral("ctrl+a")});
+        m_driver.Type(path);
+        m_driver.Keys(dialog, {QStringLiteral("Return")});
+        if (!m_driver.Gone(title, 5000))
+            m_driver.Keys(dialog, {QStringLiteral("Return")});
+        ASSERT_TRUE(m_driver.Gone(title)) << "the dialog " << title.toStdString() << " closes";
+    }
+    // The Task Definitions list of the Study Setup sheet as the screen shows
+    // it, without the pointer.
+    QImage TaskList(const QString& sheet)
+    {
+        const QRect place = m_driver.PlaceOf(sheet);
+        m_driver.Log(QStringLiteral("   the study's sheet at %1,%2").arg(place.x()).arg(place.y()));
+        const QImage screen = m_driver.Screen();
+        return screen.isNull() ? screen : screen.copy(place.x() + 20, place.y() + 68, 536, 104);
+    }
+    QString StoryboardsFile() const { return ProjectFolder() + QStringLiteral("/Study A.ssc"); }
+    QByteArray Storyboards() const
+    {
+        QFile file(StoryboardsFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // Whether a file's bytes hold the text as the program stores it.
+    static bool Holds(const QByteArray& bytes, const QString& text)
+    {
+        return bytes.contains(QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2));
+    }
+    // The name cell of a list's chosen row: the band of the selection's
+    // blue at the list's left; null when no row is chosen.
+    static QImage ChosenName(const QImage& list)
+    {
+        auto chosen = [&](int y) {
+            const QRgb p = list.pixel(3, y); // left of the text
+            return qBlue(p) > 150 && qRed(p) < 100;
+        };
+        int top = 0;
+        while (top < list.height() && !chosen(top))
+            ++top;
+        int bottom = top;
+        while (bottom < list.height() && chosen(bottom))
+            ++bottom;
+        return bottom - top < 8 ? QImage() : list.copy(0, top, 170, bottom - top);
+    }
+    // Whether the picture shows `part` at its left, at some height.
+    static bool Contains(const QImage& picture, const QImage& part)
+    {
+        const QImage wanted = part.convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y + part.height() <= picture.height(); ++y)
+            if (picture.copy(0, y, part.width(), part.height()).convertToFormat(QImage::Format_RGB32) == wanted)
+                return true;
+        return false;
+    }
+    // The frame the player stays on once paused: the same frame for half a
+    // second (a playing one lasts a tenth); -1 when none stayed.
+    int StillFrame(const tavex::testing::ScreenFrames& frames, QPoint at)
+    {
+        int shown = -1;
+        QElapsedTimer since;
+        const bool still = SessionDriver::WaitFor(
+            [&] {
+                const int now = frames.Identify(m_driver.Screen(), at);
+                if (now < 0 || now != shown) {
+                    shown = now;
+                    since.start();
+                    return false;
+                }
+                return since.elapsed() >= 500;
+            },
+            15000);
+        return still ? shown : -1;
+    }
     // The recent project list as the program stored it.
     QStringList RecentProjects()
     {
@@ -448,16 +560,7 @@ TEST_F(FirstSession, FromANewProjectThroughImportAndConfigurationToARestart)
         m_driver.Log(QStringLiteral("   frames %1 to %2 in %3 ms").arg(first).arg(last).arg(lastAt - firstAt));
         EXPECT_NEAR(last - first, expected, 2.0) << "the shown frame follows the clock within 2 frames";
         m_driver.Tool(QStringLiteral("xdotool"), click); // paused again
-        int shown = -1;
-        SessionDriver::WaitFor(
-            [&] {
-                const int now = frames.Identify(m_driver.Screen(), *at);
-                const bool still = now >= 0 && now == shown;
-                shown = now;
-                return still;
-            },
-            15000);
-        pausedFrame = shown;
+        pausedFrame = StillFrame(frames, *at);
         m_driver.Log(QStringLiteral("   paused at frame %1").arg(pausedFrame));
         markTimes = times;
     });
@@ -561,15 +664,7 @@ TEST_F(FirstSession, FromANewProjectThroughImportAndConfigurationToARestart)
         EXPECT_GT(later, shown) << "and plays on";
         // Paused again, for the steps that follow.
         m_driver.ClickAt(at + QPoint(-363, 409));
-        int last = -2;
-        SessionDriver::WaitFor(
-            [&] {
-                const int now = frames.Identify(m_driver.Screen(), at);
-                const bool still = now == last;
-                last = now;
-                return still;
-            },
-            15000);
+        StillFrame(frames, at);
     });
     const QString graphName = QStringLiteral("Time On Task");
     Step(6, QStringLiteral("graph"), [&] {
@@ -655,11 +750,55 @@ TEST_F(FirstSession, FromANewProjectThroughImportAndConfigurationToARestart)
         m_driver.Keys(main, {QStringLiteral("ctrl+s")});
         EXPECT_TRUE(SessionDriver::WaitFor([&] { return GraphsHold(graphName); }, 30000))
             << "the study's graph file holds the saved graph";
-        m_driver.Log(QStringLiteral("   not yet: the graph's BMP and EMF picture exports are not driven"));
+
+        // Its picture from the graph's menu, Export As > Image..., once as a
+        // bitmap and once as a metafile: the name's ending picks the kind.
+        const QString bitmap = tavex::testing::Home() + QStringLiteral("/time-on-task.bmp");
+        const QString metafile = tavex::testing::Home() + QStringLiteral("/time-on-task.emf");
+        for (const QString& path : {bitmap, metafile}) {
+            m_driver.ClickAt(graph);
+            m_driver.Tool(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("3")});
+            ASSERT_TRUE(m_driver.WaitForStillScreen());
+            m_driver.Tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("x")});
+            if (path == bitmap)
+                Shot(QStringLiteral("06-graph-export-menu"));
+            m_driver.Tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("i")});
+            ASSERT_NO_FATAL_FAILURE(ExportTo(QStringLiteral("Export Graph as Image"), path))
+                << "Export As > Image... asks for the file";
+        }
+        Shot(QStringLiteral("06-graph-exported"));
+        // The bitmap as ffprobe and ffmpeg read it.
+        int code = -1;
+        const QString probe =
+            m_driver.Tool(QStringLiteral("ffprobe"),
+                          {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                           QStringLiteral("stream=codec_name,width,height"), QStringLiteral("-of"),
+                           QStringLiteral("csv=p=0"), bitmap},
+                          &code);
+        EXPECT_EQ(probe, QStringLiteral("bmp,800,600")) << "ffprobe reads the exported bitmap";
+        ExpectGraphPicture(Decoded(bitmap, QStringLiteral("06-graph-export-bmp")), "the bitmap");
+        // The metafile as emf2svg turns it into SVG: the graph's texts in
+        // it, and librsvg (through ffmpeg) draws it.
+        const QString svg = tavex::testing::Home() + QStringLiteral("/time-on-task.svg");
+        const QString conversion = m_driver.Tool(QStringLiteral("emf2svg-conv"),
+                                                 {QStringLiteral("-i"), metafile, QStringLiteral("-o"), svg}, &code);
+        ASSERT_EQ(code, 0) << "emf2svg reads the exported metafile: " << conversion.toStdString();
+        for (const auto& [name, seconds] : logged)
+            EXPECT_EQ(Xpath(svg, QStringLiteral("count(//*[local-name()='text'][contains(., '%1')])").arg(name)),
+                      QStringLiteral("1"))
+                << "the metafile's label of " << name.toStdString();
+        ExpectGraphPicture(Decoded(svg, QStringLiteral("06-graph-export-emf")), "the metafile");
     });
-    NotYet(7, QStringLiteral("present"),
-           QStringLiteral("the storyboard's clip drags and the production wizard are not driven yet"));
-    NotYet(8, QStringLiteral("tavexplay"), QStringLiteral("needs the production of step 7"));
+    // The highlight video of step 7: its file serves steps 8 and 9.
+    tavex::e2e::HighlightVideo highlight;
+    highlight.storyboard = QStringLiteral("Order Form Highlights");
+    highlight.title = QStringLiteral("Finding the order form");
+    Step(7, QStringLiteral("present"), [&] {
+        tavex::e2e::ProduceHighlightVideo(m_driver, main, graphName, tavex::e2e::ScreenVideo(m_fixtures), highlight);
+        m_producedAvi = highlight.path;
+    });
+    Step(8, QStringLiteral("tavexplay"),
+         [&] { tavex::e2e::PlayHighlightVideo(m_driver, highlight, tavex::e2e::ScreenVideo(m_fixtures)); });
     if (QFileInfo(m_producedAvi).isFile())
         Step(9, QStringLiteral("package"), [&] {
             tavex::e2e::PackageRun run;
@@ -691,6 +830,7 @@ TEST_F(FirstSession, FromANewProjectThroughImportAndConfigurationToARestart)
         m_driver.Type(taskName);
         m_driver.Keys(sheet, {QStringLiteral("Return")});
         Shot(QStringLiteral("10-task-added"));
+        const QImage added = TaskList(sheet);
         m_driver.Keys(sheet, {QStringLiteral("Return")});
         ASSERT_TRUE(m_driver.Gone(QStringLiteral("Study Setup"))) << "OK closes the sheet";
         m_driver.Keys(editor, {QStringLiteral("alt+a")});
@@ -712,6 +852,54 @@ TEST_F(FirstSession, FromANewProjectThroughImportAndConfigurationToARestart)
         // Done, right in the editor's button row.
         const QSize size = m_driver.SizeOf(saved);
         m_driver.Click(saved, size.width() - 57, size.height() - 23);
+        ASSERT_TRUE(m_driver.Gone(QStringLiteral("Usability Lab.trcfg - Study Configuration")));
+
+        // Reopened by File > Open > Study Configuration...: the sheet's task
+        // list, at its end, shows the added task as it was typed.
+        m_driver.Keys(main, {QStringLiteral("alt+f"), QStringLiteral("o"), QStringLiteral("c")});
+        ASSERT_NO_FATAL_FAILURE(OpenFile(QStringLiteral("Open An Existing Study Configuration"), config));
+        const QString reopened = m_driver.Visible(QStringLiteral("Usability Lab.trcfg - Study Configuration"));
+        ASSERT_FALSE(reopened.isEmpty()) << "the saved configuration opens in the editor";
+        m_driver.Keys(reopened, {QStringLiteral("alt+u")});
+        // A saved file's study details come with a tip on what changing
+        // them means for its recordings.
+        QString again;
+        SessionDriver::WaitFor(
+            [&] {
+                const QString tip = m_driver.Visible(QStringLiteral("Tavex Tip"), 0);
+                if (!tip.isEmpty()) {
+                    Shot(QStringLiteral("10-reopened-tip"));
+                    m_driver.Keys(tip, {QStringLiteral("Return")});
+                    m_driver.Gone(QStringLiteral("Tavex Tip"), 5000);
+                }
+                return !(again = m_driver.Visible(QStringLiteral("Study Setup"), 0)).isEmpty();
+            },
+            60000);
+        ASSERT_FALSE(again.isEmpty()) << "Modify Study Details... of the reopened configuration";
+        m_driver.Click(again, 232, 23);
+        // A click on a row edits its name: Escape leaves that to the list,
+        // Ctrl+End goes to its end (the empty row for a new task), Up to the
+        // last task, Home back to its name; the pointer is moved off the list.
+        m_driver.Click(again, 120, 116);
+        m_driver.Keys(again, {QStringLiteral("Escape"), QStringLiteral("ctrl+End"), QStringLiteral("Up"),
+                              QStringLiteral("Home")});
+        m_driver.Tool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), again,
+                                                  QStringLiteral("232"), QStringLiteral("23")});
+        Shot(QStringLiteral("10-reopened-tasks"));
+        const QImage shown = TaskList(again);
+        const QImage row = ChosenName(added);
+        ASSERT_FALSE(row.isNull()) << "the added task's row was chosen";
+        const bool found = Contains(shown, row);
+        EXPECT_TRUE(found) << "the reopened list, at its end, shows the added task; see "
+                           << m_driver.LastShot().toStdString();
+        if (!found) {
+            row.save(QStringLiteral(TAVEX_E2E_SHOTS "/10-failed-added-row.png"));
+            shown.save(QStringLiteral(TAVEX_E2E_SHOTS "/10-failed-reopened-list.png"));
+        }
+        m_driver.Keys(again, {QStringLiteral("Escape")});
+        ASSERT_TRUE(m_driver.Gone(QStringLiteral("Study Setup"))) << "Cancel closes the sheet";
+        const QSize reopenedSize = m_driver.SizeOf(reopened);
+        m_driver.Click(reopened, reopenedSize.width() - 57, reopenedSize.height() - 23); // Done
         EXPECT_TRUE(m_driver.Gone(QStringLiteral("Usability Lab.trcfg - Study Configuration")));
     });
 
@@ -733,6 +921,12 @@ TEST_F(FirstSession, FromANewProjectThroughImportAndConfigurationToARestart)
         ASSERT_EQ(code, 0) << m_driver.Program().readAllStandardError().toStdString();
         const QStringList recent = RecentProjects();
         EXPECT_TRUE(recent.contains(ProjectFile())) << recent.join(u'|').toStdString();
+        // The storyboards as the session left them.
+        const QByteArray boards = Storyboards();
+        ASSERT_FALSE(boards.isEmpty()) << "the project's storyboards file";
+        const bool presented = Holds(boards, graphName);
+        m_driver.Log(presented ? QStringLiteral("   the storyboards hold the graph clip")
+                               : QStringLiteral("   the storyboards hold no graph clip"));
 
         // The start-up dialog offers the project among the recent ones.
         ASSERT_TRUE(m_driver.StartProgram({}));
@@ -747,8 +941,16 @@ TEST_F(FirstSession, FromANewProjectThroughImportAndConfigurationToARestart)
         EXPECT_EQ(Xpath(ProjectFile(), QStringLiteral("count(//TavexStudies/Study//Session)")), QStringLiteral("2"));
         EXPECT_TRUE(MarkersHold(markerName)) << "the marker of step 4";
         EXPECT_TRUE(GraphsHold(graphName)) << "the graph of step 6";
+        // The Present mode shows what was made.
+        m_driver.Click(main, 30, 197);
+        Shot(QStringLiteral("11-reopened-present"));
         m_driver.Keys(main, {QStringLiteral("alt+f"), QStringLiteral("Up"), QStringLiteral("Return")});
         EXPECT_EQ(m_driver.WaitForExit(), 0);
+        // Opened and closed again, the program kept the storyboards whole.
+        EXPECT_EQ(Storyboards(), boards) << "the storyboards as the session saved them";
+        if (presented) {
+            EXPECT_TRUE(Holds(Storyboards(), graphName)) << "the storyboard of step 7";
+        }
     });
 
     // The README's pictures of a first session, refreshed by a passing run

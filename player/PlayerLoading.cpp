@@ -20,8 +20,14 @@
 
 #include <interfaces/TreeDragNode.h>
 
+#include <platform/win/MessageBox.h>
+#include <resources/manager/media_ids.h>
+#include <resources/manager/player_ids.h>
+
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QTimer>
 
 namespace {
 
@@ -49,6 +55,7 @@ void CPlayerViewBase::SetDefaultPlacementDialog(DefaultPlacementDialog dialog)
 int CPlayerViewBase::LoadSessionTimelineWorker(std::shared_ptr<QVXSorvaSession> recording, const int* usePIP)
 {
     WaitCursor wait;
+    m_loadFailedFile.Empty();
     if (!m_engine)
         return 1;
     StopPlayback();
@@ -67,6 +74,7 @@ int CPlayerViewBase::LoadSessionTimelineWorker(std::shared_ptr<QVXSorvaSession> 
         LayOutSessionTimeline(ReadSessionMediaFiles(*recording), target, usePIP && *usePIP != 0, &result);
     m_pipFrameWidth = result.screenWidth;
     m_pipFrameHeight = result.screenHeight;
+    m_loadFailedFile = result.failedFile;
     return answer;
 }
 
@@ -74,7 +82,10 @@ void CPlayerViewBase::SetCurrentSession(const GUID& guid)
 {
     SetSessionGuid(guid);
     const std::shared_ptr<QVXSorvaSession> recording = ICurrentSession::GetCurrentSession();
+    m_loadFailedFile.Empty();
     const int answer = LoadRecording(recording);
+    if (answer != 1)
+        m_reportedLoadFailure = GUID_NULL;
     if (answer == 0) {
         SetCurrentRecording(recording);
         if (m_strip)
@@ -89,8 +100,31 @@ void CPlayerViewBase::SetCurrentSession(const GUID& guid)
         if (guid != GUID_NULL) {
             ClearPlayer();
             UpdatePositionDisplay();
+            ReportLoadFailure(guid);
         }
     }
+}
+
+void CPlayerViewBase::ReportLoadFailure(const GUID& guid)
+{
+    // Only a file the engine refused is the user's to know of; the frames
+    // load the same recording again on every show and project notice, so a
+    // recording is reported once until another one is shown.
+    if (m_loadFailedFile.IsEmpty() || guid == m_reportedLoadFailure)
+        return;
+    m_reportedLoadFailure = guid;
+    CString text;
+    if (QFileInfo::exists(m_loadFailedFile.qt()))
+        text.Format(IDS_PLAYER_OPEN_FAILED, m_loadFailedFile.GetString());
+    else
+        text.Format(IDS_MEDIA_FILE_MISSING, m_loadFailedFile.GetString());
+    // Shown from the event loop, not inside the selection that loads it.
+    QWidget* widget = GetWidget();
+    if (!widget) {
+        AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    QTimer::singleShot(0, widget, [text] { AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION); });
 }
 
 void CPlayerViewBase::LimitOutputFrameRate(double fps)

@@ -216,8 +216,10 @@ public:
     // ---- loading (PlayerLoading.cpp, SessionTimeline.cpp) ----
     // 0 laid out, 1 failed or no engine; usePIP places the camera in the picture.
     virtual int LoadSessionTimelineWorker(std::shared_ptr<QVXSorvaSession> recording, const int* usePIP);
-    // The recording of that identity shown (mode 1), or the player emptied.
+    // The recording of that identity shown (mode 1), or the player emptied
+    // and the user told which file could not be loaded.
     void SetCurrentSession(const GUID& guid);
+    void ReportLoadFailure(const GUID& guid);
     void LimitOutputFrameRate(double fps);
     void OnAdjustDefaultPIPPosition();
     // The frames call these from their project listeners.
@@ -407,6 +409,9 @@ protected:
     CPanelObject* m_contextItem = nullptr;
     int m_pipFrameWidth = 640, m_pipFrameHeight = 480;
     std::vector<LONGLONG> m_pendingRanges;
+    // The file of the last failed load, and the recording last reported.
+    CString m_loadFailedFile;
+    GUID m_reportedLoadFailure = GUID_NULL;
 
     bool m_timerRunning = false;
     UINT m_playImage = 1042;

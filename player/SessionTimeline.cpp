@@ -61,8 +61,11 @@ public:
         }
         const bool measured = m_media.version >= SessionMediaFiles::kMeasuredLayoutVersion;
         for (size_t i = 0; i < S.size(); ++i)
-            if ((measured ? MeasuredSegment(i) : RecordedSegment(i)) != 0)
+            if ((measured ? MeasuredSegment(i) : RecordedSegment(i)) != 0) {
+                if (result)
+                    result->failedFile = m_failedFile;
                 return 1;
+            }
         return 0;
     }
 
@@ -70,10 +73,12 @@ private:
     bool HasCamera(size_t i) const { return i < m_media.cameras.size(); }
     bool HasAudio(size_t i) const { return i < m_media.audios.size(); }
 
-    bool Failed(HRESULT hr, LPCWSTR text)
+    // The file is the one the failed insertion names (none for a blank).
+    bool Failed(HRESULT hr, LPCWSTR text, const CString& file = CString())
     {
         if (SUCCEEDED(hr))
             return false;
+        m_failedFile = file;
         if (text) {
             CString line;
             line.Format(text, static_cast<int>(hr));
@@ -102,14 +107,14 @@ private:
         const LPCWSTR screenFailed = u"CPlayerViewBase::LoadSessionTimelineWorker - Failed insert screen video %d";
         LONGLONG from = 0, to = Ls;
         m_target.FixVideoTimes(&from, &to);
-        if (Failed(m_target.AddScreenClip(screen, B, B + Ls, from, to), screenFailed))
+        if (Failed(m_target.AddScreenClip(screen, B, B + Ls, from, to), screenFailed, screen))
             return 1;
         if (Ls < L) {
             // The last screen frame stays until the longer camera or sound ends.
             from = Ls - OneFrame(m_screenFps);
             to = Ls;
             m_target.FixVideoTimes(&from, &to);
-            if (Failed(m_target.AddScreenClip(screen, B + Ls, m_time, from, to), screenFailed))
+            if (Failed(m_target.AddScreenClip(screen, B + Ls, m_time, from, to), screenFailed, screen))
                 return 1;
         }
         if (HasCamera(i)) {
@@ -117,20 +122,21 @@ private:
             from = 0;
             to = Lc;
             m_target.FixCameraTimes(&from, &to);
-            if (Failed(AddCamera(i, B, B + Lc, from, to), cameraFailed))
+            if (Failed(AddCamera(i, B, B + Lc, from, to), cameraFailed, m_media.cameras[i]))
                 return 1;
             if (Lc < L) {
                 from = Lc - OneFrame(m_cameraFps);
                 to = Lc;
                 m_target.FixCameraTimes(&from, &to);
-                if (Failed(AddCamera(i, B + Lc, m_time, from, to), cameraFailed))
+                if (Failed(AddCamera(i, B + Lc, m_time, from, to), cameraFailed, m_media.cameras[i]))
                     return 1;
             }
         } else if (Failed(m_target.AddCameraBlank(B, L, m_cameraWidth, m_cameraHeight), nullptr)) {
             return 1;
         }
-        if (HasAudio(i) && Failed(m_target.AddAudioClip(m_media.audios[i], B, B + La, 0, La),
-                                  u"CPlayerViewBase::LoadSessionTimelineWorker - Failed to insert audio %d"))
+        if (HasAudio(i) &&
+            Failed(m_target.AddAudioClip(m_media.audios[i], B, B + La, 0, La),
+                   u"CPlayerViewBase::LoadSessionTimelineWorker - Failed to insert audio %d", m_media.audios[i]))
             return 1;
         return 0;
     }
@@ -144,7 +150,7 @@ private:
         const LONGLONG E = B + (se - ss);
         m_time = E;
         if (Failed(m_target.AddScreenClip(m_media.screens[i], B, E, 0, -1),
-                   u"CPlayerViewBase::LoadSessionTimelineWorker - Failed insert screen video %d"))
+                   u"CPlayerViewBase::LoadSessionTimelineWorker - Failed insert screen video %d", m_media.screens[i]))
             return 1;
         LONGLONG audioStart = B, audioEnd = E, audioMediaStart = 0, audioMediaStop = -1;
         if (HasCamera(i)) {
@@ -154,7 +160,8 @@ private:
                 // No usable recorded camera span: camera and sound over the
                 // segment from their start, not aligned.
                 if (Failed(AddCamera(i, B, E, 0, -1),
-                           u"CPlayerViewBase::LoadSessionTimelineWorker - Failed to insert camera video %d"))
+                           u"CPlayerViewBase::LoadSessionTimelineWorker - Failed to insert camera video %d",
+                           m_media.cameras[i]))
                     return 1;
             } else if (RecordedCamera(i, times, B, E, audioStart, audioEnd, audioMediaStart, audioMediaStop) != 0) {
                 return 1;
@@ -164,7 +171,7 @@ private:
         }
         if (HasAudio(i) &&
             Failed(m_target.AddAudioClip(m_media.audios[i], audioStart, audioEnd, audioMediaStart, audioMediaStop),
-                   u"CPlayerViewBase::LoadSessionTimelineWorker - Failed to insert audio %d"))
+                   u"CPlayerViewBase::LoadSessionTimelineWorker - Failed to insert audio %d", m_media.audios[i]))
             return 1;
         return 0;
     }
@@ -190,7 +197,8 @@ private:
             audioMediaStart = 0;
             audioStart = P;
             if (Failed(AddCamera(i, B, P, 0, f),
-                       u"CPlayerViewBase::LoadSessionTimelineWorker - Failed to repeat frame at start %d\n"))
+                       u"CPlayerViewBase::LoadSessionTimelineWorker - Failed to repeat frame at start %d\n",
+                       m_media.cameras[i]))
                 return 1;
         }
         LONGLONG Q = E, m1 = -1;
@@ -200,7 +208,8 @@ private:
             audioMediaStop = -1;
             audioEnd = Q;
             if (Failed(AddCamera(i, Q, E, Lc - f, Lc),
-                       u"CPlayerViewBase::LoadSessionTimelineWorker - Failed to repeat camera frame at end %d"))
+                       u"CPlayerViewBase::LoadSessionTimelineWorker - Failed to repeat camera frame at end %d",
+                       m_media.cameras[i]))
                 return 1;
         } else {
             m1 = Lc - static_cast<LONGLONG>((ce - se) * r);
@@ -208,7 +217,8 @@ private:
             audioEnd = E;
         }
         if (Failed(AddCamera(i, P, Q, m0, m1),
-                   u"CPlayerViewBase::LoadSessionTimelineWorker - Failed to insert camera video %d"))
+                   u"CPlayerViewBase::LoadSessionTimelineWorker - Failed to insert camera video %d",
+                   m_media.cameras[i]))
             return 1;
         return 0;
     }
@@ -222,6 +232,7 @@ private:
     RECT m_placement{0, 0, 0, 0};
     float m_opacity = 0.0f;
     LONGLONG m_time = 0;
+    CString m_failedFile;
 };
 
 } // namespace

@@ -51,6 +51,8 @@ private:
 
 struct SessionLayoutResult {
     int screenWidth = 0, screenHeight = 0;
+    // The media file whose insertion failed; empty when none or a blank.
+    CString failedFile;
 };
 
 // 0 laid out (also for a recording without files), 1 when an insertion

@@ -23,7 +23,8 @@ class CPresenterPlayerPane : public IPresenterPlayer
 public:
     CPresenterPlayerPane();
     ~CPresenterPlayerPane() override;
-    // The player's window as a child of parent; false when it cannot be made.
+    // The player docked at the right of a parent frame, else a child of the
+    // parent; false when it cannot be made.
     bool Create(CWnd* parent);
     CPresenterPlayerView& View() { return *m_view; }
 

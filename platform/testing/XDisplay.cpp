@@ -10,7 +10,11 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <xcb/xcb.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 
 namespace tavex::testing {
 
@@ -136,6 +140,27 @@ void XDisplay::Keys(const QString& window, const QStringList& keys) const
     }
 }
 
+void XDisplay::Drag(const QString& window, QPoint from, QPoint to) const
+{
+    const auto moveTo = [&](QPoint at) {
+        QStringList arguments{QStringLiteral("mousemove")};
+        if (!window.isEmpty())
+            arguments << QStringLiteral("--window") << window;
+        Run(QStringLiteral("xdotool"), arguments << QString::number(at.x()) << QString::number(at.y()));
+    };
+    moveTo(from);
+    Run(QStringLiteral("xdotool"), {QStringLiteral("mousedown"), QStringLiteral("1")});
+    // A drag starts only once the pointer has moved far enough while held,
+    // and a drop target reads the moves in between.
+    for (int step = 1; step <= 12; ++step) {
+        moveTo(from + (to - from) * step / 12);
+        QThread::msleep(60);
+    }
+    // Shorter than the hover that switches a storyboard's tab.
+    QThread::msleep(300);
+    Run(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
+}
+
 bool XDisplay::Grab(const QString& pngPath) const
 {
     return GrabTo(pngPath, true);
@@ -155,12 +180,44 @@ bool XDisplay::GrabTo(const QString& pngPath, bool withPointer) const
     return code == 0;
 }
 
+namespace {
+
+// The root window's pixels straight from the server: a few milliseconds
+// where a grabber's start takes hundreds on a busy machine, so a picture's
+// time is the time it shows. Null when the server gives no 32-bit image.
+QImage ServerImage(const QString& display, int width, int height)
+{
+    const QByteArray name = display.toLatin1();
+    xcb_connection_t* connection = xcb_connect(name.constData(), nullptr);
+    QImage image;
+    if (xcb_connection_has_error(connection) == 0) {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+        const xcb_get_image_cookie_t cookie =
+            xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 0, 0, static_cast<uint16_t>(width),
+                          static_cast<uint16_t>(height), ~0u);
+        std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> reply(
+            xcb_get_image_reply(connection, cookie, nullptr), &std::free);
+        const qsizetype bytes = reply ? xcb_get_image_data_length(reply.get()) : 0;
+        // Depth 24 in 32-bit pixels, the byte order of this machine: the
+        // layout of QImage::Format_RGB32.
+        if (reply && reply->depth == 24 && bytes == qsizetype(width) * height * 4)
+            image = QImage(xcb_get_image_data(reply.get()), width, height, width * 4, QImage::Format_RGB32).copy();
+    }
+    xcb_disconnect(connection);
+    return image;
+}
+
+} // namespace
+
 QImage XDisplay::Screen() const
 {
+    // Without the pointer: a moved pointer is no answer of the program.
+    const QImage direct = ServerImage(m_name, kWidth, kHeight);
+    if (!direct.isNull())
+        return direct;
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("screen.png"));
     QImage image;
-    // Without the pointer: a moved pointer is no answer of the program.
     if (folder.isValid() && GrabTo(path, false))
         image.load(path);
     return image;
@@ -213,13 +270,21 @@ bool XDisplay::WaitFor(const std::function<bool()>& condition, int timeoutMs)
 
 bool XDisplay::WaitForStillScreen(int timeoutMs) const
 {
+    // Still for a while, not just between two quick reads: a program that
+    // has not begun to answer a click shows the same screen twice as well.
+    constexpr int kStillMs = 400;
     QImage last = Screen();
+    QElapsedTimer still;
+    still.start();
     return WaitFor(
         [&] {
             QImage now = Screen();
-            const bool same = SameState(now, last);
-            last = std::move(now);
-            return same;
+            if (!SameState(now, last)) {
+                still.restart();
+                last = std::move(now);
+                return false;
+            }
+            return !now.isNull() && still.elapsed() >= kStillMs;
         },
         timeoutMs);
 }

@@ -3,6 +3,8 @@
 #include <platform/win/CString.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QMutex>
 #include <QPushButton>
@@ -57,13 +59,37 @@ QMessageBox::Icon IconOf(UINT type)
     }
 }
 
+// Ctrl+C copies the caption, the text and the buttons, in the layout the
+// platform's message boxes copy them.
+class CopyableBox : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (!event->matches(QKeySequence::Copy)) {
+            QMessageBox::keyPressEvent(event);
+            return;
+        }
+        const QString rule = QStringLiteral("---------------------------\n");
+        QStringList names;
+        for (QAbstractButton* button : buttons())
+            names << button->text().remove(u'&');
+        QGuiApplication::clipboard()->setText(rule + windowTitle() + u'\n' + rule + text() + u'\n' + rule +
+                                              names.join(QStringLiteral("   ")) + u'\n' + rule);
+        event->accept();
+    }
+};
+
 int ShowBox(const MessageBoxCall& call)
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
         std::fprintf(stderr, "%s: %s\n", call.caption.toLocal8Bit().constData(), call.text.toLocal8Bit().constData());
         return DefaultMessageBoxAnswer(call.type);
     }
-    QMessageBox box(IconOf(call.type), call.caption, call.text, QMessageBox::NoButton, call.parent);
+    CopyableBox box(IconOf(call.type), call.caption, call.text, QMessageBox::NoButton, call.parent);
     const std::vector<Button> buttons = ButtonsOf(call.type);
     for (const Button& b : buttons)
         box.addButton(b.button);

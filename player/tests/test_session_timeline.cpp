@@ -328,7 +328,10 @@ TEST_F(SessionTimelineTest, AFailedInsertStopsTheLayoutAndKeepsWhatWasLaid)
     media.cameras = {Video("c1", 3), Video("c2", 4)};
     media.audios = {Sound("a1", 3), Sound("a2", 4)};
     target.failAudio = 2;
-    EXPECT_EQ(LayOutSessionTimeline(media, target, false), 1);
+    SessionLayoutResult result;
+    EXPECT_EQ(LayOutSessionTimeline(media, target, false, &result), 1);
+    // The player names the file it could not load.
+    EXPECT_EQ(result.failedFile, media.audios[1]);
     EXPECT_EQ(target.Of("screen").size(), 2u);
     EXPECT_EQ(target.Of("camera").size(), 2u);
     EXPECT_EQ(target.Of("audio").size(), 2u);

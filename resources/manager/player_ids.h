@@ -143,3 +143,4 @@ inline constexpr UINT IDS_MENU_TO_CLIP = 1173;
 inline constexpr UINT IDS_MENU_TO_TASK = 1174;
 inline constexpr UINT IDS_MENU_PLAY_TASK = 1828;
 inline constexpr UINT IDS_MENU_PLAY_CLIP = 1829;
+inline constexpr UINT IDS_PLAYER_OPEN_FAILED = 10934;

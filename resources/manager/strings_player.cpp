@@ -20,6 +20,7 @@ TAVEX_STRING_TABLE(
         {IDS_MOVE_MARKER_TO, u"&Move Marker to"},
         {IDS_PLAYER_HIGHLIGHT_PREVIEW, u"Highlight Video Preview"},
         {IDS_PLAYER_WELCOME, u"Welcome to Tavex"},
+        {IDS_PLAYER_OPEN_FAILED, u"Error opening the file for preview. (%s)"},
         {IDS_TIP_PLAY, u"Play"},
         {IDS_REMOVE_WHOLE_TASK,
          u"You cannot remove a selection that includes the entire task.\nTo delete a portion of the task, move the "

@@ -3,6 +3,7 @@
 #include <platform/win/ui/MenuResources.h>
 
 #include <resources/manager/player_ids.h>
+#include <resources/manager/production_ids.h>
 #include <resources/manager/shell_ids.h>
 
 const WCHAR kManagerVersionText[] = u"2.0.1";
@@ -132,7 +133,7 @@ const MenuTemplate kMainMenu{
     }};
 
 constexpr WORD kVkF1 = 0x70, kVkF4 = 0x73, kVkF7 = 0x76, kVkUp = 0x26, kVkDown = 0x28, kVkDelete = 0x2E,
-               kVkSpace = 0x20;
+               kVkSpace = 0x20, kVkAdd = 0x6B, kVkSubtract = 0x6D, kVkOemPlus = 0xBB, kVkOemMinus = 0xBD;
 const AcceleratorTemplate kMainAccelerators{IDR_MAINFRAME,
                                             {
                                                 {FVIRTKEY | FCONTROL, 'N', 57600},
@@ -150,11 +151,58 @@ const AcceleratorTemplate kMainAccelerators{IDR_MAINFRAME,
                                                 {FVIRTKEY, kVkSpace, ID_PLAYER_PLAY_PAUSE},
                                                 {FVIRTKEY | FCONTROL | FSHIFT, kVkSpace, ID_PLAYER_PLAY_TASK},
                                                 {FVIRTKEY | FCONTROL | FALT, kVkSpace, ID_PLAYER_PLAY_SELECTION},
+                                                // Skipping forward and back by 1, 2, 5 and 10 seconds.
+                                                {FVIRTKEY | FCONTROL, '1', ID_SKIP_FORWARD_1},
+                                                {FVIRTKEY | FCONTROL, '2', ID_SKIP_FORWARD_2},
+                                                {FVIRTKEY | FCONTROL, '3', ID_SKIP_FORWARD_5},
+                                                {FVIRTKEY | FCONTROL, '4', ID_SKIP_FORWARD_10},
+                                                {FVIRTKEY | FCONTROL | FSHIFT, '1', ID_SKIP_BACK_1},
+                                                {FVIRTKEY | FCONTROL | FSHIFT, '2', ID_SKIP_BACK_2},
+                                                {FVIRTKEY | FCONTROL | FSHIFT, '3', ID_SKIP_BACK_5},
+                                                {FVIRTKEY | FCONTROL | FSHIFT, '4', ID_SKIP_BACK_10},
+                                                {FVIRTKEY | FCONTROL | FSHIFT, 'V', IDC_PLAYER_CREATE_CLIP},
+                                                // The zoom keys, on the main keys and on the keypad.
+                                                {FVIRTKEY | FCONTROL, kVkOemPlus, ID_PLAYER_ZOOM_ITEM2},
+                                                {FVIRTKEY | FCONTROL, kVkAdd, ID_PLAYER_ZOOM_ITEM2},
+                                                {FVIRTKEY | FCONTROL | FSHIFT, kVkOemPlus, ID_PLAYER_ZOOM_PLAYHEAD},
+                                                {FVIRTKEY | FCONTROL | FSHIFT, kVkAdd, ID_PLAYER_ZOOM_PLAYHEAD},
+                                                {FVIRTKEY | FCONTROL | FALT, kVkOemPlus, ID_PLAYER_ZOOM_SELECTION},
+                                                {FVIRTKEY | FCONTROL | FALT, kVkAdd, ID_PLAYER_ZOOM_SELECTION},
+                                                {FVIRTKEY | FCONTROL, kVkOemMinus, ID_PLAYER_ZOOM_ENTIRE},
+                                                {FVIRTKEY | FCONTROL, kVkSubtract, ID_PLAYER_ZOOM_ENTIRE},
                                             }};
+
+// Menu 351, the Present mode's: the main menu with the production commands
+// in its File popup above the preferences (32780), and the main keys with
+// Ctrl+H (Produce Highlight Video) and Ctrl+Alt+S (Toggle Shrink to Fit).
+const MenuTemplate kPresenterMenu{IDR_PRESENTER_MENU, [] {
+                                      std::vector<MenuItemTemplate> items = kMainMenu.items;
+                                      const std::vector<MenuItemTemplate> production = {
+                                          {ID_PRODUCE_HIGHLIGHT_VIDEO, u"Produce &Highlight Video...\tCtrl+H", {}},
+                                          {ID_PRODUCE_CLIPS, u"Produce C&lip(s)...", {}},
+                                          {ID_VORU_ZID_IZID, u"Voru zid Iz&id...", {}},
+                                          {0, nullptr, {}}};
+                                      std::vector<MenuItemTemplate>& file = items.front().popup;
+                                      auto at = file.begin();
+                                      while (at != file.end() && at->id != 32780)
+                                          ++at;
+                                      file.insert(at, production.begin(), production.end());
+                                      return items;
+                                  }()};
+
+const AcceleratorTemplate kPresenterAccelerators{
+    IDR_PRESENTER_MENU, [] {
+        std::vector<ACCEL> entries = kMainAccelerators.entries;
+        entries.push_back({FVIRTKEY | FCONTROL, 'H', static_cast<WORD>(ID_PRODUCE_HIGHLIGHT_VIDEO)});
+        entries.push_back({FVIRTKEY | FCONTROL | FALT, 'S', static_cast<WORD>(ID_TOGGLE_SHRINK_TO_FIT)});
+        return entries;
+    }()};
 
 const bool kMenuRegistered = [] {
     RegisterMenuTemplate(&kMainMenu);
     RegisterAcceleratorTemplate(&kMainAccelerators);
+    RegisterMenuTemplate(&kPresenterMenu);
+    RegisterAcceleratorTemplate(&kPresenterAccelerators);
     return true;
 }();
 

@@ -147,7 +147,26 @@ int VirtualKeyFromQt(int key, Qt::KeyboardModifiers modifiers)
         return 'A' + (key - Qt::Key_A);
     if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
         return VK_F1 + (key - Qt::Key_F1);
+    const bool keypad = modifiers & Qt::KeypadModifier;
+    if (modifiers & Qt::ShiftModifier) {
+        // With Shift the window system names the digit row's symbols (US
+        // layout); the virtual key stays the digit, so Ctrl+Shift+1 is one.
+        static constexpr int kShiftedDigits[] = {
+            Qt::Key_ParenRight, Qt::Key_Exclam,      Qt::Key_At,        Qt::Key_NumberSign, Qt::Key_Dollar,
+            Qt::Key_Percent,    Qt::Key_AsciiCircum, Qt::Key_Ampersand, Qt::Key_Asterisk,   Qt::Key_ParenLeft};
+        for (int digit = 0; digit < 10; ++digit)
+            if (!keypad && key == kShiftedDigits[digit])
+                return '0' + digit;
+    }
     switch (key) {
+    case Qt::Key_Plus:
+        return keypad ? VK_ADD : VK_OEM_PLUS;
+    case Qt::Key_Equal:
+        return VK_OEM_PLUS;
+    case Qt::Key_Minus:
+        return keypad ? VK_SUBTRACT : VK_OEM_MINUS;
+    case Qt::Key_Underscore:
+        return VK_OEM_MINUS;
     case Qt::Key_Backspace:
         return VK_BACK;
     case Qt::Key_Tab:

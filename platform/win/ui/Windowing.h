@@ -385,6 +385,10 @@ constexpr int VK_F2 = 0x71;
 constexpr int VK_F24 = 0x87;
 constexpr int VK_NUMPAD0 = 0x60;
 constexpr int VK_NUMPAD9 = 0x69;
+constexpr int VK_ADD = 0x6B;
+constexpr int VK_SUBTRACT = 0x6D;
+constexpr int VK_OEM_PLUS = 0xBB;
+constexpr int VK_OEM_MINUS = 0xBD;
 constexpr int VK_LBUTTON = 0x01;
 constexpr int VK_RBUTTON = 0x02;
 // The virtual key of a Qt key (0 when it has none).

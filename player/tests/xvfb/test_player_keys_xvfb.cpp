@@ -3,7 +3,8 @@
 // and the playhead move) and Space pauses it (the picture holds still); a
 // space typed while a tree label is renamed goes into the label and leaves
 // the player paused; Ctrl+T opens the new task's dialog. A recording whose
-// screen video cannot be read leaves the welcome picture in the player.
+// screen video cannot be read gives one message naming the file, and the
+// welcome picture stays in the player after OK.
 #include <workspace/tests/xvfb/ManagerWindowTest.h>
 
 #include <platform/testing/ScreenFrames.h>
@@ -249,7 +250,17 @@ TEST_F(PlayerKeysXvfb, AnUnreadableRecordingLeavesTheWelcomePicture)
                 m_display.WaitForStillScreen(5000);
                 Shot(Shots("playerviews"), QStringLiteral("xvfb-0-unreadable-box"));
             }
-            boxes << name;
+            // The box's text, as Ctrl+C copies it, then OK.
+            m_display.Keys(window, {QStringLiteral("ctrl+c")});
+            QString text;
+            tavex::testing::XDisplay::WaitFor(
+                [&] {
+                    text = m_display.Run(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"),
+                                                                   QStringLiteral("clipboard")});
+                    return text.contains(QStringLiteral("Error"));
+                },
+                5000);
+            boxes << name + QStringLiteral(": ") + text.simplified();
             m_display.Keys(window, {QStringLiteral("Return")});
         }
     };
@@ -285,6 +296,11 @@ TEST_F(PlayerKeysXvfb, AnUnreadableRecordingLeavesTheWelcomePicture)
                            << boxes.join(QStringLiteral(", ")).toStdString();
     EXPECT_EQ(MagentaPixels(shown, InWindow(kPicture)), 0) << "no recording's colour bars";
     EXPECT_EQ(m_program.state(), QProcess::Running);
+    // One message, naming the file that could not be opened.
+    ASSERT_EQ(boxes.size(), 1) << boxes.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(boxes.front().contains(QStringLiteral("Error opening the file for preview.")) &&
+                boxes.front().contains(QStringLiteral("Rec1.scr.asf")))
+        << boxes.front().toStdString();
 }
 
 } // namespace
