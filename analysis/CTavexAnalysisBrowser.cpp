@@ -11,6 +11,10 @@
 
 #include <QStringList>
 
+#include <algorithm>
+#include <limits>
+#include <vector>
+
 using namespace tavex::analysis;
 
 namespace {
@@ -150,46 +154,94 @@ bool CTavexAnalysisBrowser::IsConfigured()
     return m_nSearchIn == 0 || !m_strPageText.IsEmpty();
 }
 
+namespace {
+
+// The page changes of one recording that count, with their times, read once
+// for all of its tasks in one pass over the stream.
+struct CCountedChanges {
+    bool read = false;
+    EStreamOpen open = EStreamOpen::NoStream;
+    // The times never go down.
+    bool ordered = true;
+    std::vector<LONGLONG> times;
+};
+
+} // namespace
+
 bool CTavexAnalysisBrowser::ComputeTask(ITavexTaskInfo* task, VARIANT* value)
 {
     if (!value)
         return false;
-    std::shared_ptr<const CStreamEvents> events;
-    std::size_t first = 0;
-    std::size_t last = 0;
-    CTaskSegments segments;
-    switch (OpenTaskRange(RunStreams(), Project(), task, GUID_BrowserEventStream, events, first, last, segments)) {
-    case ETaskEvents::Ready:
+    ITavexHostProject* project = Project();
+    if (!project || RunStreams().OpenRecording(project, task) != EStreamOpen::Ok)
+        return false;
+    CCountedChanges& changes = RunStreams().Data<CCountedChanges>();
+    if (!changes.read) {
+        changes.read = true;
+        CComPtr<ITavexEventStream> stream;
+        CComPtr<IEnumTavexEvent> events;
+        changes.open = OpenEventStream(RunStreams().Recording(), GUID_BrowserEventStream, stream, events);
+        if (changes.open == EStreamOpen::Ok)
+            ReadChanges(events, changes.times, changes.ordered);
+    }
+    switch (changes.open) {
+    case EStreamOpen::Ok:
         break;
-    case ETaskEvents::Missing:
+    case EStreamOpen::NoStream:
         return SetNumber(value, kAnalysisMissingValue);
     default:
         return false;
     }
+    CTaskSegments& segments = RunStreams().Segments();
+    if (!segments.Read(task))
+        return false;
+    if (segments.Empty())
+        return SetNumber(value, kAnalysisMissingValue);
 
+    auto first = changes.times.begin();
+    auto last = changes.times.end();
+    if (changes.ordered) {
+        LONGLONG start = std::numeric_limits<LONGLONG>::max();
+        LONGLONG end = std::numeric_limits<LONGLONG>::min();
+        for (std::size_t i = 0; i < segments.Count(); ++i) {
+            start = std::min(start, segments[i].start);
+            end = std::max(end, segments[i].end);
+        }
+        first = std::lower_bound(first, last, start);
+        last = std::max(first, std::upper_bound(first, last, end));
+    }
+    double count = 0;
+    for (auto time = first; time != last; ++time) {
+        if (segments.Contains(*time))
+            count += 1;
+    }
+    return SetNumber(value, count);
+}
+
+void CTavexAnalysisBrowser::ReadChanges(IEnumTavexEvent* events, std::vector<LONGLONG>& times, bool& ordered)
+{
     CString lowered = m_strPageText;
     lowered.MakeLower();
     CComBSTR pattern(lowered);
     const int matchFlags = MatchFlagsOf(m_nSearchIn);
-
-    double count = 0;
-    // The cached events in place, with the times read when they were cached.
-    for (std::size_t i = first; i < last; ++i) {
-        CComQIPtr<ITavexEventWebPage> page(events->At(i));
+    ForEachEvent(events, [&](ITavexEvent* event) {
+        CComQIPtr<ITavexEventWebPage> page(event);
         if (!page)
-            continue;
+            return;
         int flags = 0;
         if (FAILED(page->GetPageEventFlags(&flags)) || !(flags & kPageChangeFlags))
-            continue;
+            return;
+        // A change without a time lies in no segment.
         LONGLONG time = 0;
-        if (!events->TimeAt(i, time) || !segments.Contains(time))
-            continue;
+        if (!GetEventTime(event, time))
+            return;
         if (m_nSearchIn != 0) {
             int which = 0;
             if (FAILED(page->MatchText(pattern, &which, matchFlags)) || !(which & (0x01 | 0x10)))
-                continue;
+                return;
         }
-        count += 1;
-    }
-    return SetNumber(value, count);
+        if (!times.empty() && time < times.back())
+            ordered = false;
+        times.push_back(time);
+    });
 }

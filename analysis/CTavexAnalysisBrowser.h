@@ -5,6 +5,8 @@
 
 #include <analysis/CTavexAnalysisBase.h>
 
+#include <vector>
+
 class CTavexAnalysisBrowser final : public CTavexAnalysisBase
 {
 public:
@@ -26,6 +28,10 @@ protected:
     HRESULT SaveOptions(tavex::analysis::COptionWriter& writer) override;
 
 private:
+    // The times of the stream's page changes that count, in its order;
+    // `ordered` false when a time goes down.
+    void ReadChanges(IEnumTavexEvent* events, std::vector<LONGLONG>& times, bool& ordered);
+
     // 0 every change; text in 1 the page title, 2 the URL, 3 either.
     int m_nSearchIn = 0;
     CString m_strPageText;

@@ -354,7 +354,7 @@ bool CTavexAnalysisMarker::ComputeTask(ITavexTaskInfo* task, VARIANT* value)
     if (RunStreams().OpenRecording(project, task, recording) != EStreamOpen::Ok ||
         RunStreams().OpenStream(GUID_MarkerEventStream, cached) != EStreamOpen::Ok)
         return false;
-    CTaskSegments segments;
+    CTaskSegments& segments = RunStreams().Segments();
     if (!segments.Read(task))
         return false;
     if (segments.Empty()) {

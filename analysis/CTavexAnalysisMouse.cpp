@@ -214,7 +214,7 @@ bool CTavexAnalysisMouse::ComputeTask(ITavexTaskInfo* task, VARIANT* value)
     std::shared_ptr<const CStreamEvents> events;
     std::size_t first = 0;
     std::size_t last = 0;
-    CTaskSegments segments;
+    CTaskSegments& segments = RunStreams().Segments();
     switch (OpenTaskRange(RunStreams(), project, task, GUID_MouseEventStream, events, first, last, segments)) {
     case ETaskEvents::Ready:
         break;

@@ -29,18 +29,24 @@ bool SurveyType(ITavexHostProject* project, int& type)
     return project && SUCCEEDED(project->GetSurveyOption2(0, &type));
 }
 
-// The participant's chosen answers of one question; false when they are
-// not a one-dimensional VT_R8 array.
-bool ReadAnswers(ITavexEventSurveyQuestion* question, bool& read, std::vector<double>& answers)
+// The participant's first chosen answer of one question, read in place;
+// false when the answers are not a one-dimensional VT_R8 array.
+bool ReadFirstAnswer(ITavexEventSurveyQuestion* question, bool& read, bool& answered, double& first)
 {
     SAFEARRAY* array = nullptr;
+    answered = false;
     read = SUCCEEDED(question->GetSelectedChoices(&array));
     if (!read)
         return true;
-    const bool valid = ReadDoubleArray(array, answers);
-    if (array)
-        SafeArrayDestroy(array);
-    return valid;
+    // The answers are read in place; the array goes when this does.
+    std::unique_ptr<SAFEARRAY, decltype(&SafeArrayDestroy)> held(array, &SafeArrayDestroy);
+    const CDoubleArrayData answers(array);
+    if (!answers.Valid())
+        return false;
+    answered = answers.Size() > 0;
+    if (answered)
+        first = *answers.begin();
+    return true;
 }
 
 bool ReadStyle(ITavexEventSurveyQuestion* question, bool& read, int& style)
@@ -233,7 +239,7 @@ bool CTavexAnalysisSurvey::ComputeTask(ITavexTaskInfo* task, VARIANT* value)
     ITavexHostProject* project = Project();
     if (!value || !project)
         return false;
-    std::shared_ptr<const CStreamEvents> cached;
+    const CStreamEvents* cached = nullptr;
     if (RunStreams().OpenRecording(project, task) != EStreamOpen::Ok ||
         RunStreams().OpenStream(GUID_SurveyEventStream, cached, false) != EStreamOpen::Ok)
         return false;
@@ -262,15 +268,8 @@ bool CTavexAnalysisSurvey::ComputeTask(ITavexTaskInfo* task, VARIANT* value)
         return false;
     // The score is the recording's: each of its tasks has the same.
     if (!survey.scoreKnown) {
-        CComPtr<IEnumTavexEvent> events = EnumCachedEvents(cached, 0, cached->Size());
-        if (!events)
-            return false;
-        VARIANT number;
-        VariantInit(&number);
         survey.scoreKnown = true;
-        survey.scoreComputed = ComputeUsabilityScore(events, survey.questionCount, &number) && number.vt == VT_R8;
-        survey.score = survey.scoreComputed ? number.dblVal : 0;
-        VariantClear(&number);
+        survey.scoreComputed = ComputeUsabilityScore(*cached, survey.questionCount, survey.score);
     }
     return survey.scoreComputed && SetNumber(value, survey.score);
 }
@@ -318,26 +317,25 @@ bool CTavexAnalysisSurvey::ComputeQuestion(const CStreamEvents& events, ULONG qu
     return false;
 }
 
-bool CTavexAnalysisSurvey::ComputeUsabilityScore(IEnumTavexEvent* events, ULONG questionCount, VARIANT* value)
+bool CTavexAnalysisSurvey::ComputeUsabilityScore(const CStreamEvents& events, ULONG questionCount, double& score)
 {
-    std::vector<double> values(questionCount, 0.0);
+    std::vector<double>& values = m_counts;
+    values.assign(questionCount, 0.0);
     std::size_t filled = 0;
-    for (;;) {
-        CComPtr<ITavexEvent> event;
-        if (events->Next(1, &event.p, nullptr) != S_OK || !event)
-            break;
-        CComQIPtr<ITavexEventSurveyQuestion> question(event);
+    for (std::size_t i = 0; i < events.Size(); ++i) {
+        CComQIPtr<ITavexEventSurveyQuestion> question(events.At(i));
         if (!question)
             continue;
         bool read = false;
         int style = 0;
         if (!ReadStyle(question, read, style) || (read && !(style & kSurveyStyleOneAnswer)))
             return false;
-        std::vector<double> answers;
-        if (!ReadAnswers(question, read, answers))
+        bool answered = false;
+        double first = 0;
+        if (!ReadFirstAnswer(question, read, answered, first))
             return false;
         if (read && filled < values.size())
-            values[filled++] = answers.empty() ? kAnalysisMissingValue : answers.front() + 1;
+            values[filled++] = answered ? first + 1 : kAnalysisMissingValue;
     }
     double sum = 0;
     bool missing = false;
@@ -351,7 +349,8 @@ bool CTavexAnalysisSurvey::ComputeUsabilityScore(IEnumTavexEvent* events, ULONG 
         // Odd-numbered questions are worded positively, even-numbered negatively.
         sum += i % 2 == 0 ? values[i] - 1 : 5 - values[i];
     }
-    return SetNumber(value, missing ? kAnalysisMissingValue : sum * 2.5);
+    score = missing ? kAnalysisMissingValue : sum * 2.5;
+    return true;
 }
 
 bool CTavexAnalysisSurvey::KeepsQuestion(int index) const

@@ -46,7 +46,7 @@ private:
     void LoadSurveyDefinition();
     bool ComputeQuestion(const tavex::analysis::CStreamEvents& events, ULONG questionCount, ITavexTaskInfo* task,
                          VARIANT* value);
-    bool ComputeUsabilityScore(IEnumTavexEvent* events, ULONG questionCount, VARIANT* value);
+    bool ComputeUsabilityScore(const tavex::analysis::CStreamEvents& events, ULONG questionCount, double& score);
     bool KeepsQuestion(int index) const;
 
     std::vector<CString> m_arrSelectedQuestions;
@@ -56,7 +56,7 @@ private:
     int m_nSubKind;
     int m_nSurveyType = 0;
     ULONG m_nMaxChoices = 0;
-    // A question's choice counts, kept between tasks so a run makes room
-    // for them once.
+    // A question's choice counts, or a participant's answers to the scale,
+    // kept between tasks so a run makes room for them once.
     std::vector<double> m_counts;
 };

@@ -112,12 +112,16 @@ bool CTavexAnalysisTask::ComputeTask(ITavexTaskInfo* task, VARIANT* value)
     ITavexHostProject* project = Project();
     if (!project || !value)
         return false;
-    std::shared_ptr<const CStreamEvents> cached;
-    if (RunStreams().OpenRecording(project, task) != EStreamOpen::Ok ||
-        RunStreams().OpenStream(GUID_TaskEventStream, cached, false) != EStreamOpen::Ok)
+    // The time needs only the stream's presence; the scores read its events.
+    const bool scores = m_nSubKind == 16;
+    const CStreamEvents* cached = nullptr;
+    if (RunStreams().OpenRecording(project, task) != EStreamOpen::Ok)
+        return false;
+    if ((scores ? RunStreams().OpenStream(GUID_TaskEventStream, cached, false)
+                : RunStreams().FindStream(GUID_TaskEventStream)) != EStreamOpen::Ok)
         return false;
 
-    CTaskSegments segments;
+    CTaskSegments& segments = RunStreams().Segments();
     if (!segments.Read(task))
         return false;
     if (segments.Empty())
@@ -130,7 +134,7 @@ bool CTavexAnalysisTask::ComputeTask(ITavexTaskInfo* task, VARIANT* value)
         for (std::size_t i = 0; i < segments.Count(); ++i)
             total += segments[i].end - segments[i].start;
         number = static_cast<double>(total) / TimeUnitDivisor(m_nUnit);
-    } else if (m_nSubKind == 16) {
+    } else if (scores) {
         const int score = ScoreOf(*cached, task);
         number = score == -1 ? kAnalysisMissingValue : static_cast<double>(score);
     }

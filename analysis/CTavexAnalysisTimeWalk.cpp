@@ -788,7 +788,7 @@ bool CTavexAnalysisTime::ComputeTask(ITavexTaskInfo* task, VARIANT* value)
     CTimeSteps& steps = RunStreams().Data<CTimeSteps>(*this, recording);
     if (!steps.Opened())
         return SetNumber(value, kAnalysisMissingValue);
-    CTaskSegments segments;
+    CTaskSegments& segments = RunStreams().Segments();
     if (!segments.Read(task))
         return false;
     if (segments.Empty())

@@ -220,6 +220,7 @@ void CRunStreams::Clear()
         }
     }
     m_streams.clear();
+    m_last = 0;
     m_data.reset();
 }
 
@@ -246,39 +247,81 @@ EStreamOpen CRunStreams::OpenRecording(ITavexHostProject* project, ITavexTaskInf
     return EStreamOpen::Ok;
 }
 
+CRunStreams::Entry& CRunStreams::Find(const GUID& streamID, bool read, bool timed)
+{
+    // Most tasks of a recording ask for the stream the one before asked for.
+    auto found = m_last < m_streams.size() && m_streams[m_last].streamID == streamID
+                     ? m_streams.begin() + static_cast<std::ptrdiff_t>(m_last)
+                     : std::find_if(m_streams.begin(), m_streams.end(),
+                                    [&](const Entry& entry) { return entry.streamID == streamID; });
+    if (found == m_streams.end()) {
+        m_streams.push_back({streamID, EStreamOpen::NoStream, nullptr});
+        found = m_streams.end() - 1;
+        m_last = m_streams.size() - 1;
+        CComPtr<ITavexEventStream> stream;
+        CComPtr<IEnumTavexEvent> enumerator;
+        found->open = OpenEventStream(m_recording, streamID, stream, enumerator);
+        if (found->open != EStreamOpen::Ok || !read)
+            return *found;
+        ReadEvents(*found, stream, enumerator, timed);
+        return *found;
+    }
+    m_last = static_cast<std::size_t>(found - m_streams.begin());
+    if (found->open == EStreamOpen::Ok && !found->events && read) {
+        // Found earlier without its events: a fresh walk reads them now.
+        CComPtr<ITavexEventStream> stream;
+        CComPtr<IEnumTavexEvent> enumerator;
+        found->open = OpenEventStream(m_recording, streamID, stream, enumerator);
+        if (found->open == EStreamOpen::Ok)
+            ReadEvents(*found, stream, enumerator, timed);
+        return *found;
+    }
+    if (found->events && timed)
+        found->events->ReadTimes();
+    return *found;
+}
+
+void CRunStreams::ReadEvents(Entry& entry, ITavexEventStream* stream, IEnumTavexEvent* enumerator, bool timed)
+{
+    auto read = std::make_shared<CStreamEvents>();
+    read->stream = stream;
+    if (!m_rooms.empty()) {
+        read->Adopt(std::move(m_rooms.back()));
+        m_rooms.pop_back();
+    }
+    // The count only sizes the store, so a damaged one cannot ask for much.
+    ULONG count = 0;
+    if (SUCCEEDED(stream->GetEventCount(&count)))
+        read->Reserve(std::min<ULONG>(count, kMostReserved));
+    read->Read(enumerator, timed);
+    entry.events = std::move(read);
+}
+
 EStreamOpen CRunStreams::OpenStream(const GUID& streamID, std::shared_ptr<const CStreamEvents>& events, bool timed)
 {
     events.reset();
     if (!m_recording)
         return EStreamOpen::NoRecording;
-    for (const Entry& entry : m_streams) {
-        if (entry.streamID == streamID) {
-            if (entry.events && timed)
-                entry.events->ReadTimes();
-            events = entry.events;
-            return entry.open;
-        }
-    }
-    CComPtr<ITavexEventStream> stream;
-    CComPtr<IEnumTavexEvent> enumerator;
-    const EStreamOpen open = OpenEventStream(m_recording, streamID, stream, enumerator);
-    std::shared_ptr<CStreamEvents> read;
-    if (open == EStreamOpen::Ok) {
-        read = std::make_shared<CStreamEvents>();
-        read->stream = stream;
-        if (!m_rooms.empty()) {
-            read->Adopt(std::move(m_rooms.back()));
-            m_rooms.pop_back();
-        }
-        // The count only sizes the store, so a damaged one cannot ask for much.
-        ULONG count = 0;
-        if (SUCCEEDED(stream->GetEventCount(&count)))
-            read->Reserve(std::min<ULONG>(count, kMostReserved));
-        read->Read(enumerator, timed);
-    }
-    m_streams.push_back({streamID, open, read});
-    events = std::move(read);
-    return open;
+    const Entry& entry = Find(streamID, true, timed);
+    events = entry.events;
+    return entry.open;
+}
+
+EStreamOpen CRunStreams::OpenStream(const GUID& streamID, const CStreamEvents*& events, bool timed)
+{
+    events = nullptr;
+    if (!m_recording)
+        return EStreamOpen::NoRecording;
+    const Entry& entry = Find(streamID, true, timed);
+    events = entry.events.get();
+    return entry.open;
+}
+
+EStreamOpen CRunStreams::FindStream(const GUID& streamID)
+{
+    if (!m_recording)
+        return EStreamOpen::NoRecording;
+    return Find(streamID, false, false).open;
 }
 
 ETaskEvents OpenTaskRange(CRunStreams& streams, ITavexHostProject* project, ITavexTaskInfo* task, const GUID& streamID,

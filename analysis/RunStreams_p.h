@@ -8,6 +8,7 @@
 
 #include <analysis/TaskFrame_p.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -71,6 +72,44 @@ private:
     HRESULT m_end = S_FALSE;
 };
 
+// Hands each event the enumerator gives to `each`, a batch at a time, and
+// lets it go once `each` returns: up to the stream's end, a failure or a null
+// event, as CStreamEvents::Read reads. For a walk that keeps only what it
+// takes from the events, so a recording's events are never all held at once.
+template <class Each> void ForEachEvent(IEnumTavexEvent* events, Each&& each)
+{
+    constexpr ULONG kBatch = 256;
+    ITavexEvent* batch[kBatch];
+    for (;;) {
+        ULONG fetched = 0;
+        const HRESULT hr = events->Next(kBatch, batch, &fetched);
+        fetched = std::min(fetched, kBatch);
+        bool broken = false;
+        ULONG i = 0;
+        try {
+            for (; i < fetched; ++i) {
+                ITavexEvent* event = batch[i];
+                // Nothing after a null event counts.
+                if (!event) {
+                    broken = true;
+                    continue;
+                }
+                if (!broken)
+                    each(event);
+                event->Release();
+            }
+        } catch (...) {
+            for (; i < fetched; ++i) {
+                if (batch[i])
+                    batch[i]->Release();
+            }
+            throw;
+        }
+        if (broken || hr != S_OK)
+            return;
+    }
+}
+
 // An enumerator over the cached events [first, last); at the stream's end it
 // gives what the stream gave there.
 CComPtr<IEnumTavexEvent> EnumCachedEvents(std::shared_ptr<const CStreamEvents> events, std::size_t first,
@@ -92,6 +131,16 @@ public:
     // reads every event from the first asks without `timed`, so the times
     // are read only for walks over a task's range.
     EStreamOpen OpenStream(const GUID& streamID, std::shared_ptr<const CStreamEvents>& events, bool timed = true);
+    // The same for a walk that is done with the events before the next task:
+    // they stay the run's while it reads them.
+    EStreamOpen OpenStream(const GUID& streamID, const CStreamEvents*& events, bool timed = true);
+    // Whether the stream of the recording last opened can be read, for a
+    // walk that needs none of its events; they are read on first use.
+    EStreamOpen FindStream(const GUID& streamID);
+
+    // The segments of the task being computed, read into the room an
+    // earlier task left.
+    CTaskSegments& Segments() { return m_segments; }
 
     // The analysis's own data for the current recording, made on first use.
     template <class T, class... Args> T& Data(Args&&... args)
@@ -107,13 +156,19 @@ private:
         EStreamOpen open;
         std::shared_ptr<CStreamEvents> events;
     };
+    // The stream's entry, opened (and with `read` its events read) on first use.
+    Entry& Find(const GUID& streamID, bool read, bool timed);
+    void ReadEvents(Entry& entry, ITavexEventStream* stream, IEnumTavexEvent* enumerator, bool timed);
 
     GUID m_uuid{};
     CComPtr<ITavexRecording> m_recording;
     std::vector<Entry> m_streams;
+    // The entry asked for last, looked at first.
+    std::size_t m_last = 0;
     std::shared_ptr<void> m_data;
     // The rooms of the last recording's streams, for the next one's.
     std::vector<CStreamRoom> m_rooms;
+    CTaskSegments m_segments;
 };
 
 // The same from the run's cache, as the cached events and the range

@@ -13,6 +13,7 @@ bool CTaskSegments::Read(ITavexTaskInfo* task)
     int count = 0;
     if (FAILED(task->GetSegmentCount(&count)))
         return false;
+    // Times come as VT_I8, which holds nothing to free.
     for (int i = 0; i < count; ++i) {
         VARIANT start;
         VARIANT end;
@@ -20,11 +21,12 @@ bool CTaskSegments::Read(ITavexTaskInfo* task)
         VariantInit(&end);
         const HRESULT hr = task->GetSegmentTimes(i, &start, &end);
         const bool valid = SUCCEEDED(hr) && start.vt == VT_I8 && end.vt == VT_I8;
-        const CSegment segment{start.llVal, end.llVal};
-        VariantClear(&start);
-        VariantClear(&end);
-        if (!valid)
+        if (!valid) {
+            VariantClear(&start);
+            VariantClear(&end);
             return false;
+        }
+        const CSegment segment{start.llVal, end.llVal};
         m_items.push_back(segment);
     }
     return true;
@@ -117,15 +119,12 @@ namespace {
 // is its own to overwrite.
 bool FitsVector(SAFEARRAY* array, std::size_t count)
 {
-    LONG lower = 0;
-    LONG upper = -1;
+    // The shape read from the descriptor itself: this runs for every task.
     VARTYPE type = VT_EMPTY;
-    return count > 0 && SafeArrayGetDim(array) == 1 && array->cLocks == 0 &&
+    return count > 0 && array->cDims == 1 && array->cLocks == 0 &&
            !(array->fFeatures & (FADF_STATIC | FADF_AUTO | FADF_EMBEDDED | FADF_FIXEDSIZE)) &&
-           SUCCEEDED(SafeArrayGetVartype(array, &type)) && type == VT_R8 &&
-           SUCCEEDED(SafeArrayGetLBound(array, 1, &lower)) && lower == 0 &&
-           SUCCEEDED(SafeArrayGetUBound(array, 1, &upper)) &&
-           static_cast<std::size_t>(static_cast<LONGLONG>(upper) + 1) == count;
+           array->cbElements == sizeof(double) && array->rgsabound[0].lLbound == 0 &&
+           array->rgsabound[0].cElements == count && SUCCEEDED(SafeArrayGetVartype(array, &type)) && type == VT_R8;
 }
 
 } // namespace

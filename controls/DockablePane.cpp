@@ -304,7 +304,10 @@ BOOL CDockableFormView::CreateDocked(UINT titleId, CFrameWnd* frame, UINT dockBa
         pane->Dock(dockBarId);
     }
     m_pane = pane;
-    return CFormView::Create(nullptr, u"", WS_CHILD | WS_VISIBLE, RECT{0, 0, 200, 200}, pane, AFX_IDW_PANE_FIRST) &&
+    // Through the virtual: a view that builds its form in its own Create
+    // (the player) gets it built inside the pane too.
+    CFormView& form = *this;
+    return form.Create(nullptr, u"", WS_CHILD | WS_VISIBLE, RECT{0, 0, 200, 200}, pane, AFX_IDW_PANE_FIRST) &&
            (pane->GetChildParent()->layout()->addWidget(GetWidget()), true);
 }
 
@@ -312,7 +315,10 @@ BOOL CDockableFormView::Create(CDockablePane* pane, UINT id)
 {
     if (GetWidget() || !pane || !pane->GetWidget())
         return FALSE;
-    if (!CFormView::Create(nullptr, u"", WS_CHILD | WS_VISIBLE, RECT{0, 0, 200, 200}, pane, id))
+    m_pane = pane;
+    m_dockSite = pane->m_pDockSite;
+    CFormView& form = *this;
+    if (!form.Create(nullptr, u"", WS_CHILD | WS_VISIBLE, RECT{0, 0, 200, 200}, pane, id))
         return FALSE;
     pane->GetChildParent()->layout()->addWidget(GetWidget());
     m_pane = pane;

@@ -94,25 +94,31 @@ bool SessionDriver::Gone(const QString& title, int timeoutMs) const
     return m_display.WaitForNoVisibleWindow(title, timeoutMs);
 }
 
-QString SessionDriver::VisibleNames() const
+std::vector<std::pair<QString, QString>> SessionDriver::VisibleWindows() const
 {
-    QStringList names;
+    std::vector<std::pair<QString, QString>> windows;
     const QString ids = Tool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                                                          QStringLiteral("--name"), QStringLiteral(".")});
     for (const QString& id : ids.split(u'\n', Qt::SkipEmptyParts))
-        names << QStringLiteral("[") + m_display.WindowName(id) + QStringLiteral("]");
+        windows.emplace_back(id, m_display.WindowName(id));
+    return windows;
+}
+
+QString SessionDriver::VisibleNames() const
+{
+    QStringList names;
+    for (const auto& window : VisibleWindows())
+        names << QStringLiteral("[") + window.second + QStringLiteral("]");
     return names.join(u' ');
 }
 
 bool SessionDriver::OnlyVisible(const QString& title) const
 {
-    const QString ids = Tool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                         QStringLiteral("--name"), QStringLiteral(".")});
-    const QStringList list = ids.split(u'\n', Qt::SkipEmptyParts);
-    for (const QString& id : list)
-        if (m_display.WindowName(id) != title)
+    const auto windows = VisibleWindows();
+    for (const auto& window : windows)
+        if (window.second != title)
             return false;
-    return !list.isEmpty();
+    return !windows.empty();
 }
 
 QSize SessionDriver::SizeOf(const QString& window) const
@@ -155,6 +161,11 @@ void SessionDriver::ClickAt(QPoint at, int clicks, int button) const
     Tool(QStringLiteral("xdotool"),
          {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
           QStringLiteral("--repeat"), QString::number(clicks), QString::number(button)});
+}
+
+void SessionDriver::Drag(QPoint from, QPoint to) const
+{
+    m_display.Drag(QString(), from, to);
 }
 
 bool SessionDriver::WaitFor(const std::function<bool()>& condition, int timeoutMs)

@@ -15,6 +15,8 @@
 #include <QStringList>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace tavex::e2e {
 
@@ -41,6 +43,8 @@ public:
     QString Visible(const QString& title, int timeoutMs = 60000) const;
     // True once no visible window has that name, within timeoutMs.
     bool Gone(const QString& title, int timeoutMs = 30000) const;
+    // The visible windows, each as its id and name.
+    std::vector<std::pair<QString, QString>> VisibleWindows() const;
     // The names of the visible windows, for a failure's message.
     QString VisibleNames() const;
     // True when every visible window is named `title`.
@@ -58,6 +62,8 @@ public:
     void Click(const QString& window, int x, int y, int clicks = 1) const;
     // A click of that button at a point of the screen.
     void ClickAt(QPoint at, int clicks = 1, int button = 1) const;
+    // A drag with the left button between two points of the screen.
+    void Drag(QPoint from, QPoint to) const;
 
     // Waits until the condition holds, checking every 100 ms; its last value.
     static bool WaitFor(const std::function<bool()>& condition, int timeoutMs);

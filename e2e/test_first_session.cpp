@@ -1,11 +1,14 @@
 // A first session with the program, driven as an analyst drives it on a
 // desktop: a new project, an import, the Analyze player, a marker, a
-// keystroke search, a Time On Task graph, the study configuration editor,
-// and a restart that finds the project again. Each step leaves a picture and a
-// line with its time in build/screenshots/e2e; a step the program cannot do
-// yet is logged as "not yet" with what it waits for, and not run.
+// keystroke search, a Time On Task graph, a highlight video put together
+// in Present mode, produced and played in TavexPlay, its package, the study
+// configuration editor, and a restart that finds the project again. Each
+// step leaves a picture and a line with its time in build/screenshots/e2e;
+// a step the program cannot do yet is logged as "not yet" with what it
+// waits for, and not run.
 #include <platform/testing/ScreenFrames.h>
 #include <e2e/PackageStep.h>
+#include <e2e/PresentSteps.h>
 #include <e2e/SessionDriver.h>
 #include <e2e/SessionFixtures.h>
 
@@ -786,9 +789,16 @@ TEST_F(FirstSession, FromANewProjectThroughImportAndConfigurationToARestart)
                 << "the metafile's label of " << name.toStdString();
         ExpectGraphPicture(Decoded(svg, QStringLiteral("06-graph-export-emf")), "the metafile");
     });
-    NotYet(7, QStringLiteral("present"),
-           QStringLiteral("the storyboard's clip drags and the production wizard are not driven yet"));
-    NotYet(8, QStringLiteral("tavexplay"), QStringLiteral("needs the production of step 7"));
+    // The highlight video of step 7: its file serves steps 8 and 9.
+    tavex::e2e::HighlightVideo highlight;
+    highlight.storyboard = QStringLiteral("Order Form Highlights");
+    highlight.title = QStringLiteral("Finding the order form");
+    Step(7, QStringLiteral("present"), [&] {
+        tavex::e2e::ProduceHighlightVideo(m_driver, main, graphName, tavex::e2e::ScreenVideo(m_fixtures), highlight);
+        m_producedAvi = highlight.path;
+    });
+    Step(8, QStringLiteral("tavexplay"),
+         [&] { tavex::e2e::PlayHighlightVideo(m_driver, highlight, tavex::e2e::ScreenVideo(m_fixtures)); });
     if (QFileInfo(m_producedAvi).isFile())
         Step(9, QStringLiteral("package"), [&] {
             tavex::e2e::PackageRun run;

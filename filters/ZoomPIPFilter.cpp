@@ -237,6 +237,9 @@ HRESULT CZoomPIPFilter::BeginFlush()
 
 HRESULT CZoomPIPFilter::EndFlush()
 {
+    // The flush's abort only wakes a main frame waiting for its camera
+    // picture; left set, it would drop the first frame after the flush.
+    m_evAbort.Reset();
     return m_pOutput ? m_pOutput->DeliverEndFlush() : S_OK;
 }
 

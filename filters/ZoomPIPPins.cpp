@@ -94,6 +94,12 @@ STDMETHODIMP CZoomTransformInputPin::EndFlush()
     CAutoLock lock(&m_pZoom->m_csFilter);
     if (!IsConnected() || !m_pZoom->m_pOutput->IsConnected())
         return VFW_E_NOT_CONNECTED;
+    // The camera pictures queued before the flush belong to the old
+    // position; the main input would meet them after it and drop its frames.
+    if (static_cast<CZoomTransformInputPin*>(m_pZoom->m_pPIPInput) == this) {
+        m_pZoom->EmptyPIPQueue();
+        m_pZoom->m_pPIPInput->m_bEndOfStream = FALSE;
+    }
     const HRESULT hr = m_pZoom->EndFlush();
     return FAILED(hr) ? hr : CBaseInputPin::EndFlush();
 }

@@ -44,6 +44,11 @@ public:
     virtual int ConfirmDiscardClipEdit(const std::shared_ptr<IProjectClip>& clip, bool load) = 0;
     virtual bool CanSwitchMode() = 0;
     virtual void ShowClips(const std::vector<std::shared_ptr<IProjectClip>>& clips, bool play) = 0;
+    // A marker, task or recording of the tree: the marker sought, the task
+    // put on the strip (played with play set), the recording from its start.
+    virtual void ShowTreeNode(ITreeDragNode*, bool /*play*/) {}
+    // The frame's shown recording (the null GUID for none): loaded.
+    virtual void SetCurrentSession(const GUID&) {}
     virtual void PreviewStoryboard(int clip, bool rangeOnly) = 0;
     virtual void PlayStoryboard() = 0;
     virtual void RefreshStoryboardPreview(int clip) = 0;

@@ -428,6 +428,42 @@ bool CPlayerViewBase::CanAcceptTreeNodeDrop(COleDataObject* data)
     return data && data->IsDataAvailable(kTreeNodeDragFormat);
 }
 
+void CPlayerViewBase::ShowTreeNode(ITreeDragNode* item, bool play)
+{
+    if (!item || !GetWidget())
+        return;
+    switch (item->GetNodeKind()) {
+    case ITreeDragNode::Marker:
+        if (ITavexEvent* marker = item->GetMarkerEvent()) {
+            marker->AddRef(); // SeekToEvent takes a reference
+            SeekToEvent(marker);
+            if (play)
+                Play();
+        }
+        break;
+    case ITreeDragNode::Recording:
+        if (ConfirmDiscardEdit(item, true) == IDCANCEL)
+            return;
+        ResetView(false);
+        if (play)
+            Play();
+        break;
+    case ITreeDragNode::TitleClipNode:
+    case ITreeDragNode::GraphNode:
+        if (auto clip = std::dynamic_pointer_cast<CClipBase>(item->GetClip()))
+            PlayClip({clip}, play);
+        break;
+    case ITreeDragNode::Task:
+    case ITreeDragNode::VideoClipNode:
+        // Also shows the node's task or clip on the strip.
+        if (ConfirmDiscardEdit(item, true) != IDCANCEL && play)
+            PlayTask(true);
+        break;
+    default:
+        break;
+    }
+}
+
 void CPlayerViewBase::OnTreeNodeDrop(COleDataObject* data)
 {
     if (!data)

@@ -112,6 +112,11 @@ public:
     virtual void ShowHighlightPreview(int storyboardIndex, bool play);
     virtual bool CanAcceptTreeNodeDrop(COleDataObject* data);
     virtual void OnTreeNodeDrop(COleDataObject* data);
+    // A tree node chosen in a mode's tree, shown as that mode shows it: a
+    // marker sought, a recording from its start, a task or video clip put
+    // on the strip (after the pending-edit question), a title or graph clip
+    // played; with play set the player then plays.
+    void ShowTreeNode(ITreeDragNode* node, bool play);
     // What the drop target accepts and runs: tree nodes here, more in the Present player.
     virtual bool CanAcceptDrop(COleDataObject* data);
     virtual void OnDataDrop(COleDataObject* data);

@@ -32,10 +32,8 @@
 #include <platform/win/MessageBox.h>
 #include <platform/win/ui/Menu.h>
 #include <platform/win/ui/WinApp.h>
-#include <platform/win/ui/MenuResources.h>
 
 #include <QMenu>
-#include <QSplitter>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -69,148 +67,18 @@ CPresenterFrame::~CPresenterFrame()
     StoryboardSelectedClips() = nullptr;
     m_projectTree.SetHost(nullptr);
     m_details.SetHost(nullptr);
-    if (m_player)
-        m_player->SetHost(nullptr);
+    if (GetPlayer())
+        GetPlayer()->SetHost(nullptr);
     if (CManagerProject* project = CManagerProject::GetExistingInstance()) {
         project->RemoveListener(&m_projectTree);
         project->RemoveListener(&m_details);
     }
 }
 
-bool CPresenterFrame::CreatePanes()
-{
-    // Left: the tree over the details pane.
-    m_leftColumn = new QSplitter(Qt::Vertical);
-    m_leftColumn->setObjectName(QStringLiteral("PresentLeft"));
-    if (!m_projectTree.Create(nullptr, u"Project", WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 400), &m_splitter,
-                              AFX_IDW_PANE_FIRST)) {
-        delete m_leftColumn;
-        m_leftColumn = nullptr;
-        return false;
-    }
-    CString caption = LoadText(IDS_TAB_PRESENT);
-    caption += u" - ";
-    caption += m_projectTree.GetWindowText();
-    m_projectTree.SetWindowText(caption);
-    m_projectTree.SetHost(this);
-    CWnd leftWnd;
-    leftWnd.Attach(m_leftColumn);
-    const bool details =
-        m_details.CFormView::Create(nullptr, LoadText(IDS_DETAILS_CAPTION).GetString(), WS_CHILD | WS_VISIBLE,
-                                    CRect(0, 400, 200, 600), &leftWnd, AFX_IDW_PANE_FIRST + 1);
-    leftWnd.Detach();
-    if (!details) {
-        delete m_leftColumn;
-        m_leftColumn = nullptr;
-        return false;
-    }
-    m_details.SetHost(this);
-    m_leftColumn->addWidget(m_projectTree.GetWidget());
-    m_leftColumn->addWidget(m_details.GetWidget());
-    m_leftColumn->setChildrenCollapsible(false);
-    m_leftColumn->setSizes({450, 150});
-    m_splitter.SetPane(0, 0, m_leftColumn);
-
-    // Right: the clip bin beside the player, over the storyboards.
-    m_rightColumn = new QSplitter(Qt::Vertical);
-    m_rightColumn->setObjectName(QStringLiteral("PresentRight"));
-    m_binRow = new QSplitter(Qt::Horizontal, m_rightColumn);
-    m_binRow->setObjectName(QStringLiteral("PresentBinRow"));
-    m_clipBin = new CClipBinView(m_binRow);
-    m_clipBin->SetHost(this);
-    m_player = MakePresenterPlayer(&m_splitter);
-    if (!m_player || !m_player->GetWidget()) {
-        delete m_rightColumn;
-        m_rightColumn = nullptr;
-        return false;
-    }
-    m_player->SetHost(this);
-    m_player->SetStoryboardSelection([this](int view, std::vector<int>& selected) {
-        const CStoryboardView* storyboard = GetStoryboardView(view);
-        if (!storyboard)
-            return false;
-        selected = storyboard->GetSelection();
-        return true;
-    });
-    // A storyboard drag dropped below the presenter (the project tree) reads
-    // the dragged clips from here.
-    StoryboardSelectedClips() = [this](int index, std::vector<std::shared_ptr<IProjectClip>>& clips) {
-        const CStoryboardView* storyboard = GetStoryboardView(index);
-        if (!storyboard)
-            return false;
-        storyboard->GetSelectedClips(clips);
-        return true;
-    };
-    if (CPresenterPlayerView* view = PlayerView()) {
-        // Previews leave transitions out when the production does.
-        view->SetTransitionsDisabled([this] {
-            const CManagerSettings& settings = m_settings ? *m_settings : FallbackSettings();
-            return settings.m_MovieConfig.m_bDisableTransitions != 0;
-        });
-    }
-    m_binRow->addWidget(m_clipBin);
-    m_binRow->addWidget(m_player->GetWidget());
-    m_binRow->setChildrenCollapsible(false);
-    m_binRow->setSizes({520, 320});
-    m_container = new CStoryboardContainerView(m_rightColumn);
-    m_container->SetHost(this);
-    m_rightColumn->addWidget(m_binRow);
-    m_rightColumn->addWidget(m_container);
-    m_rightColumn->setSizes({380, 220});
-    m_splitter.SetPane(0, 1, m_rightColumn);
-
-    // The frame hears of project changes before the tree (the base
-    // registers the frame when it is created).
-    if (CManagerProject* project = CManagerProject::GetInstance()) {
-        project->AddListener(&m_projectTree);
-        project->AddListener(&m_details);
-    }
-    m_details.OnInitialUpdate();
-    m_projectTree.OnInitialUpdate();
-    m_clipBin->OnInitialUpdate();
-    m_container->OnInitialUpdate();
-    return true;
-}
-
-namespace {
-
-// Menu 351: the main menu with the production commands in its File popup,
-// above the preferences, and the main accelerators with Ctrl+H; made on the
-// first show and kept.
-void MakePresenterMenu()
-{
-    static MenuTemplate menu{IDR_PRESENTER_MENU, {}};
-    static AcceleratorTemplate accelerators{IDR_PRESENTER_MENU, {}};
-    if (FindMenuTemplate(IDR_PRESENTER_MENU))
-        return;
-    if (const AcceleratorTemplate* main = FindAcceleratorTemplate(IDR_MAINFRAME))
-        accelerators.entries = main->entries;
-    accelerators.entries.push_back({FVIRTKEY | FCONTROL, 'H', static_cast<WORD>(ID_PRODUCE_HIGHLIGHT_VIDEO)});
-    RegisterAcceleratorTemplate(&accelerators);
-    const std::vector<MenuItemTemplate> production = {
-        {ID_PRODUCE_HIGHLIGHT_VIDEO, u"Produce &Highlight Video...\tCtrl+H", {}},
-        {ID_PRODUCE_CLIPS, u"Produce C&lip(s)...", {}},
-        {ID_VORU_ZID_IZID, u"Voru zid Iz&id...", {}},
-        {0, nullptr, {}}};
-    if (const MenuTemplate* main = FindMenuTemplate(IDR_MAINFRAME))
-        menu.items = main->items;
-    if (menu.items.empty() || menu.items.front().popup.empty()) {
-        menu.items.insert(menu.items.begin(), MenuItemTemplate{0, u"&File", production});
-    } else {
-        std::vector<MenuItemTemplate>& file = menu.items.front().popup;
-        auto at = std::find_if(file.begin(), file.end(), [](const MenuItemTemplate& item) { return item.id == 32780; });
-        file.insert(at, production.begin(), production.end());
-    }
-    RegisterMenuTemplate(&menu);
-}
-
-} // namespace
-
 void CPresenterFrame::OnShowWindow(BOOL show, UINT status)
 {
     CModeFrame::OnShowWindow(show, status);
-    // The main window shows the Present menu while the frame shows.
-    MakePresenterMenu();
+    // The main window shows the Present menu (351) while the frame shows.
     // It is also the main window's default menu then, the one a borrowed
     // menu gives way to.
     if (auto* main = dynamic_cast<CFrameWnd*>(AfxGetMainWnd()); main && main != this) {
@@ -225,78 +93,9 @@ void CPresenterFrame::OnShowWindow(BOOL show, UINT status)
     else
         m_projectTree.BeginSelectionBatch();
     PropagateSession();
-    // The splitters have their widths once the show has run its course.
-    if (show && m_pendingPaneSizes && GetWidget())
-        QTimer::singleShot(0, GetWidget(), [this] { ApplyPaneSizes(); });
-}
-
-namespace {
-
-// The size of the pane along the splitter, and the other panes' together.
-int PaneSize(const QSplitter* splitter, int index)
-{
-    const QList<int> sizes = splitter ? splitter->sizes() : QList<int>();
-    return index < sizes.size() ? sizes[index] : 0;
-}
-
-// `keep`: what the other pane keeps at least.
-void SetPaneSize(QSplitter* splitter, int index, int size, int keep = 0)
-{
-    QList<int> sizes = splitter ? splitter->sizes() : QList<int>();
-    if (size <= 0 || index >= sizes.size() || sizes.size() != 2)
-        return;
-    const int total = sizes[0] + sizes[1];
-    if (total <= 0)
-        return;
-    size = std::max(std::min(size, total - keep), 0);
-    sizes[index] = size;
-    sizes[1 - index] = total - size;
-    splitter->setSizes(sizes);
-}
-
-} // namespace
-
-void CPresenterFrame::ApplySavedLayout()
-{
-    CModeFrame::ApplySavedLayout();
-    if (!m_settings)
-        return;
-    const CWndPosConfig& layout = m_settings->m_WndPosConfig;
-    m_pendingPaneSizes = {layout.m_PresenterDetails.sizeHorzCY, layout.m_PresenterVideoPlayer.sizeVertCX,
-                          layout.m_PresenterStoryboard.sizeHorzCY};
-    if (GetWidget() && GetWidget()->isVisible())
-        ApplyPaneSizes();
-}
-
-void CPresenterFrame::ApplyPaneSizes()
-{
-    if (!m_pendingPaneSizes)
-        return;
-    const std::array<int, 3> sizes = *m_pendingPaneSizes;
-    m_pendingPaneSizes.reset();
-    SetPaneSize(m_leftColumn, 1, sizes[0]);
-    // The player leaves the bin its 150 pixels.
-    SetPaneSize(m_binRow, 1, sizes[1], 150);
-    SetPaneSize(m_rightColumn, 1, sizes[2]);
-}
-
-void CPresenterFrame::SaveLayout()
-{
-    CModeFrame::SaveLayout();
-    if (m_settings) {
-        CWndPosConfig& layout = m_settings->m_WndPosConfig;
-        // Never shown: the stored sizes stay, not the unsized splitters'.
-        const std::array<int, 3> sizes = m_pendingPaneSizes.value_or(
-            std::array<int, 3>{PaneSize(m_leftColumn, 1), PaneSize(m_binRow, 1), PaneSize(m_rightColumn, 1)});
-        layout.m_PresenterDetails.idDockBar = AFX_IDW_DOCKBAR_BOTTOM;
-        layout.m_PresenterDetails.sizeHorzCY = sizes[0];
-        layout.m_PresenterVideoPlayer.idDockBar = AFX_IDW_DOCKBAR_RIGHT;
-        layout.m_PresenterVideoPlayer.sizeVertCX = sizes[1];
-        layout.m_PresenterStoryboard.idDockBar = AFX_IDW_DOCKBAR_BOTTOM;
-        layout.m_PresenterStoryboard.sizeHorzCY = sizes[2];
-    }
-    if (GetPlayer())
-        GetPlayer()->SaveSettings();
+    // The columns have their widths once the show has run its course.
+    if (show && m_pendingPaneStates && GetWidget())
+        QTimer::singleShot(0, GetWidget(), [this] { ApplyPaneStates(); });
 }
 
 void CPresenterFrame::OnAppClosing()
@@ -329,6 +128,8 @@ LONGLONG CPresenterFrame::GetMediaLength()
 void CPresenterFrame::PropagateSession()
 {
     CModeFrame::PropagateSession();
+    if (GetPlayer())
+        GetPlayer()->SetCurrentSession(GetSessionGuid());
     m_details.SetSessionGuid(GetSessionGuid());
     if (m_clipBin)
         m_clipBin->SetCurrentSession(GetSessionGuid());
@@ -427,8 +228,7 @@ void CPresenterFrame::OnProduceClips()
 
 CPresenterPlayerView* CPresenterFrame::PlayerView() const
 {
-    auto* pane = dynamic_cast<CPresenterPlayerPane*>(GetPlayer());
-    return pane ? &pane->View() : nullptr;
+    return m_rightFrame ? m_rightFrame->GetPlayerView() : nullptr;
 }
 
 void CPresenterFrame::OnVoruZidIzid()
@@ -671,7 +471,7 @@ int CPresenterFrame::GetTimelineLeftInset()
 {
     int left = 0;
     if (m_clipBin && m_clipBin->parentWidget())
-        left = m_clipBin->mapTo(GetWidget(), QPoint(0, 0)).x();
+        left = m_clipBin->mapToGlobal(QPoint(0, 0)).x();
     return left + 150 + GetSystemMetrics(SM_CXVSCROLL) + 2 * GetSystemMetrics(SM_CXDLGFRAME);
 }
 
@@ -791,7 +591,8 @@ void CPresenterFrame::ShowNodeInPlayer(CSuperTreeNode* node, bool activate)
             if (GetPlayer()->ConfirmDiscardEdit(dynamic_cast<ITreeDragNode*>(node)) != IDCANCEL)
                 GetPlayer()->ShowClips({clip}, activate);
         break;
-    default:
+    default: // a marker, task or recording
+        GetPlayer()->ShowTreeNode(dynamic_cast<ITreeDragNode*>(node), activate);
         break;
     }
 }
@@ -810,8 +611,46 @@ BOOL CPresenterFrame::OnProjectChanged(ProjectChangeInfo info)
     return TRUE;
 }
 
+void CPresenterFrame::OnToggleShrinkToFit()
+{
+    if (CPresenterPlayerView* view = PlayerView())
+        view->SetShrinkToFit(view->GetShrinkToFit() ? 0 : 1);
+}
+
 BOOL CPresenterFrame::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo)
 {
+    // The panes first, in this order: the player, the tree, the details
+    // pane, the clip bin, the storyboards; the frame last.
+    const auto offer = [&](CCmdTarget* target) {
+        return target && target->OnCmdMsg(id, code, extra, handlerInfo) != FALSE;
+    };
+    CCmdTarget* player = PlayerView();
+    if (!player)
+        player = dynamic_cast<CCmdTarget*>(GetPlayer());
+    if (offer(player))
+        return TRUE;
+    if (m_projectTree.GetWidget()) {
+        if (code == CN_UPDATE_COMMAND_UI && extra) {
+            if (m_projectTree.UpdateCommand(*static_cast<CCmdUI*>(extra)))
+                return TRUE;
+        } else if (code == CN_COMMAND) {
+            CCmdUI probe(id);
+            if (m_projectTree.UpdateCommand(probe)) {
+                if (!handlerInfo)
+                    m_projectTree.SendMessage(WM_COMMAND, id);
+                return TRUE;
+            }
+        }
+    }
+    for (CCmdTarget* pane : {dynamic_cast<CCmdTarget*>(&m_details), dynamic_cast<CCmdTarget*>(m_clipBin),
+                             dynamic_cast<CCmdTarget*>(m_container)})
+        if (offer(pane))
+            return TRUE;
+    if (id == ID_TOGGLE_SHRINK_TO_FIT && code == CN_COMMAND) {
+        if (!handlerInfo)
+            OnToggleShrinkToFit();
+        return TRUE;
+    }
     if (id == ID_PRODUCE_HIGHLIGHT_VIDEO || id == ID_PRODUCE_CLIPS || id == ID_VORU_ZID_IZID) {
         if (code == CN_UPDATE_COMMAND_UI) {
             if (auto* ui = static_cast<CCmdUI*>(extra))

@@ -1,6 +1,7 @@
-// The Present mode's frame: the project tree over the details pane on the
-// left, the clip bin beside the player over the storyboard container on the
-// right; the host of all of them, passing each pane's events to the others,
+// The Present mode's frame: two columns, the project tree over the docked
+// details pane on the left, the clip bin beside the docked player on the
+// right, and the storyboard container docked along the bottom; the host of
+// all of them, offering every command to the panes before itself, passing each pane's events to the others,
 // the storyboard's clip end times that the player's position follows, the
 // tree's context menus by node kind, and the production commands (Produce
 // Highlight Video, Produce Clip(s), Voru zid Izid).
@@ -8,6 +9,9 @@
 #pragma once
 
 #include <presenter/PresenterHosts.h>
+#include <presenter/PresenterPaneFrames.h>
+
+#include <shell/settings/WndPosConfig.h>
 
 #include <workspace/ModeFrame.h>
 #include <workspace/DetailsView.h>
@@ -29,7 +33,6 @@ class CProductionRun;
 class CStoryboardContainerView;
 class CStoryboardView;
 class IStoryboardTimelineSource;
-class QSplitter;
 
 // The Edit commands' view of the storyboard and the clip bin.
 struct CStoryboardFace {
@@ -56,7 +59,13 @@ public:
     CSorvaneTreeView& GetSorvaneTree() { return m_projectTree; }
     IProjectTreeView* GetProjectTreeView() override { return &m_projectTree; }
     CDetailsView* GetDetailsPane() { return &m_details; }
-    IPresenterPlayer* GetPlayer() const { return m_player.get(); }
+    IPresenterPlayer* GetPlayer() const { return m_rightFrame ? m_rightFrame->GetPlayer() : nullptr; }
+    CPresenterLeftPaneFrame* GetLeftPaneFrame() const { return m_leftFrame.get(); }
+    CPresenterRightPaneFrame* GetRightPaneFrame() const { return m_rightFrame.get(); }
+    // The docked panes: details, player and storyboard container.
+    CDockablePane* GetDetailsBar() { return m_details.GetPane(); }
+    CDockablePane* GetPlayerBar() const { return m_rightFrame ? m_rightFrame->GetPlayerPane() : nullptr; }
+    CDockablePane* GetStoryboardBar() { return m_storyboardPane.GetPane(); }
     bool IsPlayerPlaying() const { return m_bPlayerPlaying; }
     bool IsPlayerPlayingRange() const { return m_bPlayerPlayingRange; }
     // Which side holds the selection: the tree and the clip bin (true) or
@@ -74,6 +83,8 @@ public:
     void OnProduceHighlightVideo();
     void OnProduceClips();
     void OnVoruZidIzid();
+    // Ctrl+Alt+S: the player's shrink-to-fit turned over.
+    void OnToggleShrinkToFit();
 
     // The current storyboard's clip end times (100 ns), fade-in and
     // transitions counted, the fade-out not.
@@ -147,13 +158,21 @@ public:
 
     BOOL OnProjectChanged(ProjectChangeInfo info) override;
     void OnShowWindow(BOOL show, UINT status) override;
-    // The columns, and the sizes of the details, player and storyboard
+    // The columns, and the dock states of the player, details and storyboard
     // panes in the window layout settings; a stored size of 0 keeps the
-    // pane's current one.
+    // pane's current one, and the player leaves the bin its 150 pixels.
     // The program applies the layout while the frame is still hidden and its
-    // splitters have no width yet: the sizes then wait for the first show.
+    // columns have no width yet: the states then wait for the first show.
     void SaveLayout() override;
     void ApplySavedLayout() override;
+    void OnSize(UINT type, int cx, int cy) override;
+    // Not smaller than the columns' least size and the frame's border; a
+    // frame shrunk from its left or top edge keeps its right or bottom one.
+    void OnWindowPosChanging(WINDOWPOS* pos);
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The player's limits, and the storyboard pane's top kept 200 pixels
+    // below the frame's top.
+    void UpdatePaneLimits();
     // Before the project closes: the player lets go of its files, its
     // preview window, its worker and its timeline.
     void OnAppClosing() override;
@@ -164,6 +183,8 @@ public:
 
 protected:
     bool CreatePanes() override;
+    // At least the scroll bar's width and 60 pixels.
+    int LeftWidth(int stored, int clientWidth) const override;
 
 private:
     void SetNavigationActive(bool navigation);
@@ -175,20 +196,20 @@ private:
     void ShowClipRecording(const IProjectClip* clip);
     // The clip bin selects the clip of the tree's current node, if any.
     void SelectClipOfTreeNode();
-    void ApplyPaneSizes();
+    void ApplyPaneStates();
 
     CManagerSettings* m_settings;
     CStoryboardFace m_face;
     CClipBinView* m_clipBin = nullptr;
     CStoryboardContainerView* m_container = nullptr;
+    // The columns go after the panes docked in them.
+    std::unique_ptr<CPresenterLeftPaneFrame> m_leftFrame;
+    std::unique_ptr<CPresenterRightPaneFrame> m_rightFrame;
     CSorvaneTreeView m_projectTree;
     CDetailsView m_details;
-    std::unique_ptr<IPresenterPlayer> m_player;
-    QSplitter* m_leftColumn = nullptr;
-    QSplitter* m_rightColumn = nullptr;
-    QSplitter* m_binRow = nullptr;
-    // Details, player and storyboard sizes not yet applied.
-    std::optional<std::array<int, 3>> m_pendingPaneSizes;
+    CDockableFormView m_storyboardPane;
+    // Details, player and storyboard states not yet applied.
+    std::optional<std::array<CWndPosConfig_Pane, 3>> m_pendingPaneStates;
     bool m_bPlayerPlaying = false;
     bool m_bPlayerPlayingRange = false;
     bool m_bSelectionGuard = false;

@@ -11,6 +11,7 @@
 #include <resources/manager/production_ids.h>
 
 #include <platform/win/Registry.h>
+#include <platform/win/ui/FrameWnd.h>
 
 #include <QTimer>
 
@@ -44,8 +45,14 @@ CPresenterPlayerPane::~CPresenterPlayerPane()
 
 bool CPresenterPlayerPane::Create(CWnd* parent)
 {
-    if (!m_view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 480, 400), parent, kPresenterPlayerId))
+    // In a frame the player docks at its right side; elsewhere it is a child.
+    if (auto* frame = dynamic_cast<CFrameWnd*>(parent)) {
+        if (!m_view->CreateDocked(IDS_VIDEO_PLAYER_TITLE, frame, AFX_IDW_DOCKBAR_RIGHT))
+            return false;
+    } else if (!m_view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 480, 400), parent,
+                               kPresenterPlayerId)) {
         return false;
+    }
     m_view->OnInitialUpdate();
     CRegKey key;
     if (key.Create(HKEY_CURRENT_USER, PlayerSettingsKey()) == ERROR_SUCCESS)
@@ -94,6 +101,16 @@ int CPresenterPlayerPane::ConfirmDiscardClipEdit(const std::shared_ptr<IProjectC
 bool CPresenterPlayerPane::CanSwitchMode()
 {
     return !m_view->GetWidget() || m_view->CanSwitchMode();
+}
+
+void CPresenterPlayerPane::ShowTreeNode(ITreeDragNode* node, bool play)
+{
+    m_view->ShowTreeNode(node, play);
+}
+
+void CPresenterPlayerPane::SetCurrentSession(const GUID& recording)
+{
+    m_view->SetCurrentSession(recording);
 }
 
 void CPresenterPlayerPane::ShowClips(const std::vector<std::shared_ptr<IProjectClip>>& clips, bool play)

@@ -23,7 +23,8 @@ class CPresenterPlayerPane : public IPresenterPlayer
 public:
     CPresenterPlayerPane();
     ~CPresenterPlayerPane() override;
-    // The player's window as a child of parent; false when it cannot be made.
+    // The player docked at the right of a parent frame, else a child of the
+    // parent; false when it cannot be made.
     bool Create(CWnd* parent);
     CPresenterPlayerView& View() { return *m_view; }
 
@@ -35,6 +36,8 @@ public:
     int ConfirmDiscardClipEdit(const std::shared_ptr<IProjectClip>& clip, bool load) override;
     bool CanSwitchMode() override;
     void ShowClips(const std::vector<std::shared_ptr<IProjectClip>>& clips, bool play) override;
+    void ShowTreeNode(ITreeDragNode* node, bool play) override;
+    void SetCurrentSession(const GUID& recording) override;
     void PreviewStoryboard(int clip, bool rangeOnly) override;
     void PlayStoryboard() override;
     void RefreshStoryboardPreview(int clip) override;

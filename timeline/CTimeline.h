@@ -40,6 +40,7 @@ public:
     HRESULT AddCameraComps();
     HRESULT SetCameraGroupFormat(int width, int height, double fps);
     HRESULT UpdateCameraGroupFormat();
+    void PutCameraOnScreenGrid(IAMTimelineGroup* camera);
     HRESULT GetMaxCameraProperties(int* width, int* height, double* fps, int* bitDepth);
     HRESULT GetCameraTrackInfo(int track, int* width, int* height, REFERENCE_TIME* start, REFERENCE_TIME* stop);
     int GetCameraCompNum() const { return m_nCameraCompNum; }

@@ -219,7 +219,7 @@ HRESULT CTimeline::GetMaxCameraProperties(int* width, int* height, double* fps, 
             LONGLONG length = 0;
             double rate = 0;
             if (FAILED(QVXDShowFacts::GetMediaInformation(CStringFromBSTR(name), &hasVideo, &hasAudio, &length, &w, &h,
-                                                     &rate, &depth, nullptr, FALSE, nullptr)))
+                                                          &rate, &depth, nullptr, FALSE, nullptr)))
                 continue;
             *width = std::max(*width, w);
             *height = std::max(*height, std::abs(h));
@@ -411,11 +411,32 @@ HRESULT CTimeline::GetMaxProperties(int* width, int* height, double* fps, int* b
     return hr;
 }
 
+// The zoom filter pairs each screen frame with the camera picture of the
+// same start and drops a frame that has none, so the inset's camera group
+// runs at a whole multiple of the screen's rate: a slower camera (10 frames
+// a second under a 30-frame screen) would drop two frames of three and the
+// first frames after a seek.
+void CTimeline::PutCameraOnScreenGrid(IAMTimelineGroup* camera)
+{
+    CComPtr<IAMTimelineGroup> screen;
+    double screenFps = 0, cameraFps = 0;
+    if (FAILED(GetVideoGroup(&screen)) || FAILED(screen->GetOutputFPS(&screenFps)) ||
+        FAILED(camera->GetOutputFPS(&cameraFps)) || screenFps <= 0 || cameraFps <= 0)
+        return;
+    const double ratio = cameraFps / screenFps;
+    if (std::abs(ratio - std::round(ratio)) < 1e-9 && ratio >= 1)
+        return;
+    camera->SetOutputFPS(screenFps * std::max(1.0, std::ceil(ratio)));
+}
+
 HRESULT CTimeline::InitializeRenderEngine(BOOL production)
 {
     CComPtr<IAMTimelineGroup> camera;
-    if (SUCCEEDED(GetCameraGroup(&camera)))
+    if (SUCCEEDED(GetCameraGroup(&camera))) {
         camera->SetPreviewMode(!production);
+        if (m_bCameraInPIP)
+            PutCameraOnScreenGrid(camera);
+    }
     return QVXDSTimeline::InitializeRenderEngine(production);
 }
 

@@ -171,39 +171,7 @@ void CAnalyzerFrame::ShowNodeInPlayer(CSuperTreeNode* node, bool play)
         // or the player emptied since (a replaced project).
         player.SetCurrentSession(shown);
     }
-    auto* item = dynamic_cast<ITreeDragNode*>(node);
-    if (!item || !player.GetWidget())
-        return;
-    switch (item->GetNodeKind()) {
-    case ITreeDragNode::Marker:
-        if (ITavexEvent* marker = item->GetMarkerEvent()) {
-            marker->AddRef(); // SeekToEvent takes a reference
-            player.SeekToEvent(marker);
-            if (play)
-                player.Play();
-        }
-        break;
-    case ITreeDragNode::Recording:
-        if (player.ConfirmDiscardEdit(item, true) == IDCANCEL)
-            return;
-        player.ResetView(false);
-        if (play)
-            player.Play();
-        break;
-    case ITreeDragNode::TitleClipNode:
-    case ITreeDragNode::GraphNode:
-        if (auto clip = std::dynamic_pointer_cast<CClipBase>(item->GetClip()))
-            player.PlayClip({clip}, play);
-        break;
-    case ITreeDragNode::Task:
-    case ITreeDragNode::VideoClipNode:
-        // Also shows the node's task or clip on the strip.
-        if (player.ConfirmDiscardEdit(item, true) != IDCANCEL && play)
-            player.PlayTask(true);
-        break;
-    default:
-        break;
-    }
+    player.ShowTreeNode(dynamic_cast<ITreeDragNode*>(node), play);
 }
 
 UINT CAnalyzerFrame::ContextMenuOfKind(int kind)

@@ -524,13 +524,18 @@ bool IsAscii(const char16_t* units, qsizetype length)
 // Whether the ASCII pattern occurs in the text with the text's letters A-Z
 // taken as a-z. A candidate start is found by its first two units with bit 5
 // set, which maps both cases of a letter (and nothing beyond ASCII) to one
-// value, eight starts at a time; only candidates are compared whole.
-bool ContainsAsciiCaseless(const char16_t* units, qsizetype length, const char16_t* wanted, qsizetype size)
+// value, eight starts at a time; only candidates are compared whole. When it
+// is not found, `ascii` says whether the text holds only ASCII, learnt in the
+// same pass.
+bool ContainsAsciiCaseless(const char16_t* units, qsizetype length, const char16_t* wanted, qsizetype size, bool& ascii)
 {
+    ascii = true;
     if (size == 0)
         return true;
-    if (size > length)
+    if (size > length) {
+        ascii = IsAscii(units, length);
         return false;
+    }
     const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; };
     const auto matchesAt = [&](qsizetype at) {
         qsizetype i = 0;
@@ -541,32 +546,52 @@ bool ContainsAsciiCaseless(const char16_t* units, qsizetype length, const char16
     const char16_t first = static_cast<char16_t>(wanted[0] | 0x20);
     const qsizetype last = length - size; // the last start
     qsizetype at = 0;
+    char16_t any = 0;
 #if defined(__SSE2__)
-    if (size >= 2) {
+    // Eight starts read units [at, at + 9), all inside the text while
+    // at + 8 <= last + 1; the last eight starts are read as one more block
+    // over the ones before, so only texts with fewer starts go unit by unit.
+    if (size >= 2 && last + 1 >= 8) {
         const __m128i bit5 = _mm_set1_epi16(0x20);
         const __m128i wantFirst = _mm_set1_epi16(static_cast<short>(first));
         const __m128i wantSecond = _mm_set1_epi16(static_cast<short>(wanted[1] | 0x20));
-        // Eight starts read units [at, at + 9), all inside the text while
-        // at + 8 <= last + 1.
-        for (; at + 8 <= last + 1; at += 8) {
-            const __m128i one = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + at));
-            const __m128i two = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + at + 1));
+        __m128i seen = _mm_setzero_si128();
+        const auto block = [&](qsizetype from) {
+            const __m128i one = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + from));
+            const __m128i two = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + from + 1));
+            seen = _mm_or_si128(seen, one);
             const __m128i hits = _mm_and_si128(_mm_cmpeq_epi16(_mm_or_si128(one, bit5), wantFirst),
                                                _mm_cmpeq_epi16(_mm_or_si128(two, bit5), wantSecond));
             unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
             while (mask) {
                 const int bit = __builtin_ctz(mask);
-                if (matchesAt(at + bit / 2))
+                if (matchesAt(from + bit / 2))
                     return true;
                 mask &= ~(3u << bit);
             }
+            return false;
+        };
+        for (; at + 8 <= last + 1; at += 8) {
+            if (block(at))
+                return true;
         }
+        if (at <= last && block(last + 1 - 8))
+            return true;
+        at = last + 1;
+        // Any unit from 0x80 up has a bit of 0xFF80 set.
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(seen, _mm_set1_epi16(static_cast<short>(0xFF80))),
+                                              _mm_setzero_si128())) != 0xFFFF)
+            any = 0x80;
     }
 #endif
     for (; at <= last; ++at) {
+        any |= units[at];
         if (static_cast<char16_t>(units[at] | 0x20) == first && matchesAt(at))
             return true;
     }
+    for (; at < length; ++at)
+        any |= units[at];
+    ascii = any < 0x80;
     return false;
 }
 
@@ -589,10 +614,13 @@ bool MatchEventText(const CString& candidate, BSTR pattern, int flags)
         return text.compare(wanted, Qt::CaseInsensitive) == 0;
     const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
     const char16_t* want = reinterpret_cast<const char16_t*>(wanted.data());
-    if (IsAscii(want, wanted.size()) && ContainsAsciiCaseless(units, text.size(), want, wanted.size()))
+    bool ascii = true;
+    if (!IsAscii(want, wanted.size()))
+        ascii = IsAscii(units, text.size());
+    else if (ContainsAsciiCaseless(units, text.size(), want, wanted.size(), ascii))
         return true;
     // No match of ASCII letters; text beyond ASCII may still match once lowered.
-    return !IsAscii(units, text.size()) && text.toLower().contains(wanted);
+    return !ascii && text.toLower().contains(wanted);
 }
 
 // ---- CFakeSession ----

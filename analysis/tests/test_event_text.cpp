@@ -39,6 +39,12 @@ TEST(EventText, TheCaselessSearchAnswersAsLoweringTheTextDoes)
         {u"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxs", u"sh", false},
         {u"xxxxxxxsHxxxxxxxxxxxxxxxxxxxxxxxx", u"sh", true}, // across two blocks
         {u"xxxxxxx@hxxxxxxxxxxxxxxxxxxxxxxxx", u"`h", false},
+        // Text beyond ASCII only where the fast scan's blocks, its last
+        // starts or the units after them reach: each matches once lowered.
+        {u"\u212axxxxxxxxxxxxxxxxxxxxxxxx", u"kx", true},
+        {u"xxxxxxxxxxxxxxxx\u212aey", u"key", true},
+        {u"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxe\u212a", u"ek", true},
+        {u"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxe\u212a", u"ex", false},
     };
     for (const auto& c : cases) {
         CComBSTR pattern(c.pattern);

@@ -235,6 +235,29 @@ TEST_F(WebChangesTest, ARecordingWithoutPageChangesHasNoValueAndTheStatisticsSki
     EXPECT_EQ(mean.dblVal, 3);
 }
 
+TEST_F(WebChangesTest, ChangesOutOfTimeOrderCountInEveryTaskTheyLieIn)
+{
+    // Times that go down: no task may look for its changes by time alone.
+    auto unordered = study.AddSession(u"P2");
+    unordered->web = MakeRecords<WebRecord>({
+        {Seconds(8), 0x01, u"http://shop.example/8", u"Eight"},
+        {Seconds(1), 0x01, u"http://shop.example/1", u"One"},
+        {Seconds(5), 0x80, u"http://shop.example/5", u"Five"},
+        {Seconds(12), 0x01, u"http://news.example/12", u"Twelve"},
+        {Seconds(3), 0x01, u"http://shop.example/3", u"Three"},
+        {Seconds(6), 0x02, u"http://shop.example/6", u"Six"},
+    });
+    CToolRun run(kToolWebPageChanges, study);
+    ASSERT_TRUE(run.SetOptions(CBlob().Dword(0x10000).Dword(2).Text(u"shop")));
+    run.Add(MakeTask(*unordered, 1, 0, {{0, 4}}));
+    run.Add(MakeTask(*unordered, 2, 0, {{4, 10}}));
+    run.Add(MakeTask(*unordered, 3, 0, {{0, 2}, {7, 13}}));
+    // The first recording's, in order, between the others' tasks.
+    run.Add(MakeTask(*session, 4, 0, {{0, 3}, {15, 25}}));
+    run.Add(MakeTask(*unordered, 5, 0, {{6, 6}}));
+    EXPECT_EQ(run.Values({1, 2, 3, 4, 5}), (std::vector<double>{2, 2, 2, 2, 0}));
+}
+
 TEST_F(WebChangesTest, MetricTextsNameWhereTheTextIsLookedFor)
 {
     const struct {

@@ -45,6 +45,37 @@ TEST(CDockablePane, AllowedEdgeOneSizesAtTheTopAndDocksAtTheBottom)
     SaveShot(site.frame.GetWidget(), QStringLiteral("pane_bottom"));
 }
 
+// A view that builds its form in its own Create, seeing its pane there.
+class CBuildingView : public CDockableFormView
+{
+public:
+    BOOL Create(LPCWSTR className, LPCWSTR title, DWORD style, const RECT& rect, CWnd* parent, UINT id) override
+    {
+        if (!CFormView::Create(className, title, style, rect, parent, id))
+            return FALSE;
+        paneSeen = GetPane() && GetPane()->GetWidget() ? GetPane() : nullptr;
+        return TRUE;
+    }
+    using CDockableFormView::Create;
+    CDockablePane* paneSeen = nullptr;
+};
+
+TEST(CDockablePane, AViewsOwnCreateRunsInsideThePaneItIsDockedOrPlacedIn)
+{
+    Site site;
+    CBuildingView docked;
+    ASSERT_TRUE(docked.CreateDocked(0, &site.frame, AFX_IDW_DOCKBAR_RIGHT));
+    EXPECT_EQ(docked.paneSeen, docked.GetPane());
+    EXPECT_EQ(docked.GetWidget()->parentWidget(), docked.GetPane()->GetChildParent());
+
+    CDockablePane pane;
+    ASSERT_TRUE(pane.Create(u"Pane", &site.frame, 59700, CBRS_ALIGN_LEFT));
+    CBuildingView placed;
+    ASSERT_TRUE(placed.Create(&pane, AFX_IDW_PANE_FIRST));
+    EXPECT_EQ(placed.paneSeen, &pane);
+    EXPECT_EQ(placed.GetDockSite(), &site.frame);
+}
+
 TEST(CDockablePane, RowResizingNeedsTheLimitsAndKeepsEachBarsGrowingMinimum)
 {
     Site site;

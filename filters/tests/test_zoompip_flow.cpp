@@ -383,6 +383,36 @@ TEST_F(ZoomPIPFlow, ASeekTakesTheNewStartAndReleasesTheCameraInput)
     h.StopAll();
 }
 
+// A seek flushes both inputs and restarts their times: a camera sample from
+// before the flush, or the flush's wake-up of a waiting frame, must not drop
+// the first frames after it.
+TEST_F(ZoomPIPFlow, AfterAFlushOfBothInputsTheFirstFramesMeetTheirNewCameraSamples)
+{
+    WithCamera();
+    h.Start();
+    auto stale = SendPIPAsync(400 * MS);
+    ASSERT_TRUE(WaitQueued(1));
+    IPin* main = h.zoom->GetPin(0);
+    IPin* pip = h.zoom->GetPin(1);
+    ASSERT_EQ(S_OK, pip->BeginFlush());
+    ASSERT_EQ(S_OK, main->BeginFlush());
+    EXPECT_EQ(S_OK, stale.get()) << "the flush releases the camera input";
+    ASSERT_EQ(S_OK, pip->EndFlush());
+    ASSERT_EQ(S_OK, main->EndFlush());
+    EXPECT_EQ(0u, h.zoom->QueuedPIPCount());
+    auto first = SendPIPAsync(40 * MS);
+    ASSERT_TRUE(WaitQueued(1));
+    EXPECT_EQ(S_OK, h.SendMain(40 * MS, mainFrame));
+    EXPECT_EQ(S_OK, first.get());
+    auto second = SendPIPAsync(80 * MS);
+    ASSERT_TRUE(WaitQueued(1));
+    EXPECT_EQ(S_OK, h.SendMain(80 * MS, mainFrame));
+    EXPECT_EQ(S_OK, second.get());
+    ASSERT_EQ((std::vector<REFERENCE_TIME>{40 * MS, 80 * MS}), Delivered());
+    EXPECT_TRUE(HasInset(h.sinkFilter->Frames()[0]));
+    h.StopAll();
+}
+
 TEST(ZoomPIPGraph, TwoStreamingSourcesMeetFrameByFrameThroughPauseAndStop)
 {
     using namespace tavex::dshow::testing;

@@ -7,6 +7,7 @@
 // gets its placement record; a camera transition finds its screen and
 // camera clips by index and is built into both groups at once.
 #include "EngineDoubles.h"
+#include "WindowTestHelpers.h"
 
 #include <media/CDShowControl.h>
 
@@ -14,7 +15,11 @@
 #include <timeline/tests/GraphDoubles.h>
 #include <timeline/tests/TimelineFixture.h>
 
+#include <filters/FilterFactories.h>
+
+#include <platform/dshow/BuiltInClasses.h>
 #include <platform/dshow/VideoWindowInterfaces.h>
+#include <platform/dshow/renderers/QtVideoRenderer.h>
 #include <platform/dshow/ffmpeg/SystemFilters.h>
 #include <platform/win/MessageBox.h>
 
@@ -24,7 +29,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -206,6 +214,87 @@ TEST_F(CameraEngine, ARefreshAtOnceRebuildsAndLeavesThePictureShown)
     // The plain engine's refresh hides it first.
     EXPECT_TRUE(SUCCEEDED(engine.QVXDShow::Refresh(FALSE, TRUE)));
     EXPECT_EQ(PictureShown(engine), 0);
+    EXPECT_TRUE(quiet.m_boxes.empty());
+}
+
+// A recording without a camera gets a camera blank under its screen, whose
+// inset the zoom filter pairs with each screen frame by its start. A paused
+// seek anywhere shows the screen's first frame at or after it, as a seek
+// without a camera does, and playing on from there drops no frame.
+TEST_F(CameraEngine, WithACameraInsetASeekShowsTheFirstFrameAtOrAfterItAndPlayingDropsNone)
+{
+    const Quiet quiet;
+    // The filter library's own zoom filter, which pairs the two pictures.
+    tavex::dshow::RegisterBuiltInClass(
+        {CLSID_ZoomFilter, u"Plindorex ZoomPIP", tavex::filters::CreateZoomPIPFilter, nullptr});
+    CDShowControl engine(nullptr);
+    ASSERT_EQ(engine.AddClip(kVideoTrack, m_screen, 0, 2 * kSecond, 0, 2 * kSecond, FALSE, FALSE, TRUE), S_OK);
+    ASSERT_EQ(engine.AddCameraBlank(0, 2 * kSecond, 320, 240, FALSE, FALSE), S_OK);
+    // The screen's format, then the camera's (at least 10 frames a second),
+    // as the Analyze player loads a recording; the screen runs at 30.
+    ASSERT_EQ(engine.UpdateVideoFormat(TRUE), S_OK);
+    ASSERT_EQ(engine.UpdateCameraFormat(), S_OK);
+    ASSERT_EQ(engine.RebuildGraph(FALSE), S_OK);
+    QVXDSTimeline* t = engine.GetTimeline();
+    ASSERT_TRUE(t);
+    CComQIPtr<IQtVideoRenderer> renderer(t->m_nRendererInUse == 1   ? t->m_pVMR7.p
+                                         : t->m_nRendererInUse == 0 ? t->m_pVMR9.p
+                                                                    : t->m_pVideoRenderer.p);
+    ASSERT_TRUE(renderer);
+    std::mutex lock;
+    std::condition_variable changed;
+    std::vector<int> paused, played;
+    renderer->SetPausedFrameCallback([&](REFERENCE_TIME, REFERENCE_TIME, const QImage& picture) {
+        std::lock_guard<std::mutex> guard(lock);
+        paused.push_back(tavex::media::testing::FrameNumber(picture));
+        changed.notify_all();
+    });
+    renderer->SetFrameCallback([&](REFERENCE_TIME, REFERENCE_TIME, const QImage& picture) {
+        std::lock_guard<std::mutex> guard(lock);
+        played.push_back(tavex::media::testing::FrameNumber(picture));
+        changed.notify_all();
+    });
+    CComPtr<IMediaControl> control;
+    CComPtr<IMediaSeeking> seeking;
+    ASSERT_EQ(engine.GetMediaControl(&control), S_OK);
+    ASSERT_EQ(engine.GetMediaSeeking(&seeking), S_OK);
+    ASSERT_GE(control->Pause(), 0);
+    OAFilterState state = 0;
+    control->GetState(2000, &state);
+
+    struct Case {
+        REFERENCE_TIME at;
+        int frame;
+    };
+    // Off the screen's grid between two camera frames, on a camera frame,
+    // on a screen frame alone, and backwards.
+    const Case cases[] = {{5100000, 16}, {10000000, 30}, {13333333, 40}, {4100000, 13}, {1000001, 4}, {6800000, 21}};
+    for (const Case& c : cases) {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            paused.clear();
+        }
+        LONGLONG start = c.at, stop = 2 * kSecond;
+        ASSERT_EQ(seeking->SetPositions(&start, AM_SEEKING_AbsolutePositioning, &stop, AM_SEEKING_AbsolutePositioning),
+                  S_OK);
+        std::unique_lock<std::mutex> guard(lock);
+        ASSERT_TRUE(changed.wait_for(guard, std::chrono::seconds(5), [&] { return !paused.empty(); })) << c.at;
+        EXPECT_EQ(paused.front(), c.frame) << "a seek to " << c.at;
+    }
+
+    // From frame 21 on, every frame of the screen in order.
+    ASSERT_GE(control->Run(), 0);
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        changed.wait_for(guard, std::chrono::seconds(5), [&] { return played.size() >= 12; });
+    }
+    control->Stop();
+    renderer->SetFrameCallback(nullptr);
+    renderer->SetPausedFrameCallback(nullptr);
+    std::lock_guard<std::mutex> guard(lock);
+    ASSERT_GE(played.size(), 12u);
+    for (std::size_t i = 1; i < 12; ++i)
+        EXPECT_EQ(played[i], played[i - 1] + 1) << "after frame " << played[i - 1];
     EXPECT_TRUE(quiet.m_boxes.empty());
 }
 

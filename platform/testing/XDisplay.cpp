@@ -140,6 +140,27 @@ void XDisplay::Keys(const QString& window, const QStringList& keys) const
     }
 }
 
+void XDisplay::Drag(const QString& window, QPoint from, QPoint to) const
+{
+    const auto moveTo = [&](QPoint at) {
+        QStringList arguments{QStringLiteral("mousemove")};
+        if (!window.isEmpty())
+            arguments << QStringLiteral("--window") << window;
+        Run(QStringLiteral("xdotool"), arguments << QString::number(at.x()) << QString::number(at.y()));
+    };
+    moveTo(from);
+    Run(QStringLiteral("xdotool"), {QStringLiteral("mousedown"), QStringLiteral("1")});
+    // A drag starts only once the pointer has moved far enough while held,
+    // and a drop target reads the moves in between.
+    for (int step = 1; step <= 12; ++step) {
+        moveTo(from + (to - from) * step / 12);
+        QThread::msleep(60);
+    }
+    // Shorter than the hover that switches a storyboard's tab.
+    QThread::msleep(300);
+    Run(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
+}
+
 bool XDisplay::Grab(const QString& pngPath) const
 {
     return GrabTo(pngPath, true);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPoint>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -46,6 +47,10 @@ public:
     QString WaitForGeometry(const QString& window, const QString& expected, int timeoutMs = 15000) const;
     // The window's name.
     QString WindowName(const QString& window) const;
+    // A drag with the left button as a hand makes it: pressed, moved in
+    // steps, held a moment over the target, released. The points are in the
+    // window's client area, or on the screen when `window` is empty.
+    void Drag(const QString& window, QPoint from, QPoint to) const;
     // xdotool keys to `window`, given the focus first.
     void Keys(const QString& window, const QStringList& keys) const;
     // The whole screen as a PNG; false when the grab failed.

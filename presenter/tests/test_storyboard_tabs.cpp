@@ -74,9 +74,10 @@ TEST_F(StoryboardTabsTest, ThreeStoryboardsShowFourTabsAndTheBlankOneAddsANumber
     Shot(main.get(), QStringLiteral("tabs_three_storyboards"));
 
     main->activateWindow();
-    QTRY_VERIFY(main->isActiveWindow());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main->isActiveWindow(); }, 5000));
     ClickTab(3);
-    QTRY_COMPARE(Project()->GetStoryboardCount(), 4);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Project()->GetStoryboardCount() == 4; }, 5000));
+    ASSERT_EQ(Project()->GetStoryboardCount(), 4);
     EXPECT_EQ(Project()->GetStoryboardName(3), CString(u"Storyboard2"));
     EXPECT_EQ(Project()->GetCurrentStoryboardIndex(), 3);
     EXPECT_EQ(Tabs()->count(), 5);
@@ -166,7 +167,8 @@ TEST_F(StoryboardTabsTest, AOneSecondHoverDuringADragSwitchesTheTabAndAShorterOn
     EXPECT_EQ(container->OnTabDragOver(Tabs()->tabRect(2).center()), DROPEFFECT_COPY);
     EXPECT_EQ(container->OnTabDragOver(Tabs()->tabRect(3).center()), DROPEFFECT_NONE); // the blank tab
     EXPECT_EQ(container->OnTabDragOver(Tabs()->tabRect(2).center()), DROPEFFECT_COPY);
-    QTRY_COMPARE_WITH_TIMEOUT(Project()->GetCurrentStoryboardIndex(), 2, 2000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Project()->GetCurrentStoryboardIndex() == 2; }, 2000));
+    EXPECT_EQ(Project()->GetCurrentStoryboardIndex(), 2);
     EXPECT_EQ(Tabs()->currentIndex(), 2);
     EXPECT_EQ(host.log.back(), "activated 2 0");
 }

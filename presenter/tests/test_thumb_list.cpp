@@ -68,10 +68,10 @@ TEST_F(ThumbListTest, AClickOnEmptySpaceKeepsTheSelectionAndReportsItOnce)
 {
     AddTitles(3);
     QTest::mouseClick(Icons(), Qt::LeftButton, {}, ItemAt(1));
-    QTRY_COMPARE(host.bin.reports.size(), size_t(1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host.bin.reports.size() == 1; }, 5000)) << host.bin.reports.size();
     host.bin.reports.clear();
     QTest::mouseClick(Icons(), Qt::LeftButton, {}, QPoint(680, 380));
-    QTRY_COMPARE(host.bin.reports.size(), size_t(1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host.bin.reports.size() == 1; }, 5000)) << host.bin.reports.size();
     QTest::qWait(20);
     ASSERT_EQ(host.bin.reports.size(), 1u);
     EXPECT_EQ(host.bin.reports[0].size(), 1u);
@@ -83,7 +83,7 @@ TEST_F(ThumbListTest, FiveItemsSelectedWithShiftAndArrowsReportOnceAtTheRelease)
 {
     AddTitles(6);
     QTest::mouseClick(Icons(), Qt::LeftButton, {}, ItemAt(0));
-    QTRY_COMPARE(host.bin.reports.size(), size_t(1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host.bin.reports.size() == 1; }, 5000)) << host.bin.reports.size();
     host.bin.reports.clear();
     list->IconView()->setFocus();
     for (int i = 0; i < 4; ++i)

@@ -53,6 +53,8 @@ constexpr UINT IDS_PRESENT_TREE_NO_EDIT = 383;
 constexpr UINT IDS_FATAL_PRODUCTION_ERROR = 469;
 constexpr UINT IDS_VIDEO_PLAYER_TITLE = 133;
 constexpr UINT IDS_DETAILS_TITLE = 190;
+// The storyboard pane's title: the default storyboard name's string.
+constexpr UINT IDS_STORYBOARD_TITLE = 163;
 
 // The report and the details summary.
 constexpr UINT IDS_REPORT_FILES_CREATED = 335;

@@ -3,6 +3,7 @@
 #include <platform/win/ui/MenuResources.h>
 
 #include <resources/manager/player_ids.h>
+#include <resources/manager/production_ids.h>
 #include <resources/manager/shell_ids.h>
 
 const WCHAR kManagerVersionText[] = u"2.0.1";
@@ -171,9 +172,37 @@ const AcceleratorTemplate kMainAccelerators{IDR_MAINFRAME,
                                                 {FVIRTKEY | FCONTROL, kVkSubtract, ID_PLAYER_ZOOM_ENTIRE},
                                             }};
 
+// Menu 351, the Present mode's: the main menu with the production commands
+// in its File popup above the preferences (32780), and the main keys with
+// Ctrl+H (Produce Highlight Video) and Ctrl+Alt+S (Toggle Shrink to Fit).
+const MenuTemplate kPresenterMenu{IDR_PRESENTER_MENU, [] {
+                                      std::vector<MenuItemTemplate> items = kMainMenu.items;
+                                      const std::vector<MenuItemTemplate> production = {
+                                          {ID_PRODUCE_HIGHLIGHT_VIDEO, u"Produce &Highlight Video...\tCtrl+H", {}},
+                                          {ID_PRODUCE_CLIPS, u"Produce C&lip(s)...", {}},
+                                          {ID_VORU_ZID_IZID, u"Voru zid Iz&id...", {}},
+                                          {0, nullptr, {}}};
+                                      std::vector<MenuItemTemplate>& file = items.front().popup;
+                                      auto at = file.begin();
+                                      while (at != file.end() && at->id != 32780)
+                                          ++at;
+                                      file.insert(at, production.begin(), production.end());
+                                      return items;
+                                  }()};
+
+const AcceleratorTemplate kPresenterAccelerators{
+    IDR_PRESENTER_MENU, [] {
+        std::vector<ACCEL> entries = kMainAccelerators.entries;
+        entries.push_back({FVIRTKEY | FCONTROL, 'H', static_cast<WORD>(ID_PRODUCE_HIGHLIGHT_VIDEO)});
+        entries.push_back({FVIRTKEY | FCONTROL | FALT, 'S', static_cast<WORD>(ID_TOGGLE_SHRINK_TO_FIT)});
+        return entries;
+    }()};
+
 const bool kMenuRegistered = [] {
     RegisterMenuTemplate(&kMainMenu);
     RegisterAcceleratorTemplate(&kMainAccelerators);
+    RegisterMenuTemplate(&kPresenterMenu);
+    RegisterAcceleratorTemplate(&kPresenterAccelerators);
     return true;
 }();
 

@@ -47,7 +47,7 @@ public:
     bool SaveToKey(HKEY& key) override;
 
     // Fills the record from a docked pane; nothing when the pane is null.
-    // Defined with the pane (its docking state lives there).
+    // Defined beside the settings, over the pane kit of controls/.
     static void GetPaneState(CDockablePane* pane, CWndPosConfig_Pane& record);
 
     // Base texts of the records' keys.

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace tavex::dshow::editing {
 
@@ -148,12 +149,25 @@ public:
         m_rtDuration = Length();
     }
 
+    bool IsVideo() const { return m_video; }
+    bool Streaming() { return ThreadExists() != FALSE; }
+    // Restarted at start by another video pin's seek: the seek of this pin
+    // that the same graph seek brings next has nothing left to do.
+    void JoinSeek(REFERENCE_TIME start)
+    {
+        CAutoLock lock(&m_shared);
+        m_rtStart = start;
+        m_joinedAt = start;
+        m_joined = true;
+    }
+
 protected:
-    HRESULT ChangeStart() override { return Restart(); }
+    HRESULT ChangeStart() override;
     HRESULT ChangeStop() override { return S_OK; }
     HRESULT ChangeRate() override { return m_dRateSeeking == 1.0 ? S_OK : E_INVALIDARG; }
 
 private:
+    friend class CFrontEnd;
     HRESULT Restart()
     {
         if (ThreadExists()) {
@@ -194,6 +208,8 @@ private:
     REFERENCE_TIME m_startTime = 0;
     LONGLONG m_frame = 0;
     LONGLONG m_sample = 0;
+    bool m_joined = false;
+    REFERENCE_TIME m_joinedAt = 0;
     std::unique_ptr<Composer> m_composer;
 };
 
@@ -201,7 +217,52 @@ class CFrontEnd final : public CSource
 {
 public:
     explicit CFrontEnd(HRESULT* phr) : CSource(u"Timeline front end", nullptr, CLSID_TimelineFrontEnd, phr) {}
+
+    // A seek moves every video group of the timeline as one: all are flushed
+    // and stopped before any starts again. A filter that pairs the pictures
+    // of two groups by their times (the camera inset) would otherwise pair
+    // a picture from before the seek with one from after it, or drop the
+    // first pictures after it.
+    HRESULT RestartVideo(CGroupPin* from, REFERENCE_TIME start)
+    {
+        std::vector<CGroupPin*> pins;
+        for (CSourceStream* stream : m_paStreams) {
+            auto* pin = static_cast<CGroupPin*>(stream);
+            if (pin->IsVideo() && pin->Streaming())
+                pins.push_back(pin);
+        }
+        if (pins.size() < 2)
+            return from->Restart();
+        for (CGroupPin* pin : pins)
+            pin->DeliverBeginFlush();
+        for (CGroupPin* pin : pins)
+            pin->Stop();
+        for (CGroupPin* pin : pins)
+            if (pin != from)
+                pin->JoinSeek(start);
+        for (CGroupPin* pin : pins)
+            pin->DeliverEndFlush();
+        for (CGroupPin* pin : pins)
+            pin->Run();
+        return S_OK;
+    }
 };
+
+HRESULT CGroupPin::ChangeStart()
+{
+    REFERENCE_TIME start;
+    {
+        CAutoLock lock(&m_shared);
+        start = m_rtStart;
+        const bool joined = m_joined && m_joinedAt == start;
+        m_joined = false;
+        if (joined)
+            return S_OK;
+    }
+    if (!m_video)
+        return Restart();
+    return static_cast<CFrontEnd*>(m_pFilter)->RestartVideo(this, start);
+}
 
 CGroupPin::CGroupPin(HRESULT* phr, CFrontEnd* filter, CTimelineImpl* timeline, CTimelineNode* group, LPCWSTR name,
                      REFERENCE_TIME rangeStart, REFERENCE_TIME rangeStop)

@@ -1,6 +1,7 @@
 // The Present frame: the highlight command's state follows the storyboards,
 // the player's position selects the storyboard clip it lies in (its end
 // time included), and the tree's context menus go by node kind.
+#include <presenter/ClipBinView.h>
 #include <presenter/MakeExeWizard.h>
 #include <presenter/PresenterFrame.h>
 #include <presenter/PresenterPanes.h>
@@ -11,6 +12,8 @@
 #include <player/PresenterPlayerView.h>
 
 #include <media/CDShowControl.h>
+
+#include <controls/PlayerMiniDockFrame.h>
 
 #include <shell/settings/ManagerSettings.h>
 
@@ -32,7 +35,7 @@
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
-#include <QSplitter>
+#include <QTest>
 #include <QTimer>
 
 #include <memory>
@@ -248,6 +251,7 @@ TEST_F(PresenterFrameTest, TheMainWindowShowsThePresentMenuAndKeysAsItsDefaultWh
     EXPECT_NE(main.FindMenuItem(ID_APP_EXIT), nullptr);
     // Ctrl+H produces, and the main window's own keys still work.
     EXPECT_EQ(FindAccelerator(main.GetAccelerators(), 'H', FCONTROL), ID_PRODUCE_HIGHLIGHT_VIDEO);
+    EXPECT_EQ(FindAccelerator(main.GetAccelerators(), 'S', FCONTROL | FALT), ID_TOGGLE_SHRINK_TO_FIT);
     EXPECT_EQ(FindAccelerator(main.GetAccelerators(), 'S', FCONTROL), 57603);
     // It is the default menu too: a borrowed menu gives way to it.
     EXPECT_EQ(main.GetDefaultMenu(), IDR_PRESENTER_MENU);
@@ -265,37 +269,132 @@ TEST_F(PresenterFrameTest, TheMainWindowShowsThePresentMenuAndKeysAsItsDefaultWh
     app.m_pMainWnd = nullptr;
 }
 
-TEST_F(PresenterFrameTest, ThePaneSizesAreKeptInTheWindowLayoutAndAZeroKeepsThePanesOwn)
+TEST_F(PresenterFrameTest, ThePaneStatesAreKeptInTheWindowLayoutAndAZeroKeepsThePanesOwn)
 {
     CManagerSettings settings;
-    const auto splitter = [](CPresenterFrame& f, const char* name) {
-        return f.GetWidget()->findChild<QSplitter*>(QString::fromLatin1(name));
-    };
     auto first = std::make_unique<CPresenterFrame>(&m_host, CModeLayout{}, &settings);
     ASSERT_TRUE(first->Create(nullptr, u"", WS_OVERLAPPEDWINDOW, RECT{0, 0, 1000, 700}));
     first->GetWidget()->show();
-    QSplitter* left = splitter(*first, "PresentLeft");
-    QSplitter* row = splitter(*first, "PresentBinRow");
-    QSplitter* right = splitter(*first, "PresentRight");
-    ASSERT_TRUE(left && row && right);
-    const auto total = [](QSplitter* s) { return s->sizes()[0] + s->sizes()[1]; };
-    left->setSizes({total(left) - 210, 210});
-    row->setSizes({total(row) - 330, 330});
-    right->setSizes({total(right) - 250, 250});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(first->GetWidget()));
+    CDockablePane* details = first->GetDetailsBar();
+    CDockablePane* player = first->GetPlayerBar();
+    CDockablePane* storyboard = first->GetStoryboardBar();
+    ASSERT_TRUE(details && player && storyboard);
+    EXPECT_EQ(details->GetDockBarID(), AFX_IDW_DOCKBAR_BOTTOM);
+    EXPECT_EQ(player->GetDockBarID(), AFX_IDW_DOCKBAR_RIGHT);
+    EXPECT_EQ(storyboard->GetDockBarID(), AFX_IDW_DOCKBAR_BOTTOM);
+    details->m_szHorz.cy = 210;
+    player->m_szVert.cx = 330;
+    storyboard->m_szHorz.cy = 250;
     first->SaveLayout();
-    EXPECT_EQ(settings.m_WndPosConfig.m_PresenterDetails.sizeHorzCY, left->sizes()[1]);
-    EXPECT_EQ(settings.m_WndPosConfig.m_PresenterVideoPlayer.sizeVertCX, row->sizes()[1]);
-    EXPECT_EQ(settings.m_WndPosConfig.m_PresenterStoryboard.sizeHorzCY, right->sizes()[1]);
-    const int details = left->sizes()[1], player = row->sizes()[1];
+    const CWndPosConfig& layout = settings.m_WndPosConfig;
+    EXPECT_EQ(layout.m_PresenterDetails.idDockBar, AFX_IDW_DOCKBAR_BOTTOM);
+    EXPECT_EQ(layout.m_PresenterDetails.sizeHorzCY, 210);
+    EXPECT_EQ(layout.m_PresenterVideoPlayer.idDockBar, AFX_IDW_DOCKBAR_RIGHT);
+    EXPECT_EQ(layout.m_PresenterVideoPlayer.sizeVertCX, 330);
+    EXPECT_EQ(layout.m_PresenterStoryboard.idDockBar, AFX_IDW_DOCKBAR_BOTTOM);
+    EXPECT_EQ(layout.m_PresenterStoryboard.sizeHorzCY, 250);
     first.reset();
 
     settings.m_WndPosConfig.m_PresenterStoryboard.sizeHorzCY = 0;
     auto second = std::make_unique<CPresenterFrame>(&m_host, CModeLayout{}, &settings);
     ASSERT_TRUE(second->Create(nullptr, u"", WS_OVERLAPPEDWINDOW, RECT{0, 0, 1000, 700}));
     second->GetWidget()->show();
-    const int storyboard = splitter(*second, "PresentRight")->sizes()[1];
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(second->GetWidget()));
+    const int ownStoryboard = second->GetStoryboardBar()->m_szHorz.cy;
     second->ApplySavedLayout();
-    EXPECT_EQ(splitter(*second, "PresentLeft")->sizes()[1], details);
-    EXPECT_EQ(splitter(*second, "PresentBinRow")->sizes()[1], player);
-    EXPECT_EQ(splitter(*second, "PresentRight")->sizes()[1], storyboard);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return second->GetDetailsBar()->GetWidget()->height() == 210; }, 5000))
+        << second->GetDetailsBar()->GetWidget()->height();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return second->GetPlayerBar()->GetWidget()->width() == 330; }, 5000))
+        << second->GetPlayerBar()->GetWidget()->width();
+    EXPECT_EQ(second->GetStoryboardBar()->m_szHorz.cy, ownStoryboard);
+    EXPECT_EQ(second->GetStoryboardBar()->GetWidget()->height(), ownStoryboard);
+}
+
+TEST_F(PresenterFrameTest, WhenTheFrameGetsLowTheStoryboardsAndTheDetailsGiveWayToTheColumnsAndTheTree)
+{
+    CPresenterFrame& frame = Frame();
+    frame.GetWidget()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.GetWidget()));
+    CDockablePane* storyboard = frame.GetStoryboardBar();
+    CDockablePane* details = frame.GetDetailsBar();
+    storyboard->m_szHorz.cy = 400;
+    details->m_szHorz.cy = 250;
+    frame.RecalcLayout();
+    frame.GetLeftPaneFrame()->RecalcLayout();
+    QWidget* window = frame.GetWidget()->window();
+    window->resize(window->width(), 420);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frame.GetWidget()->height() <= 420; }, 5000));
+    const int height = frame.GetWidget()->height();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return storyboard->GetWidget()->height() <= height - 200; }, 5000));
+    EXPECT_GT(storyboard->GetWidget()->height(), 0);
+    // The tree above the details pane keeps its least height.
+    QWidget* tree = frame.GetSorvaneTree().GetWidget();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tree->height() >= CPresenterLeftPaneFrame::kTreeMinHeight - 10; }, 5000));
+    EXPECT_LE(details->GetWidget()->geometry().bottom(), frame.GetLeftPaneFrame()->GetWidget()->height());
+    EXPECT_LE(tree->mapTo(frame.GetWidget(), QPoint(0, tree->height())).y(),
+              details->GetWidget()->mapTo(frame.GetWidget(), QPoint(0, 0)).y())
+        << "the tree and the details pane do not overlap";
+}
+
+TEST_F(PresenterFrameTest, TheFrameKeepsTheColumnsLeastWidthAndAShrinkFromTheLeftKeepsTheRightEdge)
+{
+    // A child of the main window's page, as in the program.
+    QWidget page;
+    page.resize(1200, 800);
+    CWnd pageWnd;
+    pageWnd.Attach(&page);
+    m_frame = std::make_unique<CPresenterFrame>(&m_host, CModeLayout{});
+    ASSERT_TRUE(m_frame->Create(nullptr, u"", WS_CHILD | WS_VISIBLE, RECT{0, 0, 1000, 700}, &pageWnd));
+    CPresenterFrame& frame = *m_frame;
+    const SIZE least = frame.GetSplitter().GetMinimumSize();
+    frame.MoveWindow(CRect(0, 0, 900, 600));
+    ASSERT_EQ(frame.GetWidget()->width(), 900);
+    // From the right edge: the left edge stays.
+    frame.MoveWindow(CRect(0, 0, 100, 600));
+    EXPECT_EQ(frame.GetWidget()->geometry().left(), 0);
+    EXPECT_GE(frame.GetWidget()->width(), least.cx);
+    const int right = frame.GetWidget()->geometry().left() + frame.GetWidget()->width();
+    // From the left edge: the right edge stays.
+    frame.MoveWindow(CRect(right - 50, 0, right, 600));
+    EXPECT_GE(frame.GetWidget()->width(), least.cx);
+    EXPECT_EQ(frame.GetWidget()->geometry().left() + frame.GetWidget()->width(), right);
+    // Large enough, a size is taken as asked.
+    frame.MoveWindow(CRect(10, 20, 1010, 720));
+    EXPECT_EQ(frame.GetWidget()->geometry(), QRect(10, 20, 1000, 700));
+    m_frame.reset();
+    pageWnd.Detach();
+}
+
+TEST_F(PresenterFrameTest, AFloatingPlayerIsRestoredFloatingInThePlayersSmallFrameAndSavedSo)
+{
+    CManagerSettings settings;
+    CWndPosConfig_Pane& stored = settings.m_WndPosConfig.m_PresenterVideoPlayer;
+    stored.idDockBar = AFX_IDW_DOCKBAR_FLOAT;
+    stored.MRUDockID = AFX_IDW_DOCKBAR_RIGHT;
+    stored.posFloatX = 120;
+    stored.posFloatY = 90;
+    stored.sizeFloatCX = 400;
+    stored.sizeFloatCY = 380;
+    auto frame = std::make_unique<CPresenterFrame>(&m_host, CModeLayout{}, &settings);
+    ASSERT_TRUE(frame->Create(nullptr, u"", WS_OVERLAPPEDWINDOW, RECT{0, 0, 1000, 700}));
+    frame->GetWidget()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame->GetWidget()));
+    frame->ApplySavedLayout();
+    CDockablePane* player = frame->GetPlayerBar();
+    ASSERT_TRUE(player);
+    ASSERT_TRUE(player->IsFloating());
+    EXPECT_NE(dynamic_cast<CPlayerMiniDockFrameWnd*>(player->GetFloatingFrame()), nullptr);
+    // The bin has the column to itself.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return frame->GetClipBinView()->width() == frame->GetRightPaneFrame()->GetWidget()->width(); }, 5000))
+        << frame->GetClipBinView()->width();
+    stored = CWndPosConfig_Pane{};
+    frame->SaveLayout();
+    EXPECT_EQ(stored.idDockBar, AFX_IDW_DOCKBAR_FLOAT);
+    EXPECT_EQ(stored.MRUDockID, AFX_IDW_DOCKBAR_RIGHT);
+    // Docked again, it is back at the right.
+    player->ToggleDocking();
+    EXPECT_EQ(player->GetDockBarID(), AFX_IDW_DOCKBAR_RIGHT);
+    frame.reset();
 }

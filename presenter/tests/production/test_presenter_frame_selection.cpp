@@ -17,7 +17,6 @@
 #include <QApplication>
 #include <QImage>
 #include <QListView>
-#include <QSplitter>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -117,8 +116,10 @@ TEST_F(PresenterFrameSides, SizesAppliedWhileHiddenReachThePanesOnTheFirstShowAn
     CManagerSettings settings;
     settings.m_WndPosConfig.m_PresenterVideoPlayer.sizeVertCX = 470;
     CPresenterFrame& frame = Frame(&settings);
-    QSplitter* row = frame.GetWidget()->findChild<QSplitter*>(QStringLiteral("PresentBinRow"));
-    ASSERT_TRUE(row);
+    CDockablePane* player = frame.GetPlayerBar();
+    ASSERT_TRUE(player && player->GetWidget());
+    QWidget* bin = frame.GetClipBinView();
+    ASSERT_TRUE(bin);
     // As the program does it: before the frame has ever been shown.
     frame.ApplySavedLayout();
     // A layout saved before the first show keeps what was stored.
@@ -127,13 +128,22 @@ TEST_F(PresenterFrameSides, SizesAppliedWhileHiddenReachThePanesOnTheFirstShowAn
     frame.ShowWindow(SW_SHOW);
     frame.GetWidget()->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.GetWidget()));
-    QTRY_COMPARE_WITH_TIMEOUT(row->sizes().value(1), 470, 5000);
-    EXPECT_GT(row->sizes()[0], 150) << "the clip bin beside the player";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return player->GetWidget()->width() == 470; }, 5000))
+        << player->GetWidget()->width();
+    EXPECT_GT(bin->width(), 150) << "the clip bin beside the player";
+    EXPECT_LE(bin->mapTo(frame.GetWidget(), QPoint(bin->width(), 0)).x(),
+              player->GetWidget()->mapTo(frame.GetWidget(), QPoint(0, 0)).x())
+        << "the bin and the player do not overlap";
 
-    // A stored player wider than the row leaves the bin its 150 pixels.
+    // A stored player wider than the column leaves the bin its 150 pixels.
     settings.m_WndPosConfig.m_PresenterVideoPlayer.sizeVertCX = 5000;
     frame.ApplySavedLayout();
-    EXPECT_EQ(row->sizes()[0], 150);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bin->width() == 150; }, 5000)) << bin->width();
+
+    // So does a narrower frame: the player gives way, not the bin.
+    frame.GetWidget()->resize(frame.GetWidget()->width() - 200, frame.GetWidget()->height());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bin->width() == 150; }, 5000)) << bin->width();
+    EXPECT_GT(player->GetWidget()->width(), 0);
 }
 
 } // namespace

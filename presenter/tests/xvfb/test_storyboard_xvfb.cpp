@@ -29,6 +29,10 @@
 #include <QSize>
 #include <QThread>
 
+#include <cstdio>
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -38,20 +42,129 @@ using tavex::testing::XDisplay;
 const QString kTitle = QStringLiteral("Example Project - Tavex Manager");
 
 // Places in the main window's client area (1270 x 960, the Present mode):
-// the mode tab, the clip bin's rows (its video clips' group first, then
-// the title clips', then the graphs'), the storyboard tabs and the strip's
-// slots and gaps.
+// the mode tab and the clip bin's rows (its video clips' group first, then
+// the title clips', then the graphs'). The storyboards' tabs, slots and gaps
+// are found on the screen (StripPlaces).
 const QPoint kPresentTab(30, 200);
 const QPoint kBinVideo(273, 168), kBinGraph(280, 239), kBinEmpty(500, 450);
-const QPoint kFirstTab(280, 821), kSecondTab(368, 821), kBlankTab(334, 821);
-constexpr int kSlotY = 866, kGapY = 860;
-constexpr int SlotX(int slot)
+
+// The storyboard pane as the screen shows it, in client coordinates: the
+// left edge of its pane, the slots' row, pitch and size, the tabs' row.
+struct StripPlaces {
+    int left = -1;
+    int slot0 = 0, pitch = 0, slotWidth = 0, slotTop = 0, slotBottom = 0;
+    int tabY = 0;
+    bool Found() const { return left >= 0 && pitch > 0; }
+    int SlotY() const { return (slotTop + slotBottom) / 2; }
+    int SlotX(int slot) const { return slot0 + slotWidth / 2 + slot * pitch; }
+    QPoint Slot(int slot) const { return QPoint(SlotX(slot), SlotY()); }
+    // A gap's icon sits halfway between two slots, a little above their middle.
+    QPoint Gap(int gap) const { return QPoint(SlotX(gap) - pitch / 2, SlotY() - 5); }
+    // The tabs by their texts' widths: "Highlights", the blank tab while it is
+    // the second, and "Findings" once named.
+    QPoint FirstTab() const { return QPoint(left + 47, tabY); }
+    QPoint BlankTab() const { return QPoint(left + 102, tabY); }
+    QPoint SecondTab() const { return QPoint(left + 136, tabY); }
+};
+
+bool IsWhite(QRgb c)
 {
-    return 315 + slot * 114;
+    return c == qRgb(255, 255, 255);
 }
-constexpr int GapX(int gap)
+
+// The strip's blue: its background, gaps and the pane's edge.
+bool IsStripBlue(QRgb c)
 {
-    return 257 + gap * 114;
+    return qBlue(c) - qRed(c) >= 60 && qGreen(c) - qRed(c) >= 30;
+}
+
+bool IsBorderGrey(QRgb c)
+{
+    return qRed(c) == qGreen(c) && qGreen(c) == qBlue(c) && qRed(c) < 200;
+}
+
+// The white runs (x, width) of a screen row at least `least` wide.
+std::vector<std::pair<int, int>> WhiteRuns(const QImage& screen, int y, int from, int to, int least)
+{
+    std::vector<std::pair<int, int>> runs;
+    for (int x = from; x < to; ++x) {
+        if (!IsWhite(screen.pixel(x, y)))
+            continue;
+        const int start = x;
+        while (x < to && IsWhite(screen.pixel(x, y)))
+            ++x;
+        if (x - start >= least)
+            runs.emplace_back(start, x - start);
+    }
+    return runs;
+}
+
+// The empty slots of the strip: a row of at least four white runs of one
+// width at one pitch, in the window's lower half.
+StripPlaces FindStrip(const QImage& screen, const QRect& client)
+{
+    StripPlaces places;
+    const auto slotRow = [&](int y, std::vector<std::pair<int, int>>& runs) {
+        runs = WhiteRuns(screen, y, client.left(), client.right(), 30);
+        if (runs.size() < 4)
+            return false;
+        const int pitch = runs[1].first - runs[0].first;
+        for (size_t i = 1; i < 4; ++i)
+            if (runs[i].second != runs[0].second || runs[i].first - runs[i - 1].first != pitch)
+                return false;
+        return runs[0].second < 150 && pitch > runs[0].second;
+    };
+    std::vector<std::pair<int, int>> runs;
+    int top = -1, bottom = -1;
+    for (int y = client.top() + client.height() / 2; y < client.bottom(); ++y) {
+        if (slotRow(y, runs)) {
+            if (top < 0)
+                top = y;
+            bottom = y;
+        } else if (top >= 0) {
+            break;
+        }
+    }
+    if (top < 0)
+        return places;
+    const int y = (top + bottom) / 2;
+    slotRow(y, runs);
+    int left = -1;
+    for (int x = client.left(); x < runs[0].first && left < 0; ++x)
+        if (IsStripBlue(screen.pixel(x, y)))
+            left = x;
+    if (left < 0)
+        return places;
+    places.pitch = runs[1].first - runs[0].first;
+    places.slotWidth = runs[0].second;
+    // The first empty slot may follow filled ones; the first slot lies less
+    // than a pitch from the pane's edge.
+    places.slot0 = runs[0].first - (runs[0].first - left) / places.pitch * places.pitch;
+    const int middle = runs[0].first + runs[0].second / 2;
+    places.slotTop = top;
+    while (places.slotTop > client.top() && IsWhite(screen.pixel(middle, places.slotTop - 1)))
+        --places.slotTop;
+    places.slotBottom = bottom;
+    while (places.slotBottom < client.bottom() && IsWhite(screen.pixel(middle, places.slotBottom + 1)))
+        ++places.slotBottom;
+    // Above the slots: the strip's blue, then the tabs up to their border.
+    const int column = left + 7;
+    int stripTop = places.slotTop;
+    while (stripTop > client.top() && !IsStripBlue(screen.pixel(column, stripTop)))
+        --stripTop;
+    while (stripTop > client.top() && IsStripBlue(screen.pixel(column, stripTop - 1)))
+        --stripTop;
+    int tabTop = stripTop - 1;
+    while (tabTop > client.top() && !IsBorderGrey(screen.pixel(column, tabTop)))
+        --tabTop;
+    places.tabY = (tabTop + stripTop) / 2;
+    // In client coordinates.
+    places.left = left - client.left();
+    places.slot0 -= client.left();
+    places.slotTop -= client.top();
+    places.slotBottom -= client.top();
+    places.tabY -= client.top();
+    return places;
 }
 
 class StoryboardXvfb : public ::testing::Test
@@ -144,40 +257,44 @@ protected:
         Tool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), m_window});
         Tool(QStringList{QStringLiteral("key"), QStringLiteral("--clearmodifiers")} + keys);
     }
-    // Pressed, moved in steps as a hand moves, held a moment, released.
-    void Drag(QPoint from, QPoint to)
+    void Drag(QPoint from, QPoint to) { m_display.Drag(m_window, from, to); }
+    // The screen as it is now.
+    QImage Screen(const QString& name)
     {
-        MoveTo(from);
-        Tool({QStringLiteral("mousedown"), QStringLiteral("1")});
-        for (int step = 1; step <= 12; ++step) {
-            MoveTo(from + (to - from) * step / 12);
-            QThread::msleep(60);
-        }
-        // Shorter than the hover that switches a storyboard tab.
-        QThread::msleep(300);
-        Tool({QStringLiteral("mouseup"), QStringLiteral("1")});
+        const QString path = tavex::testing::Home() + QStringLiteral("/.") + name + QStringLiteral(".png");
+        if (!m_display.Grab(path))
+            return {};
+        const QImage screen(path);
+        QFile::remove(path);
+        return screen;
+    }
+    // The Present mode shown: where its storyboard pane's parts are.
+    void FindStripPlaces()
+    {
+        MoveTo(kBinEmpty);
+        m_display.WaitForStillScreen();
+        const QImage screen = Screen(QStringLiteral("places"));
+        ASSERT_FALSE(screen.isNull());
+        m_strip = FindStrip(screen, QRect(Origin(), QSize(1270, 960)));
+        ASSERT_TRUE(m_strip.Found()) << "the storyboard strip's empty slots on the screen";
+        std::printf("strip: pane left %d, slot 0 at %d, pitch %d, slots %d-%d, tabs at y %d\n", m_strip.left,
+                    m_strip.slot0, m_strip.pitch, m_strip.slotTop, m_strip.slotBottom, m_strip.tabY);
     }
     // The picture of a gap's icon on the screen.
     QImage GapPicture(int gap)
     {
         MoveTo(kBinEmpty);
         m_display.WaitForStillScreen();
-        const QString path = tavex::testing::Home() + QStringLiteral("/.gap.png");
-        if (!m_display.Grab(path))
-            return {};
-        const QImage screen(path);
-        QFile::remove(path);
-        return screen.copy(QRect(Origin() + QPoint(GapX(gap) - 10, kGapY - 8), QSize(20, 16)));
+        const QImage screen = Screen(QStringLiteral("gap"));
+        return screen.copy(QRect(Origin() + m_strip.Gap(gap) - QPoint(10, 8), QSize(20, 16)));
     }
     // A balloon's pale yellow over the storyboards' tabs and strip.
     bool BalloonShown()
     {
-        const QString path = tavex::testing::Home() + QStringLiteral("/.balloon.png");
-        if (!m_display.Grab(path))
+        const QImage screen = Screen(QStringLiteral("balloon"));
+        if (screen.isNull())
             return false;
-        const QImage screen(path);
-        QFile::remove(path);
-        const QRect band(Origin() + QPoint(230, 700), QSize(1030, 200));
+        const QRect band(Origin() + QPoint(m_strip.left, m_strip.tabY - 120), QSize(1030, 200));
         int yellow = 0;
         for (int y = band.top(); y <= band.bottom(); y += 2)
             for (int x = band.left(); x <= band.right(); x += 2) {
@@ -212,16 +329,15 @@ protected:
         EXPECT_EQ(m_program.state(), QProcess::Running)
             << "exit code " << m_program.exitCode() << ": " << m_program.readAllStandardError().toStdString();
         m_display.WaitForStillScreen();
-        const QString path = tavex::testing::Home() + QStringLiteral("/.strip.png");
-        if (!m_display.Grab(path))
+        const QImage screen = Screen(QStringLiteral("strip"));
+        if (screen.isNull())
             return -1;
-        const QImage screen(path);
-        QFile::remove(path);
         const QPoint origin = Origin();
         int filled = 0;
         for (int slot = 0; slot < 8; ++slot) {
             int other = 0;
-            const QRect inside(origin + QPoint(SlotX(slot) - 25, kSlotY - 18), QSize(50, 36));
+            const QRect inside(origin + QPoint(m_strip.SlotX(slot) - m_strip.slotWidth / 2 + 3, m_strip.slotTop + 3),
+                               QSize(m_strip.slotWidth - 6, m_strip.slotBottom - m_strip.slotTop - 5));
             for (int y = inside.top(); y <= inside.bottom(); ++y)
                 for (int x = inside.left(); x <= inside.right(); ++x)
                     other += screen.pixel(x, y) != qRgb(255, 255, 255);
@@ -249,6 +365,7 @@ protected:
     QProcess m_program;
     QString m_window;
     QString m_project;
+    StripPlaces m_strip;
 };
 
 void PrintTo(const QStringList& list, std::ostream* os)
@@ -300,21 +417,22 @@ TEST_F(StoryboardXvfb, ClipsDroppedFromTheBinAndAClickedGapAreThereAfterSaveExit
     ASSERT_NO_FATAL_FAILURE(StartProgram());
     Click(kPresentTab);
     Shot(QStringLiteral("bin-xvfb-1-present"));
+    ASSERT_NO_FATAL_FAILURE(FindStripPlaces());
     // The example's storyboard: its title, then the first recording.
     EXPECT_EQ(FilledSlots(), 2) << "the example's storyboard on the strip";
 
     // The storyboard's video clip dropped on the bin: a video clip of the
     // project, the first row of the bin.
-    Drag(QPoint(SlotX(1), kSlotY), kBinEmpty);
+    Drag(m_strip.Slot(1), kBinEmpty);
     Shot(QStringLiteral("bin-xvfb-2-video-clip-in-bin"));
 
     // The blank tab makes a second storyboard and opens its name for typing.
     XDisplay::WaitFor([this] { return !BalloonShown(); }, 20000);
-    Click(kBlankTab);
+    Click(m_strip.BlankTab());
     Shot(QStringLiteral("bin-xvfb-3-new-storyboard"));
     // Clicked into first: the edit does not always keep the keyboard focus
     // it opens with in a real window.
-    Click(kSecondTab);
+    Click(m_strip.SecondTab());
     Keys({QStringLiteral("ctrl+a")});
     Tool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("Findings")});
     Keys({QStringLiteral("Return")});
@@ -322,22 +440,22 @@ TEST_F(StoryboardXvfb, ClipsDroppedFromTheBinAndAClickedGapAreThereAfterSaveExit
 
     // On the first storyboard's strip: the video clip after the recording,
     // the graph after it.
-    Click(kFirstTab);
+    Click(m_strip.FirstTab());
     ASSERT_EQ(FilledSlots(), 2) << "the first storyboard again";
-    DragPastBalloon(kBinVideo, QPoint(SlotX(2), kSlotY));
-    DragPastBalloon(kBinGraph, QPoint(SlotX(3), kSlotY));
+    DragPastBalloon(kBinVideo, m_strip.Slot(2));
+    DragPastBalloon(kBinGraph, m_strip.Slot(3));
     EXPECT_EQ(FilledSlots(), 4);
     Shot(QStringLiteral("bin-xvfb-4-dropped-on-strip"));
 
     // Both onto the second storyboard's tab: appended there.
-    DragPastBalloon(kBinVideo, kSecondTab);
-    DragPastBalloon(kBinGraph, kSecondTab);
+    DragPastBalloon(kBinVideo, m_strip.SecondTab());
+    DragPastBalloon(kBinGraph, m_strip.SecondTab());
     XDisplay::WaitFor([this] { return !BalloonShown(); }, 20000);
-    Click(kSecondTab);
+    Click(m_strip.SecondTab());
     EXPECT_EQ(FilledSlots(), 2) << "the second storyboard holds both";
     Shot(QStringLiteral("bin-xvfb-5-dropped-on-tab"));
     // The gap before its first clip: the fade-in.
-    Click(QPoint(GapX(0), kGapY));
+    Click(m_strip.Gap(0));
     Shot(QStringLiteral("bin-xvfb-6-fade-in-clicked"));
 
     const QString file = m_project + QStringLiteral("/Example Project.ssc");
@@ -363,11 +481,14 @@ TEST_F(StoryboardXvfb, ClipsDroppedFromTheBinAndAClickedGapAreThereAfterSaveExit
     // Restarted: the strips as they were left.
     ASSERT_NO_FATAL_FAILURE(StartProgram());
     Click(kPresentTab);
-    Click(kFirstTab);
+    const StripPlaces firstRun = m_strip;
+    ASSERT_NO_FATAL_FAILURE(FindStripPlaces());
+    EXPECT_EQ(m_strip.SlotY(), firstRun.SlotY()) << "the storyboard pane keeps its height over a restart";
+    Click(m_strip.FirstTab());
     EXPECT_EQ(FilledSlots(), 4);
     const QImage fadeOff = GapPicture(0), transitionOff = GapPicture(1);
     Shot(QStringLiteral("bin-xvfb-7-restarted-first"));
-    Click(kSecondTab);
+    Click(m_strip.SecondTab());
     EXPECT_EQ(FilledSlots(), 2);
     EXPECT_NE(GapPicture(0), fadeOff) << "the clicked fade-in shows on";
     EXPECT_EQ(GapPicture(1), transitionOff) << "its transition stays off";
