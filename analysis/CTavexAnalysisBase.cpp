@@ -345,6 +345,11 @@ void CTavexAnalysisBase::RecycleValue(VARIANT& value)
         value.parray = nullptr;
         return;
     }
+    // A plain number holds nothing to free: most tasks give one.
+    if (value.vt == VT_R8 || value.vt == VT_EMPTY) {
+        value.vt = VT_EMPTY;
+        return;
+    }
     VariantClear(&value);
 }
 
