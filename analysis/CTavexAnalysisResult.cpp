@@ -342,6 +342,9 @@ bool CTavexAnalysisResult::CRowIndex::Add(int taskID, std::size_t row)
 
 const std::size_t* CTavexAnalysisResult::CRowIndex::Find(int taskID) const
 {
+    // Rows come in task order, so a new row's id lies past the last one.
+    if (m_rows.empty() || m_rows.back().first < taskID)
+        return nullptr;
     auto at = std::lower_bound(m_rows.begin(), m_rows.end(), taskID,
                                [](const std::pair<int, std::size_t>& entry, int id) { return entry.first < id; });
     return at != m_rows.end() && at->first == taskID ? &at->second : nullptr;
