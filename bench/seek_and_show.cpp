@@ -5,7 +5,8 @@
 //           mostly still with typing and a moving window (our encoder and
 //           AVI writer; ffmpeg has no QVXC encoder);
 //   camera  320x240 at 15 frames a second, a key frame every 50 frames,
-//           with sound (MPEG-4 by ffmpeg);
+//           with sound, as the recorder writes it: Windows Media video and
+//           audio through our ASF writer, over moving colour bars;
 //   heavy   1280x720 MPEG-4 at 30 frames a second, a key frame every 10 s,
 //           moving content;
 //   small   80x48 MPEG-4 at 30 frames a second, a key frame every 10 s,
@@ -34,6 +35,7 @@
 
 #include <platform/dshow/DShow.h>
 #include <platform/dshow/ffmpeg/SystemFilters.h>
+#include <platform/wmf/Wmf.h>
 
 #include <platform/com/ComPtr.h>
 #include <platform/com/ComRuntime.h>
@@ -45,6 +47,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -120,6 +123,102 @@ QString ScreenRecording(const Case& c, const QString& file)
     return tavex::avigen::WriteAvi(file, {video}) ? file : QString();
 }
 
+// The camera's profile: WMV2 video at the case's size and rate with its
+// key-frame spacing, and WMA sound, as a recorder's camera profile has.
+QString CameraProfile(const Case& c)
+{
+    const qint64 frame = kSeekSecond / c.fps;
+    return QStringLiteral(R"(<profile version="458752" name="Camera">
+  <streamconfig majortype="{73647561-0000-0010-8000-00AA00389B71}" streamnumber="1" streamname="Audio Stream" bitrate="64000">
+    <wmmediatype subtype="{00000161-0000-0010-8000-00AA00389B71}" bfixedsizesamples="1" btemporalcompression="0" lsamplesize="2973">
+      <waveformatex wFormatTag="353" nChannels="2" nSamplesPerSec="44100" nAvgBytesPerSec="8000" nBlockAlign="2973"
+                    wBitsPerSample="16" codecdata=""/>
+    </wmmediatype>
+  </streamconfig>
+  <streamconfig majortype="{73646976-0000-0010-8000-00AA00389B71}" streamnumber="2" streamname="Video Stream" bitrate="600000">
+    <videomediaprops maxkeyframespacing="%1" quality="75"/>
+    <wmmediatype subtype="{32564D57-0000-0010-8000-00AA00389B71}" bfixedsizesamples="0" btemporalcompression="1" lsamplesize="0">
+      <videoinfoheader dwbitrate="600000" avgtimeperframe="%2">
+        <bitmapinfoheader biwidth="%3" biheight="%4" biplanes="1" bibitcount="24" bicompression="WMV2"/>
+      </videoinfoheader>
+    </wmmediatype>
+  </streamconfig>
+</profile>)")
+        .arg(kSeekSecond * c.keyInterval / c.fps)
+        .arg(frame)
+        .arg(c.width)
+        .arg(c.height);
+}
+
+HRESULT WriteBytes(IWMWriter* writer, DWORD input, QWORD time, const BYTE* data, DWORD size)
+{
+    CComPtr<INSSBuffer> sample;
+    HRESULT hr = writer->AllocateSample(size, &sample);
+    BYTE* buffer = nullptr;
+    if (SUCCEEDED(hr))
+        hr = sample->GetBuffer(&buffer);
+    if (FAILED(hr))
+        return hr;
+    std::memcpy(buffer, data, size);
+    sample->SetLength(size);
+    return writer->WriteSample(input, time, 0, sample);
+}
+
+// The camera through our writer: bottom-up RGB24 colour bars moving two
+// pixels a frame under the number, and a 440 Hz tone in 44.1 kHz stereo.
+QString CameraRecording(const Case& c, const QString& avi)
+{
+    const QString file = avi.left(avi.lastIndexOf(QLatin1Char('.'))) + QStringLiteral(".wmv");
+    CComPtr<IWMProfileManager> manager;
+    CComPtr<IWMProfile> profile;
+    CComPtr<IWMWriter> writer;
+    const QString text = CameraProfile(c);
+    if (FAILED(WMCreateProfileManager(&manager)) ||
+        FAILED(manager->LoadProfileByData(reinterpret_cast<LPCWSTR>(text.utf16()), &profile)) ||
+        FAILED(WMCreateWriter(nullptr, &writer)) || FAILED(writer->SetProfile(profile)) ||
+        FAILED(writer->SetOutputFilename(reinterpret_cast<LPCWSTR>(file.utf16()))) || FAILED(writer->BeginWriting()))
+        return QString();
+    const std::size_t stride = std::size_t(c.width) * 3, bars = std::size_t(c.width) * 2;
+    std::vector<BYTE> pattern(bars * 3);
+    for (std::size_t x = 0; x < bars; ++x) {
+        const std::size_t bar = x * 16 / bars;
+        BYTE* p = pattern.data() + x * 3;
+        p[0] = bar & 1 ? 0xC0 : 0x30;
+        p[1] = bar & 2 ? 0xC0 : 0x30;
+        p[2] = bar & 4 ? 0xC0 : 0x30;
+    }
+    std::vector<BYTE> image(stride * std::size_t(c.height));
+    const int sampleRate = 44100, perFrame = sampleRate / c.fps;
+    std::vector<std::int16_t> sound(std::size_t(perFrame) * 2);
+    HRESULT hr = S_OK;
+    for (int n = 0; n < c.Frames() && SUCCEEDED(hr); ++n) {
+        const std::size_t shift = std::size_t(n) * 2 % bars;
+        for (int y = 0; y < c.height; ++y) {
+            BYTE* row = image.data() + stride * std::size_t(y);
+            for (std::size_t x = 0; x < std::size_t(c.width); ++x)
+                std::memcpy(row + x * 3, pattern.data() + (x + shift + std::size_t(y)) % bars * 3, 3);
+        }
+        for (int i = 0; i < kBits; ++i) {
+            const BYTE value = (n >> i) & 1 ? 0xFF : 0x00;
+            for (int y = i / 10 * c.block; y < (i / 10 + 1) * c.block; ++y)
+                std::memset(image.data() + stride * std::size_t(c.height - 1 - y) + std::size_t(i % 10 * c.block) * 3,
+                            value, std::size_t(c.block) * 3);
+        }
+        const QWORD time = QWORD(FrameTime(n, c.fps));
+        for (int i = 0; i < perFrame; ++i) {
+            const double t = double(std::int64_t(n) * perFrame + i) / sampleRate;
+            sound[std::size_t(i) * 2] = sound[std::size_t(i) * 2 + 1] =
+                static_cast<std::int16_t>(8000 * std::sin(2 * 3.14159265358979 * 440 * t));
+        }
+        hr = WriteBytes(writer, 0, time, reinterpret_cast<const BYTE*>(sound.data()), DWORD(sound.size() * 2));
+        if (SUCCEEDED(hr))
+            hr = WriteBytes(writer, 1, time, image.data(), DWORD(image.size()));
+    }
+    if (FAILED(writer->EndWriting()) || FAILED(hr))
+        return QString();
+    return file;
+}
+
 // Our QVXC decoder in a plain loop over the file's packets, opened once:
 // from the key frame before the target, each frame onto the last picture.
 class QvxcSeeks
@@ -174,8 +273,12 @@ private:
 // Each iteration seeks the engine and the direct loops to the 50 targets.
 void SeekAndShow(benchmark::State& state, const Case& c)
 {
-    const SeekRecording recording(c, c.direct == Direct::Qvxc ? SeekRecording::Maker(ScreenRecording)
-                                                              : SeekRecording::Maker());
+    SeekRecording::Maker make;
+    if (c.direct == Direct::Qvxc)
+        make = ScreenRecording;
+    else if (&c == &kCamera)
+        make = CameraRecording;
+    const SeekRecording recording(c, make);
     if (recording.Path().isEmpty()) {
         state.SkipWithError("the recording could not be made (is ffmpeg installed?)");
         return;

@@ -142,7 +142,8 @@ double Percentile(std::vector<double> v, double p)
 // the stream's time base.
 std::int64_t SeekToKeyFrame(AVFormatContext* format, int stream, int n, int fps)
 {
-    const int64_t pts = av_rescale_q(n, AVRational{1, fps}, format->streams[stream]->time_base);
+    // Rounded down as writers store times in a coarser base (milliseconds).
+    const int64_t pts = av_rescale_q_rnd(n, AVRational{1, fps}, format->streams[stream]->time_base, AV_ROUND_DOWN);
     if (av_seek_frame(format, stream, pts, AVSEEK_FLAG_BACKWARD) < 0)
         std::abort();
     return pts;

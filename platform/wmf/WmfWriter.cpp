@@ -15,6 +15,13 @@ namespace {
 
 constexpr AVRational kUnits{1, 10000000};
 
+// The file keeps milliseconds: a sample's time is rounded down, so that a
+// reader asked for the time it was written at finds it, not the one before.
+int64_t ToStreamTime(int64_t time, AVRational from, AVRational to)
+{
+    return av_rescale_q_rnd(time, from, to, static_cast<AVRounding>(AV_ROUND_DOWN | AV_ROUND_PASS_MINMAX));
+}
+
 // The header's own names for the muxer's content description.
 const char* MetadataKey(const std::u16string& name)
 {
@@ -378,7 +385,7 @@ private:
             std::memcpy(packet->data, data, length);
         AVStream* st = m_output->streams[index];
         packet->stream_index = static_cast<int>(index);
-        packet->pts = packet->dts = av_rescale_q(static_cast<int64_t>(time), kUnits, st->time_base);
+        packet->pts = packet->dts = ToStreamTime(static_cast<int64_t>(time), kUnits, st->time_base);
         packet->duration = av_rescale_q(static_cast<int64_t>(duration), kUnits, st->time_base);
         if (flags & WM_SF_CLEANPOINT)
             packet->flags |= AV_PKT_FLAG_KEY;
@@ -391,7 +398,10 @@ private:
     {
         AVStream* st = m_output->streams[index];
         packet->stream_index = index;
-        av_packet_rescale_ts(packet, base, st->time_base);
+        packet->pts = ToStreamTime(packet->pts, base, st->time_base);
+        packet->dts = ToStreamTime(packet->dts, base, st->time_base);
+        if (packet->duration > 0)
+            packet->duration = av_rescale_q(packet->duration, base, st->time_base);
         if (packet->dts == AV_NOPTS_VALUE)
             packet->dts = packet->pts;
         return av_interleaved_write_frame(m_output, packet) < 0 ? NS_E_INVALID_DATA : S_OK;

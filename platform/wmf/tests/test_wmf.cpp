@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstring>
 #include <condition_variable>
 #include <mutex>
 #include <vector>
@@ -287,4 +289,59 @@ TEST_F(WmfTest, TheWriterCopiesSamplesAndRefusesOnlyWhatItCannotWrite)
     WMT_ATTR_DATATYPE type = WMT_TYPE_DWORD;
     EXPECT_EQ(copiedHeader->GetAttributeByName(&stream, u"Title", &type, nullptr, &length), S_OK);
     readBack->Close();
+}
+
+// Frames at 15 a second fall between the file's milliseconds: each must read
+// back at or just before the time it was written at, so that a seek to that
+// time shows it rather than the frame before.
+TEST(WmfWriter, FramesBetweenMillisecondsReadBackNoLaterThanWritten)
+{
+    const QString file = tavex::testing::Home() + QStringLiteral("/fifteen.wmv");
+    const QString text = QStringLiteral(R"(<profile version="458752" name="Fifteen">
+  <streamconfig majortype="{73646976-0000-0010-8000-00AA00389B71}" streamnumber="1" streamname="Video Stream" bitrate="200000">
+    <wmmediatype subtype="{32564D57-0000-0010-8000-00AA00389B71}" bfixedsizesamples="0" btemporalcompression="1" lsamplesize="0">
+      <videoinfoheader dwbitrate="200000" avgtimeperframe="666666">
+        <bitmapinfoheader biwidth="16" biheight="16" biplanes="1" bibitcount="24" bicompression="WMV2"/>
+      </videoinfoheader>
+    </wmmediatype>
+  </streamconfig>
+</profile>)");
+    CComPtr<IWMProfileManager> manager;
+    ASSERT_EQ(WMCreateProfileManager(&manager), S_OK);
+    CComPtr<IWMProfile> profile;
+    ASSERT_EQ(manager->LoadProfileByData(W(text), &profile), S_OK);
+    CComPtr<IWMWriter> writer;
+    ASSERT_EQ(WMCreateWriter(nullptr, &writer), S_OK);
+    ASSERT_EQ(writer->SetProfile(profile), S_OK);
+    ASSERT_EQ(writer->SetOutputFilename(W(file)), S_OK);
+    ASSERT_EQ(writer->BeginWriting(), S_OK);
+    std::vector<QWORD> written;
+    for (int n = 0; n < 30; ++n) {
+        CComPtr<INSSBuffer> sample;
+        ASSERT_EQ(writer->AllocateSample(16 * 16 * 3, &sample), S_OK);
+        BYTE* data = nullptr;
+        ASSERT_EQ(sample->GetBuffer(&data), S_OK);
+        std::memset(data, n * 8, 16 * 16 * 3);
+        written.push_back(static_cast<QWORD>(std::llround(n * 1e7 / 15)));
+        ASSERT_EQ(writer->WriteSample(0, written.back(), 0, sample), S_OK);
+    }
+    ASSERT_EQ(writer->EndWriting(), S_OK);
+
+    Callback callback;
+    CComPtr<IWMReader> reader;
+    ASSERT_EQ(WMCreateReader(nullptr, 0, &reader), S_OK);
+    ASSERT_EQ(reader->Open(W(file), &callback, nullptr), S_OK);
+    ASSERT_EQ(callback.WaitFor(WMT_OPENED), S_OK);
+    CComQIPtr<IWMReaderAdvanced> advanced(reader.p);
+    ASSERT_EQ(advanced->SetUserProvidedClock(TRUE), S_OK);
+    ASSERT_EQ(advanced->SetReceiveStreamSamples(1, TRUE), S_OK);
+    ASSERT_EQ(reader->Start(0, 0, 1.0f, nullptr), S_OK);
+    ASSERT_EQ(advanced->DeliverTime(100000000), S_OK);
+    ASSERT_EQ(callback.WaitFor(WMT_EOF), S_OK);
+    reader->Close();
+    ASSERT_EQ(callback.samples.size(), written.size());
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        EXPECT_LE(callback.samples[i].time, written[i]) << "frame " << i;
+        EXPECT_GT(callback.samples[i].time + 10000, written[i]) << "frame " << i;
+    }
 }
