@@ -489,7 +489,9 @@ TEST_F(FirstSession, FromANewProjectThroughImportAndConfigurationToARestart)
                 const QImage screen = m_driver.Screen();
                 marks = MarkerMarks(screen, *playerAt);
                 playhead = tavex::e2e::PlayheadOnStrip(screen, *playerAt);
-                return marks.size() == markTimes.size() + 1 && playhead == pausedPlayhead;
+                // Within two pixels: the thumb's outline may shift by one as
+                // the strip repaints around the new mark; a frame is about nine.
+                return marks.size() == markTimes.size() + 1 && playhead && std::abs(*playhead - *pausedPlayhead) <= 2;
             },
             15000);
         ASSERT_EQ(marks.size(), markTimes.size() + 1) << "a new marker mark";
