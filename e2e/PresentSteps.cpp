@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <set>
 
@@ -431,6 +432,33 @@ void PlayHighlightVideo(SessionDriver& driver, const HighlightVideo& video, cons
     driver.Keys(player, {QStringLiteral("alt+F4")});
     EXPECT_TRUE(driver.Gone(name));
     EXPECT_TRUE(play.waitForFinished(30000)) << "TavexPlay ends with its window";
+}
+
+std::function<int(const QImage& screen, const QRect& window)> ClipFrameReader(const HighlightVideo& video,
+                                                                              const QString& screenVideo)
+{
+    struct Frames {
+        tavex::testing::ScreenFrames produced, recording;
+        std::optional<QPoint> titleIn; // the video's corner from the window's
+        QPoint clipAt;
+    };
+    auto frames = std::make_shared<Frames>();
+    frames->clipAt = video.clipAt;
+    QString error;
+    if (!frames->produced.Load(video.path, video.size.width(), video.size.height(), error) ||
+        !frames->recording.Load(screenVideo, kScreenWidth, kScreenHeight, error)) {
+        ADD_FAILURE() << "the frames of " << video.path.toStdString() << ": " << error.toStdString();
+        return [](const QImage&, const QRect&) { return -1; };
+    }
+    return [frames](const QImage& screen, const QRect& window) {
+        const QRect inside = window.intersected(screen.rect());
+        if (!frames->titleIn) {
+            if (const auto found = frames->produced.Locate(screen.copy(inside), 0, 0))
+                frames->titleIn = *found + inside.topLeft() - window.topLeft();
+            return -1;
+        }
+        return frames->recording.Identify(screen, window.topLeft() + *frames->titleIn + frames->clipAt);
+    };
 }
 
 } // namespace tavex::e2e

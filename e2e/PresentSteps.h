@@ -6,9 +6,13 @@
 
 #include <e2e/SessionDriver.h>
 
+#include <QImage>
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QString>
+
+#include <functional>
 
 namespace tavex::e2e {
 
@@ -30,5 +34,13 @@ void ProduceHighlightVideo(SessionDriver& driver, const QString& mainWindow, con
 // The produced video played by TavexPlay: the title first, then the
 // clip's frames of `screenVideo` in order.
 void PlayHighlightVideo(SessionDriver& driver, const HighlightVideo& video, const QString& screenVideo);
+
+// A reader of the recording's frame numbers a player window shows of the
+// produced video, as TavexPlay showed them: -1 until the title has been
+// seen (where it stands places the video in the window) and while no
+// frame of the clip is shown. A video or recording ffmpeg cannot read is
+// a failure, and the reader then shows none.
+std::function<int(const QImage& screen, const QRect& window)> ClipFrameReader(const HighlightVideo& video,
+                                                                              const QString& screenVideo);
 
 } // namespace tavex::e2e

@@ -11,6 +11,9 @@
 #include <e2e/PresentSteps.h>
 #include <e2e/SessionDriver.h>
 #include <e2e/SessionFixtures.h>
+#include <e2e/SessionFiles.h>
+#include <e2e/GraphChecks.h>
+#include <e2e/StripMarks.h>
 
 #include <tools/capturegen/SampleCaptures.h>
 
@@ -22,8 +25,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QProcess>
 #include <QSize>
 
@@ -36,7 +37,15 @@
 
 namespace {
 
+using tavex::e2e::CsvRows;
+using tavex::e2e::Decoded;
+using tavex::e2e::ExpectGraphPicture;
+using tavex::e2e::Holds;
+using tavex::e2e::MarkerMarks;
+using tavex::e2e::PaneTitles;
+using tavex::e2e::Seconds;
 using tavex::e2e::SessionDriver;
+using tavex::e2e::Xpath;
 
 const QString kMain = QStringLiteral("Study A - Tavex Manager");
 constexpr const WCHAR* kManagerKey = u"Software\\Plindorex\\Tavex\\1.0\\Tavex Manager";
@@ -198,35 +207,6 @@ protected:
     }
     QString ProjectFolder() const { return tavex::testing::Home() + QStringLiteral("/documents/Tavex/Study A"); }
     QString ProjectFile() const { return ProjectFolder() + QStringLiteral("/Study A.tpr"); }
-    // An XPath value of a file through xmllint, as a user's script reads it.
-    QString Xpath(const QString& file, const QString& expression)
-    {
-        int code = -1;
-        const QString out =
-            m_driver.Tool(QStringLiteral("xmllint"), {QStringLiteral("--xpath"), expression, file}, &code);
-        EXPECT_EQ(code, 0) << file.toStdString() << ": " << out.toStdString();
-        return out;
-    }
-    // The middle of each marker mark on the player's strip, left to right.
-    static std::vector<int> MarkerMarks(const QImage& screen, QPoint player)
-    {
-        std::vector<int> columns;
-        for (int x = std::max(0, player.x() - 420); x < std::min(screen.width(), player.x() + 580); ++x)
-            for (int y = player.y() + 370; y < std::min(screen.height(), player.y() + 400); ++y) {
-                const QColor c = screen.pixelColor(x, y);
-                if (c.red() > 130 && c.green() > 50 && c.green() < 110 && c.blue() < 40) { // the marks' brown
-                    columns.push_back(x);
-                    break;
-                }
-            }
-        std::vector<int> marks;
-        for (size_t i = 0, start = 0; i < columns.size(); ++i)
-            if (i + 1 == columns.size() || columns[i + 1] > columns[i] + 2) {
-                marks.push_back((columns[start] + columns[i]) / 2);
-                start = i + 1;
-            }
-        return marks;
-    }
     // Whether the first recording's saved markers hold one of that name.
     bool MarkersHold(const QString& name) const
     {
@@ -234,111 +214,17 @@ protected:
         QFile file(folder + m_recordings[0].guid + QStringLiteral(".bmk"));
         if (!file.open(QIODevice::ReadOnly))
             return false;
-        const QByteArray wide(reinterpret_cast<const char*>(name.utf16()), name.size() * 2);
-        return file.readAll().contains(wide);
-    }
-    // The rows of a CSV file as python's csv module reads them.
-    QList<QStringList> CsvRows(const QString& path, const QString& encoding,
-                               const QString& delimiter = QStringLiteral(","))
-    {
-        QProcess python;
-        python.start(QStringLiteral("python3"),
-                     {QStringLiteral("-c"),
-                      QStringLiteral("import csv, json, sys\n"
-                                     "with open(sys.argv[1], encoding=sys.argv[2], newline='') as f:\n"
-                                     "    print(json.dumps(list(csv.reader(f, delimiter=sys.argv[3]))))\n"),
-                      path, encoding, delimiter});
-        QList<QStringList> rows;
-        if (!python.waitForFinished(30000) || python.exitCode() != 0) {
-            ADD_FAILURE() << "python's csv reads " << path.toStdString() << ": "
-                          << python.readAllStandardError().toStdString();
-            return rows;
-        }
-        for (const QJsonValue& row : QJsonDocument::fromJson(python.readAllStandardOutput()).array()) {
-            QStringList cells;
-            for (const QJsonValue& cell : row.toArray())
-                cells << cell.toString();
-            rows << cells;
-        }
-        return rows;
-    }
-    // "0:00:01.25" in seconds.
-    static double Seconds(const QString& text)
-    {
-        const QStringList parts = text.split(u':');
-        double seconds = 0;
-        for (const QString& part : parts)
-            seconds = seconds * 60 + part.toDouble();
-        return seconds;
-    }
-    // The left ends of the Graph mode's two columns on the screen: the top
-    // border of each column's first pane title, the long run of the title
-    // border's grey above a title's bluish gradient. The left column keeps
-    // the width the user last gave it.
-    std::vector<QRect> PaneTitles(const QString& window)
-    {
-        const QImage screen = m_driver.Screen().convertToFormat(QImage::Format_RGB32);
-        const QRect place = m_driver.PlaceOf(window);
-        const QRect area = place.intersected(screen.rect());
-        const QRgb border = qRgb(159, 159, 159);
-        std::vector<QRect> runs;
-        for (int y = area.top(); y + 3 <= area.bottom(); ++y)
-            for (int x = area.left(); x <= area.right();) {
-                int end = x;
-                while (end <= area.right() && screen.pixel(end, y) == border)
-                    ++end;
-                const QRgb below = screen.pixel(std::min(x + 3, area.right()), y + 3);
-                const bool known =
-                    std::any_of(runs.begin(), runs.end(), [&](const QRect& r) { return std::abs(r.left() - x) <= 4; });
-                if (end - x >= 150 && !known && qBlue(below) > qRed(below) + 3)
-                    runs.emplace_back(x, y, end - x, 1);
-                x = std::max(end, x + 1);
-            }
-        std::sort(runs.begin(), runs.end(), [](const QRect& a, const QRect& b) { return a.left() < b.left(); });
-        return runs;
+        return Holds(file.readAll(), name);
     }
     // Whether a graph file of the project holds a graph of that name.
     bool GraphsHold(const QString& name) const
     {
-        const QByteArray wide(reinterpret_cast<const char*>(name.utf16()), name.size() * 2);
         for (const QString& entry : QDir(ProjectFolder()).entryList({QStringLiteral("*.arv")}, QDir::Files)) {
             QFile file(ProjectFolder() + u'/' + entry);
-            if (file.open(QIODevice::ReadOnly) && file.readAll().contains(wide))
+            if (file.open(QIODevice::ReadOnly) && Holds(file.readAll(), name))
                 return true;
         }
         return false;
-    }
-    // A picture file as ffmpeg decodes it, kept as <shots>/<name>.png for a
-    // look; null when ffmpeg cannot read it.
-    QImage Decoded(const QString& file, const QString& name)
-    {
-        const QString png = QStringLiteral(TAVEX_E2E_SHOTS "/") + name + QStringLiteral(".png");
-        int code = -1;
-        const QString out = m_driver.Tool(QStringLiteral("ffmpeg"),
-                                          {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
-                                           QStringLiteral("-i"), file, QStringLiteral("-frames:v"), QStringLiteral("1"),
-                                           QStringLiteral("-vf"), QStringLiteral("scale=800:600"), png},
-                                          &code);
-        EXPECT_EQ(code, 0) << "ffmpeg reads " << file.toStdString() << ": " << out.toStdString();
-        return QImage(png).convertToFormat(QImage::Format_RGB32);
-    }
-    // A Time On Task graph drawn as the window shows it, not a blank page:
-    // the bars' blue over a good part of it and dark text on the light.
-    static void ExpectGraphPicture(const QImage& picture, const char* what)
-    {
-        ASSERT_FALSE(picture.isNull()) << what;
-        qint64 bars = 0, dark = 0;
-        for (int y = 0; y < picture.height(); ++y)
-            for (int x = 0; x < picture.width(); ++x) {
-                const QRgb p = picture.pixel(x, y);
-                if (qBlue(p) > qRed(p) + 60 && qBlue(p) > 150)
-                    ++bars;
-                else if (qGray(p) < 60)
-                    ++dark;
-            }
-        const qint64 all = qint64(picture.width()) * picture.height();
-        EXPECT_GT(bars, all / 20) << what << ": the bars";
-        EXPECT_GT(dark, all / 1000) << what << ": the axes and labels";
     }
     // Names the file in the program's open dialog of that title over the
     // name it offers.
@@ -367,11 +253,6 @@ protected:
     {
         QFile file(StoryboardsFile());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-    // Whether a file's bytes hold the text as the program stores it.
-    static bool Holds(const QByteArray& bytes, const QString& text)
-    {
-        return bytes.contains(QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2));
     }
     // The name cell of a list's chosen row: the band of the selection's
     // blue at the list's left; null when no row is chosen.
@@ -492,9 +373,12 @@ TEST_F(FirstSession, FromANewProjectThroughImportAndConfigurationToARestart)
         ASSERT_TRUE(SessionDriver::WaitFor([&] { return QFileInfo::exists(ProjectFile()); }, 30000))
             << ProjectFile().toStdString();
         EXPECT_TRUE(SessionDriver::WaitFor(
-            [&] { return Xpath(ProjectFile(), QStringLiteral("count(//TavexStudies/Study//Session)")) == "2"; }, 30000))
+            [&] {
+                return Xpath(m_driver, ProjectFile(), QStringLiteral("count(//TavexStudies/Study//Session)")) == "2";
+            },
+            30000))
             << "the study's two recordings";
-        EXPECT_EQ(Xpath(ProjectFile(), QStringLiteral("count(//TavexStudies/Study)")), QStringLiteral("1"));
+        EXPECT_EQ(Xpath(m_driver, ProjectFile(), QStringLiteral("count(//TavexStudies/Study)")), QStringLiteral("1"));
     });
 
     Step(3, QStringLiteral("analyze"), [&] {
@@ -567,6 +451,16 @@ TEST_F(FirstSession, FromANewProjectThroughImportAndConfigurationToARestart)
     const QString markerName = QStringLiteral("Hesitates at the menu");
     Step(4, QStringLiteral("marker"), [&] {
         ASSERT_TRUE(playerAt.has_value());
+        // The playhead still on the strip before the marker is made there.
+        std::optional<int> pausedPlayhead, before;
+        SessionDriver::WaitFor(
+            [&] {
+                before = pausedPlayhead;
+                pausedPlayhead = tavex::e2e::PlayheadOnStrip(m_driver.Screen(), *playerAt);
+                return pausedPlayhead.has_value() && pausedPlayhead == before;
+            },
+            15000);
+        ASSERT_TRUE(pausedPlayhead.has_value()) << "the playhead on the strip";
         m_driver.Keys(main, {QStringLiteral("ctrl+m")});
         QString details = m_driver.Visible(QStringLiteral("Marker Details"), 3000);
         if (details.isEmpty()) {
@@ -584,18 +478,37 @@ TEST_F(FirstSession, FromANewProjectThroughImportAndConfigurationToARestart)
         m_driver.Keys(details, {QStringLiteral("Return")});
         ASSERT_TRUE(m_driver.Gone(QStringLiteral("Marker Details")));
         Shot(QStringLiteral("04-marker-added"));
-        // A new mark on the strip, where the paused frame's time falls.
-        const std::vector<int> marks = MarkerMarks(m_driver.Screen(), *playerAt);
+        // A new mark on the strip under the playhead, which stays where the
+        // pause left it. The playhead is read from the strip, not from the
+        // paused frame: the picture shown at a pause may run a few frames
+        // ahead of the position the program holds.
+        std::vector<int> marks;
+        std::optional<int> playhead;
+        const bool shown = SessionDriver::WaitFor(
+            [&] {
+                const QImage screen = m_driver.Screen();
+                marks = MarkerMarks(screen, *playerAt);
+                playhead = tavex::e2e::PlayheadOnStrip(screen, *playerAt);
+                // Within two pixels: the thumb's outline may shift by one as
+                // the strip repaints around the new mark; a frame is about nine.
+                return marks.size() == markTimes.size() + 1 && playhead && std::abs(*playhead - *pausedPlayhead) <= 2;
+            },
+            15000);
         ASSERT_EQ(marks.size(), markTimes.size() + 1) << "a new marker mark";
-        ASSERT_GE(pausedFrame, 0);
-        const double time = double(pausedFrame) / tavex::e2e::kScreenRate;
-        std::vector<double> all = markTimes;
-        all.insert(std::upper_bound(all.begin(), all.end(), time), time);
-        const size_t index = std::find(all.begin(), all.end(), time) - all.begin();
-        ASSERT_TRUE(index > 0 && index + 1 < all.size()) << "paused between the generator's markers";
-        EXPECT_NEAR(double(marks[index] - marks[0]) / (marks.back() - marks[0]),
-                    (time - all.front()) / (all.back() - all.front()), 0.03)
-            << "the new marker stands at the playhead, " << time << " s";
+        ASSERT_TRUE(playhead.has_value()) << "the playhead on the strip";
+        EXPECT_TRUE(shown) << "the playhead stays at " << pausedPlayhead.value_or(-1) << ", now " << *playhead;
+        const auto nearest = std::min_element(marks.begin(), marks.end(), [&](int a, int b) {
+            return std::abs(a - *playhead) < std::abs(b - *playhead);
+        });
+        EXPECT_NEAR(*nearest, *playhead, 2) << "the new marker stands at the playhead";
+        EXPECT_TRUE(nearest != marks.begin() && nearest + 1 != marks.end()) << "paused between the generator's markers";
+        const double at = markTimes.front() + double(*playhead - marks.front()) / (marks.back() - marks.front()) *
+                                                  (markTimes.back() - markTimes.front());
+        m_driver.Log(QStringLiteral("   the new marker at %1 (playhead %2), %3 s; the paused frame's time %4 s")
+                         .arg(*nearest)
+                         .arg(*playhead)
+                         .arg(at, 0, 'f', 2)
+                         .arg(double(pausedFrame) / tavex::e2e::kScreenRate, 0, 'f', 2));
         m_driver.Keys(main, {QStringLiteral("ctrl+s")});
         EXPECT_TRUE(SessionDriver::WaitFor([&] { return MarkersHold(markerName); }, 30000))
             << "the saved markers of the first recording hold the new one";
@@ -671,7 +584,7 @@ TEST_F(FirstSession, FromANewProjectThroughImportAndConfigurationToARestart)
         // The Graph tab, then a new graph from the templates pane.
         m_driver.Click(main, 30, 140);
         ASSERT_TRUE(m_driver.WaitForStillScreen());
-        const std::vector<QRect> titles = PaneTitles(main);
+        const std::vector<QRect> titles = PaneTitles(m_driver, main);
         ASSERT_GE(titles.size(), 2u) << "the Graph mode's two columns";
         const QRect left = titles[0], right = titles[1];
         m_driver.Log(QStringLiteral("   the columns start at %1 and %2").arg(left.left()).arg(right.left()));
@@ -776,7 +689,7 @@ TEST_F(FirstSession, FromANewProjectThroughImportAndConfigurationToARestart)
                            QStringLiteral("csv=p=0"), bitmap},
                           &code);
         EXPECT_EQ(probe, QStringLiteral("bmp,800,600")) << "ffprobe reads the exported bitmap";
-        ExpectGraphPicture(Decoded(bitmap, QStringLiteral("06-graph-export-bmp")), "the bitmap");
+        ExpectGraphPicture(Decoded(m_driver, bitmap, QStringLiteral("06-graph-export-bmp")), "the bitmap");
         // The metafile as emf2svg turns it into SVG: the graph's texts in
         // it, and librsvg (through ffmpeg) draws it.
         const QString svg = tavex::testing::Home() + QStringLiteral("/time-on-task.svg");
@@ -784,10 +697,11 @@ TEST_F(FirstSession, FromANewProjectThroughImportAndConfigurationToARestart)
                                                  {QStringLiteral("-i"), metafile, QStringLiteral("-o"), svg}, &code);
         ASSERT_EQ(code, 0) << "emf2svg reads the exported metafile: " << conversion.toStdString();
         for (const auto& [name, seconds] : logged)
-            EXPECT_EQ(Xpath(svg, QStringLiteral("count(//*[local-name()='text'][contains(., '%1')])").arg(name)),
-                      QStringLiteral("1"))
+            EXPECT_EQ(
+                Xpath(m_driver, svg, QStringLiteral("count(//*[local-name()='text'][contains(., '%1')])").arg(name)),
+                QStringLiteral("1"))
                 << "the metafile's label of " << name.toStdString();
-        ExpectGraphPicture(Decoded(svg, QStringLiteral("06-graph-export-emf")), "the metafile");
+        ExpectGraphPicture(Decoded(m_driver, svg, QStringLiteral("06-graph-export-emf")), "the metafile");
     });
     // The highlight video of step 7: its file serves steps 8 and 9.
     tavex::e2e::HighlightVideo highlight;
@@ -805,6 +719,9 @@ TEST_F(FirstSession, FromANewProjectThroughImportAndConfigurationToARestart)
             run.mainWindow = main;
             run.projectFolder = ProjectFolder();
             run.avi = m_producedAvi;
+            // The recording's frame numbers inside the video, as TavexPlay
+            // showed them in step 8.
+            run.shownFrame = tavex::e2e::ClipFrameReader(highlight, tavex::e2e::ScreenVideo(m_fixtures));
             EXPECT_FALSE(tavex::e2e::PackageProduction(m_driver, run).isEmpty());
         });
     else
@@ -846,8 +763,9 @@ TEST_F(FirstSession, FromANewProjectThroughImportAndConfigurationToARestart)
         int code = -1;
         const QString lint = m_driver.Tool(QStringLiteral("xmllint"), {QStringLiteral("--noout"), config}, &code);
         EXPECT_EQ(code, 0) << lint.toStdString();
-        EXPECT_EQ(Xpath(config, QStringLiteral("count(//TaskDefinitionConfig/Item[Name='%1'])").arg(taskName)),
-                  QStringLiteral("1"))
+        EXPECT_EQ(
+            Xpath(m_driver, config, QStringLiteral("count(//TaskDefinitionConfig/Item[Name='%1'])").arg(taskName)),
+            QStringLiteral("1"))
             << "the saved configuration holds the new task once";
         // Done, right in the editor's button row.
         const QSize size = m_driver.SizeOf(saved);
@@ -938,7 +856,8 @@ TEST_F(FirstSession, FromANewProjectThroughImportAndConfigurationToARestart)
         main = m_driver.Visible(kMain);
         ASSERT_FALSE(main.isEmpty()) << "the recent project opened";
         Shot(QStringLiteral("11-reopened"));
-        EXPECT_EQ(Xpath(ProjectFile(), QStringLiteral("count(//TavexStudies/Study//Session)")), QStringLiteral("2"));
+        EXPECT_EQ(Xpath(m_driver, ProjectFile(), QStringLiteral("count(//TavexStudies/Study//Session)")),
+                  QStringLiteral("2"));
         EXPECT_TRUE(MarkersHold(markerName)) << "the marker of step 4";
         EXPECT_TRUE(GraphsHold(graphName)) << "the graph of step 6";
         // The Present mode shows what was made.
