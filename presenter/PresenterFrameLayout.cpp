@@ -213,6 +213,12 @@ void CPresenterFrame::UpdatePaneLimits()
 
 void CPresenterFrame::ApplySavedLayout()
 {
+    // A hidden frame gets its resize events only when shown: the splitter
+    // takes the client size first, or it would shrink the stored width to
+    // fit the size of its creation.
+    CRect client;
+    GetClientRect(&client);
+    RecalcLayout();
     CModeFrame::ApplySavedLayout();
     if (!m_settings)
         return;

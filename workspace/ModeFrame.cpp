@@ -78,7 +78,7 @@ int CModeFrame::OnCreate(LPCREATESTRUCT cs)
         return -1;
     const int scroll = GetSystemMetrics(SM_CXVSCROLL);
     const bool present = m_tab == 2;
-    m_splitter.SetColumnInfo(0, 200, scroll + 80 + (present ? 60 : 0));
+    m_splitter.SetColumnInfo(0, 200, scroll + (present ? 60 : 80));
     m_splitter.SetColumnInfo(1, 0, present ? 450 : 300);
     m_registeredTree = GetProjectTreeView();
     TreeSlot(m_tab) = m_registeredTree;

@@ -125,6 +125,12 @@ TEST_F(PresentKeys, CtrlAltSTurnsTheShrinkToFitOverAndBack)
     EXPECT_FALSE(player->IsPlaying()) << "the key does nothing else";
 }
 
+TEST_F(PresentKeys, TheTreeColumnComesUpAtItsStoredWidth)
+{
+    // The mode frame was laid out at start-up while it was hidden.
+    EXPECT_EQ(present->GetLeftPaneFrame()->GetWidget()->width(), 200);
+}
+
 TEST_F(PresentKeys, ARecordingMarkerAndTaskPickedInTheTreeReachThePlayer)
 {
     CSorvaneTreeView& tree = present->GetSorvaneTree();

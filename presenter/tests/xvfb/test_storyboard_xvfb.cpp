@@ -43,10 +43,11 @@ const QString kTitle = QStringLiteral("Example Project - Tavex Manager");
 
 // Places in the main window's client area (1270 x 960, the Present mode):
 // the mode tab and the clip bin's rows (its video clips' group first, then
-// the title clips', then the graphs'). The storyboards' tabs, slots and gaps
-// are found on the screen (StripPlaces).
+// the title clips', then the graphs', beside the tree's stored 200-pixel
+// column). The storyboards' tabs, slots and gaps are found on the screen
+// (StripPlaces).
 const QPoint kPresentTab(30, 200);
-const QPoint kBinVideo(273, 168), kBinGraph(280, 239), kBinEmpty(500, 450);
+const QPoint kBinVideo(316, 168), kBinGraph(323, 239), kBinEmpty(543, 450);
 
 // The storyboard pane as the screen shows it, in client coordinates: the
 // left edge of its pane, the slots' row, pitch and size, the tabs' row.
