@@ -8,6 +8,7 @@
 #include <platform/win/ui/Wnd.h>
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QVariant>
 #include <QWidget>
 #include <QWindow>
@@ -45,14 +46,27 @@ public:
     }
 };
 
+// The offscreen platform draws no frame and has no window manager: the
+// margins it reports frame nothing, so its windows are placed by their
+// client area.
+bool Offscreen()
+{
+    static const bool offscreen = QGuiApplication::platformName() == QLatin1String("offscreen");
+    return offscreen;
+}
+
 bool Framed(const QWidget* widget)
 {
     const QWindow* handle = widget->windowHandle();
-    return handle && handle->isVisible() && !widget->testAttribute(Qt::WA_DontShowOnScreen);
+    return !Offscreen() && handle && handle->isVisible() && !widget->testAttribute(Qt::WA_DontShowOnScreen);
 }
 
 void Place(QWidget* widget, const QRect& rect)
 {
+    if (Offscreen()) {
+        widget->setGeometry(rect);
+        return;
+    }
     widget->setProperty(kFramePositionOnShow, QVariant());
     widget->setProperty(kPlacedRect, rect);
     widget->resize(rect.size());
