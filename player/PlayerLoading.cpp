@@ -112,6 +112,11 @@ void CPlayerViewBase::ReportLoadFailure(const GUID& guid)
     // recording is reported once until another one is shown.
     if (m_loadFailedFile.IsEmpty() || guid == m_reportedLoadFailure)
         return;
+    // Within a project update (a new project's or an import's recordings
+    // still arriving) the files may not be whole yet; the load after the
+    // update tells.
+    if (const CManagerProject* project = CManagerProject::GetExistingInstance(); project && project->IsUpdating())
+        return;
     m_reportedLoadFailure = guid;
     CString text;
     if (QFileInfo::exists(m_loadFailedFile.qt()))
