@@ -310,7 +310,8 @@ BOOL CPlayerViewBase::OnProjectChanged(ProjectChangeInfo info)
 void CPlayerViewBase::SaveViewState(bool destroy)
 {
     Pause();
-    m_remembered.position = m_engine && m_currentPreview ? m_currentPreview->GetPosition(true) : 0;
+    // Paused, the asked position: the graph's own lags a seek still on its way.
+    m_remembered.position = m_engine && m_currentPreview ? m_currentPreview->GetPosition(false) : 0;
     if (m_remembered.task)
         m_remembered.task->Release();
     m_remembered.task = m_strip ? m_strip->GetTask() : nullptr; // with its reference

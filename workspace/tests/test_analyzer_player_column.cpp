@@ -362,6 +362,14 @@ TEST_F(AnalyzerNodesTest, ATaskNodeGoesOnTheStripAMarkerNodeSeeksAndAPendingTask
     ASSERT_NE(time, nullptr);
     EXPECT_EQ(time->text(), QStringLiteral("0:00:03.00 / 0:00:20.04"));
     Shot(frame->GetWidget(), QStringLiteral("offscreen-5-task-after-hide-and-show"));
+
+    // Hidden at once after a seek still queued for the engine: the asked time comes back.
+    player.Seek(4 * kSecond, false);
+    frame->ShowWindow(SW_HIDE);
+    frame->ShowWindow(SW_SHOW);
+    Pump(100);
+    EXPECT_EQ(player.GetCurrentPosition(), 4 * kSecond);
+    EXPECT_EQ(StripTask(player), tasks[1]->GetTask());
 }
 
 } // namespace
