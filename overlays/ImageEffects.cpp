@@ -255,7 +255,9 @@ void DarkenShadowRect(QImage& frame, RECT spot, int dx, int dy, int sx, int sy, 
         long long left, top, right, bottom;
     } const shadow = {static_cast<long long>(spot.left) + dx, static_cast<long long>(spot.top) + dy,
                       static_cast<long long>(spot.right) + dx, static_cast<long long>(spot.bottom) + dy};
-    const int left = static_cast<int>(std::max(0LL, shadow.left)), top = static_cast<int>(std::max(0LL, shadow.top));
+    // Clamped into the frame before narrowing: a far-off spot must not wrap to a negative column.
+    const int left = static_cast<int>(std::clamp<long long>(shadow.left, 0, frame.width()));
+    const int top = static_cast<int>(std::clamp<long long>(shadow.top, 0, frame.height()));
     const int right = static_cast<int>(std::min<long long>(frame.width(), shadow.right));
     const int bottom = static_cast<int>(std::min<long long>(frame.height(), shadow.bottom));
     if (left >= right || top >= bottom)

@@ -92,4 +92,25 @@ TEST(DamagedValuesTest, AShadowedCalloutTallerThanAnyFrameIsNotBuilt)
     EXPECT_EQ(frame, before);
 }
 
+TEST(DamagedValuesTest, ASpotlightWithItsShadowPastTheIntRangeDrawsWithinTheFrame)
+{
+    // Found by fuzzing: a spotlight whose shadow starts past the int range
+    // once its offset is added; each overlay kind reads and draws it.
+    QFile file(tavex::testing::SourceDir() + QStringLiteral("/overlays/tests/testdata/spotlight_far_shadow.xml"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    COverlaySpotlight overlay;
+    QVXXmlString doc(reinterpret_cast<LPCWSTR>(text.utf16()), int(text.size()));
+    overlay.ReadXml(doc);
+    QImage frame(64, 48, QImage::Format_RGB32);
+    frame.fill(0x808080u);
+    BITMAPINFOHEADER header = overlaytest::Header(64, 48);
+    for (int scale = 0; scale < 2; ++scale) {
+        overlay.DisableFading = 1;
+        overlay.ScaleToFrame = scale;
+        overlay.Render(&frame, &header, 0, 0);
+    }
+    EXPECT_EQ(frame.size(), QSize(64, 48));
+}
+
 } // namespace

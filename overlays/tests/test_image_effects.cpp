@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -241,6 +242,29 @@ TEST(ImageEffectsTest, DarkenShadowRectDimsRightOfAndBelowTheSpot)
     QImage untouched = soft;
     DarkenShadowRect(soft, {10, 10, 30, 30}, -1, 5, 3, 3, 0.3);
     EXPECT_EQ(soft, untouched);
+}
+
+TEST(ImageEffectsTest, AShadowBeyondTheFrameLeavesItUntouched)
+{
+    // Spots of a damaged document whose shadow edge passes the int range:
+    // narrowed unclamped, it wrapped to a column far left of the frame.
+    constexpr LONG kMax = std::numeric_limits<LONG>::max();
+    const struct {
+        RECT spot;
+        int dx, dy;
+    } cases[] = {
+        {{kMax - 5, 0, kMax, 30}, 100, 5},
+        {{0, kMax - 5, 30, kMax}, 5, 100},
+        {{kMax - 5, kMax - 5, kMax, kMax}, 100, 100},
+        {{70, 10, 90, 30}, 5, 5},
+    };
+    for (const auto& c : cases) {
+        QImage frame(60, 60, QImage::Format_RGB32);
+        frame.fill(qRgb(200, 100, 50));
+        const QImage before = frame;
+        DarkenShadowRect(frame, c.spot, c.dx, c.dy, 2, 2, 0.3);
+        EXPECT_EQ(frame, before) << c.spot.left << "," << c.spot.top;
+    }
 }
 
 } // namespace
