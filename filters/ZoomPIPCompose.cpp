@@ -53,23 +53,19 @@ QRect Truncated(double x, double y, double w, double h)
 
 } // namespace
 
-HRESULT CZoomPIPFilter::ComposeFrame(const BYTE* in, size_t inLength, BYTE* out, size_t outLength, REFERENCE_TIME fs,
-                                     REFERENCE_TIME fe, const RecordSnapshot& records, bool* segmentUsed)
+CZoomPIPFilter::FramePlan CZoomPIPFilter::PlanFrame(REFERENCE_TIME fs, REFERENCE_TIME fe,
+                                                    const RecordSnapshot& records)
 {
     const BITMAPINFOHEADER inHeader = InputHeader();
-    const GUID subtype = m_pInput->CurrentMediaType().subtype;
     if (m_nOutputWidth == -1 || m_nOutputHeight == -1) {
         m_nOutputWidth = inHeader.biWidth;
         m_nOutputHeight = std::abs(inHeader.biHeight);
     }
-    const BITMAPINFOHEADER outHeader = OutputHeader();
     const float W = float(inHeader.biWidth);
     const float H = float(std::abs(inHeader.biHeight));
-    const int outW = m_nOutputWidth;
-    const int outH = m_nOutputHeight;
-    const int outHB = OutputHeightWithBand();
 
-    tavex::filters::ZoomFrame frame;
+    FramePlan plan;
+    tavex::filters::ZoomFrame& frame = plan.frame;
     frame.start = fs;
     frame.stop = fe;
     frame.width = W;
@@ -82,7 +78,7 @@ HRESULT CZoomPIPFilter::ComposeFrame(const BYTE* in, size_t inLength, BYTE* out,
         const tagMOVIESIZEINFO* segment = CoveringSegment(m_arrMovieSizes, fs, fe, maxStop);
         if (!segment)
             segment = LaterSegment(m_arrMovieSizes, fs);
-        *segmentUsed = segment != nullptr;
+        plan.segmentUsed = segment != nullptr;
         if (segment) {
             frame.clipWidth = float(static_cast<unsigned>(segment->width));
             frame.clipHeight = float(static_cast<unsigned>(segment->height));
@@ -104,18 +100,40 @@ HRESULT CZoomPIPFilter::ComposeFrame(const BYTE* in, size_t inLength, BYTE* out,
             }
         }
     }
+    plan.r = ComputeZoomSource(records.keys, frame, m_bZoomEnabled, m_bDisableSlowZooms);
+    const int mode = m_nScalingMode;
+    const bool keepsSize = mode == 1 || mode == 3 || mode == 4 || mode == 5 || mode == 6;
+    plan.whole = plan.r.w == frame.clipWidth && plan.r.h == frame.clipHeight && W == float(m_nOutputWidth) &&
+                 H == float(OutputHeightWithBand()) && keepsSize;
+    plan.plainCopy = plan.whole && (m_clrBackground & 0xFFFFFF) == 0;
+    return plan;
+}
+
+HRESULT CZoomPIPFilter::ComposeFrame(const BYTE* in, size_t inLength, BYTE* out, size_t outLength, REFERENCE_TIME fs,
+                                     REFERENCE_TIME fe, const RecordSnapshot& records, bool* segmentUsed)
+{
+    const FramePlan plan = PlanFrame(fs, fe, records);
+    *segmentUsed = plan.segmentUsed;
+    const BITMAPINFOHEADER inHeader = InputHeader();
+    const GUID subtype = m_pInput->CurrentMediaType().subtype;
+    const BITMAPINFOHEADER outHeader = OutputHeader();
+    const float W = float(inHeader.biWidth);
+    const float H = float(std::abs(inHeader.biHeight));
+    const int outW = m_nOutputWidth;
+    const int outH = m_nOutputHeight;
+    const int outHB = OutputHeightWithBand();
+    const tavex::filters::ZoomFrame& frame = plan.frame;
 
     const size_t outBytes = std::min(outLength, size_t(CDibView::Stride(outHeader)) * size_t(std::abs(outHB)));
     std::memset(out, 0, outBytes);
 
-    const tavex::filters::ZoomRect r = ComputeZoomSource(records.keys, frame, m_bZoomEnabled, m_bDisableSlowZooms);
+    const tavex::filters::ZoomRect r = plan.r;
     const int mode = m_nScalingMode;
     const DWORD background = m_clrBackground;
     const bool black = (background & 0xFFFFFF) == 0;
     const float SW = frame.clipWidth;
     const float SH = frame.clipHeight;
-    const bool keepsSize = mode == 1 || mode == 3 || mode == 4 || mode == 5 || mode == 6;
-    if (r.w == SW && r.h == SH && W == float(outW) && H == float(outHB) && keepsSize && black) {
+    if (plan.plainCopy) {
         std::memcpy(out, in, std::min(inLength, outLength));
         return S_OK;
     }
@@ -127,7 +145,7 @@ HRESULT CZoomPIPFilter::ComposeFrame(const BYTE* in, size_t inLength, BYTE* out,
         return S_OK;
     QPainter painter(target);
     const QRect area(0, 0, outW, outH);
-    if (r.w == SW && r.h == SH && W == float(outW) && H == float(outHB) && keepsSize) {
+    if (plan.whole) {
         painter.fillRect(area, QColor::fromRgba(background));
         const QRect same = Truncated(r.x, r.y, r.w, r.h);
         painter.drawImage(same, source, same);
@@ -202,15 +220,15 @@ HRESULT CZoomPIPFilter::ComposeFrame(const BYTE* in, size_t inLength, BYTE* out,
     return S_OK;
 }
 
-void CZoomPIPFilter::DrawCaptions(BYTE* out, size_t outLength, REFERENCE_TIME fs, bool segmentUsed)
+std::optional<QString> CZoomPIPFilter::CaptionAt(REFERENCE_TIME fs, bool segmentUsed)
 {
     CCaptionList* captions = m_pCaptions;
     CSyncObject* lock = m_pCaptionLock;
     if (!m_bCaptionsEnabled || !captions || !lock)
-        return;
+        return std::nullopt;
     const bool overlaid = m_bCaptionsOverlaid;
     if (!segmentUsed && !overlaid)
-        return;
+        return std::nullopt;
     CString text;
     CArray<CString> lines;
     REFERENCE_TIME best = 0;
@@ -228,10 +246,10 @@ void CZoomPIPFilter::DrawCaptions(BYTE* out, size_t outLength, REFERENCE_TIME fs
             }
         }
         if (captions->GetSize() == 0)
-            return;
+            return std::nullopt;
     }
     if (best > fs || text.IsEmpty())
-        return;
+        return std::nullopt;
     const int lineLength = m_nCaptionLineLength;
     CString shown;
     if (lines.GetSize() > 0) {
@@ -248,7 +266,17 @@ void CZoomPIPFilter::DrawCaptions(BYTE* out, size_t outLength, REFERENCE_TIME fs
     drawn.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     while (drawn.endsWith(QLatin1Char('\n')))
         drawn.chop(1);
+    return drawn;
+}
 
+void CZoomPIPFilter::DrawCaptions(BYTE* out, size_t outLength, REFERENCE_TIME fs, bool segmentUsed)
+{
+    const std::optional<QString> caption = CaptionAt(fs, segmentUsed);
+    if (!caption)
+        return;
+    const QString& drawn = *caption;
+    const bool overlaid = m_bCaptionsOverlaid;
+    const int lineLength = m_nCaptionLineLength;
     const BITMAPINFOHEADER header = OutputHeader();
     tavex::filters::COutputPicture picture(out, outLength, header, m_pInput->CurrentMediaType().subtype);
     QImage* target = picture.Image();

@@ -365,11 +365,37 @@ HRESULT CZoomPIPFilter::CopySampleProperties(IMediaSample* in, IMediaSample* out
     return S_OK;
 }
 
+bool CZoomPIPFilter::PassesUnchanged(IMediaSample* in)
+{
+    // A camera input pairs and insets; a sample with a type of its own, or
+    // one upstream still reads, is not handed to filters that draw on it.
+    const AM_SAMPLE2_PROPERTIES* props = m_pInput->SampleProps();
+    if ((m_pPIPInput && m_pPIPInput->IsConnected()) || m_bCameraMainVideo || m_pInput->IsReadOnly() ||
+        (props->dwSampleFlags & AM_SAMPLE_TYPECHANGED) || !(props->dwSampleFlags & AM_SAMPLE_TIMEVALID))
+        return false;
+    const BITMAPINFOHEADER header = InputHeader();
+    const size_t frameBytes = size_t(CDibView::Stride(header)) * size_t(std::abs(header.biHeight));
+    if (in->GetActualDataLength() < 0 || size_t(in->GetActualDataLength()) < frameBytes)
+        return false;
+    REFERENCE_TIME start = 0, stop = 0;
+    in->GetTime(&start, &stop);
+    const REFERENCE_TIME fs = start + m_rtStartOffset;
+    const RecordSnapshot records = TakeSnapshot(fs);
+    const FramePlan plan = PlanFrame(fs, stop + m_rtStartOffset, records);
+    return plan.plainCopy && !CaptionAt(fs, plan.segmentUsed);
+}
+
 HRESULT CZoomPIPFilter::Receive(IMediaSample* pSample)
 {
     const AM_SAMPLE2_PROPERTIES* props = m_pInput->SampleProps();
     if (props->dwStreamId != AM_STREAM_MEDIA)
         return m_pOutput->Deliver(pSample);
+    if (PassesUnchanged(pSample)) {
+        m_rtCurrentMain = props->tStart + m_rtStartOffset;
+        const HRESULT hr = m_pOutput->Deliver(pSample);
+        m_bSampleSkipped = FALSE;
+        return hr;
+    }
 
     IMemAllocator* allocator = m_pOutput->PeekAllocator();
     IMediaSample* out = nullptr;

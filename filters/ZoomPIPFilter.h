@@ -15,6 +15,7 @@
 #include <platform/dshow/OutputPin.h>
 
 #include <QImage>
+#include <QString>
 
 #include <atomic>
 #include <deque>
@@ -171,6 +172,19 @@ public:
     };
     RecordSnapshot TakeSnapshot(REFERENCE_TIME t);
 
+    // How a main frame maps onto the output: the zoom frame, the rectangle
+    // shown, whether a movie-size segment sized it; whole: the rectangle is
+    // the frame at its own size, plainCopy: on black besides.
+    struct FramePlan {
+        tavex::filters::ZoomFrame frame;
+        tavex::filters::ZoomRect r;
+        bool segmentUsed = false;
+        bool whole = false;
+        bool plainCopy = false;
+    };
+    FramePlan PlanFrame(REFERENCE_TIME fs, REFERENCE_TIME fe, const RecordSnapshot& records);
+    // The caption text a frame shows, if any.
+    std::optional<QString> CaptionAt(REFERENCE_TIME fs, bool segmentUsed);
     // The per-frame drawing (ZoomPIPCompose.cpp, ZoomPIPCamera.cpp).
     HRESULT ComposeFrame(const BYTE* in, size_t inLength, BYTE* out, size_t outLength, REFERENCE_TIME fs,
                          REFERENCE_TIME fe, const RecordSnapshot& records, bool* segmentUsed);
@@ -194,6 +208,8 @@ private:
     void EmptyPIPQueue();
     bool Aborting() { return m_bStopping || IsStopped(); }
     HRESULT CopySampleProperties(IMediaSample* in, IMediaSample* out);
+    // Nothing is drawn on this main frame: it can go on as it came.
+    bool PassesUnchanged(IMediaSample* in);
     BITMAPINFOHEADER InputHeader();
     BITMAPINFOHEADER OutputHeader();
     BITMAPINFOHEADER PIPHeader();

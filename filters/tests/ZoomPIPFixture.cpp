@@ -22,8 +22,8 @@ public:
         if (hr != S_OK)
             return hr;
         ReceivedFrame frame;
-        REFERENCE_TIME stop = 0;
-        sample->GetTime(&frame.start, &stop);
+        sample->GetTime(&frame.start, &frame.stop);
+        frame.sample = sample;
         BYTE* data = nullptr;
         sample->GetPointer(&data);
         frame.bytes.assign(data, data + sample->GetActualDataLength());

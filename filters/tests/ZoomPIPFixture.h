@@ -22,7 +22,9 @@ constexpr REFERENCE_TIME MS = 10000;
 
 struct ReceivedFrame {
     REFERENCE_TIME start = 0;
+    REFERENCE_TIME stop = 0;
     std::vector<uint8_t> bytes;
+    const IMediaSample* sample = nullptr; // which object came, never used
 };
 
 // Accepts video; with hold set it keeps every sample until it stops.

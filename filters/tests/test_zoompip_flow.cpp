@@ -8,6 +8,8 @@
 
 #include <platform/com/TaskMem.h>
 #include <platform/dshow/testing/TestFilters.h>
+#include <platform/win/Sync.h>
+#include <tools/picturegen/PictureFixtures.h>
 
 #include <future>
 #include <thread>
@@ -198,6 +200,64 @@ TEST_F(ZoomPIPFlow, WithoutACameraEveryFrameIsComposedAtOnce)
     EXPECT_EQ((std::vector<REFERENCE_TIME>{0, 40 * MS, 80 * MS}), Delivered());
     EXPECT_EQ(mainFrame, h.sinkFilter->Frames()[0].bytes) << "same size, black background: a straight copy";
     h.StopAll();
+}
+
+// A frame nothing is drawn on is handed on as the same sample, its times
+// with it; a zoom or a caption still gives a picture of its own.
+TEST(ZoomPIPPassing, OnlyAFrameNothingIsDrawnOnGoesOnAsItCame)
+{
+    const auto in = tavex::picturegen::BlockFrame(W, H, 4, 4, 3, [](int c, int r) {
+        return uint32_t(0x303030 + 0x200000 * c + 0x2000 * r);
+    });
+    CArray<CZoomInfo> keys;
+    CZoomInfo key;
+    key.m_fTop = 6;
+    key.m_fBottom = 18;
+    key.m_fLeft = 8;
+    key.m_fRight = 24;
+    keys.Add(key);
+    CCriticalSection lock;
+    CCaptionList captions;
+    CCaptionEntry caption;
+    caption.m_rtTime = 0;
+    caption.m_strText = u"hello";
+    captions.Add(caption);
+    const struct {
+        const char* name;
+        bool zoom, caption, passes;
+    } cases[] = {
+        {"nothing to draw", false, false, true},
+        {"a zoom keyframe", true, false, false},
+        {"an overlaid caption", false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZoomPIPHarness h;
+        if (c.zoom)
+            h.zoom->SetZoomInfoArray(&keys);
+        if (c.caption) {
+            h.zoom->SetCaptionsEnabled(TRUE);
+            h.zoom->SetCaptionLayout(0, 3, TRUE);
+            h.zoom->SetCaptionList(&captions, &lock);
+        }
+        ASSERT_TRUE(h.Connect(VideoType(MEDIASUBTYPE_RGB32, 32, W, H)));
+        h.zoom->AddMovieSizeInfo(W, H, 0, 1000 * MS);
+        h.Start();
+        TestSample sample(in, 40 * MS, 80 * MS);
+        sample.get()->AddRef(); // the test owns it
+        EXPECT_EQ(S_OK, static_cast<CZoomTransformInputPin*>(h.zoom->GetPin(0))->Receive(sample.get()));
+        const auto frames = h.sinkFilter->Frames();
+        ASSERT_EQ(frames.size(), 1u);
+        EXPECT_EQ(frames[0].start, 40 * MS);
+        EXPECT_EQ(frames[0].stop, 80 * MS);
+        EXPECT_EQ(frames[0].sample == sample.get(), c.passes);
+        if (c.passes) {
+            EXPECT_EQ(frames[0].bytes, in);
+        } else {
+            EXPECT_NE(frames[0].bytes, in) << "drawn on";
+        }
+        h.StopAll();
+    }
 }
 
 TEST_F(ZoomPIPFlow, FramesMeetTheirCameraSampleByStartTime)

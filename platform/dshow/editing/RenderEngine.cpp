@@ -172,11 +172,24 @@ private:
     {
         if (ThreadExists()) {
             DeliverBeginFlush();
-            Stop();
+            StopFlushed();
             DeliverEndFlush();
             Run();
         }
         return S_OK;
+    }
+    // Stops the thread of a pin whose downstream is flushing. The thread
+    // may be about to fill a frame the flush would only throw away: it
+    // skips the composing meanwhile.
+    void StopFlushed()
+    {
+        {
+            CAutoLock lock(&m_shared);
+            m_flushed = true;
+        }
+        Stop();
+        CAutoLock lock(&m_shared);
+        m_flushed = false;
     }
     // The sound's first sample of the range: the one playing at its start.
     LONGLONG RangeSample(LONGLONG rate) const { return m_rangeStart * rate / 10000000; }
@@ -210,6 +223,7 @@ private:
     LONGLONG m_sample = 0;
     bool m_joined = false;
     REFERENCE_TIME m_joinedAt = 0;
+    bool m_flushed = false; // downstream flushes until the thread stops
     std::unique_ptr<Composer> m_composer;
 };
 
@@ -236,7 +250,7 @@ public:
         for (CGroupPin* pin : pins)
             pin->DeliverBeginFlush();
         for (CGroupPin* pin : pins)
-            pin->Stop();
+            pin->StopFlushed();
         for (CGroupPin* pin : pins)
             if (pin != from)
                 pin->JoinSeek(start);
@@ -292,6 +306,11 @@ HRESULT CGroupPin::FillBuffer(IMediaSample* pSample)
     pSample->GetPointer(&data);
     REFERENCE_TIME start = 0;
     REFERENCE_TIME stop = 0;
+    if (m_flushed) {
+        // Refused downstream whatever it holds.
+        pSample->SetActualDataLength(0);
+        return S_OK;
+    }
     if (m_video) {
         start = FrameTime(m_frame, m_fps);
         if (start >= m_rtStop)

@@ -195,6 +195,17 @@ public:
             return hr;
         return actual.cbBuffer < pProp->cbBuffer ? E_FAIL : S_OK;
     }
+    // The same layout on both sides leaves nothing to convert: the sample
+    // goes on as it came, its times and flags with it.
+    HRESULT Receive(IMediaSample* pSample) override
+    {
+        const AM_SAMPLE2_PROPERTIES* props = m_pInput->SampleProps();
+        if (props->dwStreamId != AM_STREAM_MEDIA || (props->dwSampleFlags & AM_SAMPLE_TYPECHANGED) || !SameLayout())
+            return CTransformFilter::Receive(pSample);
+        const HRESULT hr = m_pOutput->Deliver(pSample);
+        m_bSampleSkipped = FALSE;
+        return hr;
+    }
     HRESULT Transform(IMediaSample* pIn, IMediaSample* pOut) override
     {
         const CMediaType& inType = m_pInput->CurrentMediaType();
@@ -224,6 +235,23 @@ public:
     }
 
 private:
+    // Same subtype, size, row order and bit masks.
+    bool SameLayout()
+    {
+        const CMediaType& inType = m_pInput->CurrentMediaType();
+        const CMediaType& outType = m_pOutput->CurrentMediaType();
+        const BITMAPINFOHEADER* in = Header(inType);
+        const BITMAPINFOHEADER* out = Header(outType);
+        const PixelLayout* layout = FindLayout(inType.subtype);
+        if (!in || !out || !layout || !layout->bottomUp || inType.subtype != outType.subtype)
+            return false;
+        if (in->biWidth != out->biWidth || in->biHeight != out->biHeight || in->biBitCount != out->biBitCount ||
+            in->biCompression != out->biCompression || inType.cbFormat != outType.cbFormat)
+            return false;
+        return std::memcmp(inType.pbFormat + sizeof(VIDEOINFOHEADER), outType.pbFormat + sizeof(VIDEOINFOHEADER),
+                           inType.cbFormat - sizeof(VIDEOINFOHEADER)) == 0;
+    }
+
     SwsContext* m_sws = nullptr;
 };
 

@@ -216,10 +216,26 @@ void CQtVideoRenderer::ShowPicture(IMediaSample* sample, bool drawn)
     const qsizetype stride = ((static_cast<qsizetype>(width) * bits + 31) / 32) * 4;
     if (width <= 0 || sample->GetActualDataLength() < stride * height)
         return;
-    const QImage view(data, width, height, stride, bits == 32 ? QImage::Format_RGB32 : QImage::Format_BGR888);
-    QImage picture = m_bottomUp ? view.mirrored(false, true) : view.copy();
-    if (bits != 32)
-        picture = picture.convertToFormat(QImage::Format_RGB32);
+    QImage picture;
+    if (bits == 32) {
+        // Into the picture before last when no one holds it any more: a
+        // buffer of this size is new memory to fault in every time.
+        picture = std::move(m_spare);
+        if (picture.width() != width || picture.height() != height || picture.format() != QImage::Format_RGB32 ||
+            !picture.isDetached())
+            picture = QImage(width, height, QImage::Format_RGB32);
+        if (picture.isNull())
+            return;
+        // One pass both copies and turns bottom-up rows the right way up.
+        uchar* rows = picture.bits();
+        const qsizetype line = picture.bytesPerLine();
+        for (int y = 0; y < height; ++y)
+            std::memcpy(rows + line * y, data + stride * (m_bottomUp ? height - 1 - y : y), std::size_t(width) * 4);
+    } else {
+        const QImage view(data, width, height, stride, QImage::Format_BGR888);
+        picture = (m_bottomUp ? view.mirrored(false, true) : view).convertToFormat(QImage::Format_RGB32);
+    }
+    m_spare = std::move(m_picture);
     m_picture = picture;
     FrameCallback callback = drawn ? m_callback : m_pausedCallback;
     QPointer<CVideoPictureWidget> widget = m_widget;

@@ -177,6 +177,7 @@ private:
     bool m_bottomUp = true;
     REFERENCE_TIME m_avgTimePerFrame = 0;
     QImage m_picture;
+    QImage m_spare; // the picture before, written over once nothing else holds it
     FrameCallback m_callback;
     FrameCallback m_pausedCallback;
     QPointer<QWidget> m_owner;

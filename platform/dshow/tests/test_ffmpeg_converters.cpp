@@ -3,6 +3,7 @@
 // PCM and the format the connection asks for.
 #include <platform/dshow/testing/GrabberCallback.h>
 #include <platform/dshow/testing/MediaFixtures.h>
+#include <platform/dshow/testing/TestFilters.h>
 
 #include <platform/dshow/DShow.h>
 #include <platform/dshow/ffmpeg/Converters.h>
@@ -15,6 +16,7 @@
 
 #include <cstring>
 #include <mutex>
+#include <set>
 #include <vector>
 
 using namespace tavex::dshow;
@@ -228,6 +230,95 @@ TEST(FFmpegConverters, PcmIsConvertedToTheFormatTheConnectionAsksFor)
     const double seconds = double(ends.collector.bytes.size()) / (44100.0 * 4);
     EXPECT_NEAR(seconds, 1.5, 0.01);
     EXPECT_NEAR(double(ends.collector.lastStop) / UNITS, 1.5, 0.01);
+}
+
+// In place, before the converter: notes the samples it hands on.
+class CTap final : public CTransInPlaceFilter
+{
+public:
+    explicit CTap(HRESULT* phr) : CTransInPlaceFilter(u"Tap", nullptr, GUID_NULL, phr, false) {}
+    HRESULT CheckInputType(const CMediaType* mt) override { return mt->majortype == MEDIATYPE_Video ? S_OK : E_FAIL; }
+    HRESULT Transform(IMediaSample* s) override
+    {
+        std::lock_guard lock(m);
+        seen.insert(s);
+        return S_OK;
+    }
+    std::mutex m;
+    std::set<IMediaSample*> seen;
+};
+
+// Notes which sample objects it renders, besides what they hold.
+class CSampleRenderer final : public CRecordingRenderer
+{
+public:
+    CSampleRenderer(HRESULT* phr, REFGUID subtype) : CRecordingRenderer(nullptr, phr, {subtype}) {}
+    HRESULT DoRenderSample(IMediaSample* s) override
+    {
+        {
+            std::lock_guard lock(m);
+            rendered.push_back(s);
+        }
+        return CRecordingRenderer::DoRenderSample(s);
+    }
+    std::mutex m;
+    std::vector<IMediaSample*> rendered;
+};
+
+TEST(FFmpegConverters, OnlyTheSameLayoutOnBothSidesPassesTheSampleOn)
+{
+    RegisterSystemFilters();
+    struct Case {
+        const char* name;
+        GUID out;
+        LONG inHeight; // negative: top-down rows
+        bool passes;
+    } cases[] = {
+        {"RGB32 bottom-up into RGB32 bottom-up", MEDIASUBTYPE_RGB32, 4, true},
+        {"RGB32 into RGB24", MEDIASUBTYPE_RGB24, 4, false},
+        {"top-down RGB32 into bottom-up RGB32", MEDIASUBTYPE_RGB32, -4, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SourceOptions options;
+        options.height = c.inHeight;
+        HRESULT hr = S_OK;
+        auto* source = new CCounterSource(nullptr, &hr, options);
+        CComPtr<IBaseFilter> keepSource(source);
+        auto* tap = new CTap(&hr);
+        CComPtr<IBaseFilter> keepTap(tap);
+        auto* renderer = new CSampleRenderer(&hr, c.out);
+        CComPtr<IBaseFilter> keepRenderer(renderer);
+        CComPtr<IBaseFilter> converter;
+        ASSERT_SUCCEEDED(CreateInstance(CLSID_TavexColourConverter, nullptr, __uuidof(IBaseFilter),
+                                        reinterpret_cast<void**>(&converter)));
+        CComPtr<IGraphBuilder> graph = NewGraph();
+        graph->AddFilter(source, u"Source");
+        graph->AddFilter(tap, u"Tap");
+        graph->AddFilter(converter, u"Converter");
+        graph->AddFilter(renderer, u"Renderer");
+        ASSERT_SUCCEEDED(graph->ConnectDirect(Out(source), In(tap), nullptr));
+        ASSERT_SUCCEEDED(graph->ConnectDirect(Out(tap), In(converter), nullptr));
+        const CMediaType out = VideoType(c.out);
+        ASSERT_SUCCEEDED(graph->ConnectDirect(Out(converter), In(renderer), &out));
+        CComQIPtr<IMediaFilter>(graph)->SetSyncSource(nullptr);
+        CComQIPtr<IMediaControl> control(graph);
+        ASSERT_SUCCEEDED(control->Run());
+        ASSERT_TRUE(renderer->WaitForCount(3));
+        control->Stop();
+
+        const std::vector<RenderedSample> samples = renderer->Samples();
+        ASSERT_EQ(samples.size(), 3u);
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            EXPECT_EQ(samples[i].start, REFERENCE_TIME(i) * kFrame) << i;
+            EXPECT_EQ(samples[i].stop, REFERENCE_TIME(i + 1) * kFrame) << i;
+            if (c.passes) {
+                EXPECT_EQ(samples[i].counter, DWORD(i)) << "the picture as it came";
+            }
+            const bool same = tap->seen.count(renderer->rendered[i]) > 0;
+            EXPECT_EQ(same, c.passes) << i;
+        }
+    }
 }
 
 } // namespace

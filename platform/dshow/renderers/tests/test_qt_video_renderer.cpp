@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <vector>
 
 using namespace tavex::dshow;
@@ -135,6 +136,45 @@ TEST_F(QtVideoRendererGraph, APausedGraphShowsItsFirstPicture)
     EXPECT_EQ(frames->GetLastPicture(&picture), S_OK);
     EXPECT_EQ(Counter(picture), 0);
     control->Stop();
+}
+
+// Pictures are written over once nothing holds them: one still held keeps
+// its own pixels, the right way up, whichever way the rows came.
+TEST_F(QtVideoRendererGraph, APictureStillHeldKeepsItsPixelsAsLaterOnesArrive)
+{
+    for (const LONG height : {4L, -4L}) {
+        SCOPED_TRACE(height > 0 ? "bottom-up" : "top-down");
+        graph = NewGraph();
+        control = graph;
+        renderer = NewObject<IBaseFilter>(&CQtVideoRenderer::CreateVideoRenderer);
+        frames = renderer;
+        SourceOptions options;
+        options.frames = 6;
+        options.height = height;
+        Connect(options);
+        std::vector<QImage> kept;
+        std::mutex lock;
+        frames->SetFrameCallback([&](REFERENCE_TIME start, REFERENCE_TIME, const QImage& picture) {
+            std::lock_guard<std::mutex> guard(lock);
+            // Every other one is held: the ones between are free to reuse.
+            if (start / kFrame % 2 == 0)
+                kept.push_back(picture);
+        });
+        ASSERT_TRUE(SUCCEEDED(control->Run()));
+        EXPECT_EQ(NextEvent(graph, 5000).code, EC_COMPLETE);
+        control->Stop();
+        std::lock_guard<std::mutex> guard(lock);
+        ASSERT_EQ(kept.size(), 3u);
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            // The first DWORD of the buffer is the picture's first row in memory.
+            const int row = height > 0 ? kept[i].height() - 1 : 0;
+            EXPECT_EQ(int(kept[i].pixel(0, row) & 0xFFFFFF), int(2 * i)) << i;
+            EXPECT_EQ(int(kept[i].pixel(0, height > 0 ? 0 : kept[i].height() - 1) & 0xFFFFFF), 0) << i;
+        }
+        QImage last;
+        EXPECT_EQ(frames->GetLastPicture(&last), S_OK);
+        EXPECT_EQ(Counter(last.mirrored(false, height < 0)), 5);
+    }
 }
 
 TEST_F(QtVideoRendererGraph, BasicVideoGivesTheSizeAndKeepsValidRectangles)
