@@ -8,6 +8,8 @@
 #include <timeline/QVXDSTimeline.h>
 
 #include <platform/dshow/DShow.h>
+#include <platform/dshow/editing/SourceReaders_p.h>
+#include <platform/dshow/ffmpeg/FFmpegCommon_p.h>
 #include <platform/dshow/ffmpeg/SystemFilters.h>
 #include <platform/dshow/testing/GrabberCallback.h>
 
@@ -144,7 +146,9 @@ int DecodeLoop()
         const AVCodec* codec = avcodec_find_decoder(fmt->streams[index]->codecpar->codec_id);
         AVCodecContext* dec = avcodec_alloc_context3(codec);
         avcodec_parameters_to_context(dec, fmt->streams[index]->codecpar);
-        dec->thread_count = 2; // as the render engine's readers
+        // As many threads as the render engine's readers take.
+        dec->thread_count =
+            tavex::dshow::editing::DecoderThreads(dec->width, dec->height, tavex::dshow::ffmpeg::UsableProcessors());
         avcodec_open2(dec, codec, nullptr);
         SwsContext* sws = nullptr;
         AVPacket* pkt = av_packet_alloc();

@@ -30,21 +30,21 @@ extern "C" {
 
 namespace tavex::dshow::editing {
 
+// A seek decodes up to a key frame's distance of frames in a row, which frame
+// threads decode side by side: from 1280x720 on that is several times faster
+// with the processors free. Below it, the hand-over between the threads costs
+// more than the decode. One thread per processor the process may run on.
+int DecoderThreads(int width, int height, int processors)
+{
+    constexpr int64_t kThreadedPixels = 1280 * 720;
+    if (int64_t(width) * height < kThreadedPixels)
+        return 1;
+    return std::clamp(processors, 1, kMaxDecoderThreads);
+}
+
 namespace {
 
 using namespace ffmpeg;
-
-// A second frame thread lets the largest pictures decode while the composer
-// converts the last one; below 1920x1080 the hand-over between the threads
-// costs more than the decode (on a busy machine a seek of a 320x240 camera
-// took twice as long, one of 1280x720 half as long again), and a seek
-// decodes up to a key frame's distance of frames in a row with nothing to
-// overlap.
-int DecoderThreads(const AVCodecParameters* par)
-{
-    constexpr int64_t kThreadedPixels = 1920 * 1080;
-    return int64_t(par->width) * par->height >= kThreadedPixels ? 2 : 1;
-}
 
 class VideoReader final : public VideoSource
 {
@@ -58,7 +58,8 @@ public:
         m_index = FindStream(m_fmt.get(), AVMEDIA_TYPE_VIDEO, stream);
         if (m_index < 0)
             return;
-        m_dec = OpenDecoder(m_fmt->streams[m_index]->codecpar, DecoderThreads(m_fmt->streams[m_index]->codecpar));
+        const AVCodecParameters* par = m_fmt->streams[m_index]->codecpar;
+        m_dec = OpenDecoder(par, DecoderThreads(par->width, par->height, UsableProcessors()));
         m_frame.reset(av_frame_alloc());
         m_next.reset(av_frame_alloc());
         m_pkt.reset(av_packet_alloc());

@@ -46,6 +46,11 @@ public:
     virtual void Read(LONGLONG first, LONGLONG count, std::vector<int16_t>* out) = 0;
 };
 
+// The decoding threads of an FFmpeg reader for pictures of the size, given
+// the processors it may use: 1 for small pictures.
+constexpr int kMaxDecoderThreads = 16;
+int DecoderThreads(int width, int height, int processors);
+
 std::unique_ptr<VideoSource> OpenVideoSource(const CString& name, long stream);
 // out is 16-bit PCM.
 std::unique_ptr<AudioSource> OpenAudioSource(const CString& name, long stream, const WAVEFORMATEX& out);

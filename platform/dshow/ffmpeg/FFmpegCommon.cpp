@@ -9,7 +9,10 @@ extern "C" {
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstring>
+
+#include <sched.h>
 
 namespace tavex::dshow::ffmpeg {
 
@@ -388,6 +391,15 @@ CodecPtr OpenDecoder(const AVCodecParameters* par, int threads)
     if (avcodec_open2(ctx.get(), codec, nullptr) < 0)
         return nullptr;
     return ctx;
+}
+
+int UsableProcessors()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) != 0)
+        return 1;
+    return std::max(CPU_COUNT(&set), 1);
 }
 
 } // namespace tavex::dshow::ffmpeg

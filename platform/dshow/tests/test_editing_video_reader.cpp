@@ -3,8 +3,11 @@
 // the reader did before (decoding on within a key-frame interval, farther
 // than the short reach it always decodes on to, going back, jumping across
 // key frames), it shows the frame that starts at or before the time asked,
-// at a frame's first 100-ns unit and at its last.
+// at a frame's first 100-ns unit and at its last; on one decoding thread
+// (a small picture) and on frame threads (1280x720). The threads a reader
+// decodes on, by picture size and the processors the process may use.
 #include <platform/dshow/editing/SourceReaders_p.h>
+#include <platform/dshow/ffmpeg/FFmpegCommon_p.h>
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -16,7 +19,12 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
+#include <sched.h>
+
 #include <cmath>
+#include <ostream>
+#include <string>
+#include <thread>
 #include <vector>
 
 using namespace tavex::dshow::editing;
@@ -31,12 +39,25 @@ REFERENCE_TIME Start(int n)
     return std::llround(n * 1e7 / kRate);
 }
 
+struct Size {
+    int width, height;
+};
+
+void PrintTo(const Size& size, std::ostream* os)
+{
+    *os << size.width << "x" << size.height;
+}
+
 // Bit i of the frame number is the white block i in a row of black ones.
-QString MakeNumberedMpeg4(const QTemporaryDir& dir)
+QString MakeNumberedMpeg4(const QTemporaryDir& dir, Size size)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty())
         return QString();
-    QString video = QStringLiteral("color=c=black:s=64x16:r=%1:d=%2").arg(kRate).arg(kFrames / kRate);
+    QString video = QStringLiteral("color=c=black:s=%1x%2:r=%3:d=%4")
+                        .arg(size.width)
+                        .arg(size.height)
+                        .arg(kRate)
+                        .arg(kFrames / kRate);
     for (int i = 0; i < kBits; ++i)
         video += QStringLiteral(",drawbox=x=%1:y=0:w=%2:h=%2:c=white:t=fill:enable='mod(floor(n/%3)\\,2)'")
                      .arg(i * kBlock)
@@ -57,7 +78,7 @@ QString MakeNumberedMpeg4(const QTemporaryDir& dir)
 // The number the picture's luma shows; -1 without a picture.
 int Number(const Picture& p)
 {
-    if (!p.frame || p.width != 64)
+    if (!p.frame || p.width < kBits * kBlock)
         return -1;
     int n = 0;
     for (int i = 0; i < kBits; ++i)
@@ -66,12 +87,12 @@ int Number(const Picture& p)
     return n;
 }
 
-class VideoReaderTest : public ::testing::Test
+class VideoReaderTest : public ::testing::TestWithParam<Size>
 {
 protected:
     void SetUp() override
     {
-        path = MakeNumberedMpeg4(dir);
+        path = MakeNumberedMpeg4(dir, GetParam());
         if (path.isEmpty())
             GTEST_SKIP() << "ffmpeg could not make the clip";
     }
@@ -83,7 +104,7 @@ protected:
     QString path;
 };
 
-TEST_F(VideoReaderTest, EachWayToATimeShowsTheFrameThatStartsThere)
+TEST_P(VideoReaderTest, EachWayToATimeShowsTheFrameThatStartsThere)
 {
     struct Step {
         const char* way;
@@ -110,7 +131,7 @@ TEST_F(VideoReaderTest, EachWayToATimeShowsTheFrameThatStartsThere)
     }
 }
 
-TEST_F(VideoReaderTest, PlayingThroughShowsEveryFrameInTurn)
+TEST_P(VideoReaderTest, PlayingThroughShowsEveryFrameInTurn)
 {
     auto reader = Open();
     ASSERT_TRUE(reader && reader->Ok());
@@ -118,6 +139,48 @@ TEST_F(VideoReaderTest, PlayingThroughShowsEveryFrameInTurn)
         ASSERT_EQ(Number(reader->PictureAt(Start(n))), n);
     // Past the last frame the last one stays.
     EXPECT_EQ(Number(reader->PictureAt(Start(kFrames + 5))), kFrames - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, VideoReaderTest, ::testing::Values(Size{64, 16}, Size{1280, 720}),
+                         [](const ::testing::TestParamInfo<Size>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
+TEST(DecoderThreads, SmallPicturesDecodeOnOneThreadLargeOnesOnEveryProcessor)
+{
+    struct Case {
+        int width, height, processors, threads;
+    };
+    const std::vector<Case> cases = {
+        {80, 48, 4, 1},     {320, 240, 4, 1},  {1279, 720, 4, 1},  {1280, 720, 4, 4},
+        {1920, 1080, 4, 4}, {1280, 720, 1, 1}, {1920, 1080, 2, 2}, {1920, 1080, 64, kMaxDecoderThreads},
+        {3840, 2160, 0, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DecoderThreads(c.width, c.height, c.processors), c.threads)
+            << c.width << "x" << c.height << " on " << c.processors << " processors";
+}
+
+// A thread pinned to one processor counts one, whatever the machine has.
+TEST(DecoderThreads, TheProcessorsCountedAreThoseTheThreadMayRunOn)
+{
+    int pinned = 0, before = 0;
+    std::thread([&] {
+        before = tavex::dshow::ffmpeg::UsableProcessors();
+        cpu_set_t set;
+        ASSERT_EQ(sched_getaffinity(0, sizeof(set), &set), 0);
+        int first = 0;
+        while (!CPU_ISSET(first, &set))
+            ++first;
+        CPU_ZERO(&set);
+        CPU_SET(first, &set);
+        ASSERT_EQ(sched_setaffinity(0, sizeof(set), &set), 0);
+        pinned = tavex::dshow::ffmpeg::UsableProcessors();
+    }).join();
+    EXPECT_EQ(pinned, 1);
+    cpu_set_t set;
+    ASSERT_EQ(sched_getaffinity(0, sizeof(set), &set), 0);
+    EXPECT_EQ(before, CPU_COUNT(&set));
 }
 
 } // namespace
