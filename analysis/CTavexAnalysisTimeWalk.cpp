@@ -775,8 +775,7 @@ CPageFacts CTimeSteps::PageFactsOf(ITavexEventWebPage* web)
         return {IsChosenPage(web), false};
     const std::u16string_view text(url.m_str ? url.m_str : u"", url.Length());
     const std::size_t size = text.size();
-    const std::size_t pick =
-        size == 0 ? 0 : (size + 3u * text[size / 2] + 5u * text[size - 1]) % kRecentPages;
+    const std::size_t pick = size == 0 ? 0 : (size + 3u * text[size / 2] + 5u * text[size - 1]) % kRecentPages;
     CRecentPage& recent = m_recentPages[pick];
     if (recent.url && CTextEqual()(*recent.url, text))
         return recent.facts;
