@@ -68,6 +68,25 @@ TEST_F(TaskMetricsTest, ScoresComeFromTheFirstTaskEventWithTheTasksId)
     EXPECT_EQ(time.Values({1, 2}), (std::vector<double>{kMissing, 3.0}));
 }
 
+TEST_F(TaskMetricsTest, ScoresAreFoundByIdWhetherTheIdsLieCloseOrFarApart)
+{
+    // Ids close together, and the same with one far off: the first event of
+    // an id gives its score, an id between or beyond them none.
+    const std::vector<TaskRecord> close = {{5, 1, {}}, {7, 4, {}}, {7, 2, {}}, {-2, 3, {}}};
+    std::vector<TaskRecord> far = close;
+    far.push_back({2000000000, 2, {}});
+    const int asked[] = {5, 6, 7, -2, 8, -3, 2000000000};
+    for (const auto& [records, last] : {std::pair{close, kMissing}, std::pair{far, 2.0}}) {
+        session->tasks = MakeRecords<TaskRecord>(records);
+        CToolRun scores(kToolTaskScores, study);
+        for (int i = 0; i < 7; ++i)
+            scores.Add(MakeTask(*session, i + 1, 0, {{0, 1}}, asked[i]));
+        EXPECT_EQ(scores.Values({1, 2, 3, 4, 5, 6, 7}),
+                  (std::vector<double>{1, kMissing, 4, 3, kMissing, kMissing, last}))
+            << records.size() << " task events";
+    }
+}
+
 TEST_F(TaskMetricsTest, TheSubKindIsPartOfTheOptions)
 {
     CToolRun run(kToolTimeOnTask, study);
