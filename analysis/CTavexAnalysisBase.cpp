@@ -20,11 +20,9 @@ using namespace tavex::analysis;
 namespace {
 
 // The tasks' indexes, those of one recording together, recordings in the
-// order they first appear and each recording's tasks in their own order;
-// `inOrder` when that is the order the tasks come in.
-std::vector<std::size_t> RecordingOrder(const std::vector<ITavexTaskInfo*>& tasks, bool& inOrder)
+// order they first appear and each recording's tasks in their own order.
+std::vector<std::size_t> RecordingOrder(const std::vector<ITavexTaskInfo*>& tasks)
 {
-    inOrder = true;
     std::vector<GUID> uuids(tasks.size(), GUID_NULL);
     for (std::size_t i = 0; i < tasks.size(); ++i) {
         if (FAILED(tasks[i]->GetRecordingUUID(&uuids[i])))
@@ -43,7 +41,6 @@ std::vector<std::size_t> RecordingOrder(const std::vector<ITavexTaskInfo*>& task
     std::sort(runs.begin(), runs.end());
     if (std::adjacent_find(runs.begin(), runs.end()) == runs.end())
         return order;
-    inOrder = false;
     std::vector<std::size_t> firstOf(tasks.size());
     std::map<GUID, std::size_t> first;
     for (std::size_t i = 0; i < tasks.size(); ++i)
@@ -229,50 +226,13 @@ HRESULT CTavexAnalysisBase::RunFrame(CTavexAnalysisResult** ppResult)
     bool failed = false;
     // Nothing read in an earlier run is trusted: the study may have changed.
     m_streams->Clear();
-    bool inOrder = true;
-    const std::vector<std::size_t> order = RecordingOrder(tasks, inOrder);
-    if (inOrder) {
-        // Tasks listed a recording at a time are computed in their own
-        // order, so each value goes straight into its row.
-        bool reserved = false;
-        for (ITavexTaskInfo* task : tasks) {
-            VARIANT value;
-            VariantInit(&value);
-            bool computed = false;
-            try {
-                computed = ComputeTask(task, &value);
-            } catch (const std::bad_alloc&) {
-                computed = false;
-            }
-            if (computed && !reserved) {
-                reserved = true;
-                if (value.vt == VT_R8) {
-                    result->Reserve(tasks.size(), 0, 0);
-                } else if (value.vt == (VT_ARRAY | VT_R8)) {
-                    const CDoubleArrayData data(value.parray);
-                    result->Reserve(0, tasks.size(), data.Valid() ? tasks.size() * data.Size() : 0);
-                }
-            }
-            int taskID = 0;
-            int groupID = 0;
-            int recordingID = 0;
-            if (FAILED(task->GetTaskID(&taskID)) || FAILED(task->GetGroupID(&groupID)) ||
-                FAILED(task->GetRecordingID(&recordingID)))
-                failed = true;
-            if (!computed || !result->AddTaskValue(taskID, groupID, recordingID, value))
-                failed = true;
-            RecycleValue(value);
-            task->Release();
-        }
-        return FinishFrame(result, failed, ppResult);
-    }
     // Tasks are computed a recording at a time, so each recording's streams
     // are read once however its tasks are grouped (a group usually holds one
     // task of every recording); the values are added in the tasks' order.
     std::vector<CTaskValue> values(tasks.size());
     std::vector<double> numbers;
     std::size_t vectors = 0;
-    for (std::size_t i : order) {
+    for (std::size_t i : RecordingOrder(tasks)) {
         VARIANT value;
         VariantInit(&value);
         try {
@@ -296,20 +256,15 @@ HRESULT CTavexAnalysisBase::RunFrame(CTavexAnalysisResult** ppResult)
         const CTaskValue& value = values[i];
         bool added = false;
         if (value.computed && value.valid) {
-            added = value.vector
-                        ? result->AddTaskNumbers(taskID, groupID, recordingID,
-                                                 std::span<const double>(numbers).subspan(value.first, value.count))
-                        : result->AddTaskNumber(taskID, groupID, recordingID, value.number);
+            added = value.vector ? result->AddTaskNumbers(taskID, groupID, recordingID,
+                                                          std::span<const double>(numbers).subspan(value.first,
+                                                                                                    value.count))
+                                 : result->AddTaskNumber(taskID, groupID, recordingID, value.number);
         }
         if (!added)
             failed = true;
         task->Release();
     }
-    return FinishFrame(result, failed, ppResult);
-}
-
-HRESULT CTavexAnalysisBase::FinishFrame(CTavexAnalysisResult* result, bool failed, CTavexAnalysisResult** ppResult)
-{
     DropSpareArray();
     m_streams->Clear();
     if (failed) {
@@ -354,6 +309,11 @@ bool CTavexAnalysisBase::CollectAppTags(ITavexRecording* recording)
 bool CTavexAnalysisBase::HasAppTag(int tag) const
 {
     return std::find(m_arrAppTags.begin(), m_arrAppTags.end(), tag) != m_arrAppTags.end();
+}
+
+CRunStreams& CTavexAnalysisBase::RunStreams()
+{
+    return *m_streams;
 }
 
 void CTavexAnalysisBase::KeepValue(const VARIANT& value, CTaskValue& kept, std::vector<double>& numbers)

@@ -70,7 +70,7 @@ protected:
     bool CollectAppTags(ITavexRecording* recording);
     bool HasAppTag(int tag) const;
     // The streams of the recording the run is at, read once for its tasks.
-    tavex::analysis::CRunStreams& RunStreams() { return *m_streams; }
+    tavex::analysis::CRunStreams& RunStreams();
     // The value becomes VT_ARRAY|VT_R8 holding the numbers, in the array an
     // earlier task's value of the run left when it has that length.
     bool SetVectorValue(VARIANT* value, const std::vector<double>& numbers);
@@ -86,9 +86,6 @@ private:
     void KeepValue(const VARIANT& value, CTaskValue& kept, std::vector<double>& numbers);
     void RecycleValue(VARIANT& value);
     void DropSpareArray();
-    // The end of the frame: the run's arrays and streams let go, the result
-    // handed out, or released when a task failed.
-    HRESULT FinishFrame(CTavexAnalysisResult* result, bool failed, CTavexAnalysisResult** ppResult);
 
     LONG m_ref = 1;
     std::unique_ptr<tavex::analysis::CRunStreams> m_streams;
