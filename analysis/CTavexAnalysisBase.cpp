@@ -311,11 +311,6 @@ bool CTavexAnalysisBase::HasAppTag(int tag) const
     return std::find(m_arrAppTags.begin(), m_arrAppTags.end(), tag) != m_arrAppTags.end();
 }
 
-CRunStreams& CTavexAnalysisBase::RunStreams()
-{
-    return *m_streams;
-}
-
 void CTavexAnalysisBase::KeepValue(const VARIANT& value, CTaskValue& kept, std::vector<double>& numbers)
 {
     // What the result takes: a VT_R8, or a one-dimensional VT_R8 array.

@@ -70,7 +70,7 @@ protected:
     bool CollectAppTags(ITavexRecording* recording);
     bool HasAppTag(int tag) const;
     // The streams of the recording the run is at, read once for its tasks.
-    tavex::analysis::CRunStreams& RunStreams();
+    tavex::analysis::CRunStreams& RunStreams() { return *m_streams; }
     // The value becomes VT_ARRAY|VT_R8 holding the numbers, in the array an
     // earlier task's value of the run left when it has that length.
     bool SetVectorValue(VARIANT* value, const std::vector<double>& numbers);

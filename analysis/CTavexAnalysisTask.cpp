@@ -10,6 +10,8 @@
 
 #include <resources/manager/analysis_ids.h>
 
+#include <algorithm>
+
 using namespace tavex::analysis;
 
 namespace {
@@ -152,6 +154,10 @@ int CTavexAnalysisTask::ScoreOf(const CStreamEvents& events, ITavexTaskInfo* tas
     struct CScores {
         bool read = false;
         std::vector<CTaskScore> entries;
+        // Each id's first score by its offset from `lowest`, when the ids
+        // lie close enough together; the search then is a look-up.
+        int lowest = 0;
+        std::vector<CTaskScore> byID;
     };
     CScores& scores = RunStreams().Data<CScores>();
     if (!scores.read) {
@@ -168,10 +174,35 @@ int CTavexAnalysisTask::ScoreOf(const CStreamEvents& events, ITavexTaskInfo* tas
                 entry.score = -1;
             scores.entries.push_back(entry);
         }
+        if (!scores.entries.empty()) {
+            auto [low, high] =
+                std::minmax_element(scores.entries.begin(), scores.entries.end(),
+                                    [](const CTaskScore& a, const CTaskScore& b) { return a.id < b.id; });
+            const long long span = static_cast<long long>(high->id) - low->id + 1;
+            if (span <= 4 * static_cast<long long>(scores.entries.size()) + 16) {
+                scores.lowest = low->id;
+                // The id field marks the offsets an event has taken.
+                scores.byID.assign(static_cast<std::size_t>(span), CTaskScore{0, -1});
+                for (const CTaskScore& entry : scores.entries) {
+                    CTaskScore& slot =
+                        scores.byID[static_cast<std::size_t>(static_cast<long long>(entry.id) - scores.lowest)];
+                    if (!slot.id) {
+                        slot.id = 1;
+                        slot.score = entry.score;
+                    }
+                }
+            }
+        }
     }
     int studyTaskID = kUnreadTaskID;
     if (FAILED(task->GetTaskDefinitionID(&studyTaskID)))
         studyTaskID = kUnreadTaskID;
+    if (!scores.byID.empty()) {
+        const long long at = static_cast<long long>(studyTaskID) - scores.lowest;
+        return at >= 0 && at < static_cast<long long>(scores.byID.size())
+                   ? scores.byID[static_cast<std::size_t>(at)].score
+                   : -1;
+    }
     for (const CTaskScore& entry : scores.entries) {
         if (entry.id == studyTaskID)
             return entry.score;

@@ -302,6 +302,15 @@ private:
     // The facts of each URL met, so a page is matched once rather than at
     // every change to it.
     std::unordered_map<std::u16string, CPageFacts, CTextHash, CTextEqual> m_pages;
+    // URLs met before, each in the slot its length and two of its letters
+    // pick, compared before the map is hashed: a participant moves among a
+    // few pages. Keys of m_pages, which stay put.
+    struct CRecentPage {
+        const std::u16string* url = nullptr;
+        CPageFacts facts;
+    };
+    static constexpr std::size_t kRecentPages = 16;
+    CRecentPage m_recentPages[kRecentPages];
 };
 
 class CTimeWalk
@@ -765,12 +774,19 @@ CPageFacts CTimeSteps::PageFactsOf(ITavexEventWebPage* web)
     if (FAILED(web->GetURL(&url)))
         return {IsChosenPage(web), false};
     const std::u16string_view text(url.m_str ? url.m_str : u"", url.Length());
-    const auto known = m_pages.find(text);
-    if (known != m_pages.end())
-        return known->second;
-    const CPageFacts facts{IsChosenPage(web), IsScriptUrl(QStringView(text.data(), static_cast<qsizetype>(text.size())))};
-    m_pages.emplace(std::u16string(text), facts);
-    return facts;
+    const std::size_t size = text.size();
+    const std::size_t pick = size == 0 ? 0 : (size + 3u * text[size / 2] + 5u * text[size - 1]) % kRecentPages;
+    CRecentPage& recent = m_recentPages[pick];
+    if (recent.url && CTextEqual()(*recent.url, text))
+        return recent.facts;
+    auto known = m_pages.find(text);
+    if (known == m_pages.end()) {
+        const CPageFacts facts{IsChosenPage(web),
+                               IsScriptUrl(QStringView(text.data(), static_cast<qsizetype>(text.size())))};
+        known = m_pages.emplace(std::u16string(text), facts).first;
+    }
+    recent = {&known->first, known->second};
+    return known->second;
 }
 
 bool CTavexAnalysisTime::ComputeTask(ITavexTaskInfo* task, VARIANT* value)

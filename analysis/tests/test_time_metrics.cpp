@@ -68,6 +68,25 @@ TEST_F(TaskMetricsTest, ScoresComeFromTheFirstTaskEventWithTheTasksId)
     EXPECT_EQ(time.Values({1, 2}), (std::vector<double>{kMissing, 3.0}));
 }
 
+TEST_F(TaskMetricsTest, ScoresAreFoundByIdWhetherTheIdsLieCloseOrFarApart)
+{
+    // Ids close together, and the same with one far off: the first event of
+    // an id gives its score, an id between or beyond them none.
+    const std::vector<TaskRecord> close = {{5, 1, {}}, {7, 4, {}}, {7, 2, {}}, {-2, 3, {}}};
+    std::vector<TaskRecord> far = close;
+    far.push_back({2000000000, 2, {}});
+    const int asked[] = {5, 6, 7, -2, 8, -3, 2000000000};
+    for (const auto& [records, last] : {std::pair{close, kMissing}, std::pair{far, 2.0}}) {
+        session->tasks = MakeRecords<TaskRecord>(records);
+        CToolRun scores(kToolTaskScores, study);
+        for (int i = 0; i < 7; ++i)
+            scores.Add(MakeTask(*session, i + 1, 0, {{0, 1}}, asked[i]));
+        EXPECT_EQ(scores.Values({1, 2, 3, 4, 5, 6, 7}),
+                  (std::vector<double>{1, kMissing, 4, 3, kMissing, kMissing, last}))
+            << records.size() << " task events";
+    }
+}
+
 TEST_F(TaskMetricsTest, TheSubKindIsPartOfTheOptions)
 {
     CToolRun run(kToolTimeOnTask, study);
@@ -341,6 +360,32 @@ TEST_F(WebTimeTest, AScriptAddressNeitherStopsNorStartsThePageTime)
     Page(4, u"javascript:void(0)", 100);
     Page(6, u"http://b/", 100);
     EXPECT_DOUBLE_EQ(Time(Pages({u"http://a/"}), {{0, 10}}), 4.0);
+}
+
+TEST_F(WebTimeTest, EachPageKeepsItsOwnAnswerAmongManyOfOneLength)
+{
+    // Twelve pages of one length that differ in one letter only, the chosen
+    // page and the script coming back after many others.
+    Focus(1, u"Browser", 0, 100);
+    const std::u16string pages = u"0123456789ab";
+    double at = 2;
+    for (char16_t c : pages) {
+        const std::u16string url = u"http://p" + std::u16string(1, c) + u"/";
+        Page(at, url.c_str(), 100);
+        at += 1;
+    }
+    Page(20, u"http://p3/", 100);
+    Page(21, u"javascript:void(0)", 100);
+    Page(22, u"http://p4/", 100);
+    Page(23, u"http://p3/", 100);
+    Page(25, u"http://p9/", 100);
+    Page(26, u"javascript:void(0)", 100);
+    Page(27, u"http://p3/", 100);
+    Page(28, u"http://pa/", 100);
+    // p3 from 5 to 6, 20 to 22 (the script neither stops nor starts it), 23 to 25 and 27 to 28.
+    EXPECT_DOUBLE_EQ(Time(Pages({u"http://p3/"}), {{0, 30}}), 1.0 + 2.0 + 2.0 + 1.0);
+    // The page met first, long forgotten among the last met.
+    EXPECT_DOUBLE_EQ(Time(Pages({u"http://p0/"}), {{0, 30}}), 1.0);
 }
 
 TEST(ScriptAddresses, AreTheTwoScriptSchemesWithoutCaseAndNothingElse)
