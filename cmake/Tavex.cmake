@@ -58,8 +58,10 @@ function(tavex_add_tests name)
   endif()
   # A real-window test drives its program by keys and pointer at the pace a
   # user would; it books several slots so a parallel run leaves it the time.
+  # It also starts before the short tests: a fresh tree has no timings
+  # for ctest to order by, and a long test begun last holds the suite.
   if(name MATCHES "xvfb")
-    list(APPEND labels PROCESSORS 4)
+    list(APPEND labels PROCESSORS 4 COST 100)
   endif()
   if(labels)
     set(labels PROPERTIES ${labels})
