@@ -20,6 +20,24 @@ function(tavex_add_library name)
   endif()
 endfunction()
 
+# Test files cost most of the build: each parses the same heavy headers
+# (GoogleTest, Qt) and instantiates the same templates. A test program
+# compiles its files a few at a time in one unit (a file's names in an
+# anonymous namespace must not clash with a neighbour's), and in the plain
+# build at -O1 with line tables only: the code under test keeps the tree's
+# own flags.
+option(TAVEX_UNITY_TESTS "Compile the files of a test program in batches" ON)
+set(TAVEX_UNITY_TEST_BATCH 4 CACHE STRING "Files in one batch of a test program")
+function(tavex_fast_test_build name)
+  if(TAVEX_UNITY_TESTS)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TAVEX_UNITY_TEST_BATCH})
+    # gcc takes a file included into the unit for a header, and warns of
+    # every test whose fixture sits in an anonymous namespace.
+    target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  endif()
+  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1 -g1>)
+endfunction()
+
 # tavex_add_tests(<name> [GUI] [TSAN] SOURCES ... [LIBS ...])
 # One GoogleTest program per folder. The shared main gives every test a
 # fresh TAVEX_HOME and the offscreen Qt platform; GUI gives it a QApplication.
@@ -32,6 +50,7 @@ function(tavex_add_tests name)
     set(main tavex_testmain_gui)
   endif()
   target_link_libraries(${name} PRIVATE ${main} ${ARG_LIBS} GTest::gtest GTest::gmock)
+  tavex_fast_test_build(${name})
   set(labels)
   if(ARG_TSAN)
     list(APPEND labels LABELS tsan)
@@ -39,8 +58,10 @@ function(tavex_add_tests name)
   endif()
   # A real-window test drives its program by keys and pointer at the pace a
   # user would; it books several slots so a parallel run leaves it the time.
+  # It also starts before the short tests: a fresh tree has no timings
+  # for ctest to order by, and a long test begun last holds the suite.
   if(name MATCHES "xvfb")
-    list(APPEND labels PROCESSORS 4)
+    list(APPEND labels PROCESSORS 4 COST 100)
   endif()
   if(labels)
     set(labels PROPERTIES ${labels})

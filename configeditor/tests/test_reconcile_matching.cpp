@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+// Names of its own: the file shares a compile unit with its neighbours.
+namespace test_reconcile_matching {
+
 namespace {
 
 CStudyInfoItem Row(LONG id, LPCWSTR text, LPCWSTR name = u"", DWORD defined = 1)
@@ -110,3 +113,5 @@ TEST(ReconcileMatching, ATaskAddedAsNewGetsAFreshIdAndAUniqueName)
         EXPECT_TRUE(object.IsMatched());
     }
 }
+
+} // namespace test_reconcile_matching

@@ -15,6 +15,9 @@
 
 #include <map>
 
+// Names of its own: the file shares a compile unit with its neighbours.
+namespace test_reconcile_windows {
+
 using namespace configeditor_tests;
 
 namespace {
@@ -246,3 +249,5 @@ TEST_F(ReconcileWindows, AnswersUnlikeTheQuestionsShowEmptyOnTheLeft)
 }
 
 } // namespace
+
+} // namespace test_reconcile_windows

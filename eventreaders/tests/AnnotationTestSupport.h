@@ -61,14 +61,6 @@ inline std::vector<CComPtr<ITavexEvent>> AllEvents(ITavexEventStream* stream)
     return Drain(events);
 }
 
-inline LONGLONG ElapsedOf(ITavexEvent* event)
-{
-    VARIANT elapsed;
-    VariantInit(&elapsed);
-    EXPECT_EQ(event->GetTime(&elapsed, nullptr), S_OK);
-    return elapsed.llVal;
-}
-
 // <home>/Project/<recording>/Modified, made on first use.
 inline QString ModifiedFolder(const QString& recording = QStringLiteral("Rec1"))
 {

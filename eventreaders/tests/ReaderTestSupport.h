@@ -4,6 +4,7 @@
 
 #include <tools/capturegen/CaptureGen.h>
 
+#include <interfaces/TavexEventReaderLib.h>
 #include <platform/com/Bstr.h>
 #include <platform/com/Variant.h>
 #include <platform/testing/TestEnvironment.h>
@@ -64,6 +65,15 @@ inline VARIANT DateVariant(DATE date)
     v.vt = VT_DATE;
     v.date = date;
     return v;
+}
+
+// The capture tick of an event's record, through its elapsed time.
+inline LONGLONG ElapsedOf(ITavexEvent* event)
+{
+    VARIANT elapsed;
+    VariantInit(&elapsed);
+    EXPECT_EQ(event->GetTime(&elapsed, nullptr), S_OK);
+    return elapsed.llVal;
 }
 
 } // namespace tavex::eventreaders::testing

@@ -83,15 +83,6 @@ inline std::vector<CComPtr<ITavexEvent>> FetchAll(IEnumTavexEvent* events)
     return out;
 }
 
-// The capture tick of an event's record, through its elapsed time.
-inline LONGLONG ElapsedOf(ITavexEvent* event)
-{
-    VARIANT elapsed;
-    VariantInit(&elapsed);
-    EXPECT_EQ(event->GetTime(&elapsed, nullptr), S_OK);
-    return elapsed.llVal;
-}
-
 inline VARIANT VectorVariant(SAFEARRAY* array, VARTYPE elementType)
 {
     VARIANT v;

@@ -11,6 +11,9 @@
 
 #include <optional>
 
+// Names of its own: the file shares a compile unit with its neighbours.
+namespace test_record_events {
+
 using namespace tavex::eventreaders;
 using namespace tavex::eventreaders::testing;
 namespace gen = tavex::capturegen;
@@ -648,3 +651,5 @@ TEST_F(RecordEvents, AnEventKeepsItsStreamAndItsRecord)
     EXPECT_EQ(url, u"http://example.test/shop");
     EXPECT_EQ(raw->GetKind(), kMaskWebPage);
 }
+
+} // namespace test_record_events

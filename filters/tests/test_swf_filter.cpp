@@ -19,6 +19,9 @@
 #include <chrono>
 #include <thread>
 
+// Names of its own: the file shares a compile unit with its neighbours.
+namespace test_swf_filter {
+
 using namespace tavex::filters;
 using namespace tavex::filters::testing;
 namespace dt = tavex::dshow::testing;
@@ -231,3 +234,5 @@ TEST(SwfWriterFilter, ARunWithARefusedRateStoppedFromTheGuiThreadEndsAndShowsThe
 }
 
 } // namespace
+
+} // namespace test_swf_filter

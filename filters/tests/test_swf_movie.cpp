@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+// Names of its own: the file shares a compile unit with its neighbours.
+namespace test_swf_movie {
+
 using namespace tavex::filters;
 using namespace tavex::filters::testing;
 
@@ -287,3 +290,5 @@ TEST(SwfFrames, TheComposedBitmapsAreTheInputFrames)
 }
 
 } // namespace
+
+} // namespace test_swf_movie

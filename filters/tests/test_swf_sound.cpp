@@ -14,6 +14,9 @@
 
 #include <cmath>
 
+// Names of its own: the file shares a compile unit with its neighbours.
+namespace test_swf_sound {
+
 using namespace tavex::filters;
 using namespace tavex::filters::testing;
 
@@ -189,3 +192,5 @@ TEST(SwfSound, RatesTheStreamCannotCarryGiveTheMessageOnceAndNoSoundTags)
 }
 
 } // namespace
+
+} // namespace test_swf_sound

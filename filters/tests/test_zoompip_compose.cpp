@@ -8,6 +8,9 @@
 
 #include <platform/win/Sync.h>
 
+// Names of its own: the file shares a compile unit with its neighbours.
+namespace test_zoompip_compose {
+
 using namespace tavex::filtertest;
 using tavex::picturegen::BlockFrame;
 using tavex::picturegen::BlockFramePixel;
@@ -203,3 +206,5 @@ TEST_F(ZoomPIPCompose, TwentyFourBitFramesAreScaledToo)
         for (int c = 0; c < 3; ++c)
             EXPECT_EQ(Block(c, r), BlockFramePixel(out, 161, 120, 3, c * 161 / 3 + 26, r * 60 + 30)) << c << "," << r;
 }
+
+} // namespace test_zoompip_compose

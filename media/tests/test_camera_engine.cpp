@@ -34,6 +34,9 @@
 #include <thread>
 #include <vector>
 
+// Names of its own: the file shares a compile unit with its neighbours.
+namespace test_camera_engine {
+
 namespace {
 
 constexpr REFERENCE_TIME kSecond = 10000000;
@@ -508,3 +511,5 @@ TEST_F(CameraEngine, WithoutATimelineTheCameraOperationsFail)
 }
 
 } // namespace
+
+} // namespace test_camera_engine

@@ -21,6 +21,9 @@
 #include <algorithm>
 #include <vector>
 
+// Names of its own: the file shares a compile unit with its neighbours.
+namespace test_engine_clips {
+
 namespace {
 
 using tavex::timeline::testing::VolumeKey;
@@ -351,3 +354,5 @@ TEST(EngineVolumePoint, APointGoesBeforeEveryPointIntoAnEmptyEnvelopeBetweenAndA
 }
 
 } // namespace
+
+} // namespace test_engine_clips

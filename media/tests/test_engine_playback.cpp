@@ -20,6 +20,9 @@
 #include <cmath>
 #include <memory>
 
+// Names of its own: the file shares a compile unit with its neighbours.
+namespace test_engine_playback {
+
 namespace {
 
 constexpr REFERENCE_TIME kSecond = 10000000;
@@ -138,3 +141,5 @@ TEST_F(EnginePlayback, ARunPlaysEveryFrameToTheEnd)
 }
 
 } // namespace
+
+} // namespace test_engine_playback

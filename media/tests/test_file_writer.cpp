@@ -24,6 +24,9 @@
 #include <algorithm>
 #include <memory>
 
+// Names of its own: the file shares a compile unit with its neighbours.
+namespace test_file_writer {
+
 namespace {
 
 constexpr REFERENCE_TIME kSecond = 10000000;
@@ -192,3 +195,5 @@ TEST_F(FileWriter, TheWritePositionOfAnAviWriteGrowsToItsEnd)
 }
 
 } // namespace
+
+} // namespace test_file_writer

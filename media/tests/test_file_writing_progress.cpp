@@ -35,6 +35,9 @@
 #include <thread>
 #include <vector>
 
+// Names of its own: the file shares a compile unit with its neighbours.
+namespace test_file_writing_progress {
+
 namespace {
 
 constexpr REFERENCE_TIME kSecond = 10000000;
@@ -436,3 +439,5 @@ TEST_F(WriterUnderProgress, AnOwnedProgressObjectGoesWithTheWriterOrItsReplaceme
 }
 
 } // namespace
+
+} // namespace test_file_writing_progress

@@ -24,6 +24,9 @@
 #include <string>
 #include <vector>
 
+// Names of its own: the file shares a compile unit with its neighbours.
+namespace test_swf_chain {
+
 namespace {
 
 constexpr REFERENCE_TIME kSecond = 10000000;
@@ -257,3 +260,5 @@ TEST_F(SwfChain, AFractionalRateIsCutToWholeFrames)
 }
 
 } // namespace
+
+} // namespace test_swf_chain

@@ -13,6 +13,9 @@
 
 #include <cstring>
 
+// Names of its own: the file shares a compile unit with its neighbours.
+namespace test_overlay_text {
+
 namespace {
 
 using overlaytest::Header;
@@ -257,3 +260,5 @@ TEST(OverlayTextTest, SelectedRectangleDrawsItsFrameOnlyWithATracker)
 }
 
 } // namespace
+
+} // namespace test_overlay_text

@@ -13,6 +13,9 @@
 #include <cmath>
 #include <cstring>
 
+// Names of its own: the file shares a compile unit with its neighbours.
+namespace test_transitions_3d {
+
 using transitiontest::Frames;
 
 namespace {
@@ -180,3 +183,5 @@ TEST(LockedBitmapTest, LocksGiveRowsAndPutConvertedWritesBack)
 }
 
 } // namespace
+
+} // namespace test_transitions_3d

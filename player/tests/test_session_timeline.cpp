@@ -18,6 +18,9 @@
 #include <string>
 #include <vector>
 
+// Names of its own: the file shares a compile unit with its neighbours.
+namespace test_session_timeline {
+
 namespace {
 
 constexpr LONGLONG kSecond = 10000000;
@@ -373,3 +376,5 @@ TEST_F(SessionTimelineTest, ThePlacedCameraTakesTheDefaultPlacementInScreenPixel
 }
 
 } // namespace
+
+} // namespace test_session_timeline

@@ -19,6 +19,9 @@
 
 #include <random>
 
+// Names of its own: the file shares a compile unit with its neighbours.
+namespace test_project_file {
+
 using namespace project_test;
 namespace gen = tavex::capturegen;
 
@@ -684,3 +687,5 @@ TEST_F(ProjectFileTest, ADeletedRecordingLeavesItsStudyAndItsFolderIsSetAside)
     EXPECT_TRUE(scheduled || !Exists(removed)) << "the folder goes with the recording";
     EXPECT_TRUE(Project()->IsModified());
 }
+
+} // namespace test_project_file

@@ -14,6 +14,9 @@
 
 #include <QRandomGenerator>
 
+// Names of its own: the file shares a compile unit with its neighbours.
+namespace test_project_import {
+
 using namespace project_test;
 namespace pg = tavex::packagegen;
 
@@ -326,3 +329,5 @@ TEST_F(ProjectImportTest, ACancelledPasswordPromptShowsNothing)
 }
 
 } // namespace
+
+} // namespace test_project_import

@@ -13,6 +13,9 @@
 #include <random>
 #include <set>
 
+// Names of its own: the file shares a compile unit with its neighbours.
+namespace test_recording_damage {
+
 using namespace project_test;
 
 namespace {
@@ -186,3 +189,5 @@ TEST_F(RecordingDamageTest, ADamagedSummaryOrSurveyEditsFileFailsWithTheLoadsCod
                           [r] { return r->Load(); }};
     Exercise(surveyCase, 3000);
 }
+
+} // namespace test_recording_damage

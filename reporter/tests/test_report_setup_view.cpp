@@ -18,6 +18,9 @@
 
 #include <gtest/gtest.h>
 
+// Names of its own: the file shares a compile unit with its neighbours.
+namespace test_report_setup_view {
+
 using namespace reportertest;
 using namespace project_test;
 
@@ -477,3 +480,5 @@ TEST_F(SetupView, ACategoryChosenFromTheButtonsMenuFillsTheMetrics)
     ASSERT_NE(metric, nullptr);
     EXPECT_FALSE(metric->isHidden());
 }
+
+} // namespace test_report_setup_view

@@ -18,6 +18,9 @@
 
 #include <vector>
 
+// Names of its own: the file shares a compile unit with its neighbours.
+namespace qvxmovie_wnd_test {
+
 using namespace playertest;
 using namespace tavex::avigen;
 
@@ -326,3 +329,5 @@ TEST(QVXMovieWnd, ABusySoundDevicePlaysOnTheSystemClock)
     EXPECT_GT(f.movie.ShownSample(), 1);
     f.movie.Stop(false, true);
 }
+
+} // namespace qvxmovie_wnd_test

@@ -14,6 +14,9 @@
 
 #include <random>
 
+// Names of its own: the file shares a compile unit with its neighbours.
+namespace test_transition_list {
+
 using namespace tavex::timeline::testing;
 
 namespace {
@@ -275,3 +278,5 @@ TEST_F(TransitionListTest, DamagedTextsReadOrStopWithoutGrowing)
         check(damaged);
     }
 }
+
+} // namespace test_transition_list

@@ -29,6 +29,9 @@
 
 #include <gtest/gtest.h>
 
+// Names of its own: the file shares a compile unit with its neighbours.
+namespace test_project_tree {
+
 using namespace project_test;
 using namespace workspace_test;
 
@@ -532,3 +535,5 @@ TEST_F(ProjectTreeTest, StoryboardClipsDroppedOnTheTreeJoinTheProjectAsCopiesAft
     EXPECT_EQ(Project()->TitleClips().size(), 2u);
     StoryboardSelectedClips() = nullptr;
 }
+
+} // namespace test_project_tree

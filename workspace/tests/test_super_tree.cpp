@@ -17,6 +17,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+// Names of its own: the file shares a compile unit with its neighbours.
+namespace test_super_tree {
+
 using namespace project_test;
 using namespace workspace_test;
 
@@ -399,3 +402,5 @@ TEST_F(SuperTreeTest, AMouseDragStartsPastTheDragDistanceCarriesTheRowsPictureAn
     SendMouse(viewport, QEvent::MouseButtonRelease, over, Qt::NoButton);
     EXPECT_EQ(b->dropped.size(), 1u);
 }
+
+} // namespace test_super_tree

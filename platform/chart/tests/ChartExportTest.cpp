@@ -16,6 +16,9 @@
 #include <QRandomGenerator>
 #include <QStandardPaths>
 
+// Names of its own: the file shares a compile unit with its neighbours.
+namespace chart_export_test {
+
 using namespace charttest;
 
 namespace {
@@ -333,3 +336,5 @@ TEST_F(ChartExportTest, AFontTurnedByTheSmallestEscapementStillDraws)
 }
 
 } // namespace
+
+} // namespace chart_export_test

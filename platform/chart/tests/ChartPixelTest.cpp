@@ -7,6 +7,9 @@
 
 #include <functional>
 
+// Names of its own: the file shares a compile unit with its neighbours.
+namespace chart_pixel_test {
+
 using namespace charttest;
 
 namespace {
@@ -346,3 +349,5 @@ INSTANTIATE_TEST_SUITE_P(Cases, ChartPixelTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<PixelCase>& info) { return std::string(info.param.name); });
 
 } // namespace
+
+} // namespace chart_pixel_test

@@ -13,6 +13,9 @@
 #include <random>
 #include <vector>
 
+// Names of its own: the file shares a compile unit with its neighbours.
+namespace qvxc_encoder_test {
+
 using namespace tavex::codecs;
 using namespace tavex::screengen;
 using Bytes = std::vector<BYTE>;
@@ -337,3 +340,5 @@ TEST(QvxcCompressor, AFrameWithoutRoomWritesNothingAndTheNextIsAKeyFrame)
     icc.lpInput = image.data();
     EXPECT_EQ(codec.Compress(&icc), ICERR_BADFORMAT);
 }
+
+} // namespace qvxc_encoder_test

@@ -8,6 +8,9 @@
 #include <cstring>
 #include <string>
 
+// Names of its own: the file shares a compile unit with its neighbours.
+namespace variant_test {
+
 namespace {
 
 using comtest::CCounted;
@@ -281,3 +284,5 @@ TEST(CComVariant, AttachDetachAndCopyTo)
 }
 
 } // namespace
+
+} // namespace variant_test

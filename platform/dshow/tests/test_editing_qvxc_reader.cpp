@@ -17,6 +17,9 @@ extern "C" {
 #include <random>
 #include <vector>
 
+// Names of its own: the file shares a compile unit with its neighbours.
+namespace test_editing_qvxc_reader {
+
 using namespace tavex::dshow::editing;
 namespace gen = tavex::avigen;
 
@@ -79,3 +82,5 @@ TEST_P(QvxcReaderTest, EveryOrderOfRequestsShowsEachFramesOwnPicture)
 INSTANTIATE_TEST_SUITE_P(Depths, QvxcReaderTest, ::testing::Values(16, 24, 32));
 
 } // namespace
+
+} // namespace test_editing_qvxc_reader

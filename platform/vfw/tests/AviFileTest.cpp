@@ -16,6 +16,9 @@
 #include <cstring>
 #include <limits>
 
+// Names of its own: the file shares a compile unit with its neighbours.
+namespace avi_file_test {
+
 using namespace tavex::avigen;
 
 namespace {
@@ -317,3 +320,5 @@ TEST(AviFile, FramesAreWholePackedDibsWhateverTheFormatClaims)
         }
     }
 }
+
+} // namespace avi_file_test

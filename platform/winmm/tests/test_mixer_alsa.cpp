@@ -21,6 +21,9 @@
 #include <thread>
 #include <vector>
 
+// Names of its own: the file shares a compile unit with its neighbours.
+namespace test_mixer_alsa {
+
 namespace {
 
 std::mutex g_toldLock;
@@ -230,3 +233,5 @@ TEST_F(AlsaMixer, WithoutTheCardThereIsNoDevice)
 }
 
 } // namespace
+
+} // namespace test_mixer_alsa

@@ -14,6 +14,9 @@
 
 #include <dlfcn.h>
 
+// Names of its own: the file shares a compile unit with its neighbours.
+namespace test_strip_filter {
+
 using namespace timeline_test;
 using namespace CPlayerPanelObjects;
 
@@ -179,3 +182,5 @@ TEST_F(FixtureStripTest, FilterModeLoadsTheRecordingsCurrentQuery)
     EXPECT_EQ(fixture->criteria, before);
     GetSearchHost().recordings = nullptr;
 }
+
+} // namespace test_strip_filter

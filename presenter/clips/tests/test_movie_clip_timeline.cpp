@@ -13,6 +13,9 @@
 #include <QDir>
 #include <QFile>
 
+// Names of its own: the file shares a compile unit with its neighbours.
+namespace test_movie_clip_timeline {
+
 using namespace clip_test;
 namespace gen = tavex::capturegen;
 
@@ -320,3 +323,5 @@ TEST_F(MovieTimelineTest, TheOldLayoutWithoutRecordedWindows)
     ASSERT_EQ(audio.size(), 1u);
     ExpectLaid(audio[0], u"a2.wav", P, P + 10 * kSecond, 0, 10 * kSecond);
 }
+
+} // namespace test_movie_clip_timeline

@@ -21,6 +21,9 @@
 
 #include <QDir>
 
+// Names of its own: the file shares a compile unit with its neighbours.
+namespace test_production_roundtrip {
+
 using namespace clip_test;
 namespace media = tavex::mediagen;
 
@@ -132,3 +135,5 @@ TEST(ProductionRoundTrip, TitlePictureAndVideoClipsAsAnUncompressedAvi)
     EXPECT_EQ(probed.streams[1].type, QLatin1String("audio"));
     EXPECT_EQ(engine.GetClipCount(kCameraTrack) > 0, true);
 }
+
+} // namespace test_production_roundtrip

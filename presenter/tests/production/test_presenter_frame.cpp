@@ -40,6 +40,9 @@
 
 #include <memory>
 
+// Names of its own: the file shares a compile unit with its neighbours.
+namespace test_presenter_frame {
+
 using namespace tavex::presenter_test;
 
 namespace {
@@ -398,3 +401,5 @@ TEST_F(PresenterFrameTest, AFloatingPlayerIsRestoredFloatingInThePlayersSmallFra
     EXPECT_EQ(player->GetDockBarID(), AFX_IDW_DOCKBAR_RIGHT);
     frame.reset();
 }
+
+} // namespace test_presenter_frame

@@ -34,6 +34,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+// Names of its own: the file shares a compile unit with its neighbours.
+namespace test_production_run {
+
 using namespace tavex::presenter_test;
 
 namespace {
@@ -424,3 +427,5 @@ TEST_F(ProductionWizardTest, TheBackgroundColourAndTheBrowsedFolderAreTakenOnlyW
     EXPECT_EQ(asked, (std::vector<QString>{QStringLiteral("Browse for project folder"),
                                            QStringLiteral("Browse for project folder")}));
 }
+
+} // namespace test_production_run

@@ -21,6 +21,9 @@
 
 #include <functional>
 
+// Names of its own: the file shares a compile unit with its neighbours.
+namespace test_edit_event_dialogs {
+
 using namespace project_test;
 
 namespace {
@@ -219,3 +222,5 @@ TEST_F(EditEventDialogsTest, ANewMarkersFolderIsAskedForThenOkWithoutAChangeIsSt
 }
 
 } // namespace
+
+} // namespace test_edit_event_dialogs

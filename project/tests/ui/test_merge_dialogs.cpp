@@ -14,6 +14,9 @@
 #include <QTableWidget>
 #include <QTest>
 
+// Names of its own: the file shares a compile unit with its neighbours.
+namespace test_merge_dialogs {
+
 using namespace project_test;
 
 namespace {
@@ -167,3 +170,5 @@ TEST_F(MergeDialogsTest, CancellingTheStudyChoiceLeavesNoSelection)
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     EXPECT_EQ(dialog.m_selection, -1);
 }
+
+} // namespace test_merge_dialogs

@@ -22,6 +22,9 @@
 #include <functional>
 #include <map>
 
+// Names of its own: the file shares a compile unit with its neighbours.
+namespace test_reconcile_clicked {
+
 using namespace project_test;
 
 namespace {
@@ -203,3 +206,5 @@ TEST_F(ReconcileClickedTest, TheChosenTaskIdsAreWhatTheReopenedRecordingReads)
 }
 
 } // namespace
+
+} // namespace test_reconcile_clicked

@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+// Names of its own: the file shares a compile unit with its neighbours.
+namespace test_search_list_box {
+
 using namespace tavex::search::ui;
 
 namespace {
@@ -210,3 +213,5 @@ TEST(SearchListBox, ALongGroupNameGivesWayToItsCount)
     EXPECT_TRUE(inkNearTheRight);
     f.Shot(QStringLiteral("profile_list_long_group"));
 }
+
+} // namespace test_search_list_box

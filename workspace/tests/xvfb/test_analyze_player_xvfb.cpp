@@ -18,6 +18,9 @@
 #include <optional>
 #include <vector>
 
+// Names of its own: the file shares a compile unit with its neighbours.
+namespace test_analyze_player_xvfb {
+
 namespace {
 
 using workspace_xvfb::Columns;
@@ -309,3 +312,5 @@ TEST_F(AnalyzePlayerXvfb, TheFirstRecordingIsInTheAnalyzePlayerOnOpening)
 }
 
 } // namespace
+
+} // namespace test_analyze_player_xvfb

@@ -17,6 +17,9 @@
 #include <optional>
 #include <set>
 
+// Names of its own: the file shares a compile unit with its neighbours.
+namespace test_two_segment_xvfb {
+
 namespace {
 
 using workspace_xvfb::Columns;
@@ -209,3 +212,5 @@ TEST_F(TwoSegmentXvfb, ThePlayerAndTheCameraPaneShowBothSegments)
 }
 
 } // namespace
+
+} // namespace test_two_segment_xvfb
