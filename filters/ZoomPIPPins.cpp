@@ -107,6 +107,10 @@ STDMETHODIMP CZoomTransformInputPin::EndFlush()
 STDMETHODIMP CZoomTransformInputPin::NewSegment(REFERENCE_TIME tStart, REFERENCE_TIME tStop, double dRate)
 {
     CBasePin::NewSegment(tStart, tStop, dRate);
+    // The output's samples carry the main input's times: only its segment goes
+    // downstream. The camera's, from its own thread, would race it there.
+    if (static_cast<CZoomTransformInputPin*>(m_pZoom->m_pPIPInput) == this)
+        return S_OK;
     return m_pZoom->NewSegment(tStart, tStop, dRate);
 }
 

@@ -512,3 +512,21 @@ TEST(ZoomPIPGraph, TwoStreamingSourcesMeetFrameByFrameThroughPauseAndStop)
         EXPECT_EQ(DWORD(i), samples[i].counter) << "every frame once, in order: " << i;
     }
 }
+
+// The output's samples carry the main input's times, so only its segment goes
+// on; the camera's, delivered from its own thread, stays at the filter.
+TEST_F(ZoomPIPFlow, OnlyTheMainInputsSegmentReachesTheOutput)
+{
+    ASSERT_NO_FATAL_FAILURE(WithCamera());
+    auto* sinkPin = static_cast<CBasePin*>(h.sinkFilter->GetPin(0));
+    auto* mainPin = static_cast<CZoomTransformInputPin*>(h.zoom->GetPin(0));
+    auto* pipPin = static_cast<CZoomTransformInputPin*>(h.zoom->GetPin(1));
+    ASSERT_NE(pipPin, nullptr);
+    EXPECT_EQ(S_OK, mainPin->NewSegment(20 * MS, 900 * MS, 1.0));
+    EXPECT_EQ(S_OK, pipPin->NewSegment(70 * MS, 500 * MS, 1.0));
+    EXPECT_EQ(sinkPin->CurrentStartTime(), 20 * MS);
+    EXPECT_EQ(sinkPin->CurrentStopTime(), 900 * MS);
+    EXPECT_EQ(pipPin->CurrentStartTime(), 70 * MS) << "the camera input keeps its own";
+    EXPECT_EQ(S_OK, mainPin->NewSegment(30 * MS, 800 * MS, 1.0));
+    EXPECT_EQ(sinkPin->CurrentStartTime(), 30 * MS);
+}
