@@ -396,6 +396,9 @@ void CPlayerViewBase::InitPlayer()
         m_strip->RebuildMarkers();
     }
     bool putBack = false;
+    // The strip would seek to the task's or clip's start, queued behind the
+    // seek above and overtaking the one below once the engine has taken it.
+    m_restoringView = true;
     if (m_remembered.task) {
         std::vector<CComPtr<ITavexEventTask>> tasks;
         if (m_currentSession)
@@ -415,8 +418,7 @@ void CPlayerViewBase::InitPlayer()
             }
     }
     m_remembered.clip.reset();
-    // Putting the task or clip back moved the playhead to its start, by a
-    // seek the engine may not have taken yet: the position cannot tell.
+    m_restoringView = false;
     if (putBack || GetCurrentPosition() != position)
         Seek(position, true);
     UpdatePositionDisplay();

@@ -447,7 +447,7 @@ void CPlayerViewBase::UpdateZoomButtons()
 
 void CPlayerViewBase::SeekFromTimeline(LONGLONG t)
 {
-    if (g_seekingFromTimeline)
+    if (g_seekingFromTimeline || m_restoringView)
         return;
     const bool saved = g_seekingFromTimeline;
     g_seekingFromTimeline = true;

@@ -363,6 +363,8 @@ protected:
     bool m_dropEnabled = true;
     bool m_autoScroll = true;
     bool m_seekOutsideZoom = true;
+    // Putting a remembered task or clip back: the strip's seek to its start is not wanted.
+    bool m_restoringView = false;
     bool m_markerMoveInProgress = false;
     bool m_mediaLoaded = false;
     QVXCtrl::QVXRoundRectButton m_btnPlayItem, m_btnPlay, m_btnStepBack, m_btnStepForward, m_btnSelStart, m_btnSelEnd,
