@@ -1,5 +1,37 @@
 # Helpers shared by every folder of the tree.
 
+# Most of a file's compile time goes to parsing the same standard, Qt and
+# test framework headers. They are parsed once per tree into a precompiled
+# header that every library (and one that every test program) reuses; a
+# file still includes what it uses. Each header is built by a target of its
+# own with the flags of those that reuse it: the compiler takes a header
+# only where the definitions it was made with match (else it warns and
+# parses the headers as before), so it gets Qt's headers without the
+# QT_GUI_LIB and like definitions that linking Qt adds and only some
+# targets have, but with QT_NO_DEBUG, which all of them have and Qt reads.
+option(TAVEX_PCH "Precompile the common headers once for every target" ON)
+function(tavex_precompile name kind)
+  if(NOT TAVEX_PCH)
+    return()
+  endif()
+  set(holder tavex_pch_${kind})
+  if(NOT TARGET ${holder})
+    if(kind STREQUAL "tests")
+      add_executable(${holder} ${PROJECT_SOURCE_DIR}/cmake/TavexTestPch.cpp)
+      target_link_libraries(${holder} PRIVATE GTest::gtest GTest::gmock)
+      set(header ${PROJECT_SOURCE_DIR}/cmake/TavexTestPch.h)
+      tavex_test_flags(${holder})
+    else()
+      add_library(${holder} STATIC ${PROJECT_SOURCE_DIR}/cmake/TavexPch.cpp)
+      set(header ${PROJECT_SOURCE_DIR}/cmake/TavexPch.h)
+    endif()
+    target_include_directories(${holder} PRIVATE $<TARGET_PROPERTY:Qt6::Widgets,INTERFACE_INCLUDE_DIRECTORIES>)
+    target_compile_definitions(${holder} PRIVATE $<$<NOT:$<CONFIG:Debug>>:QT_NO_DEBUG>)
+    target_precompile_headers(${holder} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${header}>")
+  endif()
+  target_precompile_headers(${name} REUSE_FROM ${holder})
+endfunction()
+
 # tavex_add_library(<name> SOURCES ... [LIBS ...])
 # A static library whose headers are reached from the repository root
 # (<platform/win/CString.h>, <utility/QVXXmlString.h>).
@@ -15,6 +47,7 @@ function(tavex_add_library name)
   endif()
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  tavex_precompile(${name} library)
   if(ARG_LIBS)
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
   endif()
@@ -28,14 +61,22 @@ endfunction()
 # own flags.
 option(TAVEX_UNITY_TESTS "Compile the files of a test program in batches" ON)
 set(TAVEX_UNITY_TEST_BATCH 4 CACHE STRING "Files in one batch of a test program")
-function(tavex_fast_test_build name)
+# The compile flags of a test program (and of the target building their
+# shared precompiled header).
+function(tavex_test_flags name)
   if(TAVEX_UNITY_TESTS)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TAVEX_UNITY_TEST_BATCH})
     # gcc takes a file included into the unit for a header, and warns of
     # every test whose fixture sits in an anonymous namespace.
     target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   endif()
   target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1 -g1>)
+endfunction()
+function(tavex_fast_test_build name)
+  if(TAVEX_UNITY_TESTS)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TAVEX_UNITY_TEST_BATCH})
+  endif()
+  tavex_test_flags(${name})
+  tavex_precompile(${name} tests)
 endfunction()
 
 # tavex_add_tests(<name> [GUI] [TSAN] SOURCES ... [LIBS ...])
