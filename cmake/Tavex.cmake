@@ -8,7 +8,8 @@
 # only where the definitions it was made with match (else it warns and
 # parses the headers as before), so it gets Qt's headers without the
 # QT_GUI_LIB and like definitions that linking Qt adds and only some
-# targets have, but with QT_NO_DEBUG, which all of them have and Qt reads.
+# targets have, but with QT_NO_DEBUG and Qt's position-independent code,
+# which all of them have and Qt reads.
 option(TAVEX_PCH "Precompile the common headers once for every target" ON)
 function(tavex_precompile name kind)
   if(NOT TAVEX_PCH)
@@ -18,7 +19,8 @@ function(tavex_precompile name kind)
   if(NOT TARGET ${holder})
     if(kind STREQUAL "tests")
       add_executable(${holder} ${PROJECT_SOURCE_DIR}/cmake/TavexTestPch.cpp)
-      target_link_libraries(${holder} PRIVATE GTest::gtest GTest::gmock)
+      # Qt's library by its file: linked, but without its definitions.
+      target_link_libraries(${holder} PRIVATE GTest::gtest GTest::gmock $<TARGET_FILE:Qt6::Core>)
       set(header ${PROJECT_SOURCE_DIR}/cmake/TavexTestPch.h)
       tavex_test_flags(${holder})
     else()
@@ -27,6 +29,7 @@ function(tavex_precompile name kind)
     endif()
     target_include_directories(${holder} PRIVATE $<TARGET_PROPERTY:Qt6::Widgets,INTERFACE_INCLUDE_DIRECTORIES>)
     target_compile_definitions(${holder} PRIVATE $<$<NOT:$<CONFIG:Debug>>:QT_NO_DEBUG>)
+    target_compile_options(${holder} PRIVATE $<TARGET_PROPERTY:Qt6::Core,INTERFACE_COMPILE_OPTIONS>)
     target_precompile_headers(${holder} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${header}>")
   endif()
   target_precompile_headers(${name} REUSE_FROM ${holder})
