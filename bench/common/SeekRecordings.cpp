@@ -7,6 +7,8 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -84,11 +86,33 @@ QString FfmpegRecording(const SeekCase& c, const QString& file)
     return file;
 }
 
+// TAVEX_SEEK_RECORDINGS names a folder that keeps each case's recording
+// for the next run: making one takes minutes, and profiling wants the seeks.
 SeekRecording::SeekRecording(const SeekCase& c, const Maker& make)
 {
     const auto started = SeekClock::now();
-    const QString file = m_dir.filePath(QStringLiteral("recording.avi"));
+    const QString kept = qEnvironmentVariable("TAVEX_SEEK_RECORDINGS");
+    QDir folder(kept.isEmpty() ? m_dir.path() : kept + QLatin1Char('/') + QLatin1String(c.name));
+    const QString made = folder.filePath(QStringLiteral("made"));
+    if (!kept.isEmpty()) {
+        QFile note(made);
+        if (note.open(QIODevice::ReadOnly)) {
+            m_path = QString::fromUtf8(note.readAll());
+            if (QFileInfo::exists(m_path)) {
+                std::printf("seek and show: %s: the recording kept in %s\n", c.name, qPrintable(folder.path()));
+                return;
+            }
+        }
+        folder.removeRecursively();
+        folder.mkpath(QStringLiteral("."));
+    }
+    const QString file = folder.filePath(QStringLiteral("recording.avi"));
     m_path = make ? make(c, file) : FfmpegRecording(c, file);
+    if (!kept.isEmpty() && !m_path.isEmpty()) {
+        QFile note(made);
+        if (note.open(QIODevice::WriteOnly))
+            note.write(m_path.toUtf8());
+    }
     std::printf("seek and show: %s: %d frames made in %.0f s (%lld MB)\n", c.name, c.Frames(),
                 Ms(SeekClock::now() - started) / 1000.0, QFileInfo(m_path).size() >> 20);
     std::fflush(stdout);

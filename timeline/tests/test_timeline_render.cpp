@@ -1,10 +1,12 @@
 // A timeline rendered through the render engine's pins: frames on the grid
 // showing the frame their time maps to, a higher track over a lower, the
 // stretch modes, a seek, the colour tail, sound with its volume envelope,
-// the render range, and the render muxed to an AVI that ffprobe reads.
+// the render range, the render muxed to an AVI that ffprobe reads, and
+// screen video after seeks.
 #include "LibraryDoubles.h"
 #include "TimelineFixture.h"
 
+#include <tools/avigen/AviGen.h>
 #include <tools/mediagen/MediaFixtures.h>
 
 #include <platform/dshow/testing/GrabberCallback.h>
@@ -24,6 +26,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -135,6 +138,11 @@ public:
     {
         std::lock_guard<std::mutex> lock(m_lock);
         return m_frames;
+    }
+    void Clear()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_frames.clear();
     }
 
 private:
@@ -603,4 +611,43 @@ TEST_F(RenderTest, TheRenderRangeGivesOnlyItsPartOfTheTimelineFromTime0)
     auto t = Build(RESIZEF_STRETCH);
     EXPECT_EQ(t->GetRenderEngine()->SetRenderRange(2 * kSecond, kSecond), E_INVALIDARG);
     EXPECT_EQ(t->GetRenderEngine()->SetRenderRange(-kSecond, kSecond), E_INVALIDARG);
+}
+
+// Screen video of the frame's own size and depth, alone on the timeline: its
+// reader draws a seek's first frame straight into the sample and takes up
+// its own picture again for the frames after it. Every frame is the clip's
+// own, byte for byte, after a seek within the clip, back to its start, and
+// ahead across key frames, each run after the one before on the same pins.
+TEST_F(RenderTest, ScreenVideoOfTheFramesSizeShowsItsOwnFramesAfterEachSeek)
+{
+    constexpr int kFrames = 36;
+    std::vector<tavex::avigen::Bytes> images = tavex::avigen::PatternImages(kWidth, kHeight, 32, kFrames);
+    const CString clip(tavex::testing::Home() + QStringLiteral("/screen.avi"));
+    ASSERT_TRUE(tavex::avigen::WriteAvi(clip.qt(), {tavex::avigen::QvxcVideo(kWidth, kHeight, 32, images, 10, 30)}));
+    const REFERENCE_TIME length = REFERENCE_TIME(kFrames) * kSecond / 30;
+
+    QVXDSTimeline t(nullptr, TRUE, TRUE);
+    ASSERT_EQ(t.SetVideoGroupFormat(kWidth, kHeight, 30), S_OK);
+    CComPtr<IAMTimelineTrack> track = AddVideoTrack(t);
+    AddSource(t, track, clip, 0, length, 0, length);
+    ASSERT_EQ(t.PrepareSourcesForRender(), S_OK);
+    const HRESULT hr = t.GetRenderEngine()->ConnectFrontEnd();
+    ASSERT_TRUE(hr == S_OK || hr == S_WARN_OUTPUTRESET) << std::hex << hr;
+    CFrameBytes bytes;
+    Grab(t, t.GetVideoPin(), &bytes, 0);
+    for (const int from : {13, 0, 27, 4}) {
+        const REFERENCE_TIME start = std::llround(from * 1e7 / 30);
+        const REFERENCE_TIME stop = std::llround((from + 8) * 1e7 / 30);
+        bytes.Clear();
+        RunToEnd(t, start, stop);
+        const std::map<REFERENCE_TIME, QByteArray> frames = bytes.Frames();
+        for (int n = from; n < from + 8; ++n) {
+            const auto it = frames.find(std::llround(n * 1e7 / 30) - start);
+            ASSERT_NE(it, frames.end()) << "from " << from << ", frame " << n;
+            const tavex::avigen::Bytes& want = images[std::size_t(n)];
+            ASSERT_EQ(std::size_t(it->second.size()), want.size()) << "from " << from << ", frame " << n;
+            EXPECT_EQ(0, std::memcmp(it->second.constData(), want.data(), want.size()))
+                << "from " << from << ", frame " << n;
+        }
+    }
 }

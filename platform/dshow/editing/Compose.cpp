@@ -123,6 +123,11 @@ private:
             return false;
         }
         VideoSource* reader = ReaderFor(src);
+        // A reader that draws straight into a bottom-up sample of the frame's
+        // size spares the copy out of a picture of its own; any stretch of
+        // a picture of the frame's size fills it.
+        if (direct && m_bottomUp && reader && reader->DrawAt(MediaTime(src, t), direct, m_width, m_height))
+            return true;
         const Picture picture = reader ? reader->PictureAt(MediaTime(src, t)) : Picture{};
         if (!picture.frame && !picture.bgra) {
             if (direct)

@@ -86,11 +86,12 @@ public:
         Picture p;
         if (!m_ok)
             return p;
-        if (!m_have || t < m_time || (t > m_time + kNearAhead && !SameKeyInterval(m_fmt->streams[m_index], m_time, t)))
+        if (!m_have || !Continues(t))
             Seek(t);
+        m_lent = false;
         // Each frame that starts at or before t is drawn, in order.
         while (NextPacket() && m_pendingTime <= t) {
-            Draw();
+            Draw(m_image.data());
             m_time = m_pendingTime;
             m_have = true;
             m_pending = false;
@@ -103,7 +104,36 @@ public:
         return p;
     }
 
+    // A frame that needs a seek all the same is drawn from its key frame on
+    // in the caller's image: our own picture is then out of date, and the
+    // next frame that would have been drawn over it seeks again. A frame
+    // our picture leads to is left to PictureAt, whose picture the frames
+    // after it are drawn over.
+    bool DrawAt(REFERENCE_TIME t, uint8_t* image, int width, int height) override
+    {
+        if (!m_ok || m_in.biBitCount != 32 || width != m_frame->width || height != m_frame->height || !image)
+            return false;
+        if ((m_have || m_lent) && Continues(t))
+            return false;
+        Seek(t);
+        bool drawn = false;
+        while (NextPacket() && m_pendingTime <= t) {
+            Draw(image);
+            m_time = m_pendingTime;
+            m_pending = false;
+            drawn = true;
+        }
+        m_lent = drawn;
+        return drawn;
+    }
+
 private:
+    // Whether the frame at t is drawn over the one at m_time without a seek.
+    bool Continues(REFERENCE_TIME t) const
+    {
+        return t >= m_time && (t <= m_time + kNearAhead || SameKeyInterval(m_fmt->streams[m_index], m_time, t));
+    }
+
     void Seek(REFERENCE_TIME t)
     {
         AVStream* st = m_fmt->streams[m_index];
@@ -142,7 +172,7 @@ private:
 
     // A frame of no bytes repeats the picture before it; a damaged one
     // leaves it as it was.
-    void Draw()
+    void Draw(uint8_t* image)
     {
         if (m_pkt->size > 0) {
             BITMAPINFOHEADER in = m_in;
@@ -151,7 +181,7 @@ private:
             icd.lpbiInput = &in;
             icd.lpInput = m_pkt->data;
             icd.lpbiOutput = &m_out;
-            icd.lpOutput = m_image.data();
+            icd.lpOutput = image;
             m_codec->Decompress(&icd);
         }
         av_packet_unref(m_pkt.get());
@@ -167,6 +197,7 @@ private:
     int m_index = -1;
     REFERENCE_TIME m_time = 0, m_pendingTime = 0;
     bool m_ok = false, m_have = false, m_pending = false, m_eof = false;
+    bool m_lent = false; // the frame at m_time is only in the caller's image
 };
 
 } // namespace

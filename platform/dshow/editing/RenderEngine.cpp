@@ -16,8 +16,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace tavex::dshow::editing {
@@ -171,6 +173,7 @@ private:
     HRESULT Restart()
     {
         if (ThreadExists()) {
+            BeginRestart();
             DeliverBeginFlush();
             StopFlushed();
             DeliverEndFlush();
@@ -187,9 +190,28 @@ private:
             CAutoLock lock(&m_shared);
             m_flushed = true;
         }
+        {
+            std::lock_guard<std::mutex> lock(m_restartLock);
+            m_restarting = false;
+        }
+        m_restartChanged.notify_all();
         Stop();
         CAutoLock lock(&m_shared);
         m_flushed = false;
+    }
+    // A flush on its way: the flush lets go of the frame downstream holds,
+    // and the thread, free again, would compose the next one only to have
+    // it thrown away while the restart waits for it. It waits for the flush
+    // to begin instead (WaitRestart).
+    void BeginRestart()
+    {
+        std::lock_guard<std::mutex> lock(m_restartLock);
+        m_restarting = true;
+    }
+    void WaitRestart()
+    {
+        std::unique_lock<std::mutex> lock(m_restartLock);
+        m_restartChanged.wait(lock, [this] { return !m_restarting; });
     }
     // The sound's first sample of the range: the one playing at its start.
     LONGLONG RangeSample(LONGLONG rate) const { return m_rangeStart * rate / 10000000; }
@@ -224,6 +246,9 @@ private:
     bool m_joined = false;
     REFERENCE_TIME m_joinedAt = 0;
     bool m_flushed = false; // downstream flushes until the thread stops
+    std::mutex m_restartLock;
+    std::condition_variable m_restartChanged;
+    bool m_restarting = false; // a flush is about to begin
     std::unique_ptr<Composer> m_composer;
 };
 
@@ -247,6 +272,8 @@ public:
         }
         if (pins.size() < 2)
             return from->Restart();
+        for (CGroupPin* pin : pins)
+            pin->BeginRestart();
         for (CGroupPin* pin : pins)
             pin->DeliverBeginFlush();
         for (CGroupPin* pin : pins)
@@ -301,6 +328,7 @@ CGroupPin::CGroupPin(HRESULT* phr, CFrontEnd* filter, CTimelineImpl* timeline, C
 
 HRESULT CGroupPin::FillBuffer(IMediaSample* pSample)
 {
+    WaitRestart();
     CAutoLock lock(&m_shared);
     BYTE* data = nullptr;
     pSample->GetPointer(&data);

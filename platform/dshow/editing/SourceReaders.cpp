@@ -60,6 +60,9 @@ public:
             return;
         const AVCodecParameters* par = m_fmt->streams[m_index]->codecpar;
         m_dec = OpenDecoder(par, DecoderThreads(par->width, par->height, UsableProcessors()));
+        const AVCodecDescriptor* codec = avcodec_descriptor_get(par->codec_id);
+        m_inOrder = m_dec && codec && !(codec->props & AV_CODEC_PROP_REORDER) &&
+                    !(m_dec->active_thread_type & FF_THREAD_FRAME);
         m_frame.reset(av_frame_alloc());
         m_next.reset(av_frame_alloc());
         m_pkt.reset(av_packet_alloc());
@@ -88,7 +91,7 @@ public:
         // frame whose length covers t is the one: the next is not decoded
         // before it is wanted.
         for (;;) {
-            if (m_have && !m_pending && m_end > t)
+            if (m_have && !m_pending && (m_end > t || NextStartsAfter(t)))
                 break;
             if (!m_pending && !Decode(m_next.get(), &m_nextTime, &m_nextEnd))
                 break;
@@ -115,26 +118,70 @@ private:
             av_rescale_q_rnd(std::max<REFERENCE_TIME>(t, 0), AVRational{1, 10000000}, st->time_base, AV_ROUND_DOWN);
         av_seek_frame(m_fmt.get(), m_index, start + ts, AVSEEK_FLAG_BACKWARD);
         avcodec_flush_buffers(m_dec.get());
-        m_have = m_pending = m_eof = false;
+        if (m_peeked)
+            av_packet_unref(m_pkt.get());
+        m_have = m_pending = m_eof = m_peeked = false;
         m_sentFlush = false;
+    }
+    // Whether the frame after the one in hand starts after t, told by the
+    // next packet's time without decoding it, where frames come out as their
+    // packets go in (no reordering, no frame threads). A frame that is still
+    // to come out is taken as the next instead. Without a frame's length the
+    // frame after the one shown at t would otherwise be decoded with it.
+    bool NextStartsAfter(REFERENCE_TIME t)
+    {
+        if (!m_inOrder || m_eof || m_sentFlush)
+            return false;
+        if (!m_peeked) {
+            const int got = avcodec_receive_frame(m_dec.get(), m_next.get());
+            if (got == 0) {
+                Stamp(m_next.get(), &m_nextTime, &m_nextEnd);
+                m_pending = true;
+                return m_nextTime > t;
+            }
+            for (;;) {
+                if (av_read_frame(m_fmt.get(), m_pkt.get()) < 0)
+                    return false; // Decode meets the end again and drains
+                if (m_pkt->stream_index == m_index)
+                    break;
+                av_packet_unref(m_pkt.get());
+            }
+            m_peeked = true;
+        }
+        const int64_t ts = m_pkt->pts != AV_NOPTS_VALUE ? m_pkt->pts : m_pkt->dts;
+        if (ts == AV_NOPTS_VALUE)
+            return false;
+        AVStream* st = Stream();
+        const int64_t start = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
+        return ToReferenceTime(ts - start, st->time_base) > t;
+    }
+    void Stamp(const AVFrame* frame, REFERENCE_TIME* time, REFERENCE_TIME* end) const
+    {
+        AVStream* st = Stream();
+        const int64_t start = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
+        const int64_t pts = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : 0;
+        *time = ToReferenceTime(pts - start, st->time_base);
+        *end = frame->pkt_duration > 0 ? ToReferenceTime(pts + frame->pkt_duration - start, st->time_base) : 0;
     }
     AVStream* Stream() const { return m_fmt->streams[m_index]; }
     // The next frame, its media time and the time it ends (0 when unknown;
     // the end rounded as the start of the next frame is).
     bool Decode(AVFrame* out, REFERENCE_TIME* time, REFERENCE_TIME* end)
     {
-        AVStream* st = m_fmt->streams[m_index];
-        const int64_t start = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
         for (;;) {
             const int got = avcodec_receive_frame(m_dec.get(), out);
             if (got == 0) {
-                const int64_t pts = out->best_effort_timestamp != AV_NOPTS_VALUE ? out->best_effort_timestamp : 0;
-                *time = ToReferenceTime(pts - start, st->time_base);
-                *end = out->pkt_duration > 0 ? ToReferenceTime(pts + out->pkt_duration - start, st->time_base) : 0;
+                Stamp(out, time, end);
                 return true;
             }
             if (got == AVERROR_EOF || m_eof)
                 return false;
+            if (m_peeked) {
+                m_peeked = false;
+                avcodec_send_packet(m_dec.get(), m_pkt.get());
+                av_packet_unref(m_pkt.get());
+                continue;
+            }
             if (av_read_frame(m_fmt.get(), m_pkt.get()) < 0) {
                 if (!m_sentFlush) {
                     avcodec_send_packet(m_dec.get(), nullptr);
@@ -158,6 +205,8 @@ private:
     REFERENCE_TIME m_time = 0, m_nextTime = 0;
     REFERENCE_TIME m_end = 0, m_nextEnd = 0;
     bool m_have = false, m_pending = false, m_eof = false, m_sentFlush = false;
+    bool m_inOrder = false; // frames come out as their packets go in
+    bool m_peeked = false;  // m_pkt holds the stream's next packet, not sent
 };
 
 // A source another filter reads: the class registered for the name's scheme

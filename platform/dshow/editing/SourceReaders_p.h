@@ -34,6 +34,13 @@ public:
     virtual bool Ok() const = 0;
     // The frame shown at media time t (the last that starts at or before it).
     virtual Picture PictureAt(REFERENCE_TIME t) = 0;
+    // The same frame drawn straight into a bottom-up 32-bit image of
+    // width x height (rows of width * 4 bytes), for a reader that would
+    // otherwise draw it into a picture of its own only to have it copied:
+    // true when the image holds the frame. False when the reader has no such
+    // way or the frame is better had from PictureAt; the image may then have
+    // been drawn over.
+    virtual bool DrawAt(REFERENCE_TIME, uint8_t*, int, int) { return false; }
 };
 
 class AudioSource

@@ -4,7 +4,8 @@
 // than the short reach it always decodes on to, going back, jumping across
 // key frames), it shows the frame that starts at or before the time asked,
 // at a frame's first 100-ns unit and at its last; on one decoding thread
-// (a small picture) and on frame threads (1280x720). The threads a reader
+// (a small picture) and on frame threads (1280x720), and on Windows Media
+// video without frame lengths. The threads a reader
 // decodes on, by picture size and the processors the process may use.
 #include <platform/dshow/editing/SourceReaders_p.h>
 #include <platform/dshow/ffmpeg/FFmpegCommon_p.h>
@@ -33,19 +34,25 @@ namespace {
 
 constexpr int kRate = 15, kFrames = 150, kKeyInterval = 50, kBlock = 8, kBits = 8;
 
-// Frame n's start on the engine's grid, rounded as the engine rounds it.
-REFERENCE_TIME Start(int n)
-{
-    return std::llround(n * 1e7 / kRate);
-}
-
+// A clip: its picture size, codec and file ending, and the unit of the
+// file's times in 100 ns (1: as the engine's grid has them).
 struct Size {
     int width, height;
+    const char* codec = "mpeg4";
+    const char* ending = "avi";
+    int unit = 1;
 };
+
+// Frame n's start on the engine's grid, rounded as the engine rounds it, in
+// the file's unit.
+REFERENCE_TIME Start(int n, int unit = 1)
+{
+    return std::llround(n * 1e7 / kRate / unit) * unit;
+}
 
 void PrintTo(const Size& size, std::ostream* os)
 {
-    *os << size.width << "x" << size.height;
+    *os << size.width << "x" << size.height << " " << size.codec;
 }
 
 // Bit i of the frame number is the white block i in a row of black ones.
@@ -63,11 +70,11 @@ QString MakeNumberedMpeg4(const QTemporaryDir& dir, Size size)
                      .arg(i * kBlock)
                      .arg(kBlock)
                      .arg(1 << i);
-    const QString path = dir.filePath(QStringLiteral("numbered.avi"));
+    const QString path = dir.filePath(QStringLiteral("numbered.") + QLatin1String(size.ending));
     QProcess ffmpeg;
     ffmpeg.start(QStringLiteral("ffmpeg"),
                  {QStringLiteral("-y"), QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-f"),
-                  QStringLiteral("lavfi"), QStringLiteral("-i"), video, QStringLiteral("-c:v"), QStringLiteral("mpeg4"),
+                  QStringLiteral("lavfi"), QStringLiteral("-i"), video, QStringLiteral("-c:v"), QLatin1String(size.codec),
                   QStringLiteral("-q:v"), QStringLiteral("2"), QStringLiteral("-g"), QString::number(kKeyInterval),
                   QStringLiteral("-sc_threshold"), QStringLiteral("1000000000"), path});
     if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0)
@@ -125,9 +132,10 @@ TEST_P(VideoReaderTest, EachWayToATimeShowsTheFrameThatStartsThere)
     };
     auto reader = Open();
     ASSERT_TRUE(reader && reader->Ok());
+    const int unit = GetParam().unit;
     for (const Step& step : steps) {
-        EXPECT_EQ(Number(reader->PictureAt(Start(step.frame))), step.frame) << step.way << ", at its start";
-        EXPECT_EQ(Number(reader->PictureAt(Start(step.frame + 1) - 1)), step.frame) << step.way << ", at its end";
+        EXPECT_EQ(Number(reader->PictureAt(Start(step.frame, unit))), step.frame) << step.way << ", at its start";
+        EXPECT_EQ(Number(reader->PictureAt(Start(step.frame + 1, unit) - 1)), step.frame) << step.way << ", at its end";
     }
 }
 
@@ -135,15 +143,21 @@ TEST_P(VideoReaderTest, PlayingThroughShowsEveryFrameInTurn)
 {
     auto reader = Open();
     ASSERT_TRUE(reader && reader->Ok());
+    const int unit = GetParam().unit;
     for (int n = 0; n < kFrames; ++n)
-        ASSERT_EQ(Number(reader->PictureAt(Start(n))), n);
+        ASSERT_EQ(Number(reader->PictureAt(Start(n, unit))), n);
     // Past the last frame the last one stays.
-    EXPECT_EQ(Number(reader->PictureAt(Start(kFrames + 5))), kFrames - 1);
+    EXPECT_EQ(Number(reader->PictureAt(Start(kFrames + 5, unit))), kFrames - 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, VideoReaderTest, ::testing::Values(Size{64, 16}, Size{1280, 720}),
+// Windows Media video in ASF: frames in the order they are sent, times in
+// milliseconds and no packet lengths, so the frame after the one shown is
+// told by its packet.
+INSTANTIATE_TEST_SUITE_P(Sizes, VideoReaderTest,
+                         ::testing::Values(Size{64, 16}, Size{1280, 720}, Size{64, 16, "wmv2", "wmv", 10000}),
                          [](const ::testing::TestParamInfo<Size>& info) {
-                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) +
+                                    (info.param.unit > 1 ? std::string("_") + info.param.codec : std::string());
                          });
 
 TEST(DecoderThreads, SmallPicturesDecodeOnOneThreadLargeOnesOnEveryProcessor)
