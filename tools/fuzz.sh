@@ -14,7 +14,8 @@ set -uo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$top"
 dir=build-fuzz
-jobs=$(getconf _NPROCESSORS_ONLN 2>/dev/null || echo 4)
+# As many jobs as the processors this process may run on (a CPU set is kept).
+jobs=$(nproc 2>/dev/null || echo 4)
 
 configure() {
     if [[ ! -f "$dir/build.ninja" ]]; then
