@@ -40,13 +40,23 @@ struct CEventFacts {
     LONGLONG time = 0;
     int flags = 0;
     CComPtr<IUnknown> event;
+
+    // Unread, for the next event; in place, as this happens for every event.
+    void Reset()
+    {
+        read = typed = passes = timed = false;
+        time = 0;
+        flags = 0;
+        event.Release();
+    }
 };
 
 // A cursor over one stream's events in the order its enumerator hands them
 // out, with the number of events read from it. The steps read each stream
-// once, pushing back at most the last event, so the cursor fetches a batch
-// at a time and lets each event go once it is passed: a recording's events
-// are never all held at once.
+// once, pushing back at most the last event, so the cursor fetches a few
+// events at a time and lets each event go once it is passed: a recording's
+// events are never all held at once, and a reader that makes each event
+// anew gets the room of the ones just let go.
 class CEventCursor
 {
 public:
@@ -82,15 +92,13 @@ public:
     {
         facts = nullptr;
         event = nullptr;
-        if (!m_events)
-            return S_FALSE;
         if (m_pushedBack) {
             m_pushedBack = false;
         } else {
             if (m_at >= m_fetched && !Fetch())
                 return m_end;
             m_current.Attach(m_batch[m_at++]);
-            m_facts = CEventFacts();
+            m_facts.Reset();
         }
         ++m_count;
         event = m_current;
@@ -108,14 +116,15 @@ public:
     }
 
 private:
-    // Events asked for in one Next call.
-    static constexpr ULONG kBatch = 64;
+    // Events asked for in one Next call: a handful, as a batch of many would
+    // have the heap find fresh room for each of its events.
+    static constexpr ULONG kBatch = 4;
 
     // False at the end of the stream; m_end says how it ended.
     bool Fetch()
     {
         m_at = m_fetched = 0;
-        if (m_ended)
+        if (m_ended || !m_events)
             return false;
         ULONG fetched = 0;
         const HRESULT hr = m_events->Next(kBatch, m_batch, &fetched);
