@@ -290,6 +290,27 @@ TEST_F(FocusTimeTest, AWindowStreamFailingWhileReadingAbandonsTheSegmentsFromThe
     }
 }
 
+// The events handed out before a failure count wherever the failure falls
+// among the reads of a long stream: each "Mail" closes one second in
+// "Report", and an interval open when the stream fails is abandoned.
+TEST_F(FocusTimeTest, EveryEventBeforeAFailureCountsWhereverItFalls)
+{
+    for (int second = 1; second <= 10; ++second)
+        Focus(second, second % 2 ? u"Report" : u"Mail");
+    const struct {
+        std::size_t failAfter;
+        double seconds;
+    } rows[] = {
+        {0, 0.0}, {1, 0.0}, {2, 1.0}, {3, 1.0}, {4, 2.0},  {5, 2.0},
+        {6, 3.0}, {7, 3.0}, {8, 4.0}, {9, 4.0}, {10, 5.0}, {static_cast<std::size_t>(-1), 5.0},
+    };
+    for (const auto& row : rows) {
+        session->failAfter[GUID_AAEventStream] = row.failAfter;
+        EXPECT_DOUBLE_EQ(Time(Windows(u"report", 0), {{0, 20}}), row.seconds)
+            << "failing after " << row.failAfter << " events";
+    }
+}
+
 TEST_F(FocusTimeTest, ApplicationsCountBetweenTheirFocusChanges)
 {
     kind = kToolApplicationTime;
