@@ -87,6 +87,29 @@ TEST_F(TaskMetricsTest, ScoresAreFoundByIdWhetherTheIdsLieCloseOrFarApart)
     }
 }
 
+TEST_F(TaskMetricsTest, EachRecordingsTasksAreScoredFromItsOwnTaskStream)
+{
+    // Tasks listed in turns from two recordings: each recording's task
+    // stream is looked up, and its scores read, once for its own tasks.
+    auto other = study.AddSession(u"P2");
+    other->tasks = MakeRecords<TaskRecord>({{3, 5, {}}, {4, 1, {}}});
+    CToolRun scores(kToolTaskScores, study);
+    scores.Add(MakeTask(*session, 1, 0, {{0, 1}}, 3));
+    scores.Add(MakeTask(*other, 2, 0, {{0, 1}}, 3));
+    scores.Add(MakeTask(*session, 3, 0, {{0, 1}}, 4));
+    scores.Add(MakeTask(*other, 4, 0, {{0, 1}}, 4));
+    EXPECT_EQ(scores.Values({1, 2, 3, 4}), (std::vector<double>{2, 5, kMissing, 1}));
+    // The other recording without a task stream fails the run, for either metric.
+    other->tasks.reset();
+    for (int kind : {kToolTaskScores, kToolTimeOnTask}) {
+        CToolRun run(kind, study);
+        run.Add(MakeTask(*session, 1, 0, {{0, 1}}, 3));
+        run.Add(MakeTask(*other, 2, 0, {{0, 1}}, 3));
+        CComPtr<ITavexAnalysisResult> result;
+        EXPECT_EQ(run.Run(result), E_FAIL) << "tool " << kind;
+    }
+}
+
 TEST_F(TaskMetricsTest, TheSubKindIsPartOfTheOptions)
 {
     CToolRun run(kToolTimeOnTask, study);
