@@ -71,7 +71,6 @@ CTavexAnalysisBase::CTavexAnalysisBase(CTavexAnalysisToolBase* tool)
 
 CTavexAnalysisBase::~CTavexAnalysisBase()
 {
-    DropSpareArray();
     m_pTool->Release();
 }
 
@@ -232,18 +231,31 @@ HRESULT CTavexAnalysisBase::RunFrame(CTavexAnalysisResult** ppResult)
     std::vector<CTaskValue> values(tasks.size());
     std::vector<double> numbers;
     std::size_t vectors = 0;
+    // SetVectorValue reaches the task being computed only inside this loop.
+    struct CComputing {
+        CTavexAnalysisBase& analysis;
+        ~CComputing()
+        {
+            analysis.m_computing = nullptr;
+            analysis.m_runNumbers = nullptr;
+        }
+    } computing{*this};
+    m_runNumbers = &numbers;
     for (std::size_t i : RecordingOrder(tasks)) {
         VARIANT value;
         VariantInit(&value);
+        m_computing = &values[i];
         try {
             values[i].computed = ComputeTask(tasks[i], &value);
             KeepValue(value, values[i], numbers);
         } catch (const std::bad_alloc&) {
             values[i].computed = false;
         }
+        m_computing = nullptr;
         vectors += values[i].vector ? 1 : 0;
-        RecycleValue(value);
+        ClearValue(value);
     }
+    m_runNumbers = nullptr;
     result->Reserve(tasks.size() - vectors, vectors, numbers.size());
     for (std::size_t i = 0; i < tasks.size(); ++i) {
         ITavexTaskInfo* task = tasks[i];
@@ -265,7 +277,6 @@ HRESULT CTavexAnalysisBase::RunFrame(CTavexAnalysisResult** ppResult)
             failed = true;
         task->Release();
     }
-    DropSpareArray();
     m_streams->Clear();
     if (failed) {
         result->Release();
@@ -313,14 +324,17 @@ bool CTavexAnalysisBase::HasAppTag(int tag) const
 
 void CTavexAnalysisBase::KeepValue(const VARIANT& value, CTaskValue& kept, std::vector<double>& numbers)
 {
-    // What the result takes: a VT_R8, or a one-dimensional VT_R8 array.
+    // What the result takes: a VT_R8, or a one-dimensional VT_R8 array; an
+    // empty value keeps what SetVectorValue gave.
     if (value.vt == VT_R8) {
         kept.valid = true;
+        kept.vector = false;
         kept.number = value.dblVal;
         return;
     }
     if (value.vt != (VT_ARRAY | VT_R8))
         return;
+    kept.vector = kept.valid = false;
     CDoubleArrayData data(value.parray);
     if (!data.Valid())
         return;
@@ -330,16 +344,8 @@ void CTavexAnalysisBase::KeepValue(const VARIANT& value, CTaskValue& kept, std::
     kept.vector = kept.valid = true;
 }
 
-void CTavexAnalysisBase::RecycleValue(VARIANT& value)
+void CTavexAnalysisBase::ClearValue(VARIANT& value)
 {
-    // The array is kept for the next task's vector rather than freed.
-    if (value.vt == (VT_ARRAY | VT_R8) && value.parray) {
-        DropSpareArray();
-        m_spareArray = value.parray;
-        value.vt = VT_EMPTY;
-        value.parray = nullptr;
-        return;
-    }
     // A plain number holds nothing to free: most tasks give one.
     if (value.vt == VT_R8 || value.vt == VT_EMPTY) {
         value.vt = VT_EMPTY;
@@ -348,14 +354,19 @@ void CTavexAnalysisBase::RecycleValue(VARIANT& value)
     VariantClear(&value);
 }
 
-void CTavexAnalysisBase::DropSpareArray()
-{
-    if (m_spareArray)
-        SafeArrayDestroy(m_spareArray);
-    m_spareArray = nullptr;
-}
-
 bool CTavexAnalysisBase::SetVectorValue(VARIANT* value, const std::vector<double>& numbers)
 {
-    return SetVector(value, numbers, &m_spareArray);
+    if (!value)
+        return false;
+    if (!m_computing || !m_runNumbers)
+        return SetVector(value, numbers);
+    // Straight into the run's list, rather than into an array the frame
+    // would only read back.
+    if (value->vt != VT_EMPTY)
+        VariantClear(value);
+    m_computing->first = m_runNumbers->size();
+    m_runNumbers->insert(m_runNumbers->end(), numbers.begin(), numbers.end());
+    m_computing->count = numbers.size();
+    m_computing->vector = m_computing->valid = true;
+    return true;
 }

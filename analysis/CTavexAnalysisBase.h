@@ -40,7 +40,8 @@ public:
     STDMETHOD(Run)(ITavexAnalysisResult** ppResult) override;
     STDMETHOD(GetToolID)(GUID* pToolID) override;
 
-    // The task's value: VT_R8, or VT_ARRAY|VT_R8 for vector metrics.
+    // The task's value: VT_R8, or VT_ARRAY|VT_R8 for vector metrics, or
+    // the numbers SetVectorValue gave the frame.
     virtual bool ComputeTask(ITavexTaskInfo* task, VARIANT* value) = 0;
     virtual bool GetUnits(ULONG localeID, BSTR* pUnits) = 0;
     // The class's data after the version DWORD.
@@ -71,8 +72,9 @@ protected:
     bool HasAppTag(int tag) const;
     // The streams of the recording the run is at, read once for its tasks.
     tavex::analysis::CRunStreams& RunStreams() { return *m_streams; }
-    // The value becomes VT_ARRAY|VT_R8 holding the numbers, in the array an
-    // earlier task's value of the run left when it has that length.
+    // The task's value becomes the numbers. In a run they go straight to the
+    // frame and the value is left empty (a later SetNumber still wins);
+    // outside one the value becomes VT_ARRAY|VT_R8 holding them.
     bool SetVectorValue(VARIANT* value, const std::vector<double>& numbers);
 
     CTavexAnalysisToolBase* m_pTool;
@@ -82,12 +84,13 @@ protected:
 
 private:
     struct CTaskValue;
-    // The frame reads each value as it comes and keeps its array for the next.
+    // The frame reads each value as it comes.
     void KeepValue(const VARIANT& value, CTaskValue& kept, std::vector<double>& numbers);
-    void RecycleValue(VARIANT& value);
-    void DropSpareArray();
+    static void ClearValue(VARIANT& value);
 
     LONG m_ref = 1;
     std::unique_ptr<tavex::analysis::CRunStreams> m_streams;
-    SAFEARRAY* m_spareArray = nullptr;
+    // While the frame computes a task: its value and the run's vector numbers.
+    CTaskValue* m_computing = nullptr;
+    std::vector<double>* m_runNumbers = nullptr;
 };

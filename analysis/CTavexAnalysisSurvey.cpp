@@ -239,15 +239,15 @@ bool CTavexAnalysisSurvey::ComputeTask(ITavexTaskInfo* task, VARIANT* value)
     ITavexHostProject* project = Project();
     if (!value || !project)
         return false;
-    const CStreamEvents* cached = nullptr;
-    if (RunStreams().OpenRecording(project, task) != EStreamOpen::Ok ||
-        RunStreams().OpenStream(GUID_SurveyEventStream, cached, false) != EStreamOpen::Ok)
+    if (RunStreams().OpenRecording(project, task) != EStreamOpen::Ok)
         return false;
     // What all of the recording's tasks share, read once for them: the
-    // survey type, the question count and the score.
+    // survey's events, the survey type, the question count and the score.
+    // The events stay the run's as long as this data does.
     struct CRecordingSurvey {
         bool read = false;
         bool usable = false;
+        const CStreamEvents* events = nullptr;
         ULONG questionCount = 0;
         bool scoreKnown = false;
         bool scoreComputed = false;
@@ -257,19 +257,21 @@ bool CTavexAnalysisSurvey::ComputeTask(ITavexTaskInfo* task, VARIANT* value)
     if (!survey.read) {
         survey.read = true;
         int type = 0;
-        survey.usable = SurveyType(project, type) && type != kSurveyTypeNone &&
-                        SUCCEEDED(cached->stream->GetEventCount(&survey.questionCount));
+        survey.usable = RunStreams().OpenStream(GUID_SurveyEventStream, survey.events, false) == EStreamOpen::Ok &&
+                        SurveyType(project, type) && type != kSurveyTypeNone &&
+                        SUCCEEDED(survey.events->stream->GetEventCount(&survey.questionCount));
     }
     if (!survey.usable)
         return false;
+    const CStreamEvents& events = *survey.events;
     if (m_nSubKind == 1 || m_nSubKind == 2)
-        return ComputeQuestion(*cached, survey.questionCount, task, value);
+        return ComputeQuestion(events, survey.questionCount, task, value);
     if (m_nSubKind != 0)
         return false;
     // The score is the recording's: each of its tasks has the same.
     if (!survey.scoreKnown) {
         survey.scoreKnown = true;
-        survey.scoreComputed = ComputeUsabilityScore(*cached, survey.questionCount, survey.score);
+        survey.scoreComputed = ComputeUsabilityScore(events, survey.questionCount, survey.score);
     }
     return survey.scoreComputed && SetNumber(value, survey.score);
 }

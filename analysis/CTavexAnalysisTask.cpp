@@ -22,6 +22,31 @@ constexpr DWORD kVersion = 0x10001;
 // What a task id reads as when it cannot be read.
 constexpr int kUnreadTaskID = 99999;
 
+// The recording's tasks with their scores, in the stream's order, read
+// once for all of its tasks.
+struct CTaskScore {
+    int id;
+    int score;
+};
+struct CScores {
+    bool read = false;
+    std::vector<CTaskScore> entries;
+    // Each id's first score by its offset from `lowest`, when the ids
+    // lie close enough together; the search then is a look-up.
+    int lowest = 0;
+    std::vector<CTaskScore> byID;
+};
+
+// What a recording's tasks share, looked up once for them: whether its task
+// stream opens, the stream's cached events when the scores read them, and
+// the scores. The events stay the run's as long as this data does.
+struct CRecordingTasks {
+    bool looked = false;
+    EStreamOpen open = EStreamOpen::NoStream;
+    const CStreamEvents* events = nullptr;
+    CScores scores;
+};
+
 } // namespace
 
 CTavexAnalysisTask::CTavexAnalysisTask(CTavexAnalysisToolBase* tool, int subKind)
@@ -116,11 +141,15 @@ bool CTavexAnalysisTask::ComputeTask(ITavexTaskInfo* task, VARIANT* value)
         return false;
     // The time needs only the stream's presence; the scores read its events.
     const bool scores = m_nSubKind == 16;
-    const CStreamEvents* cached = nullptr;
     if (RunStreams().OpenRecording(project, task) != EStreamOpen::Ok)
         return false;
-    if ((scores ? RunStreams().OpenStream(GUID_TaskEventStream, cached, false)
-                : RunStreams().FindStream(GUID_TaskEventStream)) != EStreamOpen::Ok)
+    CRecordingTasks& recording = RunStreams().Data<CRecordingTasks>();
+    if (!recording.looked) {
+        recording.looked = true;
+        recording.open = scores ? RunStreams().OpenStream(GUID_TaskEventStream, recording.events, false)
+                                : RunStreams().FindStream(GUID_TaskEventStream);
+    }
+    if (recording.open != EStreamOpen::Ok)
         return false;
 
     CTaskSegments& segments = RunStreams().Segments();
@@ -137,7 +166,7 @@ bool CTavexAnalysisTask::ComputeTask(ITavexTaskInfo* task, VARIANT* value)
             total += segments[i].end - segments[i].start;
         number = static_cast<double>(total) / TimeUnitDivisor(m_nUnit);
     } else if (scores) {
-        const int score = ScoreOf(*cached, task);
+        const int score = ScoreOf(*recording.events, task);
         number = score == -1 ? kAnalysisMissingValue : static_cast<double>(score);
     }
     return SetNumber(value, number);
@@ -145,21 +174,7 @@ bool CTavexAnalysisTask::ComputeTask(ITavexTaskInfo* task, VARIANT* value)
 
 int CTavexAnalysisTask::ScoreOf(const CStreamEvents& events, ITavexTaskInfo* task)
 {
-    // The recording's tasks with their scores, in the stream's order, read
-    // once for all of its tasks.
-    struct CTaskScore {
-        int id;
-        int score;
-    };
-    struct CScores {
-        bool read = false;
-        std::vector<CTaskScore> entries;
-        // Each id's first score by its offset from `lowest`, when the ids
-        // lie close enough together; the search then is a look-up.
-        int lowest = 0;
-        std::vector<CTaskScore> byID;
-    };
-    CScores& scores = RunStreams().Data<CScores>();
+    CScores& scores = RunStreams().Data<CRecordingTasks>().scores;
     if (!scores.read) {
         scores.read = true;
         scores.entries.reserve(events.Size());

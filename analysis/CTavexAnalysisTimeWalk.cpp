@@ -40,13 +40,23 @@ struct CEventFacts {
     LONGLONG time = 0;
     int flags = 0;
     CComPtr<IUnknown> event;
+
+    // Unread, for the next event; in place, as this happens for every event.
+    void Reset()
+    {
+        read = typed = passes = timed = false;
+        time = 0;
+        flags = 0;
+        event.Release();
+    }
 };
 
 // A cursor over one stream's events in the order its enumerator hands them
 // out, with the number of events read from it. The steps read each stream
-// once, pushing back at most the last event, so the cursor fetches a batch
-// at a time and lets each event go once it is passed: a recording's events
-// are never all held at once.
+// once, pushing back at most the last event, so the cursor fetches a few
+// events at a time and lets each event go once it is passed: a recording's
+// events are never all held at once, and a reader that makes each event
+// anew gets the room of the ones just let go.
 class CEventCursor
 {
 public:
@@ -82,15 +92,13 @@ public:
     {
         facts = nullptr;
         event = nullptr;
-        if (!m_events)
-            return S_FALSE;
         if (m_pushedBack) {
             m_pushedBack = false;
         } else {
             if (m_at >= m_fetched && !Fetch())
                 return m_end;
             m_current.Attach(m_batch[m_at++]);
-            m_facts = CEventFacts();
+            m_facts.Reset();
         }
         ++m_count;
         event = m_current;
@@ -108,14 +116,16 @@ public:
     }
 
 private:
-    // Events asked for in one Next call.
-    static constexpr ULONG kBatch = 64;
+    // Events asked for in one Next call: a handful, as a batch of many would
+    // have the heap find fresh room for each of its events.
+    static constexpr ULONG kBatch = 4;
 
-    // False at the end of the stream; m_end says how it ended.
-    bool Fetch()
+    // False at the end of the stream; m_end says how it ended. Out of line,
+    // so that Next, which runs for every event, stays small enough to inline.
+    __attribute__((noinline)) bool Fetch()
     {
         m_at = m_fetched = 0;
-        if (m_ended)
+        if (m_ended || !m_events)
             return false;
         ULONG fetched = 0;
         const HRESULT hr = m_events->Next(kBatch, m_batch, &fetched);
@@ -220,10 +230,7 @@ public:
         m_opened = OpenStreams();
         // About one step per event of the streams; the counts only size the
         // store, so damaged ones cannot ask for much.
-        const std::size_t steps = std::min<std::size_t>(m_first.Size() + m_second.Size() + 1, kMostReserved);
-        m_steps.reserve(steps);
-        m_openAfter.reserve(steps);
-        m_latest.reserve(steps);
+        m_steps.reserve(std::min<std::size_t>(m_first.Size() + m_second.Size() + 1, kMostReserved));
     }
     CTimeSteps(const CTimeSteps&) = delete;
     CTimeSteps& operator=(const CTimeSteps&) = delete;
@@ -234,7 +241,7 @@ public:
     {
         while (m_steps.size() <= index)
             AddStep();
-        return m_steps[index];
+        return m_steps[index].flags;
     }
 
     // How many steps come before the first that a task's walk must replay:
@@ -243,12 +250,12 @@ public:
     // which `open` gives.
     std::size_t QuietSteps(LONGLONG limit, bool& open)
     {
-        while (m_firstLoud == kNone && (m_steps.empty() || m_latest.back() < limit))
+        while (m_firstLoud == kNone && (m_steps.empty() || m_steps.back().latest < limit))
             AddStep();
-        std::size_t quiet =
-            static_cast<std::size_t>(std::lower_bound(m_latest.begin(), m_latest.end(), limit) - m_latest.begin());
-        quiet = std::min(quiet, m_firstLoud);
-        open = quiet == 0 ? m_analysis.m_nSubKind == 4 : m_openAfter[quiet - 1] != 0;
+        const auto first = std::lower_bound(m_steps.begin(), m_steps.end(), limit,
+                                            [](const CStep& step, LONGLONG time) { return step.latest < time; });
+        const std::size_t quiet = std::min(static_cast<std::size_t>(first - m_steps.begin()), m_firstLoud);
+        open = quiet == 0 ? m_analysis.m_nSubKind == 4 : m_steps[quiet - 1].openAfter;
         return quiet;
     }
 
@@ -256,17 +263,26 @@ private:
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
     static constexpr std::size_t kMostReserved = std::size_t{1} << 20;
 
+    // A step with what a walk that starts after it needs: whether an
+    // interval is open after it when no step before it touched a segment,
+    // and the latest event time so far.
+    struct CStep {
+        StepFlags flags;
+        LONGLONG latest = 0;
+        bool openAfter = false;
+    };
+
     void AddStep()
     {
-        StepFlags step;
-        Step(step);
+        StepFlags flags;
+        Step(flags);
         m_firstStep = false;
-        const bool wasOpen = m_openAfter.empty() ? m_analysis.m_nSubKind == 4 : m_openAfter.back() != 0;
-        m_openAfter.push_back(step.start || (wasOpen && !step.stop) ? 1 : 0);
-        m_latest.push_back(m_latest.empty() ? step.eventTime : std::max(m_latest.back(), step.eventTime));
-        if (m_firstLoud == kNone && (step.end || step.failures > 0))
+        const CStep* before = m_steps.empty() ? nullptr : &m_steps.back();
+        const bool wasOpen = before ? before->openAfter : m_analysis.m_nSubKind == 4;
+        const LONGLONG latest = before ? std::max(before->latest, flags.eventTime) : flags.eventTime;
+        if (m_firstLoud == kNone && (flags.end || flags.failures > 0))
             m_firstLoud = m_steps.size();
-        m_steps.push_back(step);
+        m_steps.push_back({flags, latest, flags.start || (wasOpen && !flags.stop)});
     }
     bool OpenStreams();
     void Step(StepFlags& step);
@@ -290,12 +306,8 @@ private:
     bool m_firstStep = true;
     std::vector<DWORD> m_browserWindows;
     DWORD m_recorded[3] = {0, 0, 0};
-    std::vector<StepFlags> m_steps;
-    // Per step: whether an interval is open after it when no step before it
-    // touched a segment, the latest event time so far, and the first step
-    // that ends a stream or fails.
-    std::vector<char> m_openAfter;
-    std::vector<LONGLONG> m_latest;
+    std::vector<CStep> m_steps;
+    // The first step that ends a stream or fails.
     std::size_t m_firstLoud = kNone;
     // The patterns of the chosen pages, made once rather than per event.
     std::vector<CComBSTR> m_pagePatterns;
@@ -399,8 +411,9 @@ double CTimeWalk::Walk()
             m_s = open ? Start(0) : 0;
         }
     }
+    static constexpr StepFlags kNoStep{};
     while (m_i < n) {
-        StepFlags step;
+        const StepFlags* replayed = &kNoStep;
         if (m_open && Start(m_i) > m_s)
             m_s = Start(m_i);
         bool closeSegment = false;
@@ -408,7 +421,8 @@ double CTimeWalk::Walk()
             m_total += End(m_i) - Start(m_i);
             ++m_i;
         } else {
-            step = m_steps.At(m_next++);
+            replayed = &m_steps.At(m_next++);
+            const StepFlags& step = *replayed;
             m_i += static_cast<std::size_t>(step.failures);
             if (step.stop) {
                 // Close the open interval piece by piece over the segments
@@ -439,7 +453,7 @@ double CTimeWalk::Walk()
             // open interval from before the gap.
             closeSegment = step.end && step.failures == 0;
         }
-        if (!closeSegment && n > 0 && step.eventTime > End(n - 1))
+        if (!closeSegment && n > 0 && replayed->eventTime > End(n - 1))
             closeSegment = true;
         if (closeSegment) {
             if (m_open && m_i < n && End(m_i) > m_s) {

@@ -113,31 +113,11 @@ bool SetNumber(VARIANT* value, double number)
     return true;
 }
 
-namespace {
-
-// A one-dimensional VT_R8 array of `count` elements from index 0 whose data
-// is its own to overwrite.
-bool FitsVector(SAFEARRAY* array, std::size_t count)
-{
-    // The shape read from the descriptor itself: this runs for every task.
-    VARTYPE type = VT_EMPTY;
-    return count > 0 && array->cDims == 1 && array->cLocks == 0 &&
-           !(array->fFeatures & (FADF_STATIC | FADF_AUTO | FADF_EMBEDDED | FADF_FIXEDSIZE)) &&
-           array->cbElements == sizeof(double) && array->rgsabound[0].lLbound == 0 &&
-           array->rgsabound[0].cElements == count && SUCCEEDED(SafeArrayGetVartype(array, &type)) && type == VT_R8;
-}
-
-} // namespace
-
-bool SetVector(VARIANT* value, const std::vector<double>& numbers, SAFEARRAY** spare)
+bool SetVector(VARIANT* value, const std::vector<double>& numbers)
 {
     if (!value)
         return false;
-    SAFEARRAY* array = nullptr;
-    if (spare && *spare && FitsVector(*spare, numbers.size()))
-        std::swap(array, *spare);
-    else
-        array = SafeArrayCreateVector(VT_R8, 0, static_cast<ULONG>(numbers.size()));
+    SAFEARRAY* array = SafeArrayCreateVector(VT_R8, 0, static_cast<ULONG>(numbers.size()));
     if (!array)
         return false;
     if (!numbers.empty()) {

@@ -60,9 +60,8 @@ bool GetEventTime(ITavexEvent* event, LONGLONG& time);
 bool SetNumber(VARIANT* value, double number);
 // A one-dimensional VT_R8 array of count copies of the number.
 bool SetFilledVector(VARIANT* value, std::size_t count, double number);
-// The array's elements as a VT_ARRAY|VT_R8 value; in the array *spare holds
-// (which it then takes) when that has the length and is free to overwrite.
-bool SetVector(VARIANT* value, const std::vector<double>& numbers, SAFEARRAY** spare = nullptr);
+// The numbers as a VT_ARRAY|VT_R8 value.
+bool SetVector(VARIANT* value, const std::vector<double>& numbers);
 
 // The elements of a one-dimensional VT_R8 array, read in place while this
 // lives (the array stays locked that long).

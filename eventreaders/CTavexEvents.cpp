@@ -64,13 +64,9 @@ bool AllWritable(std::initializer_list<const void*> pointers)
     return true;
 }
 
-CString PatternOf(BSTR pattern)
-{
-    return pattern ? CStringFromBSTR(pattern) : CString();
-}
-
 // MatchText of every kind: each selected text tested, the bits of the
-// matching ones summed.
+// matching ones summed. Pattern and texts are compared in place: metrics ask
+// this of every event they read.
 struct TextPlace {
     DWORD selectBits;
     int textIndex;
@@ -81,16 +77,13 @@ template <std::size_t N>
 HRESULT MatchPlaces(const RecordText (&texts)[kMaxRecordTexts], BSTR bstrPattern, int* pWhich, int nFlags,
                     const TextPlace (&places)[N])
 {
-    const CString pattern = PatternOf(bstrPattern);
-    const CString* patternPtr = bstrPattern ? &pattern : nullptr;
+    const std::u16string_view pattern =
+        bstrPattern ? std::u16string_view(bstrPattern, SysStringLen(bstrPattern)) : std::u16string_view();
+    const std::u16string_view* patternPtr = bstrPattern ? &pattern : nullptr;
     const auto flags = static_cast<DWORD>(nFlags);
     int which = 0;
     for (const TextPlace& place : places) {
-        if (!(flags & place.selectBits))
-            continue;
-        const RecordText& text = texts[place.textIndex];
-        const CString candidate = RecordTextToCString(text);
-        if (MatchEventText(text.present ? &candidate : nullptr, patternPtr, flags))
+        if ((flags & place.selectBits) && MatchRecordText(texts[place.textIndex], patternPtr, flags))
             which |= place.resultBit;
     }
     *pWhich = which;

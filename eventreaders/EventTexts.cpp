@@ -129,7 +129,7 @@ bool MatchEventText(const CString* candidate, const CString* pattern, DWORD flag
                       pattern->GetString(), static_cast<std::size_t>(pattern->GetLength()), flags);
 }
 
-bool MatchRecordText(const RecordText& candidate, const std::u16string* pattern, DWORD flags)
+bool MatchRecordText(const RecordText& candidate, const std::u16string_view* pattern, DWORD flags)
 {
     if (flags < kMatchFirstPlace)
         return true;

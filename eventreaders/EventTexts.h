@@ -8,6 +8,7 @@
 #include <platform/com/Bstr.h>
 
 #include <string>
+#include <string_view>
 
 namespace tavex::eventreaders {
 
@@ -40,7 +41,12 @@ std::u16string LowerText(const CString& text);
 bool MatchEventText(const CString* candidate, const CString* pattern, DWORD flags);
 
 // The same test on a text in place inside a record.
-bool MatchRecordText(const RecordText& candidate, const std::u16string* pattern, DWORD flags);
+bool MatchRecordText(const RecordText& candidate, const std::u16string_view* pattern, DWORD flags);
+inline bool MatchRecordText(const RecordText& candidate, const std::u16string* pattern, DWORD flags)
+{
+    const std::u16string_view view = pattern ? std::u16string_view(*pattern) : std::u16string_view();
+    return MatchRecordText(candidate, pattern ? &view : nullptr, flags);
+}
 
 // The record text as a BSTR: null for an absent text, S_OK; E_OUTOFMEMORY.
 HRESULT RecordTextToBSTR(const RecordText& text, BSTR* pText);

@@ -186,6 +186,45 @@ TEST_F(MarkerMetricsTest, RestrictionsByScoreAndCreatorCombine)
     EXPECT_EQ(run.Value(), 4);
 }
 
+TEST_F(MarkerMetricsTest, EveryTaskKeepsItsOwnDistributionWhenRecordingsAreTakenInTurns)
+{
+    // Tasks listed in turns from two recordings are computed a recording at
+    // a time; a task without segments gives its missing values as an array.
+    Marker(1, 1);
+    Marker(2, 2);
+    Marker(12, 2);
+    auto other = study.AddSession(u"P2");
+    other->markers = MakeRecords<MarkerRecord>();
+    other->markers->push_back({Seconds(1), 2, -1, u"Ann"});
+    other->markers->push_back({Seconds(3), 2, -1, u"Ann"});
+    other->markers->push_back({Seconds(11), 1, -1, u"Ann"});
+    const struct {
+        const CFakeSession* session;
+        std::vector<std::pair<double, double>> segments;
+        std::vector<double> values;
+    } rows[] = {
+        {session.get(), {{0, 5}}, {1, 1}},
+        {other.get(), {{10, 15}}, {1, 0}},
+        {session.get(), {}, {kMissing, kMissing}},
+        {other.get(), {{0, 5}}, {0, 2}},
+        {session.get(), {{10, 15}}, {0, 1}},
+        {other.get(), {{20, 25}}, {0, 0}},
+    };
+    CToolRun run(kToolMarkerTypeDistribution, study);
+    ASSERT_TRUE(run.SetOptions(Options(2, 0, 1, (1u << 1) | (1u << 2), {}, 0, {})));
+    int id = 0;
+    for (const auto& row : rows)
+        run.Add(MakeTask(*row.session, ++id, 0, row.segments));
+    CComPtr<ITavexAnalysisResult> result;
+    ASSERT_EQ(run.Run(result), S_OK);
+    id = 0;
+    for (const auto& row : rows) {
+        CComVariant value;
+        ASSERT_EQ(result->GetTaskData(++id, &value), S_OK);
+        EXPECT_EQ(ArrayOf(value), row.values) << "task " << id;
+    }
+}
+
 TEST_F(MarkerMetricsTest, ADistributionWithNothingToCountIntoFailsItsRun)
 {
     Marker(1, 1);

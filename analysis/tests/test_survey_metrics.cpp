@@ -107,6 +107,42 @@ TEST_F(SurveyMetricsTest, AnswerFrequenciesCountTheChosenChoices)
     }
 }
 
+TEST_F(SurveyMetricsTest, EachParticipantsQuestionsAreAnsweredFromTheirOwnSurvey)
+{
+    // Questions listed in turns from two participants: each recording's
+    // survey is read once for its tasks, and only for them.
+    study.SetSurvey(2, 2, kSeveral, 3);
+    study.surveyChoiceCounts = {3, 3};
+    session->survey = std::make_shared<std::vector<SurveyAnswer>>(
+        std::vector<SurveyAnswer>{{kSeveral, 3, {0}}, {kSeveral, 3, {1, 2}}});
+    auto other = study.AddSession(u"P2");
+    other->survey = std::make_shared<std::vector<SurveyAnswer>>(
+        std::vector<SurveyAnswer>{{kSeveral, 3, {2}}, {kSeveral, 3, {}}});
+    const struct {
+        const CFakeSession* participant;
+        int question;
+        std::vector<double> counts;
+    } rows[] = {
+        {session.get(), 0, {1, 0, 0}},
+        {other.get(), 0, {0, 0, 1}},
+        {session.get(), 1, {0, 1, 1}},
+        {other.get(), 1, {kMissing, kMissing, kMissing}},
+    };
+    CToolRun run(kToolAnswerFrequency, study);
+    ASSERT_TRUE(run.SetOptions(CBlob().Dword(0x10000).Dword(1).Texts({u"Question 1", u"Question 2"})));
+    int id = 0;
+    for (const auto& row : rows)
+        run.Add(MakeTask(*row.participant, ++id, 0, {}, row.question));
+    CComPtr<ITavexAnalysisResult> result;
+    ASSERT_EQ(run.Run(result), S_OK);
+    id = 0;
+    for (const auto& row : rows) {
+        CComVariant value;
+        ASSERT_EQ(result->GetTaskData(++id, &value), S_OK);
+        EXPECT_EQ(ArrayOf(value), row.counts) << "task " << id;
+    }
+}
+
 TEST_F(SurveyMetricsTest, AverageScoresGiveTheChosenChoiceNumber)
 {
     Answer({4, 0, 2});

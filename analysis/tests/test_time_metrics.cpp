@@ -87,6 +87,29 @@ TEST_F(TaskMetricsTest, ScoresAreFoundByIdWhetherTheIdsLieCloseOrFarApart)
     }
 }
 
+TEST_F(TaskMetricsTest, EachRecordingsTasksAreScoredFromItsOwnTaskStream)
+{
+    // Tasks listed in turns from two recordings: each recording's task
+    // stream is looked up, and its scores read, once for its own tasks.
+    auto other = study.AddSession(u"P2");
+    other->tasks = MakeRecords<TaskRecord>({{3, 5, {}}, {4, 1, {}}});
+    CToolRun scores(kToolTaskScores, study);
+    scores.Add(MakeTask(*session, 1, 0, {{0, 1}}, 3));
+    scores.Add(MakeTask(*other, 2, 0, {{0, 1}}, 3));
+    scores.Add(MakeTask(*session, 3, 0, {{0, 1}}, 4));
+    scores.Add(MakeTask(*other, 4, 0, {{0, 1}}, 4));
+    EXPECT_EQ(scores.Values({1, 2, 3, 4}), (std::vector<double>{2, 5, kMissing, 1}));
+    // The other recording without a task stream fails the run, for either metric.
+    other->tasks.reset();
+    for (int kind : {kToolTaskScores, kToolTimeOnTask}) {
+        CToolRun run(kind, study);
+        run.Add(MakeTask(*session, 1, 0, {{0, 1}}, 3));
+        run.Add(MakeTask(*other, 2, 0, {{0, 1}}, 3));
+        CComPtr<ITavexAnalysisResult> result;
+        EXPECT_EQ(run.Run(result), E_FAIL) << "tool " << kind;
+    }
+}
+
 TEST_F(TaskMetricsTest, TheSubKindIsPartOfTheOptions)
 {
     CToolRun run(kToolTimeOnTask, study);
@@ -286,6 +309,27 @@ TEST_F(FocusTimeTest, AWindowStreamFailingWhileReadingAbandonsTheSegmentsFromThe
     for (const auto& row : rows) {
         session->failAfter[GUID_AAEventStream] = row.failAfter;
         EXPECT_DOUBLE_EQ(Time(Windows(u"report", 0), {{0, 10}, {20, 30}}), row.seconds)
+            << "failing after " << row.failAfter << " events";
+    }
+}
+
+// The events handed out before a failure count wherever the failure falls
+// among the reads of a long stream: each "Mail" closes one second in
+// "Report", and an interval open when the stream fails is abandoned.
+TEST_F(FocusTimeTest, EveryEventBeforeAFailureCountsWhereverItFalls)
+{
+    for (int second = 1; second <= 10; ++second)
+        Focus(second, second % 2 ? u"Report" : u"Mail");
+    const struct {
+        std::size_t failAfter;
+        double seconds;
+    } rows[] = {
+        {0, 0.0}, {1, 0.0}, {2, 1.0}, {3, 1.0}, {4, 2.0},  {5, 2.0},
+        {6, 3.0}, {7, 3.0}, {8, 4.0}, {9, 4.0}, {10, 5.0}, {static_cast<std::size_t>(-1), 5.0},
+    };
+    for (const auto& row : rows) {
+        session->failAfter[GUID_AAEventStream] = row.failAfter;
+        EXPECT_DOUBLE_EQ(Time(Windows(u"report", 0), {{0, 20}}), row.seconds)
             << "failing after " << row.failAfter << " events";
     }
 }

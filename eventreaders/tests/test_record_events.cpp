@@ -5,6 +5,7 @@
 #include "SearchTestSupport.h"
 
 #include <eventreaders/EventKinds.h>
+#include <eventreaders/EventTexts.h>
 #include <eventreaders/testing/FakeHost.h>
 
 #include <tools/capturegen/SampleCaptures.h>
@@ -546,6 +547,51 @@ TEST_F(RecordEvents, MatchTextTestsTheSelectedTexts)
             hr = w->MatchText(pattern, &which, c.flags);
         EXPECT_EQ(hr, S_OK);
         EXPECT_EQ(which, c.which);
+    }
+}
+
+// MatchText compares the pattern and the record's texts in place: its answer
+// is the text rules' on each text as the event hands it out, for a null or
+// empty pattern, an absent text, case, whole texts and letters beyond ASCII.
+TEST_F(RecordEvents, MatchTextAnswersAsTheTextRulesOnTheTextsHandedOut)
+{
+    gen::WindowEventRecord plain = Window(0x8005, 1);
+    gen::WindowEventRecord accented = Window(0x8005, 1);
+    accented.windowTitle = u"\u00C9t\u00E9 Options";
+    accented.secondText.clear();
+    const std::optional<CString> patterns[] = {std::nullopt,        CString(u""),      CString(u"options"),
+                                               CString(u"Options"), CString(u"panel"), CString(u"control panel"),
+                                               CString(u"\u00E9t\u00E9"), CString(u"zzz")};
+    const int flagSets[] = {4, 8, 0x10, 4 | 8 | 0x10, 4 | 1, 0x10 | 1, 4 | 2, 0x10 | 2, 0x10 | 3, 3};
+    for (const gen::WindowEventRecord& record : {plain, accented}) {
+        CComQIPtr<ITavexEventAA> window(Event(kMaskWindowEvents, gen::WindowEventFile({record})));
+        ASSERT_TRUE(window);
+        std::optional<CString> texts[3];
+        HRESULT (STDMETHODCALLTYPE ITavexEventAA::*getters[3])(BSTR*) = {
+            &ITavexEventAA::GetText1, &ITavexEventAA::GetText2, &ITavexEventAA::GetText3};
+        for (int i = 0; i < 3; ++i) {
+            CComBSTR text;
+            ASSERT_EQ((window.p->*getters[i])(&text), S_OK);
+            if (text.m_str)
+                texts[i] = CStringFromBSTR(text);
+        }
+        for (const auto& pattern : patterns) {
+            CComBSTR bstr;
+            if (pattern)
+                bstr.Attach(SysAllocStringLen(pattern->GetString(), static_cast<UINT>(pattern->GetLength())));
+            for (int flags : flagSets) {
+                SCOPED_TRACE(::testing::Message() << record.windowTitle.size() << " / "
+                                                  << (pattern ? pattern->toUtf8() : "(null)") << " / " << flags);
+                const auto matches = [&](int i, DWORD select) {
+                    const CString* text = texts[i] ? &*texts[i] : nullptr;
+                    return (flags & select) && MatchEventText(text, pattern ? &*pattern : nullptr, flags);
+                };
+                const int expected = (matches(0, 4) ? 1 : 0) | (matches(1, 8) || matches(2, 0x10) ? 2 : 0);
+                int which = -1;
+                ASSERT_EQ(window->MatchText(bstr, &which, flags), S_OK);
+                EXPECT_EQ(which, expected);
+            }
+        }
     }
 }
 
