@@ -28,7 +28,8 @@ namespace bench_analysis {
 // event's id, a page change's flags, a marker's type or score), and of the
 // events that count what the tool reads to weigh them: the web page time
 // reads a page change's URL and window and a focus change's three windows,
-// the application time a focus change's application.
+// the application time a focus change's application, the window time a
+// focus change's titles, matched as the tool matches them.
 enum class EEventRead {
     Time,
     TaskScore,
@@ -38,6 +39,7 @@ enum class EEventRead {
     WindowEvent,
     FocusWindows,
     FocusApplication,
+    FocusTitles,
     PageFlags,
     PageAndWindow,
     MarkerType,
@@ -91,6 +93,8 @@ inline std::vector<CStreamRead> StreamsOf(int kind)
         return {web};
     case kToolApplicationTime:
         return {{windows.stream, windows.kind, EEventRead::FocusApplication}};
+    case kToolWindowTime:
+        return {{windows.stream, windows.kind, EEventRead::FocusTitles}};
     default:
         return {windows};
     }
@@ -176,6 +180,16 @@ inline void ReadEvent(ITavexEvent* event, const CStreamRead& what)
         window->GetEventInfo(&first, &second, &third);
         if (first == kFocusEventID)
             window->GetAppTag(&second);
+        break;
+    }
+    case EEventRead::FocusTitles: {
+        // The window time's options name "report"; its title texts decide
+        // whether a focus change starts or stops the time (texts 1 to 3).
+        static const CComBSTR pattern(u"report");
+        auto* window = static_cast<ITavexEventAA*>(typed.p);
+        window->GetEventInfo(&first, &second, &third);
+        if (first == kFocusEventID)
+            window->MatchText(pattern, &second, 0x1C);
         break;
     }
     case EEventRead::PageFlags:
