@@ -626,6 +626,9 @@ TEST_F(RenderTest, ScreenVideoOfTheFramesSizeShowsItsOwnFramesAfterEachSeek)
     ASSERT_TRUE(tavex::avigen::WriteAvi(clip.qt(), {tavex::avigen::QvxcVideo(kWidth, kHeight, 32, images, 10, 30)}));
     const REFERENCE_TIME length = REFERENCE_TIME(kFrames) * kSecond / 30;
 
+    // The grabber calls back into `bytes` until the timeline's graph has
+    // gone: it outlives the timeline.
+    CFrameBytes bytes;
     QVXDSTimeline t(nullptr, TRUE, TRUE);
     ASSERT_EQ(t.SetVideoGroupFormat(kWidth, kHeight, 30), S_OK);
     CComPtr<IAMTimelineTrack> track = AddVideoTrack(t);
@@ -633,7 +636,6 @@ TEST_F(RenderTest, ScreenVideoOfTheFramesSizeShowsItsOwnFramesAfterEachSeek)
     ASSERT_EQ(t.PrepareSourcesForRender(), S_OK);
     const HRESULT hr = t.GetRenderEngine()->ConnectFrontEnd();
     ASSERT_TRUE(hr == S_OK || hr == S_WARN_OUTPUTRESET) << std::hex << hr;
-    CFrameBytes bytes;
     Grab(t, t.GetVideoPin(), &bytes, 0);
     for (const int from : {13, 0, 27, 4}) {
         const REFERENCE_TIME start = std::llround(from * 1e7 / 30);
