@@ -567,11 +567,12 @@ TEST_F(RecordEvents, MatchTextAnswersAsTheTextRulesOnTheTextsHandedOut)
         CComQIPtr<ITavexEventAA> window(Event(kMaskWindowEvents, gen::WindowEventFile({record})));
         ASSERT_TRUE(window);
         std::optional<CString> texts[3];
-        HRESULT (STDMETHODCALLTYPE ITavexEventAA::*getters[3])(BSTR*) = {
-            &ITavexEventAA::GetText1, &ITavexEventAA::GetText2, &ITavexEventAA::GetText3};
+        const auto getText = [&](int i, BSTR* text) {
+            return i == 0 ? window->GetText1(text) : i == 1 ? window->GetText2(text) : window->GetText3(text);
+        };
         for (int i = 0; i < 3; ++i) {
             CComBSTR text;
-            ASSERT_EQ((window.p->*getters[i])(&text), S_OK);
+            ASSERT_EQ(getText(i, &text), S_OK);
             if (text.m_str)
                 texts[i] = CStringFromBSTR(text);
         }
