@@ -120,6 +120,18 @@ inline std::vector<double> ArrayOf(const VARIANT& variant)
     return values;
 }
 
+// The array each task of 1..count holds in a result, in task order.
+inline std::vector<std::vector<double>> TaskArraysOf(ITavexAnalysisResult* result, std::size_t count)
+{
+    std::vector<std::vector<double>> arrays;
+    for (std::size_t id = 1; id <= count; ++id) {
+        CComVariant value;
+        EXPECT_EQ(result->GetTaskData(static_cast<int>(id), &value), S_OK) << "task " << id;
+        arrays.push_back(ArrayOf(value));
+    }
+    return arrays;
+}
+
 inline std::vector<CString> LabelsOf(ITavexAnalysisResult* result)
 {
     std::vector<CString> labels;

@@ -217,12 +217,9 @@ TEST_F(MarkerMetricsTest, EveryTaskKeepsItsOwnDistributionWhenRecordingsAreTaken
         run.Add(MakeTask(*row.session, ++id, 0, row.segments));
     CComPtr<ITavexAnalysisResult> result;
     ASSERT_EQ(run.Run(result), S_OK);
-    id = 0;
-    for (const auto& row : rows) {
-        CComVariant value;
-        ASSERT_EQ(result->GetTaskData(++id, &value), S_OK);
-        EXPECT_EQ(ArrayOf(value), row.values) << "task " << id;
-    }
+    const auto arrays = TaskArraysOf(result, std::size(rows));
+    for (std::size_t k = 0; k < std::size(rows); ++k)
+        EXPECT_EQ(arrays[k], rows[k].values) << "task " << k + 1;
 }
 
 TEST_F(MarkerMetricsTest, ADistributionWithNothingToCountIntoFailsItsRun)

@@ -135,12 +135,9 @@ TEST_F(SurveyMetricsTest, EachParticipantsQuestionsAreAnsweredFromTheirOwnSurvey
         run.Add(MakeTask(*row.participant, ++id, 0, {}, row.question));
     CComPtr<ITavexAnalysisResult> result;
     ASSERT_EQ(run.Run(result), S_OK);
-    id = 0;
-    for (const auto& row : rows) {
-        CComVariant value;
-        ASSERT_EQ(result->GetTaskData(++id, &value), S_OK);
-        EXPECT_EQ(ArrayOf(value), row.counts) << "task " << id;
-    }
+    const auto arrays = TaskArraysOf(result, std::size(rows));
+    for (std::size_t k = 0; k < std::size(rows); ++k)
+        EXPECT_EQ(arrays[k], rows[k].counts) << "task " << k + 1;
 }
 
 TEST_F(SurveyMetricsTest, AverageScoresGiveTheChosenChoiceNumber)
