@@ -1,5 +1,6 @@
 // The standard and Qt headers most files of the tree include, parsed once
-// per target into its precompiled header (TAVEX_PCH in cmake/Tavex.cmake).
+// per tree into the precompiled header every library shares (TAVEX_PCH in
+// cmake/Tavex.cmake).
 #pragma once
 #ifdef __cplusplus
 #include <algorithm>
