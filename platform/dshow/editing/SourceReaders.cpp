@@ -33,13 +33,17 @@ namespace tavex::dshow::editing {
 // A seek decodes up to a key frame's distance of frames in a row, which frame
 // threads decode side by side: from 1280x720 on that is several times faster
 // with the processors free. Below it, the hand-over between the threads costs
-// more than the decode. One thread per processor the process may run on.
+// more than the decode. Every frame waits on the thread that reads the
+// packets and hands them over, so from four processors on it keeps one of
+// its own (a seek at 1280x720 on 4 to 10 processors: a fifth faster than a
+// thread on every processor); with fewer, each decoding thread counts more.
 int DecoderThreads(int width, int height, int processors)
 {
     constexpr int64_t kThreadedPixels = 1280 * 720;
     if (int64_t(width) * height < kThreadedPixels)
         return 1;
-    return std::clamp(processors, 1, kMaxDecoderThreads);
+    constexpr int kFeederFrom = 4;
+    return std::clamp(processors >= kFeederFrom ? processors - 1 : processors, 1, kMaxDecoderThreads);
 }
 
 namespace {

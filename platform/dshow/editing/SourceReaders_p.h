@@ -54,7 +54,8 @@ public:
 };
 
 // The decoding threads of an FFmpeg reader for pictures of the size, given
-// the processors it may use: 1 for small pictures.
+// the processors it may use: 1 for small pictures, otherwise one per
+// processor but the packet reader's.
 constexpr int kMaxDecoderThreads = 16;
 int DecoderThreads(int width, int height, int processors);
 

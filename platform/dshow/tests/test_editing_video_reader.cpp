@@ -160,14 +160,15 @@ INSTANTIATE_TEST_SUITE_P(Sizes, VideoReaderTest,
                                     (info.param.unit > 1 ? std::string("_") + info.param.codec : std::string());
                          });
 
-TEST(DecoderThreads, SmallPicturesDecodeOnOneThreadLargeOnesOnEveryProcessor)
+TEST(DecoderThreads, SmallPicturesDecodeOnOneThreadLargeOnesLeaveThePacketReaderAProcessor)
 {
     struct Case {
         int width, height, processors, threads;
     };
     const std::vector<Case> cases = {
-        {80, 48, 4, 1},     {320, 240, 4, 1},  {1279, 720, 4, 1},  {1280, 720, 4, 4},
-        {1920, 1080, 4, 4}, {1280, 720, 1, 1}, {1920, 1080, 2, 2}, {1920, 1080, 64, kMaxDecoderThreads},
+        {80, 48, 4, 1},       {320, 240, 4, 1},  {1279, 720, 4, 1},  {1280, 720, 4, 3},
+        {1920, 1080, 4, 3},   {1280, 720, 1, 1}, {1920, 1080, 2, 2}, {1920, 1080, 3, 3},
+        {1920, 1080, 15, 14}, {1920, 1080, 17, kMaxDecoderThreads},  {1920, 1080, 64, kMaxDecoderThreads},
         {3840, 2160, 0, 1},
     };
     for (const Case& c : cases)
