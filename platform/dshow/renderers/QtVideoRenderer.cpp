@@ -226,11 +226,9 @@ void CQtVideoRenderer::ShowPicture(IMediaSample* sample, bool drawn)
             picture = QImage(width, height, QImage::Format_RGB32);
         if (picture.isNull())
             return;
-        // One pass both copies and turns bottom-up rows the right way up.
-        uchar* rows = picture.bits();
-        const qsizetype line = picture.bytesPerLine();
-        for (int y = 0; y < height; ++y)
-            std::memcpy(rows + line * y, data + stride * (m_bottomUp ? height - 1 - y : y), std::size_t(width) * 4);
+        // One pass both copies and turns bottom-up rows the right way up;
+        // a large picture's rows are shared among a few threads.
+        m_rows.Copy(data, stride, picture.bits(), picture.bytesPerLine(), height, std::size_t(width) * 4, m_bottomUp);
     } else {
         const QImage view(data, width, height, stride, QImage::Format_BGR888);
         picture = (m_bottomUp ? view.mirrored(false, true) : view).convertToFormat(QImage::Format_RGB32);

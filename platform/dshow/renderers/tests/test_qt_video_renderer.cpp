@@ -142,14 +142,17 @@ TEST_F(QtVideoRendererGraph, APausedGraphShowsItsFirstPicture)
 // its own pixels, the right way up, whichever way the rows came.
 TEST_F(QtVideoRendererGraph, APictureStillHeldKeepsItsPixelsAsLaterOnesArrive)
 {
-    for (const LONG height : {4L, -4L}) {
-        SCOPED_TRACE(height > 0 ? "bottom-up" : "top-down");
+    // 1920x1080: a picture whose rows are shared among threads.
+    const std::pair<LONG, LONG> sizes[] = {{8, 4}, {8, -4}, {1920, 1080}, {1920, -1080}};
+    for (const auto& [width, height] : sizes) {
+        SCOPED_TRACE(::testing::Message() << width << "x" << height << (height > 0 ? " bottom-up" : " top-down"));
         graph = NewGraph();
         control = graph;
         renderer = NewObject<IBaseFilter>(&CQtVideoRenderer::CreateVideoRenderer);
         frames = renderer;
         SourceOptions options;
         options.frames = 6;
+        options.width = width;
         options.height = height;
         Connect(options);
         std::vector<QImage> kept;
