@@ -16,11 +16,11 @@
 // window hands them over (a seek action on the engine's queue, whose thread
 // calls the preview's SeekTo, which positions the paused graph under the
 // timeline lock), each timed until the Qt renderer receives the target
-// frame, whose number is checked. Against it, in the same process, the best
-// direct decode from the key frame on a file opened once: libavformat and
-// libavcodec (one thread and frame threads, the faster counted) into RGB32
-// as the renderer gets it, or for the screen our decoder in a plain loop
-// over the file's packets. Counters per case: medians and 95th percentiles
+// frame, whose number is checked. Against it, in the same process and in
+// turns that rotate which goes first, the best direct decode from the key
+// frame on a file opened once: libavformat and libavcodec (one thread and
+// frame threads, the faster counted) into RGB32 as the renderer gets it, or
+// for the screen our decoder in a plain loop over the file's packets. Counters per case: medians and 95th percentiles
 // in ms and engine_over_direct (the medians' ratio). A wrong frame fails
 // the bench.
 #include <bench/common/FilterBenchMain.h>
@@ -304,22 +304,34 @@ void SeekAndShow(benchmark::State& state, const Case& c)
     std::vector<double> total, seekTo;
     std::vector<std::vector<double>> decode(directs.size());
     int wrong = 0;
+    // Each target is sought by the engine and each direct loop in turn, the
+    // first of them rotating: the ones after the first find the target's
+    // packets already in the processor's caches.
+    const std::size_t ways = directs.size() + 1;
+    std::size_t turn = 0;
     for (auto _ : state) {
         double iteration = 0;
         for (int target : targets) {
-            const EngineSeeks::Timing shown = engine.SeekAndShow(target);
-            if (shown.shown != target && ++wrong <= 3)
-                std::printf("seek and show: %s: the engine showed frame %d for %d\n", c.name, shown.shown, target);
-            total.push_back(shown.total);
-            seekTo.push_back(shown.seekTo);
-            for (std::size_t i = 0; i < directs.size(); ++i) {
+            for (std::size_t k = 0; k < ways; ++k) {
+                const std::size_t way = (turn + k) % ways;
+                if (way == 0) {
+                    const EngineSeeks::Timing shown = engine.SeekAndShow(target);
+                    if (shown.shown != target && ++wrong <= 3)
+                        std::printf("seek and show: %s: the engine showed frame %d for %d\n", c.name, shown.shown,
+                                    target);
+                    total.push_back(shown.total);
+                    seekTo.push_back(shown.seekTo);
+                    iteration += shown.total / 1000.0;
+                    continue;
+                }
+                const std::size_t i = way - 1;
                 const Decoded d = directs[i](target);
                 if (d.shown != target && ++wrong <= 3)
                     std::printf("seek and show: %s: %s reached frame %d for %d\n", c.name, directNames[i], d.shown,
                                 target);
                 decode[i].push_back(d.ms);
             }
-            iteration += shown.total / 1000.0;
+            ++turn;
         }
         state.SetIterationTime(iteration);
     }
