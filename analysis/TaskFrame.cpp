@@ -145,9 +145,14 @@ namespace {
 bool Bounds(SAFEARRAY* array, VARTYPE type, LONG& lower, LONG& upper)
 {
     VARTYPE actual = VT_EMPTY;
-    if (!array || SafeArrayGetDim(array) != 1 || FAILED(SafeArrayGetVartype(array, &actual)) || actual != type)
+    if (!array || array->cDims != 1 || FAILED(SafeArrayGetVartype(array, &actual)) || actual != type)
         return false;
-    return SUCCEEDED(SafeArrayGetLBound(array, 1, &lower)) && SUCCEEDED(SafeArrayGetUBound(array, 1, &upper));
+    // One dimension: its bound is the descriptor's own, read in place for
+    // every task's answers and scores.
+    const SAFEARRAYBOUND& bound = array->rgsabound[0];
+    lower = bound.lLbound;
+    upper = static_cast<LONG>(static_cast<long long>(bound.lLbound) + bound.cElements - 1);
+    return true;
 }
 
 } // namespace
