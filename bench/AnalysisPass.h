@@ -29,7 +29,8 @@ namespace bench_analysis {
 // events that count what the tool reads to weigh them: the web page time
 // reads a page change's URL and window and a focus change's three windows,
 // the application time a focus change's application, the window time a
-// focus change's titles, matched as the tool matches them.
+// focus change's titles and the web page changes a page change's texts,
+// matched as the tools match them.
 enum class EEventRead {
     Time,
     TaskScore,
@@ -40,7 +41,7 @@ enum class EEventRead {
     FocusWindows,
     FocusApplication,
     FocusTitles,
-    PageFlags,
+    PageChangeText,
     PageAndWindow,
     MarkerType,
     MarkerScore
@@ -60,7 +61,7 @@ inline std::vector<CStreamRead> StreamsOf(int kind)
     const IID mouseKind = __uuidof(ITavexEventMouse);
     const CStreamRead keys{GUID_KeybEventStream, __uuidof(ITavexEventKeyb), EEventRead::Time};
     const CStreamRead windows{GUID_AAEventStream, __uuidof(ITavexEventAA), EEventRead::WindowEvent};
-    const CStreamRead web{GUID_BrowserEventStream, __uuidof(ITavexEventWebPage), EEventRead::PageFlags};
+    const CStreamRead web{GUID_BrowserEventStream, __uuidof(ITavexEventWebPage), EEventRead::PageChangeText};
     const GUID markers = GUID_MarkerEventStream;
     const IID markerKind = __uuidof(ITavexEventMarker);
     const CStreamRead tasks{GUID_TaskEventStream, __uuidof(ITavexEventTask), EEventRead::TaskScore};
@@ -192,9 +193,16 @@ inline void ReadEvent(ITavexEvent* event, const CStreamRead& what)
             window->MatchText(pattern, &second, 0x1C);
         break;
     }
-    case EEventRead::PageFlags:
-        static_cast<ITavexEventWebPage*>(typed.p)->GetPageEventFlags(&first);
+    case EEventRead::PageChangeText: {
+        // The page changes' options name "shop" in the page's texts (flags
+        // 0x5C): the match decides whether a change counts.
+        static const CComBSTR pattern(u"shop");
+        auto* page = static_cast<ITavexEventWebPage*>(typed.p);
+        page->GetPageEventFlags(&first);
+        if (first & kPageChangeFlags)
+            page->MatchText(pattern, &second, 0x5C);
         break;
+    }
     case EEventRead::PageAndWindow: {
         auto* page = static_cast<ITavexEventWebPage*>(typed.p);
         page->GetPageEventFlags(&first);
