@@ -35,8 +35,9 @@ namespace tavex::dshow::editing {
 // with the processors free. Below it, the hand-over between the threads costs
 // more than the decode. Every frame waits on the thread that reads the
 // packets and hands them over, so from four processors on it keeps one of
-// its own (a seek at 1280x720 on 4 to 10 processors: a fifth faster than a
-// thread on every processor); with fewer, each decoding thread counts more.
+// its own (a seek at 1280x720 on 4 to 10 processors: a seventh to a fifth
+// faster than a thread on every processor); with fewer, each decoding thread
+// counts more.
 int DecoderThreads(int width, int height, int processors)
 {
     constexpr int64_t kThreadedPixels = 1280 * 720;
