@@ -9,7 +9,7 @@
 
 #include <platform/dshow/DShow.h>
 #include <platform/dshow/editing/SourceReaders_p.h>
-#include <platform/dshow/ffmpeg/FFmpegCommon_p.h>
+#include <platform/dshow/Processors.h>
 #include <platform/dshow/ffmpeg/SystemFilters.h>
 #include <platform/dshow/testing/GrabberCallback.h>
 
@@ -148,7 +148,7 @@ int DecodeLoop()
         avcodec_parameters_to_context(dec, fmt->streams[index]->codecpar);
         // As many threads as the render engine's readers take.
         dec->thread_count =
-            tavex::dshow::editing::DecoderThreads(dec->width, dec->height, tavex::dshow::ffmpeg::UsableProcessors());
+            tavex::dshow::editing::DecoderThreads(dec->width, dec->height, tavex::dshow::UsableProcessors());
         avcodec_open2(dec, codec, nullptr);
         SwsContext* sws = nullptr;
         AVPacket* pkt = av_packet_alloc();

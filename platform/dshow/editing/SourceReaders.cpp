@@ -11,6 +11,7 @@
 #include <platform/dshow/GraphInterfaces.h>
 #include <platform/dshow/MediaGuids.h>
 #include <platform/dshow/MediaType.h>
+#include <platform/dshow/Processors.h>
 #include <platform/dshow/ffmpeg/FFmpegCommon_p.h>
 #include <platform/dshow/ffmpeg/SampleGrabber.h>
 

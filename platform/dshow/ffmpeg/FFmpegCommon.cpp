@@ -12,8 +12,6 @@ extern "C" {
 #include <algorithm>
 #include <cstring>
 
-#include <sched.h>
-
 namespace tavex::dshow::ffmpeg {
 
 namespace {
@@ -391,15 +389,6 @@ CodecPtr OpenDecoder(const AVCodecParameters* par, int threads)
     if (avcodec_open2(ctx.get(), codec, nullptr) < 0)
         return nullptr;
     return ctx;
-}
-
-int UsableProcessors()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof(set), &set) != 0)
-        return 1;
-    return std::max(CPU_COUNT(&set), 1);
 }
 
 } // namespace tavex::dshow::ffmpeg

@@ -88,8 +88,4 @@ bool SameKeyInterval(AVStream* stream, REFERENCE_TIME from, REFERENCE_TIME to);
 // null when FFmpeg has none.
 CodecPtr OpenDecoder(const AVCodecParameters* par, int threads = 1);
 
-// The processors the calling thread may run on (its affinity, which threads
-// it starts inherit), at least 1; not the machine's count.
-int UsableProcessors();
-
 } // namespace tavex::dshow::ffmpeg

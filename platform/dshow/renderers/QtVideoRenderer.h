@@ -9,6 +9,7 @@
 
 #include <platform/dshow/VideoRenderer.h>
 #include <platform/dshow/VideoWindowInterfaces.h>
+#include <platform/dshow/Processors.h>
 #include <platform/dshow/VmrInterfaces.h>
 #include <platform/dshow/renderers/RowCopier.h>
 
@@ -179,7 +180,7 @@ private:
     REFERENCE_TIME m_avgTimePerFrame = 0;
     QImage m_picture;
     QImage m_spare; // the picture before, written over once nothing else holds it
-    tavex::dshow::CRowCopier m_rows{tavex::dshow::CRowCopier::HelpersFor(tavex::dshow::CRowCopier::UsableProcessors())};
+    tavex::dshow::CRowCopier m_rows{tavex::dshow::CRowCopier::HelpersFor(tavex::dshow::UsableProcessors())};
     FrameCallback m_callback;
     FrameCallback m_pausedCallback;
     QPointer<QWidget> m_owner;

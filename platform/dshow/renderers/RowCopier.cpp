@@ -1,7 +1,5 @@
 #include <platform/dshow/renderers/RowCopier.h>
 
-#include <sched.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -23,15 +21,6 @@ CRowCopier::~CRowCopier()
 int CRowCopier::HelpersFor(int processors)
 {
     return processors <= 2 ? 0 : std::min(processors - 1, 3);
-}
-
-int CRowCopier::UsableProcessors()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof(set), &set) != 0)
-        return 1;
-    return std::max(CPU_COUNT(&set), 1);
 }
 
 void CRowCopier::CopyPart(const Job& job, int part)

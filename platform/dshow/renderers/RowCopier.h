@@ -32,8 +32,6 @@ public:
     // Helpers for a machine of this many processors: none on one or two,
     // at most three (a copy does not go faster with more).
     static int HelpersFor(int processors);
-    // The processors this process may run on.
-    static int UsableProcessors();
 
     // Below this many bytes a copy stays on the caller's thread.
     static constexpr std::size_t kSharedFrom = 2u << 20;

@@ -8,7 +8,7 @@
 // video without frame lengths. The threads a reader
 // decodes on, by picture size and the processors the process may use.
 #include <platform/dshow/editing/SourceReaders_p.h>
-#include <platform/dshow/ffmpeg/FFmpegCommon_p.h>
+#include <platform/dshow/Processors.h>
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -181,7 +181,7 @@ TEST(DecoderThreads, TheProcessorsCountedAreThoseTheThreadMayRunOn)
 {
     int pinned = 0, before = 0;
     std::thread([&] {
-        before = tavex::dshow::ffmpeg::UsableProcessors();
+        before = tavex::dshow::UsableProcessors();
         cpu_set_t set;
         ASSERT_EQ(sched_getaffinity(0, sizeof(set), &set), 0);
         int first = 0;
@@ -190,7 +190,7 @@ TEST(DecoderThreads, TheProcessorsCountedAreThoseTheThreadMayRunOn)
         CPU_ZERO(&set);
         CPU_SET(first, &set);
         ASSERT_EQ(sched_setaffinity(0, sizeof(set), &set), 0);
-        pinned = tavex::dshow::ffmpeg::UsableProcessors();
+        pinned = tavex::dshow::UsableProcessors();
     }).join();
     EXPECT_EQ(pinned, 1);
     cpu_set_t set;
