@@ -231,31 +231,33 @@ HRESULT CTavexAnalysisBase::RunFrame(CTavexAnalysisResult** ppResult)
     std::vector<CTaskValue> values(tasks.size());
     std::vector<double> numbers;
     std::size_t vectors = 0;
-    // SetVectorValue reaches the task being computed only inside this loop.
-    struct CComputing {
-        CTavexAnalysisBase& analysis;
-        ~CComputing()
-        {
-            analysis.m_computing = nullptr;
-            analysis.m_runNumbers = nullptr;
+    {
+        // SetVectorValue reaches the task being computed only in this block,
+        // however it is left.
+        struct CComputing {
+            CTavexAnalysisBase& analysis;
+            ~CComputing()
+            {
+                analysis.m_computing = nullptr;
+                analysis.m_runNumbers = nullptr;
+            }
+        } computing{*this};
+        m_runNumbers = &numbers;
+        for (std::size_t i : RecordingOrder(tasks)) {
+            VARIANT value;
+            VariantInit(&value);
+            m_computing = &values[i];
+            try {
+                values[i].computed = ComputeTask(tasks[i], &value);
+                KeepValue(value, values[i], numbers);
+            } catch (const std::bad_alloc&) {
+                values[i].computed = false;
+            }
+            m_computing = nullptr;
+            vectors += values[i].vector ? 1 : 0;
+            ClearValue(value);
         }
-    } computing{*this};
-    m_runNumbers = &numbers;
-    for (std::size_t i : RecordingOrder(tasks)) {
-        VARIANT value;
-        VariantInit(&value);
-        m_computing = &values[i];
-        try {
-            values[i].computed = ComputeTask(tasks[i], &value);
-            KeepValue(value, values[i], numbers);
-        } catch (const std::bad_alloc&) {
-            values[i].computed = false;
-        }
-        m_computing = nullptr;
-        vectors += values[i].vector ? 1 : 0;
-        ClearValue(value);
     }
-    m_runNumbers = nullptr;
     result->Reserve(tasks.size() - vectors, vectors, numbers.size());
     for (std::size_t i = 0; i < tasks.size(); ++i) {
         ITavexTaskInfo* task = tasks[i];

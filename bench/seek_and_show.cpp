@@ -20,9 +20,9 @@
 // turns that rotate which goes first, the best direct decode from the key
 // frame on a file opened once: libavformat and libavcodec (one thread and
 // frame threads, the faster counted) into RGB32 as the renderer gets it, or
-// for the screen our decoder in a plain loop over the file's packets. Counters per case: medians and 95th percentiles
-// in ms and engine_over_direct (the medians' ratio). A wrong frame fails
-// the bench.
+// for the screen our decoder in a plain loop over the file's packets.
+// Counters per case: medians and 95th percentiles in ms and
+// engine_over_direct (the medians' ratio). A wrong frame fails the bench.
 #include <bench/common/FilterBenchMain.h>
 #include <bench/common/EngineSeeks.h>
 #include <bench/common/SeekRecordings.h>
