@@ -5,7 +5,10 @@
 // sources of every unmuted track summed, each scaled by the "Vol" envelope
 // of its audio mixer effects. Each source has a reader of its own.
 #include <platform/dshow/editing/Compose_p.h>
+#include <platform/dshow/editing/Scaler_p.h>
 #include <platform/dshow/editing/SourceReaders_p.h>
+
+#include <platform/dshow/Processors.h>
 
 #include <platform/dshow/ffmpeg/FFmpegCommon_p.h>
 
@@ -174,12 +177,12 @@ private:
             m_scaled.resize(std::size_t(dw) * dh);
             dst[0] = reinterpret_cast<uint8_t*>(m_scaled.data());
         }
-        if (picture.frame) {
-            sws_scale(sws, picture.frame->data, picture.frame->linesize, 0, sh, dst, dstStride);
-        } else {
-            const uint8_t* src[4] = {picture.bgra, nullptr, nullptr, nullptr};
-            const int srcStride[4] = {sw * 4, 0, 0, 0};
-            sws_scale(sws, src, srcStride, 0, sh, dst, dstStride);
+        ffmpeg::FramePtr borrowed = picture.frame ? nullptr : BorrowBgra(picture.bgra, sw, sh);
+        const AVFrame* frame = picture.frame ? picture.frame : borrowed.get();
+        if (!frame || !ScaleFrame(sws, frame, dst[0], dstStride[0], dw, dh, &m_scratch)) {
+            if (direct)
+                Black();
+            return false;
         }
         if (whole)
             return true;
@@ -235,7 +238,7 @@ private:
         auto it = m_scalers.find(key);
         if (it != m_scalers.end())
             return it->second;
-        SwsContext* sws = sws_getContext(sw, sh, fmt, dw, dh, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+        SwsContext* sws = NewScaler(sw, sh, fmt, dw, dh, ScalerThreads(dw, dh, UsableProcessors()));
         m_scalers[key] = sws;
         return sws;
     }
@@ -249,6 +252,7 @@ private:
     bool m_bottomUp;
     std::vector<uint32_t> m_canvas; // top-down BGRA
     std::vector<uint32_t> m_scaled;
+    std::vector<unsigned char> m_scratch; // rows padded for widths swscale overruns
     std::vector<CTimelineNode*> m_playing;     // the sources of the frame being made
     std::map<CTimelineNode*, Entry> m_readers; // nodes outlive the pin's use under the tree lock
     std::map<std::tuple<int, int, int, int, int>, SwsContext*> m_scalers;

@@ -4,6 +4,7 @@
 #include <platform/dshow/editing/SourceReaders_p.h>
 
 #include <platform/dshow/editing/QvxcReader_p.h>
+#include <platform/dshow/editing/ThreadTrial_p.h>
 
 #include <platform/dshow/BuiltInClasses.h>
 #include <platform/dshow/Events.h>
@@ -38,7 +39,8 @@ namespace tavex::dshow::editing {
 // packets and hands them over, so from four processors on it keeps one of
 // its own (a seek at 1280x720 on 4 to 10 processors: a seventh to a fifth
 // faster than a thread on every processor); with fewer, each decoding thread
-// counts more.
+// counts more. The readers of a kind then try a few counts around this one
+// (ThreadTrial_p.h).
 int DecoderThreads(int width, int height, int processors)
 {
     constexpr int64_t kThreadedPixels = 1280 * 720;
@@ -65,15 +67,18 @@ public:
         if (m_index < 0)
             return;
         const AVCodecParameters* par = m_fmt->streams[m_index]->codecpar;
-        m_dec = OpenDecoder(par, DecoderThreads(par->width, par->height, UsableProcessors()));
-        const AVCodecDescriptor* codec = avcodec_descriptor_get(par->codec_id);
-        m_inOrder = m_dec && codec && !(codec->props & AV_CODEC_PROP_REORDER) &&
-                    !(m_dec->active_thread_type & FF_THREAD_FRAME);
+        m_threads = DecoderThreads(par->width, par->height, UsableProcessors());
+        m_trial = DecoderThreadTrialFor(par->codec_id, par->width, par->height, m_threads);
+        if (m_trial)
+            m_threads = m_trial->Next();
+        m_dec = OpenDecoder(par, m_threads);
+        Ordered();
         m_frame.reset(av_frame_alloc());
         m_next.reset(av_frame_alloc());
         m_pkt.reset(av_packet_alloc());
     }
     bool Ok() const override { return m_dec != nullptr; }
+    int DecodingThreads() const override { return m_threads; }
     Picture PictureAt(REFERENCE_TIME t) override
     {
         Picture p;
@@ -91,8 +96,9 @@ public:
     {
         if (!Ok())
             return nullptr;
+        bool timed = false;
         if (!m_have || t < m_time || (t > m_time + kNearAhead && !SameKeyInterval(Stream(), m_time, t)))
-            Seek(t);
+            timed = Seek(t);
         // Step forward while the next frame still starts at or before t. A
         // frame whose length covers t is the one: the next is not decoded
         // before it is wanted.
@@ -111,12 +117,58 @@ public:
             m_have = true;
             m_pending = false;
         }
+        if (timed && m_sent > TimedFrom())
+            m_trial->Took(m_threads, m_sent - TimedFrom(),
+                          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_timedSince).count());
         return m_have ? m_frame.get() : nullptr;
     }
 
 private:
-    void Seek(REFERENCE_TIME t)
+    void Ordered()
     {
+        const AVCodecDescriptor* codec = avcodec_descriptor_get(Stream()->codecpar->codec_id);
+        m_inOrder = m_dec && codec && !(codec->props & AV_CODEC_PROP_REORDER) &&
+                    !(m_dec->active_thread_type & FF_THREAD_FRAME);
+    }
+    // The decoder the trial asks for next, opened in place of the one in
+    // hand where the count differs: a seek starts from a key frame anyway.
+    void TakeTrialThreads()
+    {
+        const int threads = m_trial->Next();
+        if (threads <= 0 || threads == m_threads)
+            return;
+        CodecPtr dec = OpenDecoder(Stream()->codecpar, threads);
+        if (!dec) {
+            m_trial->Drop(threads);
+            return;
+        }
+        m_dec = std::move(dec);
+        m_threads = threads;
+        Ordered();
+    }
+    // A seek is timed from its packet twice the threads on, when the frame
+    // threads decode side by side: what comes before is the threads filling
+    // up and, on a decoder opened anew, faulting in its frames' memory.
+    int TimedFrom() const { return 2 * m_threads; }
+    void Sent()
+    {
+        if (m_trial && ++m_sent == TimedFrom())
+            m_timedSince = std::chrono::steady_clock::now();
+    }
+    // True when the seek is timed for the trial.
+    bool Seek(REFERENCE_TIME t)
+    {
+        bool timed = false;
+        if (m_trial) {
+            TakeTrialThreads();
+            timed = !m_trial->Settled();
+            if (timed) {
+                m_sent = 0;
+                m_timedSince = std::chrono::steady_clock::now();
+            } else if (m_trial->Next() == m_threads) {
+                m_trial.reset(); // the count kept is in hand
+            }
+        }
         AVStream* st = m_fmt->streams[m_index];
         const int64_t start = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
         // Rounded down, so that the frame showing at t is at or after the seek.
@@ -128,6 +180,7 @@ private:
             av_packet_unref(m_pkt.get());
         m_have = m_pending = m_eof = m_peeked = false;
         m_sentFlush = false;
+        return timed;
     }
     // Whether the frame after the one in hand starts after t, told by the
     // next packet's time without decoding it, where frames come out as their
@@ -184,6 +237,7 @@ private:
                 return false;
             if (m_peeked) {
                 m_peeked = false;
+                Sent();
                 avcodec_send_packet(m_dec.get(), m_pkt.get());
                 av_packet_unref(m_pkt.get());
                 continue;
@@ -197,14 +251,21 @@ private:
                 m_eof = true;
                 return false;
             }
-            if (m_pkt->stream_index == m_index)
+            if (m_pkt->stream_index == m_index) {
+                Sent();
                 avcodec_send_packet(m_dec.get(), m_pkt.get());
+            }
             av_packet_unref(m_pkt.get());
         }
     }
 
     FormatPtr m_fmt;
     CodecPtr m_dec;
+    int m_threads = 1;
+    std::shared_ptr<DecoderThreadTrial> m_trial;
+    // The packets the seek in hand sent, and since when it is timed.
+    int m_sent = 0;
+    std::chrono::steady_clock::time_point m_timedSince;
     FramePtr m_frame, m_next;
     PacketPtr m_pkt;
     int m_index = -1;

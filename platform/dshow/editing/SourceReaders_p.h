@@ -41,6 +41,8 @@ public:
     // way or the frame is better had from PictureAt; the image may then have
     // been drawn over.
     virtual bool DrawAt(REFERENCE_TIME, uint8_t*, int, int) { return false; }
+    // The threads it decodes on now.
+    virtual int DecodingThreads() const { return 1; }
 };
 
 class AudioSource

@@ -8,6 +8,7 @@
 // video without frame lengths. The threads a reader
 // decodes on, by picture size and the processors the process may use.
 #include <platform/dshow/editing/SourceReaders_p.h>
+#include <platform/dshow/editing/ThreadTrial_p.h>
 #include <platform/dshow/Processors.h>
 
 #include <QProcess>
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 extern "C" {
+#include <libavcodec/codec_id.h>
 #include <libavutil/frame.h>
 }
 
@@ -41,6 +43,8 @@ struct Size {
     const char* codec = "mpeg4";
     const char* ending = "avi";
     int unit = 1;
+    int frames = kFrames;
+    int keyInterval = kKeyInterval;
 };
 
 // Frame n's start on the engine's grid, rounded as the engine rounds it, in
@@ -64,7 +68,7 @@ QString MakeNumberedMpeg4(const QTemporaryDir& dir, Size size)
                         .arg(size.width)
                         .arg(size.height)
                         .arg(kRate)
-                        .arg(kFrames / kRate);
+                        .arg(size.frames / kRate);
     for (int i = 0; i < kBits; ++i)
         video += QStringLiteral(",drawbox=x=%1:y=0:w=%2:h=%2:c=white:t=fill:enable='mod(floor(n/%3)\\,2)'")
                      .arg(i * kBlock)
@@ -75,7 +79,7 @@ QString MakeNumberedMpeg4(const QTemporaryDir& dir, Size size)
     ffmpeg.start(QStringLiteral("ffmpeg"),
                  {QStringLiteral("-y"), QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-f"),
                   QStringLiteral("lavfi"), QStringLiteral("-i"), video, QStringLiteral("-c:v"), QLatin1String(size.codec),
-                  QStringLiteral("-q:v"), QStringLiteral("2"), QStringLiteral("-g"), QString::number(kKeyInterval),
+                  QStringLiteral("-q:v"), QStringLiteral("2"), QStringLiteral("-g"), QString::number(size.keyInterval),
                   QStringLiteral("-sc_threshold"), QStringLiteral("1000000000"), path});
     if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0)
         return QString();
@@ -159,6 +163,36 @@ INSTANTIATE_TEST_SUITE_P(Sizes, VideoReaderTest,
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) +
                                     (info.param.unit > 1 ? std::string("_") + info.param.codec : std::string());
                          });
+
+// Seeks back within a long key-frame interval, each far enough for the
+// trial of frame-thread counts to time it, until the trial has kept a count:
+// the decoder opened anew for each count tried shows the exact frame, and
+// the reader goes on with the count kept.
+TEST(DecoderThreadTrial, SeeksWhileTheCountsAreTriedShowTheExactFrame)
+{
+    const Size size{1280, 720, "mpeg4", "avi", 1, 255, 250};
+    const int threads = DecoderThreads(size.width, size.height, tavex::dshow::UsableProcessors());
+    const auto trial = DecoderThreadTrialFor(AV_CODEC_ID_MPEG4, size.width, size.height, threads);
+    if (!trial)
+        GTEST_SKIP() << "one decoding thread here: nothing to try";
+    QTemporaryDir dir;
+    const QString path = MakeNumberedMpeg4(dir, size);
+    if (path.isEmpty())
+        GTEST_SKIP() << "ffmpeg could not make the clip";
+    auto reader = OpenVideoSource(CString(reinterpret_cast<const char16_t*>(path.utf16())), 0);
+    ASSERT_TRUE(reader && reader->Ok());
+    EXPECT_EQ(reader->DecodingThreads(), trial->Next());
+    // Each step back seeks to the key frame and decodes 160 frames or more;
+    // from 160 on to 240 the reader decodes on.
+    for (int round = 0; round < 12 && !trial->Settled(); ++round)
+        for (int frame : {240, 200, 160})
+            ASSERT_EQ(Number(reader->PictureAt(Start(frame))), frame) << "round " << round;
+    ASSERT_TRUE(trial->Settled());
+    // The next seek takes the count kept.
+    ASSERT_EQ(Number(reader->PictureAt(Start(100))), 100);
+    EXPECT_EQ(reader->DecodingThreads(), trial->Next());
+    ASSERT_EQ(Number(reader->PictureAt(Start(254))), 254);
+}
 
 TEST(DecoderThreads, SmallPicturesDecodeOnOneThreadLargeOnesLeaveThePacketReaderAProcessor)
 {
