@@ -1,9 +1,10 @@
 // Which number of frame threads decodes a kind of video fastest on this
 // machine, learnt from the seeks themselves. Frame threads at 1280x720 and
-// up are not faster the more there are: on one machine 13 and 16 threads
-// decoded a fifth faster than 14 and 15 alike, on every stream tried, and
-// where the fast counts lie moved with the processors the process had. So
-// the readers of a kind try a few counts around the rule's, each for a few
+// up are not faster the more there are: on one machine with 15 processors
+// 13 threads sought a fifth faster than 14 or 15 on every stream tried,
+// 16 were as fast on one stream and a fifth slower on another, and where
+// the fast counts lay moved with the processors the process had. So the
+// readers of a kind try a few counts around the rule's, each for a few
 // seeks in a row, and keep the fastest.
 #pragma once
 
