@@ -15,4 +15,9 @@ int UsableProcessors()
     return std::max(CPU_COUNT(&set), 1);
 }
 
+int PictureThreads(int processors)
+{
+    return processors <= 2 ? 1 : std::min(processors, 4);
+}
+
 } // namespace tavex::dshow

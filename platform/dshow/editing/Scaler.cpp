@@ -1,5 +1,6 @@
 #include <platform/dshow/editing/Scaler_p.h>
 
+#include <platform/dshow/Processors.h>
 #include <platform/dshow/ffmpeg/FFmpegCommon_p.h>
 
 extern "C" {
@@ -18,9 +19,9 @@ namespace tavex::dshow::editing {
 
 int ScalerThreads(int dw, int dh, int processors)
 {
-    if (dw <= 0 || dh <= 0 || std::size_t(dw) * std::size_t(dh) * 4 < kThreadedScaleFrom || processors <= 2)
+    if (dw <= 0 || dh <= 0 || std::size_t(dw) * std::size_t(dh) * 4 < kSharedPictureFrom)
         return 1;
-    return std::min(processors, 4);
+    return PictureThreads(processors);
 }
 
 SwsContext* NewScaler(int sw, int sh, AVPixelFormat from, int dw, int dh, int threads)
@@ -42,10 +43,9 @@ SwsContext* NewScaler(int sw, int sh, AVPixelFormat from, int dw, int dh, int th
 namespace {
 
 // Memory the caller owns, lent to a frame.
-AVBufferRef* Lend(const unsigned char* data, std::size_t bytes)
+AVBufferRef* Lend(const unsigned char* data, std::size_t bytes, int flags)
 {
-    return av_buffer_create(const_cast<uint8_t*>(data), bytes, [](void*, uint8_t*) {}, nullptr,
-                            AV_BUFFER_FLAG_READONLY);
+    return av_buffer_create(const_cast<uint8_t*>(data), bytes, [](void*, uint8_t*) {}, nullptr, flags);
 }
 
 bool ScaleInto(SwsContext* scaler, const AVFrame* frame, unsigned char* to, int toStride, int dw, int dh)
@@ -56,7 +56,7 @@ bool ScaleInto(SwsContext* scaler, const AVFrame* frame, unsigned char* to, int 
     const std::size_t rowBytes = std::size_t(std::abs(toStride));
     const std::size_t bytes = rowBytes * std::size_t(dh);
     unsigned char* first = toStride < 0 ? to - std::ptrdiff_t(bytes - rowBytes) : to;
-    out->buf[0] = av_buffer_create(first, bytes, [](void*, uint8_t*) {}, nullptr, 0);
+    out->buf[0] = Lend(first, bytes, 0);
     if (!out->buf[0])
         return false;
     out->width = dw;
@@ -91,7 +91,7 @@ ffmpeg::FramePtr BorrowBgra(const unsigned char* rows, int width, int height)
     ffmpeg::FramePtr frame(av_frame_alloc());
     if (!frame)
         return nullptr;
-    frame->buf[0] = Lend(rows, std::size_t(width) * 4 * std::size_t(std::max(height, 0)));
+    frame->buf[0] = Lend(rows, std::size_t(width) * 4 * std::size_t(std::max(height, 0)), AV_BUFFER_FLAG_READONLY);
     if (!frame->buf[0])
         return nullptr;
     frame->width = width;

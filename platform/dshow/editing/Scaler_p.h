@@ -16,12 +16,9 @@ struct SwsContext;
 
 namespace tavex::dshow::editing {
 
-// Below this many bytes of output a picture is converted on one thread.
-constexpr std::size_t kThreadedScaleFrom = 2u << 20;
-
 // The threads a dw x dh output is converted on, given the processors the
-// process may use: one for small pictures and on one or two processors, at
-// most four (the conversion is about memory speed from there).
+// process may use: one below kSharedPictureFrom bytes, otherwise
+// PictureThreads (Processors.h).
 int ScalerThreads(int dw, int dh, int processors);
 
 // Null where swscale has no such conversion.

@@ -20,7 +20,7 @@ CRowCopier::~CRowCopier()
 
 int CRowCopier::HelpersFor(int processors)
 {
-    return processors <= 2 ? 0 : std::min(processors - 1, 3);
+    return PictureThreads(processors) - 1;
 }
 
 void CRowCopier::CopyPart(const Job& job, int part)

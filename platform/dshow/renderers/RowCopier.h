@@ -3,6 +3,8 @@
 // large enough that one processor's copy is the frame's longest wait.
 #pragma once
 
+#include <platform/dshow/Processors.h>
+
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -29,12 +31,12 @@ public:
     void Copy(const std::uint8_t* from, std::ptrdiff_t fromStride, std::uint8_t* to, std::ptrdiff_t toStride,
               int rows, std::size_t bytes, bool flip);
 
-    // Helpers for a machine of this many processors: none on one or two,
-    // at most three (a copy does not go faster with more).
+    // Helpers for a machine of this many processors: the caller's share of
+    // the picture threads aside (none on one or two, at most three).
     static int HelpersFor(int processors);
 
     // Below this many bytes a copy stays on the caller's thread.
-    static constexpr std::size_t kSharedFrom = 2u << 20;
+    static constexpr std::size_t kSharedFrom = kSharedPictureFrom;
 
 private:
     struct Job {
